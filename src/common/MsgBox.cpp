@@ -1,0 +1,34 @@
+#include "common/MsgBox.h"
+
+#include "mainwin/Program.h"
+#include "tools/nMsgbox.h"
+
+int cancelIndexOfBar(int bar)
+{
+    switch (bar) {
+    case BarOkCancel:
+        return BtnCancel;
+    case BarOk:
+        return BtnOkOnly;
+    case BarYesNoCancel:
+        return BtnCancel3;
+    default:
+        return BtnNo;
+    }
+}
+
+bool isAcceptingButton(int index)
+{
+    return index == BtnOk || index == BtnOkOnly || index == BtnYes3 || index == BtnYes;
+}
+
+MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QString &text,
+                  const QString &defaultText, const QString &list)
+{
+    if (kind < KindMessage || kind > KindInput)
+        return {};
+    MsgRequest request{kind, icon, bar, title, text, defaultText, list};
+    if (Program *p = Program::current(); p && p->msgBoxHandler)
+        return p->msgBoxHandler(request);
+    return nMsgbox::ask(request);
+}

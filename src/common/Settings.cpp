@@ -1,0 +1,68 @@
+#include "common/Settings.h"
+
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "platform/ProfileIni.h"
+#include "platform/Registry.h"
+
+QString ReadIni(const QString &file, const QString &section, const QString &key)
+{
+    return ProfileIni::read(file, section, key);
+}
+
+bool WriteIni(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    if (ProfileIni::write(file, section, key, value))
+        return true;
+    GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file + QStringLiteral(" [") + section +
+              QStringLiteral("] ") + key);
+    return false;
+}
+
+namespace {
+
+bool isNumberEqual(const QString &value, double n)
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && d == n;
+}
+
+} // namespace
+
+bool IsTrue(QString &value)
+{
+    value = value.trimmed();
+    const QString v = value.toLower();
+    return isNumberEqual(v, 1) || isNumberEqual(v, 2) || v == QLatin1String("true") || v == QLatin1String("wahr") ||
+           v == QLatin1String("right");
+}
+
+bool IsTrue(const QString &value)
+{
+    QString copy = value;
+    return IsTrue(copy);
+}
+
+int IsRight(const QString &value)
+{
+    const QString v = value.toLower();
+    const bool hit = isNumberEqual(v, 1) || isNumberEqual(v, 2) || isNumberEqual(v, -1) || v.isEmpty() ||
+                     v == QLatin1String("right");
+    return hit ? 1 : 0;
+}
+
+void RegCreateKey()
+{
+    // QSettings creates what it needs on the first write.
+}
+
+QString RegGetValue(const QString &name)
+{
+    return program().registry().getValue(name);
+}
+
+void RegSetValue(const QString &name, const QVariant &value, int type)
+{
+    program().registry().setValue(name, value, type);
+}

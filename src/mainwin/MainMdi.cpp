@@ -1,0 +1,190 @@
+#include "mainwin/MainMdi.h"
+
+#include "chat/TaskTable.h"
+#include "common/MsgBox.h"
+#include "common/Settings.h"
+#include "common/SystemServices.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/Files.h"
+#include "platform/SystemProbes.h"
+#include "protocol/Srv.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+namespace {
+
+const QString kLinkSuffixes = QStringLiteral(
+    ".com,.net,.de,.vu,.edu,.org,.ch,.it,.fr,.uk,.us,.nl,.es,.pl,.info,.htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
+    "http://,.tk");
+
+// Status-bar panel widths, given in twips (15 to a pixel).
+constexpr std::array<int, 3> kPanelTwips = {960, 1440, 5000};
+
+struct RequiredFile
+{
+    QString MainMdi::*path;
+    const char *label;
+};
+
+// Checked in this order; Users.ini and the script are not required.
+const RequiredFile kRequiredFiles[] = {
+    {&MainMdi::SoundsPfad, "Sound, "},       {&MainMdi::FixTextsPfad, "Short, "},
+    {&MainMdi::PersonalsPfad, "System, "},   {&MainMdi::TextbasePfad, "Textbase, "},
+    {&MainMdi::OptionsPfad, "Optionen, "},   {&MainMdi::ProxyPfad, "Proxy, "},
+};
+
+} // namespace
+
+MainMdi::MainMdi(QWidget *parent)
+    : QMainWindow(parent)
+    , m_mdi(new QMdiArea(this))
+{
+    setWindowTitle(QStringLiteral("Kovra"));
+    setCentralWidget(m_mdi);
+    resize(960, 680);
+    for (int i = 0; i < int(m_panels.size()); ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setTextFormat(Qt::PlainText);
+        statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
+    }
+}
+
+MainMdi::~MainMdi() = default;
+
+QMdiSubWindow *MainMdi::addChild(QWidget *widget)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    return sub;
+}
+
+bool MainMdi::MDIForm_Load()
+{
+    Program &p = program();
+    nStatus &console = p.console();
+    console.TextMode = true;
+    p.CreateServerObject();
+    ServernameX = RegGetValue(QStringLiteral("ServernameX"));
+
+    QString folder = p.folder();
+    RegCreateKey();
+    RegSetValue(QStringLiteral("Pfad"), QDir::toNativeSeparators(QDir::cleanPath(folder)));
+    OSName = SystemProbes::osName();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+
+    LayoutPfad = folder + QStringLiteral("Layouts/");
+    UsersPfad = folder + QStringLiteral("Users.ini");
+    ScriptPfad = folder + QStringLiteral("script/standard.kov");
+    SoundsPfad = folder + QStringLiteral("inis/sounds.ini");
+    FixTextsPfad = folder + QStringLiteral("inis/kovs.ini");
+    PersonalsPfad = folder + QStringLiteral("inis/personals.ini");
+    TextbasePfad = folder + QStringLiteral("inis/textbase.ini");
+    OptionsPfad = folder + QStringLiteral("inis/optionen.ini");
+    ProxyPfad = folder + QStringLiteral("inis/proxy.ini");
+
+    QString missing;
+    for (const RequiredFile &f : kRequiredFiles) {
+        if (!Files::fileLength(this->*f.path))
+            missing += QString::fromLatin1(f.label);
+    }
+    if (!missing.isEmpty()) {
+        missing.chop(2);
+        MsgBoxY(KindMessage, Icon2, BarOk, QStringLiteral("ERROR!"),
+                QStringLiteral("Ihnen fehlen folgende Systemdateien: ") + missing + u'!');
+        return false;
+    }
+
+    console.TaskNumber = p.tasks().AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
+    addChild(&console)->show();
+
+    for (int i = 0; i < int(kPanelTwips.size()); ++i)
+        m_panels[i + 2]->setMinimumWidth(kPanelTwips[i] / 15);
+
+    aOptionen &options = p.options();
+    options.show();
+
+    LoadUsers();
+    options.ServerCombo.append(QStringLiteral("Serverliste..."));
+    options.ServerComboText = options.ServerCombo.constFirst();
+
+    LoadFixTexts();
+    LoadPersonals();
+    LoadSounds();
+    LoadTextbase();
+    LoadOptionen();
+    LoadLayoutList();
+    LoadProxy();
+
+    options.SetStart();
+    options.LayoutLoad(true);
+
+    const QString savedScript = RegGetValue(SafeFileName(QDir::cleanPath(folder)));
+    if (savedScript.contains(u'/'))
+        ScriptPfad = savedScript;
+    options.LoadingFile();
+
+    p.LoadComplete = true;
+
+    if (SystemProbes::internetConnected()) {
+        GetCanvas(QStringLiteral(":::Verbindung zum Internet gefunden"));
+        InternetFound = true;
+        QCoreApplication::processEvents();
+        options.LoadServerList();
+    }
+    if (SystemProbes::mediaPlayerFound())
+        GetCanvas(QStringLiteral(":::Verbindung zu Winamp hergestellt"));
+
+    p.srv().PasswordSent = false;
+    BrowserPfad = SystemProbes::defaultBrowser();
+    p.tables().LinkSuffixes = kLinkSuffixes.split(u',');
+    options.Compile();
+    return true;
+}
+
+void MainMdi::AskQuit()
+{
+    const MsgResult r = MsgBoxY(KindMessage, Icon0, BarYesNo, QStringLiteral("Question"),
+                                QStringLiteral("Soll Kovra wirklich beendet werden?"));
+    if (r.button == BtnYes)
+        EndProgram();
+}
+
+void MainMdi::bBeenden_Click()
+{
+    EndProgram();
+}
+
+void MainMdi::CloseWindows(bool)
+{
+    // Channel and dialog windows close here once they exist.
+}
+
+void MainMdi::closeEvent(QCloseEvent *event)
+{
+    if (program().Quitting) {
+        event->accept();
+        return;
+    }
+    AskQuit();
+    if (program().Quitting)
+        event->accept();
+    else
+        event->ignore();
+}
+
+MainMdi::Split MainMdi::SplitAtHash(const QString &text)
+{
+    const qsizetype p = text.indexOf(u'#');
+    if (p < 0)
+        return {};
+    return {text.left(p), text.mid(p + 1)};
+}

@@ -1,0 +1,105 @@
+#include "mainwin/Program.h"
+
+#include "chat/TaskTable.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "protocol/Srv.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+Program *g_current = nullptr;
+}
+
+Program::Program(const QString &folder, const QString &registryFile)
+    : m_folder(QDir::cleanPath(folder) + u'/')
+    , m_registry(std::make_unique<Registry>(registryFile))
+    , m_tasks(std::make_unique<TaskTable>())
+{
+    Q_ASSERT(!g_current);
+    g_current = this;
+}
+
+Program::~Program()
+{
+    // The options dialog is owned by the main window as its parent; the console by its MDI frame.
+    delete m_mainMdi;
+    m_srv.reset();
+    g_current = nullptr;
+}
+
+Program *Program::current()
+{
+    return g_current;
+}
+
+Program &program()
+{
+    Q_ASSERT(g_current);
+    return *g_current;
+}
+
+QString Program::defaultFolder()
+{
+    const QString home = qEnvironmentVariable("KOVRA_HOME");
+    if (!home.isEmpty())
+        return home;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/kovra");
+}
+
+bool Program::seedFolder(const QString &folder)
+{
+    if (QDir(folder).exists())
+        return true;
+    return Files::copyTree(QStringLiteral(":/data"), folder);
+}
+
+Registry &Program::registry()
+{
+    return *m_registry;
+}
+
+MainMdi &Program::mainMdi()
+{
+    if (!m_mainMdi)
+        m_mainMdi = new MainMdi();
+    return *m_mainMdi;
+}
+
+nStatus &Program::console()
+{
+    if (!m_console)
+        m_console = new nStatus(&mainMdi());
+    return *m_console;
+}
+
+aOptionen &Program::options()
+{
+    if (!m_options)
+        m_options = new aOptionen(&mainMdi());
+    return *m_options;
+}
+
+void Program::CreateServerObject()
+{
+    if (!m_srv)
+        m_srv = std::make_unique<Srv>();
+}
+
+Srv &Program::srv()
+{
+    CreateServerObject();
+    return *m_srv;
+}
+
+TaskTable &Program::tasks()
+{
+    return *m_tasks;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// The in-memory settings the loaders fill at start-up and the options dialog writes back.
+
+struct Bookmark
+{
+    QString Title;
+    QString Url;
+};
+
+struct SoundEntry
+{
+    bool Enabled = false;
+    QString File;
+};
+
+struct ProxySettings
+{
+    QString Host;
+    QString ID;
+    qint16 Port = 0;
+    bool Verwenden = false;
+    bool LokalVerwenden = false;
+};
+
+struct ShortTextRecord
+{
+    QString Name1;
+    QString Content1;
+    QString Name2;
+    QString Content2;
+};
+
+struct PersonalEntry
+{
+    bool Enabled = false;
+    QString Text;
+};
+
+constexpr int kOptionFlagCount = 41;
+constexpr int kBookmarkCount = 31;
+constexpr int kFirstUserBookmark = 13;
+
+struct SettingsTables
+{
+    std::array<bool, kOptionFlagCount> OptionFlags{};
+    std::array<Bookmark, kBookmarkCount> BookmarkTable;
+    std::array<SoundEntry, 11> SoundTable;
+    ProxySettings Proxy;
+    std::array<std::array<ShortTextRecord, 11>, 11> ShortTextTable;
+    std::array<PersonalEntry, 7> PersonalsTable;
+    std::array<QString, 6> FAVChan;
+    QString AutoLogPfad;
+    int SortKeyS = 0;
+    int SortOrderS = 0;
+    QStringList UsercolorsA; // nicknames
+    QStringList UsercolorsB; // colours, decimal text
+    // The 26 link markers the chat view recognises links by.
+    QStringList LinkSuffixes;
+};

@@ -1,0 +1,56 @@
+#include "platform/Ansi.h"
+
+#include <array>
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; 0 marks the five unassigned codes, kept as their C1 control.
+constexpr std::array<char16_t, 32> kHighTable = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+} // namespace
+
+namespace Ansi {
+
+QChar fromByte(uchar b)
+{
+    if (b >= 0x80 && b <= 0x9F && kHighTable[b - 0x80] != 0)
+        return QChar(kHighTable[b - 0x80]);
+    return QChar(b);
+}
+
+uchar toByte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return uchar(u);
+    for (int i = 0; i < int(kHighTable.size()); ++i) {
+        if (kHighTable[i] == u)
+            return uchar(0x80 + i);
+        if (kHighTable[i] == 0 && u == 0x80 + i)
+            return uchar(u);
+    }
+    return '?';
+}
+
+QByteArray encode(const QString &text)
+{
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(toByte(text.at(i)));
+    return out;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = fromByte(uchar(bytes.at(i)));
+    return out;
+}
+
+} // namespace Ansi

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows-1252 text as the server, the ini files and the logs use it.
+namespace Ansi {
+
+// Characters outside the code page become '?'.
+QByteArray encode(const QString &text);
+QString decode(const QByteArray &bytes);
+
+// The single-byte code of one character, or '?' when it has none.
+uchar toByte(QChar c);
+QChar fromByte(uchar b);
+
+} // namespace Ansi

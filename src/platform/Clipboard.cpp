@@ -1,0 +1,21 @@
+#include "platform/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace Clipboard {
+
+void setText(const QString &text)
+{
+    if (QClipboard *cb = QGuiApplication::clipboard())
+        cb->setText(text);
+}
+
+QString text()
+{
+    if (QClipboard *cb = QGuiApplication::clipboard())
+        return cb->text();
+    return QString();
+}
+
+} // namespace Clipboard

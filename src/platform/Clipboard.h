@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace Clipboard {
+
+// Replaces the clipboard's content with plain text; without a clipboard nothing happens.
+void setText(const QString &text);
+QString text();
+
+} // namespace Clipboard

@@ -1,0 +1,79 @@
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Files {
+
+bool fileLength(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && fi.isFile();
+}
+
+void makeDir(const QString &path)
+{
+    QDir().mkdir(path);
+}
+
+bool makePath(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+QStringList listFiles(const QString &folder, const QString &pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Unsorted);
+}
+
+bool readAll(const QString &path, QByteArray *out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *out = f.readAll();
+    return true;
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool append(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool ok = f.write(bytes) == bytes.size();
+    return f.flush() && ok;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    bool ok = QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(from).relativeFilePath(src);
+        const QString dst = QDir(to).filePath(rel);
+        if (QFileInfo::exists(dst))
+            continue;
+        ok = QDir().mkpath(QFileInfo(dst).absolutePath()) && ok;
+        QByteArray bytes;
+        ok = readAll(src, &bytes) && writeAll(dst, bytes) && ok;
+    }
+    return ok;
+}
+
+} // namespace Files

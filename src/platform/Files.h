@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// File and folder helpers the rest of the client relies on.
+namespace Files {
+
+// True when the file's length can be read: it exists and is a file (an empty file counts).
+bool fileLength(const QString &path);
+// Creates one folder level; failures (it exists, no access) are ignored.
+void makeDir(const QString &path);
+// Creates the folder and every missing level above it.
+bool makePath(const QString &path);
+// Names of the files matching the pattern in the folder, in the order the file system lists them.
+QStringList listFiles(const QString &folder, const QString &pattern);
+// Reads a whole file; false when it cannot be opened.
+bool readAll(const QString &path, QByteArray *out);
+// Writes a whole file atomically; false on any failure.
+bool writeAll(const QString &path, const QByteArray &bytes);
+// Appends to a file (creating it); false on any failure.
+bool append(const QString &path, const QByteArray &bytes);
+// Copies a folder tree (used to seed the program folder); existing files are kept.
+bool copyTree(const QString &from, const QString &to);
+
+} // namespace Files

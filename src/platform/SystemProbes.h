@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What the client asks of the system at start-up.
+namespace SystemProbes {
+
+QString osName();
+// True unless the system reports that it is offline (an unknown state counts as connected).
+bool internetConnected();
+// True when a media player answers on the session bus.
+bool mediaPlayerFound();
+// The program that opens web pages.
+QString defaultBrowser();
+
+} // namespace SystemProbes

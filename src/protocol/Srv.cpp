@@ -1,0 +1,8 @@
+#include "protocol/Srv.h"
+
+Srv::Srv(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Srv::~Srv() = default;

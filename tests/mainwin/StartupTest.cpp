@@ -1,0 +1,58 @@
+#include "support/ProgramFixture.h"
+
+#include "chat/TaskTable.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+
+#include <QFile>
+
+class StartupTest : public ProgramFixture
+{
+};
+
+TEST_F(StartupTest, StartsWithConsoleFirstInTheWindowTable)
+{
+    ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
+    EXPECT_TRUE(prog().LoadComplete);
+    EXPECT_TRUE(m_boxes.empty());
+    ASSERT_EQ(prog().tasks().TaskCount(), 1);
+    EXPECT_EQ(prog().tasks().at(0).Taskname, QStringLiteral("Console"));
+    EXPECT_TRUE(consoleText().startsWith(QStringLiteral("Kovra ")));
+    EXPECT_TRUE(consoleText().endsWith(QStringLiteral("\r\nH:\\Quelmo\\>")));
+}
+
+TEST_F(StartupTest, MissingSettingsFilesEndStartUpWithOneBox)
+{
+    QFile::remove(path(QStringLiteral("inis/sounds.ini")));
+    QFile::remove(path(QStringLiteral("inis/proxy.ini")));
+    EXPECT_FALSE(prog().mainMdi().MDIForm_Load());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Ihnen fehlen folgende Systemdateien: Sound, Proxy!"));
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("ERROR!"));
+    EXPECT_EQ(m_boxes[0].bar, int(BarOk));
+    EXPECT_FALSE(prog().LoadComplete);
+}
+
+TEST_F(StartupTest, MissingUsersIniDoesNotStopStartUp)
+{
+    QFile::remove(path(QStringLiteral("Users.ini")));
+    EXPECT_TRUE(prog().mainMdi().MDIForm_Load());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(StartupTest, QuitQuestionEndsOnlyOnYes)
+{
+    ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
+    answerButton(BtnNo);
+    prog().mainMdi().AskQuit();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Soll Kovra wirklich beendet werden?"));
+    EXPECT_EQ(m_boxes[0].bar, int(BarYesNo));
+    EXPECT_FALSE(prog().Quitting);
+    EXPECT_EQ(m_ends, 0);
+
+    answerButton(BtnYes);
+    prog().mainMdi().AskQuit();
+    EXPECT_TRUE(prog().Quitting);
+    EXPECT_EQ(m_ends, 1);
+}

@@ -1,0 +1,40 @@
+#include "support/ProgramFixture.h"
+
+#include "common/nStatus.h"
+
+void ProgramFixture::SetUp()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_dir->isValid());
+    const QString folder = m_dir->filePath(QStringLiteral("kovra"));
+    ASSERT_TRUE(Program::seedFolder(folder));
+    m_program = std::make_unique<Program>(folder, m_dir->filePath(QStringLiteral("registry.ini")));
+    m_program->onEnd = [this] { ++m_ends; };
+    m_program->msgBoxHandler = [this](const MsgRequest &request) {
+        m_boxes.push_back(request);
+        if (m_answers.empty()) {
+            const int first = request.bar == BarOkCancel ? BtnOk : request.bar == BarOk ? BtnOkOnly
+                                                               : request.bar == BarYesNoCancel ? BtnYes3 : BtnYes;
+            return MsgResult{first, true, request.defaultText};
+        }
+        MsgResult r = m_answers.front();
+        m_answers.pop_front();
+        return r;
+    };
+}
+
+void ProgramFixture::TearDown()
+{
+    m_program.reset();
+    m_dir.reset();
+}
+
+QString ProgramFixture::path(const QString &relative) const
+{
+    return m_program->folder() + relative;
+}
+
+QString ProgramFixture::consoleText()
+{
+    return m_program->console().text();
+}
