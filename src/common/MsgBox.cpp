@@ -3,17 +3,22 @@
 #include "mainwin/Program.h"
 #include "tools/nMsgbox.h"
 
+int shownBar(int bar)
+{
+    return bar >= BarOkCancel && bar <= BarYesNo ? bar : int(BarOk);
+}
+
 int cancelIndexOfBar(int bar)
 {
-    switch (bar) {
+    switch (shownBar(bar)) {
     case BarOkCancel:
         return BtnCancel;
-    case BarOk:
-        return BtnOkOnly;
     case BarYesNoCancel:
         return BtnCancel3;
-    default:
+    case BarYesNo:
         return BtnNo;
+    default:
+        return BtnOkOnly;
     }
 }
 
@@ -25,10 +30,8 @@ bool isAcceptingButton(int index)
 MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QString &text,
                   const QString &defaultText, const QString &list)
 {
-    if (kind < KindMessage || kind > KindInput)
-        return {};
-    MsgRequest request{kind, icon, bar, title, text, defaultText, list};
-    if (Program *p = Program::current(); p && p->msgBoxHandler)
-        return p->msgBoxHandler(request);
+    if (kind < KindMessage || kind > KindInput) return {};
+    const MsgRequest request{kind, icon, bar, title, text, defaultText, list};
+    if (Program *p = Program::current(); p && p->msgBoxHandler) return p->msgBoxHandler(request);
     return nMsgbox::ask(request);
 }

@@ -37,15 +37,20 @@ struct MsgResult
 {
     int button = -1;       // index of the pressed button; -1 when no box was shown
     bool accepted = false; // an accepting button (0, 3, 4, 7) was pressed
-    QString text;          // entered or chosen text of the input kinds when accepted
+    QString text;          // entered or chosen text of the input kinds when accepted, maybe ""
 
     bool shown() const { return button >= 0; }
 };
 
+// The bar a box shows: a bar outside 0..3 shows as BarOk.
+int shownBar(int bar);
 // The index that closing the box (or Esc) gives for a bar: its cancel, or its only, button.
 int cancelIndexOfBar(int bar);
+// OK, yes: the buttons after which an input box answers with its text.
 bool isAcceptingButton(int index);
 
+// Shows one box and waits for its answer while other events go on. A kind outside 0..2 shows
+// nothing and gives an empty result (button -1).
 MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QString &text,
                   const QString &defaultText = QString(), const QString &list = QString());
 

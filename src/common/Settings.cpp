@@ -5,19 +5,7 @@
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
 
-QString ReadIni(const QString &file, const QString &section, const QString &key)
-{
-    return ProfileIni::read(file, section, key);
-}
-
-bool WriteIni(const QString &file, const QString &section, const QString &key, const QString &value)
-{
-    if (ProfileIni::write(file, section, key, value))
-        return true;
-    GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file + QStringLiteral(" [") + section +
-              QStringLiteral("] ") + key);
-    return false;
-}
+#include <QFileInfo>
 
 namespace {
 
@@ -28,14 +16,32 @@ bool isNumberEqual(const QString &value, double n)
     return ok && d == n;
 }
 
+bool holdsPasswords(const QString &file)
+{
+    return QFileInfo(file).fileName().compare(QLatin1String("Users.ini"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString ReadIni(const QString &file, const QString &section, const QString &key)
+{
+    return ProfileIni::read(file, section, key);
+}
+
+bool WriteIni(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    if (ProfileIni::write(file, section, key, value, holdsPasswords(file))) return true;
+    GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
+              QStringLiteral(" [") + section + QStringLiteral("] ") + key);
+    return false;
+}
 
 bool IsTrue(QString &value)
 {
     value = value.trimmed();
     const QString v = value.toLower();
-    return isNumberEqual(v, 1) || isNumberEqual(v, 2) || v == QLatin1String("true") || v == QLatin1String("wahr") ||
-           v == QLatin1String("right");
+    return isNumberEqual(v, 1) || isNumberEqual(v, 2) || v == QLatin1String("true") ||
+           v == QLatin1String("wahr") || v == QLatin1String("right");
 }
 
 bool IsTrue(const QString &value)
@@ -46,9 +52,10 @@ bool IsTrue(const QString &value)
 
 int IsRight(const QString &value)
 {
+    // "True" is what a Boolean is stored as, so it reads as the checked state like -1 does.
     const QString v = value.toLower();
     const bool hit = isNumberEqual(v, 1) || isNumberEqual(v, 2) || isNumberEqual(v, -1) || v.isEmpty() ||
-                     v == QLatin1String("right");
+                     v == QLatin1String("right") || v == QLatin1String("true") || v == QLatin1String("wahr");
     return hit ? 1 : 0;
 }
 

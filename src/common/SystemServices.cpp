@@ -1,30 +1,67 @@
 #include "common/SystemServices.h"
 
+#include "common/TextServices.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
 
-QString SafeFileName(const QString &name)
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Leaves room for the date, the counter and the name twice in a log file name of at most 255 bytes.
+constexpr qsizetype kMaxNameBytes = 100;
+
+constexpr int kFlagLogDialog = 28;
+constexpr int kFlagLogChannel = 29;
+
+const QString &logFolder()
+{
+    return program().tables().AutoLogPfad;
+}
+
+// Automatic logs go only to a folder given from the root.
+bool isAbsoluteFolder(const QString &path)
+{
+    return path.startsWith(u'/');
+}
+
+bool isRemoved(QChar c)
 {
     static const QString kRemoved = QStringLiteral("\\/:*?\"<>|");
-    constexpr int kMaxLength = 120;
+    return kRemoved.contains(c) || c.category() == QChar::Other_Control;
+}
+
+// Cuts whole characters off the end until the UTF-8 form fits.
+void capBytes(QString &name)
+{
+    while (name.toUtf8().size() > kMaxNameBytes) {
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    }
+}
+
+} // namespace
+
+QString SafeFileName(const QString &name)
+{
     QString out;
     out.reserve(name.size());
-    for (const QChar c : name) {
-        if (kRemoved.contains(c) || c.unicode() < 32 || c.unicode() == 127)
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            out.append(c).append(name.at(++i));
             continue;
+        }
+        if (c.isSurrogate() || isRemoved(c)) continue;
         out.append(c);
     }
-    out.truncate(kMaxLength);
-    bool onlyDotsAndBlanks = true;
-    for (const QChar c : std::as_const(out)) {
-        if (c != u'.' && c != u' ') {
-            onlyDotsAndBlanks = false;
-            break;
-        }
-    }
+    capBytes(out);
+    const bool onlyDotsAndBlanks =
+        std::all_of(out.cbegin(), out.cend(), [](QChar c) { return c == u'.' || c == u' '; });
     return onlyDotsAndBlanks ? QStringLiteral("Unknown") : out;
 }
 
@@ -35,15 +72,34 @@ void MakeDir(const QString &path)
 
 void EnsureFolder()
 {
+    const QString &folder = logFolder();
+    if (!isAbsoluteFolder(folder)) return;
+    Files::makePath(folder);
 }
 
-QString NewLogFileName(const QString &name)
+QString NewLogFileName(const QString &name, const QDate &date)
 {
-    return name;
+    QString base = logFolder();
+    if (!base.endsWith(u'/')) base += u'/';
+    const QString safe = SafeFileName(name);
+    MakeDir(base + safe);
+    const QString stem = base + safe + u'/' + date.toString(QStringLiteral("yyyy-MM-dd")) +
+                         QStringLiteral(" - ") + safe + QStringLiteral(" - ");
+    for (qint64 n = 1;; ++n) {
+        const QString candidate = stem + QString::number(n) + QStringLiteral(".doc");
+        if (!FileLength(candidate) && !QFileInfo::exists(candidate)) return candidate;
+    }
 }
 
-void AutoSaveLog(int, int)
+void AutoSaveLog(int kind, int slot)
 {
+    Q_UNUSED(slot);
+    if (!isAbsoluteFolder(logFolder())) return;
+    EnsureFolder();
+    const int flag = kind == 1 ? kFlagLogChannel : kind == 2 ? kFlagLogDialog : -1;
+    if (flag < 0 || !program().tables().OptionFlags[size_t(flag)]) return;
+    // Not built yet: the save needs the chat window slots. It goes here: when the slot is still
+    // busy, its text view saves itself (kind 1, not appending) to NewLogFileName(channel or partner).
 }
 
 void CopyToClipboard(const QString &text)
@@ -56,9 +112,7 @@ void EndProgram()
     Program &p = program();
     p.Quitting = true;
     p.mainMdi().CloseWindows(true);
-    if (p.hasOptions())
-        p.options().close();
+    if (p.hasOptions()) p.options().close();
     p.mainMdi().close();
-    if (p.onEnd)
-        p.onEnd();
+    if (p.onEnd) p.onEnd();
 }

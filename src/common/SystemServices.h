@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // File-name, folder, clipboard and program-end services.
 
-// Removes \ / : * ? " < > | and control characters, caps the length; names left empty or made
+// Removes \ / : * ? " < > | and control characters and caps the length; names left empty or made
 // only of dots and blanks become "Unknown".
 QString SafeFileName(const QString &name);
+// Creates one folder level; any failure (it exists, no access) is ignored.
 void MakeDir(const QString &path);
-// Creates every level of the automatic log folder.
+// Creates every level of the automatic log folder when it is an absolute path.
 void EnsureFolder();
-// The first free numbered log file name for a channel or partner name.
-QString NewLogFileName(const QString &name);
+// The first free log file <log folder>/<name>/<yyyy-MM-dd> - <name> - <n>.doc for a channel or
+// partner name, n counting from 1; creates the name's folder.
+QString NewLogFileName(const QString &name, const QDate &date = QDate::currentDate());
 // Saves a closing channel (kind 1) or dialog (kind 2) window's text as an automatic log.
 void AutoSaveLog(int kind, int slot);
 void CopyToClipboard(const QString &text);

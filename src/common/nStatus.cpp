@@ -6,179 +6,289 @@
 #include "platform/Clipboard.h"
 
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kCredit = QStringLiteral(" - vom Kovra-Team");
 
 QString versionText()
 {
     return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
 }
 
-// QPlainTextEdit keeps paragraphs, not CR LF pairs; the console's text model keeps the CR LF
-// form so that positions match what the rest of the program counts.
-class ConsoleEdit : public QPlainTextEdit
+// Line breaks of any form become one "\n" (one paragraph of the text box, CR LF in the text model).
+// The frame marks are taken out too, since the text box would turn them into paragraphs as well.
+QString toBoxText(const QString &text)
 {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-};
+    QString t = text;
+    t.replace(kCrLf, QStringLiteral("\n"));
+    for (QChar &c : t) {
+        if (c == u'\r' || c == QChar::ParagraphSeparator)
+            c = u'\n';
+        else if (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
+            c = QChar::ReplacementCharacter;
+    }
+    return t;
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr ||
+           key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
 
 } // namespace
 
-nStatus::nStatus(QWidget *parent)
-    : QWidget(parent)
-    , m_text(new ConsoleEdit(this))
+// The text box of the console. Output and prompt are never edited by the user: every key and
+// every insertion goes to the end of the text, and nothing deletes in front of the input start.
+class nStatus::ConsoleEdit : public QPlainTextEdit
+{
+public:
+    explicit ConsoleEdit(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setUndoRedoEnabled(false);
+        setAcceptDrops(false);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        setFont(QFont(QStringLiteral("Monospace")));
+    }
+
+    // Document position where the typed text begins (just behind the prompt).
+    int inputStart = 0;
+    std::function<void()> onEnter;
+
+    int endPosition() const { return document()->characterCount() - 1; }
+
+    void caretToEnd()
+    {
+        QTextCursor c = textCursor();
+        c.setPosition(endPosition());
+        setTextCursor(c);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const int key = e->key();
+        if (key == Qt::Key_Control || e->matches(QKeySequence::Copy)) {
+            // Only a selection is copied, so a plain Ctrl press never empties the clipboard.
+            if (textCursor().hasSelection())
+                Clipboard::setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, kCrLf));
+            e->accept();
+            return;
+        }
+        if (isModifierKey(key)) {
+            QPlainTextEdit::keyPressEvent(e);
+            return;
+        }
+        caretToEnd();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            e->accept();
+            if (onEnter) onEnter();
+            return;
+        }
+        if (key == Qt::Key_Backspace || e->matches(QKeySequence::DeleteStartOfWord) ||
+            e->matches(QKeySequence::DeleteCompleteLine)) {
+            e->accept();
+            deleteBackwards(e);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+    void inputMethodEvent(QInputMethodEvent *e) override
+    {
+        caretToEnd();
+        // A replacement reaching in front of the input start is dropped; the committed text stays.
+        if (e->replacementLength() > 0 && endPosition() + e->replacementStart() < inputStart) {
+            QInputMethodEvent safe(e->preeditString(), e->attributes());
+            safe.setCommitString(e->commitString());
+            QPlainTextEdit::inputMethodEvent(&safe);
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(e);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        caretToEnd();
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        // A press inside the selection would start dragging it, and a move-drag out of the box
+        // deletes the dragged text; so the press starts a new selection instead.
+        QTextCursor c = textCursor();
+        if (e->button() == Qt::LeftButton && c.hasSelection()) {
+            const int at = cursorForPosition(e->position().toPoint()).position();
+            if (at >= c.selectionStart() && at <= c.selectionEnd()) {
+                c.clearSelection();
+                setTextCursor(c);
+            }
+        }
+        QPlainTextEdit::mousePressEvent(e);
+    }
+
+    void dragEnterEvent(QDragEnterEvent *e) override { e->ignore(); }
+    void dragMoveEvent(QDragMoveEvent *e) override { e->ignore(); }
+    void dropEvent(QDropEvent *e) override { e->ignore(); }
+
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QPlainTextEdit::focusInEvent(e);
+        if (e->reason() != Qt::MouseFocusReason) caretToEnd();
+    }
+
+private:
+    void deleteBackwards(QKeyEvent *e)
+    {
+        QTextCursor c = textCursor();
+        if (c.position() <= inputStart) return;
+        if (e->matches(QKeySequence::DeleteCompleteLine))
+            c.setPosition(inputStart, QTextCursor::KeepAnchor);
+        else if (e->matches(QKeySequence::DeleteStartOfWord))
+            c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+        else
+            c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        if (c.position() < inputStart) c.setPosition(inputStart, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        setTextCursor(c);
+    }
+};
+
+nStatus::nStatus(QWidget *parent) : QWidget(parent), m_text(new ConsoleEdit(this))
 {
     setWindowTitle(QStringLiteral("Console"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
-    m_text->setUndoRedoEnabled(false);
-    m_text->setContextMenuPolicy(Qt::NoContextMenu);
-    m_text->installEventFilter(this);
-    m_text->viewport()->installEventFilter(this);
-    m_text->setFont(QFont(QStringLiteral("Monospace")));
+    m_text->onEnter = [this] { enterPressed(); };
+    connect(m_text, &QPlainTextEdit::customContextMenuRequested, this,
+            [this](const QPoint &pos) { emit popupRequested(m_text->viewport()->mapToGlobal(pos)); });
     Prompt = QStringLiteral("H:\\Quelmo\\>");
-    GetCanvas(QStringLiteral("Kovra ") + versionText() + QStringLiteral(" - vom Kovra-Team"));
+    GetCanvas(QStringLiteral("Kovra ") + versionText() + kCredit);
     GetCanvas(QStringLiteral("Dies ist die Beta-Version von Kovra für Talkoria. Feedback bitte an "
                              "feedback@kovra.example"));
 }
 
 nStatus::~nStatus() = default;
 
+QPlainTextEdit *nStatus::textBox() const
+{
+    return m_text;
+}
+
 QString nStatus::text() const
 {
-    QString t = m_text->toPlainText();
-    t.replace(u'\n', kCrLf);
+    QString t;
+    t.reserve(textLength());
+    const QTextDocument *doc = m_text->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin()) t += kCrLf;
+        t += b.text();
+    }
     return t;
+}
+
+int nStatus::textLength() const
+{
+    // Every paragraph break of the text box is a CR LF pair in the text model.
+    const QTextDocument *doc = m_text->document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
 }
 
 void nStatus::GetCanvas(const QString &line)
 {
-    QString text = line;
+    QString text = toBoxText(line);
     if (TimeStamp)
-        text = u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ") + text;
-    const QString current = this->text();
-    if (current.size() + text.size() > kTextLimit) {
+        text.prepend(u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] "));
+    if (textLength() + text.size() + text.count(u'\n') > kTextLimit) {
         ClearConsole();
         return;
     }
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
 
-    QString separator = kCrLf;
-    if (current.isEmpty()) {
-        m_text->setPlainText(QStringLiteral("\n") + Prompt);
-        m_inputStart = 0;
+    QString separator = QStringLiteral("\n");
+    if (textLength() == 0) {
+        m_text->setPlainText(u'\n' + Prompt);
         separator.clear();
     }
-    QTextCursor cursor(m_text->document());
-    // Unfinished input is dropped, as the prompt line is rebuilt below the new output.
-    const int docLength = this->text().size();
-    if (m_inputStart != 0 && docLength > m_inputStart) {
-        cursor.setPosition(toDocPosition(m_inputStart));
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
+    // The user's unfinished input is dropped; the prompt line comes back empty below the output.
+    if (m_inputStart != 0 && m_text->endPosition() > m_text->inputStart) {
+        QTextCursor c(m_text->document());
+        c.setPosition(m_text->inputStart);
+        c.setPosition(m_text->endPosition(), QTextCursor::KeepAnchor);
+        c.removeSelectedText();
     }
-    // In front of the line break that precedes the prompt.
-    QTextBlock last = m_text->document()->lastBlock();
-    cursor.setPosition(last.position() > 0 ? last.position() - 1 : 0);
-    QString insert = separator + text;
-    insert.replace(kCrLf, QStringLiteral("\n"));
-    insert.replace(u'\r', u'\n');
-    cursor.insertText(insert);
-    m_text->moveCursor(QTextCursor::End);
-    m_inputStart = this->text().size();
+    CaretBeforePrompt();
+    m_text->textCursor().insertText(separator + text);
+    m_text->caretToEnd();
+    m_text->ensureCursorVisible();
+    m_inputStart = textLength();
+    m_text->inputStart = m_text->endPosition();
 }
 
-int nStatus::toDocPosition(int textPosition) const
+void nStatus::CaretBeforePrompt()
 {
-    // Every CR LF of the text model is one paragraph break in the document.
-    const QString t = text();
-    int crs = 0;
-    for (int i = 0; i < textPosition && i < t.size(); ++i) {
-        if (t.at(i) == u'\r')
-            ++crs;
-    }
-    return textPosition - crs;
+    // In front of the line break above the prompt; a freshly emptied console has none, so the
+    // caret stays at the start.
+    const QTextBlock prompt = m_text->document()->lastBlock();
+    QTextCursor c(m_text->document());
+    c.setPosition(std::max(0, prompt.position() - 1));
+    m_text->setTextCursor(c);
 }
 
 void nStatus::ClearConsole()
 {
     m_text->clear();
     m_inputStart = 0;
-    GetCanvas(QStringLiteral("Kovra Build ") + versionText() + QStringLiteral(" - vom Kovra-Team"));
+    m_text->inputStart = 0;
+    GetCanvas(QStringLiteral("Kovra Build ") + versionText() + kCredit);
 }
 
-void nStatus::CaretBeforePrompt()
+void nStatus::enterPressed()
 {
-    QTextBlock last = m_text->document()->lastBlock();
-    QTextCursor cursor(m_text->document());
-    cursor.setPosition(last.position() > 0 ? last.position() - 1 : 0);
-    m_text->setTextCursor(cursor);
-}
-
-QString nStatus::typedText() const
-{
-    return text().mid(m_inputStart);
-}
-
-bool nStatus::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_text && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->key() == Qt::Key_Control) {
-            Clipboard::setText(m_text->textCursor().selectedText());
-            return key->key() == Qt::Key_Control;
-        }
-        const int inputDocStart = toDocPosition(m_inputStart);
-        QTextCursor cursor = m_text->textCursor();
-        const bool navigation = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                                key->key() == Qt::Key_Home || key->key() == Qt::Key_Up ||
-                                key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                                key->key() == Qt::Key_PageDown;
-        if (navigation)
-            return true;
-        if (cursor.position() < inputDocStart || cursor.anchor() < inputDocStart) {
-            cursor.movePosition(QTextCursor::End);
-            m_text->setTextCursor(cursor);
-        }
-        if (key->key() == Qt::Key_Backspace && m_text->textCursor().position() <= inputDocStart)
-            return true;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            const QString typed = typedText();
-            GetCanvas(Prompt + typed);
-            Verarbeite(typed);
-            return true;
-        }
-        return false;
-    }
-    if (event->type() == QEvent::InputMethod) {
-        QTextCursor cursor = m_text->textCursor();
-        if (cursor.position() < toDocPosition(m_inputStart)) {
-            cursor.movePosition(QTextCursor::End);
-            m_text->setTextCursor(cursor);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    const QString typed = text().mid(m_inputStart);
+    GetCanvas(Prompt + typed);
+    Verarbeite(typed);
 }
 
 void nStatus::Verarbeite(const QString &line)
 {
-    const QString command = line.trimmed();
-    const QString word = command.section(u' ', 0, 0).toLower();
-    const QString argument = command.section(u' ', 1).trimmed();
+    // Command word up to the first blank, lower case, a leading "/" dropped; the parameter keeps
+    // its case and its blanks.
+    QString word = line;
+    QString param;
+    if (const int blank = line.indexOf(u' '); blank >= 0) {
+        param = line.mid(blank + 1);
+        word = line.left(blank);
+    }
+    while (word.startsWith(u' '))
+        word.remove(0, 1);
+    while (word.endsWith(u' '))
+        word.chop(1);
+    word = word.toLower();
+    if (word.startsWith(u'/')) word.remove(0, 1);
+    if (word.isEmpty()) return;
+
     if (word == QLatin1String("text")) {
-        TextMode = argument.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-        GetCanvas(QStringLiteral("Set Textmode: ") + (TextMode ? QStringLiteral("True") : QStringLiteral("False")));
+        TextMode = param.toLower() != QLatin1String("false");
+        GetCanvas(QStringLiteral("Set Textmode: ") +
+                  (TextMode ? QStringLiteral("True") : QStringLiteral("False")) + kCrLf);
     } else if (word == QLatin1String("cls")) {
         ClearConsole();
     }
@@ -187,14 +297,14 @@ void nStatus::Verarbeite(const QString &line)
 bool nStatus::AddUserAblehnen(const QString &nick)
 {
     for (FloodReject &r : m_floodRejects) {
-        if (r.count == 0 || r.nick != nick)
-            continue;
+        if (r.count == 0 || r.nick != nick) continue;
         if (r.count < 5) {
             ++r.count;
             return true;
         }
         if (r.count == 5) {
-            GetCanvas(QStringLiteral("(Dia) Floodfilter aktiviert. Keine weiteren Statusmeldungen von diesem User."));
+            GetCanvas(QStringLiteral(
+                "(Dia) Floodfilter aktiviert. Keine weiteren Statusmeldungen von diesem User."));
             r.count = 6;
         }
         return false;
@@ -207,36 +317,45 @@ bool nStatus::AddUserAblehnen(const QString &nick)
 
 void nStatus::FormResize(int mode)
 {
-    Program &p = program();
-    if (!p.LoadComplete || mode == 0)
-        return;
-    QWidget *frame = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    const QString file = p.mainMdi().OptionsPfad;
-    if (file.isEmpty())
-        return;
+    // The console sits in an MDI frame; its state and geometry are the frame's.
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    if (mode == 1 && (frame->isMinimized() || height() == 0)) return;
+    Program *p = Program::current();
+    if (!p || !p->LoadComplete) return;
+    const QString file = p->mainMdi().OptionsPfad;
+    if (file.isEmpty()) return;
     const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
     const QString section = QStringLiteral("Optionen");
     WriteIni(file, section, QStringLiteral("OptionX"), QString::number(state));
-    if (state != 0)
-        return;
-    constexpr int kTwips = 15;
+    if (state != 0) return;
+    constexpr int kTwipsPerPixel = 15;
     const QRect g = frame->geometry();
-    WriteIni(file, section, QStringLiteral("OptionXWidth"), QString::number(g.width() * kTwips));
-    WriteIni(file, section, QStringLiteral("OptionXHeight"), QString::number(g.height() * kTwips));
-    WriteIni(file, section, QStringLiteral("OptionXTop"), QString::number(g.top() * kTwips));
-    WriteIni(file, section, QStringLiteral("OptionXLeft"), QString::number(g.left() * kTwips));
+    WriteIni(file, section, QStringLiteral("OptionXWidth"), QString::number(g.width() * kTwipsPerPixel));
+    WriteIni(file, section, QStringLiteral("OptionXHeight"), QString::number(g.height() * kTwipsPerPixel));
+    WriteIni(file, section, QStringLiteral("OptionXTop"), QString::number(g.top() * kTwipsPerPixel));
+    WriteIni(file, section, QStringLiteral("OptionXLeft"), QString::number(g.left() * kTwipsPerPixel));
+}
+
+void nStatus::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A resize caused by another child window closing is not saved.
+    if (AntiFlicker != 0) {
+        AntiFlicker = 0;
+        return;
+    }
+    FormResize(1);
 }
 
 void nStatus::closeEvent(QCloseEvent *event)
 {
-    if (program().Quitting)
-        event->accept();
-    else
+    if (Program::current() && !program().Quitting)
         event->ignore();
+    else
+        event->accept();
 }
 
 void GetCanvas(const QString &text)
 {
-    if (Program *p = Program::current())
-        p->console().GetCanvas(text);
+    if (Program *p = Program::current()) p->console().GetCanvas(text);
 }

@@ -8,6 +8,8 @@
 class QPlainTextEdit;
 
 // The status console: the program-wide status output and a command line after a prompt.
+// Its text model is the lines joined by CR LF with the prompt last; positions and the text limit
+// count in that form.
 class nStatus : public QWidget
 {
     Q_OBJECT
@@ -22,11 +24,12 @@ public:
     void Verarbeite(const QString &line);
     // True while status lines about this user may still be shown.
     bool AddUserAblehnen(const QString &nick);
+    // Saves the console geometry (the layout itself follows the window).
     void FormResize(int mode);
 
-    // The whole console text, for tests and saving.
+    // The whole console text: lines joined by CR LF, prompt and typed text last.
     QString text() const;
-    QPlainTextEdit *textBox() const { return m_text; }
+    QPlainTextEdit *textBox() const;
 
     int AntiFlicker = 0;
     QString Prompt;
@@ -40,17 +43,22 @@ public:
 
     static constexpr int kTextLimit = 32000;
 
+signals:
+    // A right click on the console: the main window shows its console menu here.
+    void popupRequested(const QPoint &globalPos);
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ClearConsole();
     void CaretBeforePrompt();
-    int toDocPosition(int textPosition) const;
-    QString typedText() const;
+    void enterPressed();
+    int textLength() const;
 
-    QPlainTextEdit *m_text = nullptr;
+    class ConsoleEdit;
+    ConsoleEdit *m_text = nullptr;
     int m_inputStart = 0;
     struct FloodReject
     {

@@ -45,6 +45,11 @@ public:
     };
     static Split SplitAtHash(const QString &text);
 
+    // Option 0 puts the task bar at the top of the frame, else at the bottom.
+    void AlignTaskbar(bool top);
+    // Option 24 shows the status bar in "Arial Black", else in "Arial".
+    void SetStatusBarFont(const QString &family);
+
     // Adds a child window to the frame.
     QMdiSubWindow *addChild(QWidget *widget);
     QMdiArea *mdiArea() const { return m_mdi; }
@@ -65,6 +70,9 @@ public:
 
     bool InternetFound = false;
     QString OSName;
+    bool TaskbarTop = false;
+    // Check mark of the menu item "Autokorrekt".
+    bool AutokorrektChecked = false;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,10 +1,378 @@
 #include "mainwin/MainMdi.h"
 
-void MainMdi::LoadTextbase() {}
-void MainMdi::LoadOptionen() {}
-void MainMdi::LoadLayoutList() {}
-void MainMdi::LoadSounds() {}
-void MainMdi::LoadProxy() {}
-void MainMdi::LoadFixTexts() {}
-void MainMdi::LoadPersonals() {}
+#include "common/MsgBox.h"
+#include "common/Settings.h"
+#include "common/TextServices.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFont>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// The built-in entries in front of the user's bookmarks.
+struct BuiltInBookmark
+{
+    const char *title;
+    const char *url; // a path on the community host, or a whole address
+};
+
+const BuiltInBookmark kBuiltInBookmarks[kFirstUserBookmark] = {
+    {"Startseite", "/ext/startseite.php?sid=%sessionid%&buchid=%buchid%"},
+    {"Benutzersuche", "/ext/benutzer.php?&sid=%sessionid%"},
+    {"Interne Mails", "/ext/mails.php?&sid=%sessionid%"},
+    {"Foren", "/ext/foren.php?sid=%sessionid%"},
+    {"Infos", "/ext/infos.php?sid=%sessionid%"},
+    {"Hilfe", "/ext/hilfe.php?sid=%sessionid%"},
+    {"Mein Profil", "/ext/meinprofil.php?sid=%sessionid%"},
+    {"----------------------", ""},
+    {"Kovra-FAQ", "https://kovra.example/faq/"},
+    {"Google", "https://www.google.de/"},
+    {"----------------------", ""},
+    {"Hinzufügen...", "add"},
+    {"----------------------", ""},
+};
+
+QString numbered(const char *key, int n)
+{
+    return QLatin1String(key) + QString::number(n);
+}
+
+// Reads "Wort"1, "Wort"2, ... of a section until the first empty value.
+template <typename Take> void readWordList(const QString &file, const QString &section, Take take)
+{
+    for (int n = 1;; ++n) {
+        const QString value = ReadIni(file, section, numbered("Wort", n));
+        if (value.isEmpty() || !take(n, value))
+            return;
+    }
+}
+
+bool toNumber(const QString &text, double *out)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *out = d;
+    return true;
+}
+
+bool toInt16(const QString &text, qint16 *out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
+        return false;
+    *out = qint16(v);
+    return true;
+}
+
+// Window state (0 normal, 1 minimised, 2 maximised) and, when normal, the size and position in twips.
+// Missing or unusable values leave what they would set as it is.
+void restoreWindow(QWidget *window, const QString &file, const QString &prefix)
+{
+    const QString section = QStringLiteral("Optionen");
+    bool ok = false;
+    const int state = ReadIni(file, section, prefix).toInt(&ok);
+    if (!ok || state < 0 || state > 2)
+        return;
+    static const Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
+    window->setWindowState(kStates[state]);
+    if (state != 0)
+        return;
+    const auto pixels = [&](const char *suffix, int *out) {
+        double twips = 0;
+        if (!toNumber(ReadIni(file, section, prefix + QLatin1String(suffix)), &twips))
+            return false;
+        const double px = std::round(twips / kTwipsPerPixel);
+        if (std::abs(px) > QWIDGETSIZE_MAX)
+            return false;
+        *out = int(px);
+        return true;
+    };
+    QRect g = window->geometry();
+    int v = 0;
+    if (pixels("Width", &v) && v > 0)
+        g.setWidth(v);
+    if (pixels("Height", &v) && v > 0)
+        g.setHeight(v);
+    if (pixels("Left", &v))
+        g.moveLeft(v);
+    if (pixels("Top", &v))
+        g.moveTop(v);
+    window->setGeometry(g);
+}
+
+} // namespace
+
+void MainMdi::LoadTextbase()
+{
+    SettingsTables &t = program().tables();
+    aOptionen &options = program().options();
+    const QString &file = TextbasePfad;
+
+    options.List2.clear();
+    readWordList(file, QStringLiteral("Autokorrektur"), [&](int, const QString &value) {
+        const Split pair = SplitAtHash(value);
+        options.List2.append(pair.before + kAutocorrectSeparator + pair.after);
+        return true;
+    });
+
+    // A word the word-list check refuses ends the list.
+    options.WordMatch.clear();
+    readWordList(file, QStringLiteral("Wordmatch"), [&](int, const QString &value) {
+        if (!CheckWordEntry(value).isEmpty())
+            return false;
+        options.WordMatch.append(value);
+        return true;
+    });
+
+    options.Reject.clear();
+    readWordList(file, QStringLiteral("Reject"), [&](int, const QString &value) {
+        options.Reject.append(value);
+        return true;
+    });
+
+    for (int slot = 0; slot < kFirstUserBookmark; ++slot) {
+        const BuiltInBookmark &b = kBuiltInBookmarks[slot];
+        QString url = QString::fromUtf8(b.url);
+        if (url.startsWith(u'/'))
+            url.prepend(kCommunityHost);
+        t.BookmarkTable[slot] = {QString::fromUtf8(b.title), url};
+    }
+    for (int slot = kFirstUserBookmark; slot < kBookmarkCount; ++slot)
+        t.BookmarkTable[slot] = {};
+    readWordList(file, QStringLiteral("Reader"), [&](int n, const QString &value) {
+        const int slot = n + kFirstUserBookmark - 1;
+        const Split pair = SplitAtHash(value);
+        t.BookmarkTable[slot] = {pair.before, pair.after};
+        return slot + 1 < kBookmarkCount;
+    });
+}
+
+void MainMdi::LoadOptionen()
+{
+    SettingsTables &t = program().tables();
+    aOptionen &options = program().options();
+    const QString &file = OptionsPfad;
+    const QString section = QStringLiteral("Optionen");
+
+    for (int i = 0; i < kOptionFlagCount; ++i) {
+        t.OptionFlags[i] = IsTrue(ReadIni(file, section, numbered("Optionen", i)));
+        if (i < kOptionCheckCount)
+            options.OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
+    }
+    AutokorrektChecked = t.OptionFlags[4];
+
+    for (int i = 0; i < int(t.FAVChan.size()); ++i)
+        t.FAVChan[i] = ReadIni(file, section, numbered("FAVChan", i));
+
+    t.AutoLogPfad = ReadIni(file, section, QStringLiteral("AutoLogPfad"));
+    if (t.AutoLogPfad.isEmpty())
+        t.AutoLogPfad = QDir::homePath() + QStringLiteral("/Kovra/");
+    options.Text5 = t.AutoLogPfad;
+
+    AlignTaskbar(t.OptionFlags[0]);
+    if (t.OptionFlags[24])
+        SetStatusBarFont(QStringLiteral("Arial Black"));
+
+    nStatus &console = program().console();
+    QWidget *consoleFrame = qobject_cast<QMdiSubWindow *>(console.parentWidget());
+    restoreWindow(consoleFrame ? consoleFrame : &console, file, QStringLiteral("OptionX"));
+    restoreWindow(this, file, QStringLiteral("OptionY"));
+
+    // Values without "#" or shorter than 6 characters are skipped; reading goes on behind them.
+    t.UsercolorsA.clear();
+    t.UsercolorsB.clear();
+    for (int n = 1;; ++n) {
+        const QString value = ReadIni(file, section, numbered("Usercolor", n));
+        if (value.isEmpty())
+            break;
+        if (!value.contains(u'#') || value.size() < 6)
+            continue;
+        const Split pair = SplitAtHash(value);
+        t.UsercolorsA.append(pair.before);
+        t.UsercolorsB.append(pair.after);
+    }
+
+    t.SortKeyS = ReadIni(file, section, QStringLiteral("SortKeyS")).toInt();
+    t.SortOrderS = ReadIni(file, section, QStringLiteral("SortOrderS")).toInt();
+}
+
+void MainMdi::LoadLayoutList()
+{
+    aOptionen &options = program().options();
+    options.Layouts.clear();
+    for (const QString &fileName : Files::listFiles(LayoutPfad, QStringLiteral("*.lay"))) {
+        const QString name = fileName.chopped(4);
+        if (!name.isEmpty())
+            options.Layouts.append(name);
+    }
+    // A stable order, so the same entry comes first after a deletion on every system.
+    options.Layouts.sort(Qt::CaseInsensitive);
+
+    QString wanted;
+    if (!options.Layouts.isEmpty())
+        wanted = RegGetValue(QStringLiteral("Layout"));
+    if (wanted.isEmpty())
+        wanted = QStringLiteral("Standard");
+    options.LayoutsText = wanted;
+
+    // A first start writes the editor's current design as the first layout.
+    if (options.Layouts.isEmpty())
+        options.LayoutSave();
+}
+
+void MainMdi::LoadSounds()
+{
+    SettingsTables &t = program().tables();
+    aOptionen &options = program().options();
+    options.Combo3.clear();
+    options.Combo3Events.clear();
+    for (int i = 0; i < int(t.SoundTable.size()); ++i) {
+        const QString section = QString::number(i);
+        const QString name = ReadIni(SoundsPfad, section, QStringLiteral("Metrix"));
+        if (name.isEmpty())
+            continue;
+        options.Combo3.append(name);
+        options.Combo3Events.append(i);
+        SoundEntry &entry = t.SoundTable[i];
+        entry.Enabled = IsTrue(ReadIni(SoundsPfad, section, QStringLiteral("Enable")));
+        const QString file = ReadIni(SoundsPfad, section, QStringLiteral("Syntax"));
+        entry.File = file == QLatin1String("0") ? QString() : file;
+    }
+    options.Combo3Index = options.Combo3.isEmpty() ? -1 : 0;
+}
+
+void MainMdi::LoadProxy()
+{
+    ProxySettings &proxy = program().tables().Proxy;
+    const QString section = QStringLiteral("Proxy");
+    const auto read = [&](const char *key) { return ReadIni(ProxyPfad, section, QLatin1String(key)); };
+
+    // The first value that is not a number ends the loading; what it would have set stays.
+    proxy.Host = read("Host");
+    proxy.ID = read("ID");
+    qint16 port = 0;
+    qint16 use = 0;
+    qint16 local = 0;
+    if (!toInt16(read("Port"), &port))
+        return;
+    proxy.Port = port;
+    if (!toInt16(read("Verwenden"), &use))
+        return;
+    proxy.Verwenden = use != 0;
+    if (!toInt16(read("LokalVerwenden"), &local))
+        return;
+    proxy.LokalVerwenden = local != 0;
+
+    aOptionen &options = program().options();
+    options.txtProxyHost = proxy.Host;
+    options.txtProxyPort = QString::number(proxy.Port);
+    options.txtProxyID = proxy.ID;
+    options.cProxy1 = proxy.Verwenden ? 1 : 0;
+    options.cProxy2 = proxy.LokalVerwenden ? 1 : 0;
+}
+
+void MainMdi::LoadFixTexts()
+{
+    auto &table = program().tables().ShortTextTable;
+    const QString maxSection = QStringLiteral("Max");
+    // A missing count means no categories; one that is not a number is an error.
+    const auto count = [&](const char *key, int *out) {
+        const QString text = ReadIni(FixTextsPfad, maxSection, QLatin1String(key));
+        bool ok = text.isEmpty();
+        *out = ok ? 0 : text.toInt(&ok);
+        *out = qBound(0, *out, 10);
+        return ok;
+    };
+    int channelCount = 0;
+    int dialogCount = 0;
+    if (!count("Max1", &channelCount) || !count("Max2", &dialogCount)) {
+        MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("ACHTUNG!"),
+                QStringLiteral("Fehler beim Laden der ShortTexte!!"));
+        return;
+    }
+
+    // Categories the file does not name again must not survive a reload.
+    for (auto &category : table)
+        category.fill(ShortTextRecord());
+    for (int c = 1; c <= channelCount; ++c) {
+        const QString section = QString::number(c);
+        table[c][0].Name1 = ReadIni(FixTextsPfad, section, QStringLiteral("0"));
+        for (int e = 1; e <= 9; ++e) {
+            const QString value = ReadIni(FixTextsPfad, section, QString::number(e));
+            if (value.isEmpty())
+                continue;
+            const Split pair = SplitAtHash(value);
+            table[c][e].Name1 = pair.before;
+            table[c][e].Content1 = pair.after;
+        }
+    }
+    for (int c = 1; c <= dialogCount; ++c) {
+        const QString section = QString::number(c + 10);
+        table[c][0].Name2 = ReadIni(FixTextsPfad, section, QStringLiteral("0"));
+        for (int e = 1; e <= 9; ++e) {
+            const QString value = ReadIni(FixTextsPfad, section, QString::number(e));
+            if (value.isEmpty())
+                continue;
+            const Split pair = SplitAtHash(value);
+            table[c][e].Name2 = pair.before;
+            table[c][e].Content2 = pair.after;
+        }
+    }
+    program().options().FjnHalt();
+}
+
+void MainMdi::LoadPersonals()
+{
+    auto &table = program().tables().PersonalsTable;
+    aOptionen &options = program().options();
+    for (int i = 0; i < int(table.size()); ++i) {
+        const QString section = QString::number(i);
+        const QString value = ReadIni(PersonalsPfad, section, QStringLiteral("0"));
+        // The first character is the check-box state; a value that does not start with one is all text.
+        int check = 0;
+        QString text = value;
+        if (!value.isEmpty() && value.at(0) >= u'0' && value.at(0) <= u'9') {
+            check = value.at(0).digitValue();
+            text = value.mid(1);
+        }
+        table[i].Enabled = IsTrue(QString::number(check));
+        table[i].Text = text;
+        if (options.PerCheck[i] != 2)
+            options.PerCheck[i] = check <= 2 ? check : 0;
+        options.PersonalsText[i] = text;
+        options.PersonalsItems[i].clear();
+        for (int k = 1; k <= 3; ++k)
+            options.PersonalsItems[i].append(ReadIni(PersonalsPfad, section, QString::number(k)));
+    }
+}
+
 void MainMdi::LoadUsers() {}
+
+void MainMdi::AlignTaskbar(bool top)
+{
+    TaskbarTop = top;
+}
+
+void MainMdi::SetStatusBarFont(const QString &family)
+{
+    QFont font = statusBar()->font();
+    font.setFamily(family);
+    statusBar()->setFont(font);
+    for (QLabel *panel : m_panels)
+        panel->setFont(font);
+}

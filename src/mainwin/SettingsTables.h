@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
@@ -43,8 +44,14 @@ struct PersonalEntry
 };
 
 constexpr int kOptionFlagCount = 41;
+constexpr int kOptionCheckCount = 38; // flags 38..40 have no check box and are never written
 constexpr int kBookmarkCount = 31;
 constexpr int kFirstUserBookmark = 13;
+
+// An autocorrect line shows word, this separator and replacement; the file holds word "#" replacement.
+constexpr QLatin1String kAutocorrectSeparator("\t => \t");
+// The community's web host, in front of the paths of its pages.
+constexpr QLatin1String kCommunityHost("https://talkoria.example");
 
 struct SettingsTables
 {

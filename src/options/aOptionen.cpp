@@ -1,29 +1,113 @@
 #include "options/aOptionen.h"
 
+#include "common/Settings.h"
+#include "common/SystemServices.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "platform/Ansi.h"
+#include "platform/Files.h"
+
+#include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
-aOptionen::aOptionen(QWidget *parent)
-    : QDialog(parent)
+aOptionen::aOptionen(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Optionen"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Kovra - Optionen und Login"), this));
+    InitDesignDefaults();
 }
 
 aOptionen::~aOptionen() = default;
 
-void aOptionen::SetStart() {}
-void aOptionen::LayoutLoad(bool) {}
-void aOptionen::LayoutSave() {}
-void aOptionen::LoadingFile() {}
+void aOptionen::SetStart()
+{
+    CopyGroupFont(0, 4);
+    CopyGroupFont(5, 18);
+    CopyGroupFont(20, 28);
+    ApplyDesign();
+}
+
+void aOptionen::LoadingFile()
+{
+    const QString path = program().mainMdi().ScriptPfad;
+    QByteArray bytes;
+    if (path.isEmpty() || !Files::readAll(path, &bytes)) {
+        GetCanvas(QStringLiteral(":::Kein Kovrascript definiert"));
+        return;
+    }
+    // Every line ends in CR LF in the editor, whatever the file used.
+    QStringList lines = Ansi::decode(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + QLatin1String("\r\n");
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == u' ')
+        ++start;
+    qsizetype end = text.size();
+    while (end > start && text.at(end - 1) == u' ')
+        --end;
+    ScriptText = text.mid(start, end - start);
+    ScriptChanged = true;
+    RegCreateKey();
+    RegSetValue(SafeFileName(QDir::cleanPath(program().folder())), path);
+}
+
 void aOptionen::LoadServerList() {}
+
 void aOptionen::Compile() {}
-void aOptionen::SaveOptions() {}
-void aOptionen::SaveProxy() {}
-void aOptionen::SaveSound() {}
-void aOptionen::SaveShortTexts() {}
-void aOptionen::RefreshPersonals() {}
-void aOptionen::SaveAutokorrektur() {}
-void aOptionen::SaveWordmatch() {}
-void aOptionen::SaveReject() {}
+
+void aOptionen::SetChanged(int index)
+{
+    if (!program().LoadComplete || FillingPage || index < 0 || index >= int(PageChanged.size()))
+        return;
+    PageChanged[index] = -1;
+    OButton2Enabled = true;
+}
+
+void aOptionen::FjnHalt()
+{
+    const auto &table = program().tables().ShortTextTable;
+    Combo2.clear();
+    Combo2Index = -1;
+    for (int c = 1; c <= 10; ++c) {
+        const QString &name = Combo1Index == 0 ? table[c][0].Name1 : table[c][0].Name2;
+        if (name.isEmpty())
+            break;
+        Combo2.append(name);
+    }
+    Combo2Text = Combo2.isEmpty() ? QString() : Combo2.constFirst();
+    ShowCategoryEntries();
+}
+
+void aOptionen::ShowCategoryEntries()
+{
+    const auto &table = program().tables().ShortTextTable;
+    const bool wasFilling = FillingPage;
+    FillingPage = true;
+    if (Combo2Index < 0 && !Combo2.isEmpty())
+        Combo2Index = 0;
+    const int c = Combo2Index + 1;
+    for (int i = 0; i < 8; ++i) {
+        const ShortTextRecord r = c >= 1 && c <= 10 ? table[c][i + 1] : ShortTextRecord();
+        nName[i] = Combo1Index == 0 ? r.Name1 : r.Name2;
+        nInhalt[i] = Combo1Index == 0 ? r.Content1 : r.Content2;
+    }
+    FillingPage = wasFilling;
+}
+
+int aOptionen::GetMax(bool channelKind) const
+{
+    const auto &table = program().tables().ShortTextTable;
+    int count = 0;
+    for (int c = 1; c <= 10; ++c) {
+        if (!(channelKind ? table[c][0].Name1 : table[c][0].Name2).isEmpty())
+            ++count;
+    }
+    return count;
+}

@@ -3,6 +3,7 @@
 #include "platform/Ansi.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -10,11 +11,9 @@ namespace {
 QString sectionName(const QString &line)
 {
     const QString t = line.trimmed();
-    if (!t.startsWith(u'['))
-        return QString();
+    if (!t.startsWith(u'[')) return QString();
     const qsizetype close = t.indexOf(u']');
-    if (close < 0)
-        return QString();
+    if (close < 0) return QString();
     return t.mid(1, close - 1).trimmed();
 }
 
@@ -28,11 +27,9 @@ bool isSectionLine(const QString &line)
 QString keyOf(const QString &line)
 {
     const QString t = line.trimmed();
-    if (t.startsWith(u';'))
-        return QString();
+    if (t.startsWith(u';')) return QString();
     const qsizetype eq = t.indexOf(u'=');
-    if (eq <= 0)
-        return QString();
+    if (eq <= 0) return QString();
     return t.left(eq).trimmed();
 }
 
@@ -40,9 +37,17 @@ QString valueOf(const QString &line)
 {
     QString v = line.mid(line.indexOf(u'=') + 1).trimmed();
     // A value in matching quotes comes back without them, as the old profile calls did.
-    if (v.size() >= 2 && ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
+    if (v.size() >= 2 &&
+        ((v.startsWith(u'"') && v.endsWith(u'"')) || (v.startsWith(u'\'') && v.endsWith(u'\''))))
         v = v.mid(1, v.size() - 2);
     return v;
+}
+
+bool isOwnerOnly(const QString &path)
+{
+    constexpr auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return (QFileInfo(path).permissions() & kOthers) == 0;
 }
 
 } // namespace
@@ -50,28 +55,23 @@ QString valueOf(const QString &line)
 ProfileIni::Document ProfileIni::Document::parse(const QString &text)
 {
     Document doc;
-    if (text.isEmpty())
-        return doc;
+    if (text.isEmpty()) return doc;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     doc.endsWithNewline = t.endsWith(u'\n');
-    if (doc.endsWithNewline)
-        t.chop(1);
+    if (doc.endsWithNewline) t.chop(1);
     doc.lines = t.split(u'\n');
     for (QString &l : doc.lines) {
-        if (l.endsWith(u'\r'))
-            l.chop(1);
+        if (l.endsWith(u'\r')) l.chop(1);
     }
     return doc;
 }
 
 QString ProfileIni::Document::render() const
 {
-    if (lines.isEmpty())
-        return QString();
+    if (lines.isEmpty()) return QString();
     QString out = lines.join(QLatin1String("\r\n"));
-    if (endsWithNewline)
-        out += QLatin1String("\r\n");
+    if (endsWithNewline) out += QLatin1String("\r\n");
     return out;
 }
 
@@ -96,8 +96,7 @@ int ProfileIni::Document::findKey(int sectionLine, const QString &key) const
 {
     const int end = sectionEnd(sectionLine);
     for (int i = sectionLine + 1; i < end; ++i) {
-        if (keyOf(lines.at(i)).compare(key, Qt::CaseInsensitive) == 0)
-            return i;
+        if (keyOf(lines.at(i)).compare(key, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
@@ -105,11 +104,9 @@ int ProfileIni::Document::findKey(int sectionLine, const QString &key) const
 bool ProfileIni::Document::value(const QString &section, const QString &key, QString *out) const
 {
     const int s = findSection(section);
-    if (s < 0)
-        return false;
+    if (s < 0) return false;
     const int k = findKey(s, key);
-    if (k < 0)
-        return false;
+    if (k < 0) return false;
     *out = valueOf(lines.at(k));
     return true;
 }
@@ -122,8 +119,7 @@ bool ProfileIni::Document::setValue(const QString &section, const QString &key, 
     const QString line = key + u'=' + flat;
     const int s = findSection(section);
     if (s < 0) {
-        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-            lines.append(QString());
+        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty()) lines.append(QString());
         lines.append(u'[' + section + u']');
         lines.append(line);
         endsWithNewline = true;
@@ -131,8 +127,7 @@ bool ProfileIni::Document::setValue(const QString &section, const QString &key, 
     }
     const int k = findKey(s, key);
     if (k >= 0) {
-        if (lines.at(k) == line)
-            return false;
+        if (lines.at(k) == line) return false;
         lines[k] = line;
         return true;
     }
@@ -141,8 +136,7 @@ bool ProfileIni::Document::setValue(const QString &section, const QString &key, 
     while (insertAt > s + 1 && lines.at(insertAt - 1).trimmed().isEmpty())
         --insertAt;
     lines.insert(insertAt, line);
-    if (insertAt == lines.size() - 1)
-        endsWithNewline = true;
+    if (insertAt == lines.size() - 1) endsWithNewline = true;
     return true;
 }
 
@@ -157,35 +151,43 @@ bool ProfileIni::load(const QString &path, Document *doc)
     return true;
 }
 
-bool ProfileIni::save(const QString &path, const Document &doc)
+bool ProfileIni::save(const QString &path, const Document &doc, bool ownerOnly)
 {
+    // Unbuffered, so a short write shows in write()'s result: QSaveFile would commit a file cut
+    // short by a failed buffered flush as if all were well.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    // Set on the temporary file, so the file never appears under its name with wider rights.
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
         return false;
+    }
     const QByteArray bytes = Ansi::encode(doc.render());
-    if (f.write(bytes) != bytes.size()) {
+    if (f.write(bytes) != bytes.size() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
         return false;
     }
     return f.commit();
 }
 
-QString ProfileIni::read(const QString &path, const QString &section, const QString &key, const QString &fallback)
+QString ProfileIni::read(const QString &path, const QString &section, const QString &key,
+                         const QString &fallback)
 {
     Document doc;
-    if (!load(path, &doc))
-        return fallback;
+    if (!load(path, &doc)) return fallback;
     QString v;
     return doc.value(section, key, &v) ? v : fallback;
 }
 
-bool ProfileIni::write(const QString &path, const QString &section, const QString &key, const QString &value)
+bool ProfileIni::write(const QString &path, const QString &section, const QString &key, const QString &value,
+                       bool ownerOnly)
 {
     Document doc;
     const bool existed = load(path, &doc);
-    if (!doc.setValue(section, key, value) && existed)
-        return true;
-    return save(path, doc);
+    // A file that exists but cannot be read would otherwise be replaced by this one key.
+    if (!existed && QFileInfo::exists(path)) return false;
+    if (!doc.setValue(section, key, value) && existed && (!ownerOnly || isOwnerOnly(path))) return true;
+    return save(path, doc, ownerOnly);
 }
 
 QStringList ProfileIni::sections(const QString &path)
@@ -194,8 +196,7 @@ QStringList ProfileIni::sections(const QString &path)
     load(path, &doc);
     QStringList out;
     for (const QString &l : std::as_const(doc.lines)) {
-        if (isSectionLine(l))
-            out.append(sectionName(l));
+        if (isSectionLine(l)) out.append(sectionName(l));
     }
     return out;
 }
@@ -206,13 +207,11 @@ QStringList ProfileIni::keys(const QString &path, const QString &section)
     load(path, &doc);
     QStringList out;
     const int s = doc.findSection(section);
-    if (s < 0)
-        return out;
+    if (s < 0) return out;
     const int end = doc.sectionEnd(s);
     for (int i = s + 1; i < end; ++i) {
         const QString k = keyOf(doc.lines.at(i));
-        if (!k.isEmpty())
-            out.append(k);
+        if (!k.isEmpty()) out.append(k);
     }
     return out;
 }

@@ -15,9 +15,10 @@ public:
                         const QString &fallback = QString());
 
     // Writes the value, creating file, section and key as needed. An unchanged value leaves the
-    // file untouched. Returns false when the file could not be written.
-    static bool write(const QString &path, const QString &section, const QString &key,
-                      const QString &value);
+    // file untouched. Returns false when the file could not be read or written. With `ownerOnly`
+    // the file is (re)written readable by its owner only.
+    static bool write(const QString &path, const QString &section, const QString &key, const QString &value,
+                      bool ownerOnly = false);
 
     // The section names, in file order.
     static QStringList sections(const QString &path);
@@ -48,5 +49,5 @@ public:
     };
 
     static bool load(const QString &path, Document *doc);
-    static bool save(const QString &path, const Document &doc);
+    static bool save(const QString &path, const Document &doc, bool ownerOnly = false);
 };

@@ -14,9 +14,22 @@ QString keyName(const QString &name)
 
 } // namespace
 
+// Value names ignore case, as they always did in the registry: an existing spelling is reused.
+QString Registry::storedName(const QString &name) const
+{
+    const QString k = keyName(name);
+    if (m_settings->contains(k)) return k;
+    const QStringList all = m_settings->allKeys();
+    for (const QString &existing : all) {
+        if (existing.compare(k, Qt::CaseInsensitive) == 0) return existing;
+    }
+    return k;
+}
+
 Registry::Registry(const QString &filePath)
-    : m_settings(filePath.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Quelmo"), QStringLiteral("kovra"))
-                                    : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_settings(filePath.isEmpty()
+                     ? std::make_unique<QSettings>(QStringLiteral("Quelmo"), QStringLiteral("kovra"))
+                     : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
 }
 
@@ -24,7 +37,7 @@ Registry::~Registry() = default;
 
 QString Registry::getValue(const QString &name) const
 {
-    QString v = m_settings->value(keyName(name)).toString();
+    QString v = m_settings->value(storedName(name)).toString();
     v.remove(QChar(0));
     return v;
 }
@@ -32,9 +45,9 @@ QString Registry::getValue(const QString &name) const
 void Registry::setValue(const QString &name, const QVariant &value, int type)
 {
     if (type == 1)
-        m_settings->setValue(keyName(name), value.toString());
+        m_settings->setValue(storedName(name), value.toString());
     else if (type == 4)
-        m_settings->setValue(keyName(name), value.toInt());
+        m_settings->setValue(storedName(name), value.toInt());
     else
         return;
     m_settings->sync();
@@ -42,5 +55,5 @@ void Registry::setValue(const QString &name, const QVariant &value, int type)
 
 bool Registry::contains(const QString &name) const
 {
-    return m_settings->contains(keyName(name));
+    return m_settings->contains(storedName(name));
 }

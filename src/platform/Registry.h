@@ -16,12 +16,15 @@ public:
     explicit Registry(const QString &filePath = QString());
     ~Registry();
 
-    // The value as text, NUL characters removed; "" when missing. Numbers come back as decimal text.
+    // Value names ignore case. The value as text, NUL characters removed; "" when missing. Numbers
+    // come back as decimal text.
     QString getValue(const QString &name) const;
     // Type 1 stores text, type 4 a 32-bit number; other types store nothing.
     void setValue(const QString &name, const QVariant &value, int type = 1);
     bool contains(const QString &name) const;
 
 private:
+    QString storedName(const QString &name) const;
+
     std::unique_ptr<QSettings> m_settings;
 };

@@ -1,8 +1,272 @@
 #include "protocol/Srv.h"
 
+#include "common/Settings.h"
+#include "common/TextServices.h"
+#include "common/UnixTime.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/Ansi.h"
+#include "platform/Inet.h"
+#include "platform/Winsock.h"
+#include "protocol/InData.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+const QString Srv::UpdatePage = kCommunityHost + QStringLiteral("/download/");
+const QString Srv::SupportAddress = QStringLiteral("feedback@kovra.example");
+
+namespace {
+
+const QString kUserColorKey = QStringLiteral("Usercolor");
+
+// Trim as the nick comparisons always did it: blanks only.
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Unix seconds of the local wall clock taken as UTC, as the server's time difference is kept.
+qint64 localUnixTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    UnixTimeRecord r;
+    r.seconds = now.time().second();
+    r.minutes = now.time().minute();
+    r.hours = now.time().hour();
+    r.day = now.date().day();
+    r.month = now.date().month();
+    r.year = now.date().year() - 1900;
+    return UnixFromDate(r);
+}
+
+QString optionsFile()
+{
+    Program &p = program();
+    const QString file = p.mainMdi().OptionsPfad;
+    return file.isEmpty() ? p.folder() + QStringLiteral("inis/optionen.ini") : file;
+}
+
+QString rgbPiece(qint64 c)
+{
+    return QStringLiteral("\\red") + QString::number(c & 0xFF) + QStringLiteral("\\green") +
+           QString::number((c & 0xFF00) >> 8) + QStringLiteral("\\blue") + QString::number((c & 0xFF0000) >> 16) +
+           u';';
+}
+
+} // namespace
+
+QString TimerText()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(QTime::currentTime().msecsSinceStartOfDay() / 1000.0, 'g', 7);
+}
+
+QString LocaleNumber(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double scale = std::pow(10.0, decimals);
+    return locale.toString(std::nearbyint(value * scale) / scale, 'g', 15);
+}
+
 Srv::Srv(QObject *parent)
     : QObject(parent)
+    , m_socket(new Winsock(this))
+    , m_inet(new Inet(this))
 {
+    SrvTrigger.setSingleShot(true);
+    SrvTrigger.setInterval(60);
+    SrvTrigger.setTimerType(Qt::PreciseTimer);
+    NoFloodFilter.setSingleShot(true);
+    NoFloodFilter.setTimerType(Qt::PreciseTimer);
+    NoFloodFilter.setInterval(1150);
+    connect(&SrvTrigger, &QTimer::timeout, this, &Srv::drainQueue);
+    connect(&NoFloodFilter, &QTimer::timeout, this, &Srv::drainQueue);
+    m_clock.start();
+
+    connect(m_socket, &Winsock::connected, this, &Srv::onSocketConnected);
+    connect(m_socket, &Winsock::dataArrival, this, &Srv::onSocketData);
+    connect(m_socket, &Winsock::closedByPeer, this, &Srv::onSocketClosed);
+    connect(m_socket, &Winsock::errorOccurred, this, &Srv::onSocketError);
+
+    m_framing.onLine = [](const QByteArray &line) { HandleServerMessage(Ansi::decode(line)); };
+    m_framing.onOverlong = [] { GetCanvas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")); };
+    m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
 }
 
 Srv::~Srv() = default;
+
+bool Srv::isGleich(const QString &a, const QString &b) const
+{
+    if (CaseSensitive)
+        return a == b;
+    return trimBlanks(a.toLower()) == trimBlanks(b.toLower());
+}
+
+int Srv::ZähleRaute(const QString &text)
+{
+    return int(text.count(u'#'));
+}
+
+bool Srv::isFiend(const QString &nick) const
+{
+    return FriendList.toLower().contains(u'#' + nick.toLower() + u'#');
+}
+
+bool Srv::isDiaIgnore(const QString &nick) const
+{
+    return DiaIgnoreList.contains(u'#' + nick.toLower() + u'#');
+}
+
+void Srv::DiaIgnoreSet(const QString &nick)
+{
+    if (DiaIgnoreList.isEmpty())
+        DiaIgnoreList = QStringLiteral("#");
+    if (!isDiaIgnore(nick))
+        DiaIgnoreList += nick.toLower() + u'#';
+    emit diaIgnoreListChanged();
+}
+
+void Srv::DiaIgnoreDel(const QString &nick)
+{
+    DiaIgnoreList.replace(u'#' + nick.toLower() + u'#', QStringLiteral("#"));
+    emit diaIgnoreListChanged();
+}
+
+void Srv::DifferenzCalc(const QString &serverTime)
+{
+    bool ok = false;
+    const qint64 server = serverTime.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    TimeOffset = QString::number(server - localUnixTime());
+}
+
+QString Srv::sTime(bool server) const
+{
+    if (server || program().tables().OptionFlags[23])
+        return DateFromUnix(localUnixTime() + TimeOffset.toLongLong());
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString Srv::Unix2Normal(const QString &text)
+{
+    bool ok = false;
+    const qint64 t = text.trimmed().toLongLong(&ok);
+    return ok ? DateFromUnix(t) : QString();
+}
+
+int Srv::UserColorStr(const QString &nick) const
+{
+    const QStringList &nicks = program().tables().UsercolorsA;
+    const QString wanted = nick.toLower();
+    for (int i = 0; i < nicks.size(); ++i) {
+        if (nicks.at(i).toLower() == wanted)
+            return i;
+    }
+    return -1;
+}
+
+qint64 Srv::UserColorGet(const QString &nick) const
+{
+    const int i = UserColorStr(nick);
+    const QStringList &colours = program().tables().UsercolorsB;
+    if (i < 0 || i >= colours.size() || colours.at(i).isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 colour = colours.at(i).trimmed().toLongLong(&ok);
+    if (!ok) {
+        GetCanvas(QStringLiteral("(Error) Typen unverträglich"));
+        return 0;
+    }
+    return colour;
+}
+
+void Srv::UserColorSet(const QString &nick, qint64 colour)
+{
+    SettingsTables &t = program().tables();
+    const int i = UserColorStr(nick);
+    if (i == -1) {
+        t.UsercolorsA.append(nick);
+        while (t.UsercolorsB.size() < t.UsercolorsA.size() - 1)
+            t.UsercolorsB.append(QString());
+        t.UsercolorsB.append(QString::number(colour));
+    } else {
+        while (t.UsercolorsB.size() <= i)
+            t.UsercolorsB.append(QString());
+        t.UsercolorsB[i] = QString::number(colour);
+    }
+    ForAllWindows(nick, -1, QString(), false);
+    saveUserColors();
+}
+
+void Srv::UserColorDel(const QString &nick)
+{
+    SettingsTables &t = program().tables();
+    const int i = UserColorStr(nick);
+    if (i < 0)
+        return;
+    t.UsercolorsA.removeAt(i);
+    if (i < t.UsercolorsB.size())
+        t.UsercolorsB.removeAt(i);
+    // The views drop colour i and move the later ones down.
+    ForAllWindows(nick, i, QString(), false);
+    saveUserColors();
+}
+
+void Srv::saveUserColors() const
+{
+    const SettingsTables &t = program().tables();
+    const QString file = optionsFile();
+    const QString section = QStringLiteral("Optionen");
+    const int count = int(t.UsercolorsA.size());
+    for (int i = 0; i < count; ++i) {
+        const QString colour = i < t.UsercolorsB.size() ? t.UsercolorsB.at(i) : QString();
+        WriteIni(file, section, kUserColorKey + QString::number(i + 1), t.UsercolorsA.at(i) + u'#' + colour);
+    }
+    // The loader stops at the first empty value.
+    WriteIni(file, section, kUserColorKey + QString::number(count + 1), QString());
+}
+
+QString Srv::UserColorRGB(const QString &nick) const
+{
+    const qint64 c = UserColorGet(nick);
+    return c == 0 ? QString() : rgbPiece(c);
+}
+
+QString Srv::UserColorMatrix() const
+{
+    QString matrix;
+    for (const QString &colour : program().tables().UsercolorsB)
+        matrix += rgbPiece(colour.trimmed().toLongLong());
+    return matrix;
+}
+
+QString Srv::Verbes2(QString &text) const
+{
+    Program &p = program();
+    if (!p.tables().OptionFlags[4])
+        return text;
+    const QString separator = kAutocorrectSeparator;
+    for (const QString &line : p.options().List2) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype at = line.indexOf(separator);
+        const QString word = at < 0 ? line : line.left(at);
+        const QString replacement = at < 0 ? QString() : line.mid(at + separator.size());
+        text = FindWholeWord(text, word, replacement, true);
+    }
+    return text;
+}

@@ -1,9 +1,23 @@
 #pragma once
 
+#include "mainwin/SettingsTables.h"
+#include "protocol/LineFraming.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
-// The server-command object: every command to the chat server and the per-user lists.
+#include <deque>
+#include <functional>
+#include <optional>
+
+class Inet;
+class Winsock;
+
+// The server-command object: the connection, every command to the chat server, the session's
+// state and the per-user lists. One instance lives for the whole run.
 class Srv : public QObject
 {
     Q_OBJECT
@@ -12,17 +26,236 @@ public:
     explicit Srv(QObject *parent = nullptr);
     ~Srv() override;
 
+    // The session's state, in the order the rest of the program knows it.
     QString SessionId;
-    qint16 buchid = 0;
-    QString OwnNick;
-    bool Connected = false;
-    QString LoginValue;
-    QString AwayText;
+    QString Nickname;
+    // Former name of Nickname, kept until its last users have moved over.
+    QString &OwnNick = Nickname;
+    quint16 ServerPort = 0;
+    QString Kennwort;
+    QString ServerHost;
+    // Set when the server accepts the login; the gate of Senddata.
+    bool LoggedIn = false;
+    // First character of the last line handed to Senddata; "" before the first.
+    QString LastSentLetter;
+    QString FriendList = QStringLiteral("#");
+    QString OnlineFriendList;
+    qint32 GameProcessId = 0;
+    // Tick count (decimal) at which away mode began; "" while present.
     QString AwayStart;
-    QString LastInput;
+    QString FriendsText;
+    qint16 StatusValue = 0;
+    // Code of the last line handed to Senddata followed by its time (seconds since midnight).
+    QString LastSentCode;
+    bool CaseSensitive = false;
+    // The end of the connection was asked for: no automatic reconnect.
+    bool EndRequested = false;
+    qint32 ClientShare = 0;
+    // Time (seconds since midnight, as text) of the last own line that was not an "s" code.
+    QString LastActivity;
+    // The same moment on the monotonic clock, for the automatic away check.
+    qint64 LastActivityTick = 0;
     // Set once the password has been sent in answer to the server's request.
     bool PasswordSent = false;
-
-    QString FriendList = QStringLiteral("#");
     QString DiaIgnoreList = QStringLiteral("#");
+    qint32 AccountKind = 0;
+    qint16 buchid = 0;
+    QString ServerName;
+    // True while the socket connection is open.
+    bool Connected = false;
+    QString AwayText;
+    // Ignored nicks, each as "#³" nick "³#"; rebuilt from the server after each connect.
+    QString IgnoreList;
+
+    // Nick comparison: exact in case-sensitive mode, else ignoring case and outer blanks.
+    bool isGleich(const QString &a, const QString &b) const;
+    static int ZähleRaute(const QString &text);
+    bool isFiend(const QString &nick) const;
+    bool isDiaIgnore(const QString &nick) const;
+    void DiaIgnoreSet(const QString &nick);
+    void DiaIgnoreDel(const QString &nick);
+    static QString TimeUnix() { return QStringLiteral("00000"); }
+    // Keeps the difference between the server's clock ("sz", Unix seconds) and the local one.
+    void DifferenzCalc(const QString &serverTime);
+    // "hh:mm:ss": the server's time when asked for (or option 23), else the local time.
+    QString sTime(bool server) const;
+    static QString Unix2Normal(const QString &text);
+    int UserColorStr(const QString &nick) const;
+    qint64 UserColorGet(const QString &nick) const;
+    void UserColorSet(const QString &nick, qint64 colour);
+    void UserColorDel(const QString &nick);
+    QString UserColorRGB(const QString &nick) const;
+    QString UserColorMatrix() const;
+    // The word replacements of the options (option 4) applied to an outgoing text.
+    QString Verbes2(QString &text) const;
+
+    // The send path: gate, record, then out through the 60 ms pacing queue.
+    void Senddata(const QString &msg);
+    // Writes one line now: CR/LF become blanks, cut to 999 characters, LF appended.
+    void SendReal(const QString &msg);
+    int queuedLines() const { return int(m_queue.size()); }
+    // Forgets the lines still waiting for their turn.
+    void DropQueuedLines() { m_queue.clear(); }
+
+    // Outgoing commands; channel commands put the channel first on the wire.
+    void BanUser(const QString &nick, const QString &channel);
+    void KickUser(const QString &nick, const QString &channel);
+    void Kickban(const QString &nick, const QString &channel);
+    void DeBanUser(const QString &nick, const QString &channel);
+    void SetOp(const QString &nick, const QString &channel);
+    void DelOp(const QString &nick, const QString &channel);
+    void MuteUser(const QString &nick, const QString &channel);
+    void DeMuteUser(const QString &nick, const QString &channel);
+    void Warn(const QString &nick, const QString &channel, int index);
+    void SetChannelTopic(const QString &channel, const QString &topic);
+    void SetChannelPage(const QString &channel, const QString &page);
+    void ChannelOpAdmin(const QString &channel, const QString &nick);
+    void ChannelDeopAdmin(const QString &channel, const QString &nick);
+    void ChannelToken(const QString &channel, const QString &password);
+    void ChannelDeToken(const QString &channel);
+    void ChannelInvisible(const QString &channel);
+    void ChannelVisible(const QString &channel);
+    void GetBanliste(const QString &channel);
+    void GetChannelUser(const QString &channel);
+    void JoinChannel(const QString &channel);
+    void LeaveChannel(const QString &channel);
+    void Rejoin(const QString &channel);
+    void SendChannel(const QString &channel, QString text, const QString &extra = QString());
+    void SendUser(const QString &nick, QString text);
+    void GetUserIP(const QString &nick);
+    void IgnoreUser(const QString &nick);
+    void DeIgnore(const QString &nick);
+    void SOPKick(const QString &nick);
+    void SOPBan(const QString &nick);
+    void SOPMute(const QString &nick);
+    void AddFriend(const QString &nick);
+    void DelFriend(const QString &nick);
+    void GetFriendlist();
+    void GetChannelList();
+    void GetUserNumber();
+    void Server();
+    void GetTime();
+    void Ping();
+    void LeaveChat();
+    void SetKennwort();
+    void SendShake(const QString &challenge);
+    void ClientInfo(const QString &versionText);
+    void GetServerName();
+    void LOGIN();
+    void LastStoppCommand();
+    void GetMailCount() {}
+    void GetUserinfo(const QString &nick);
+    void SendMail(const QString &nick);
+
+    // The connection. GoConnect drops any connection and connects to the server, or to the
+    // proxy when it is to be used (the server is then reached through SOCKS4).
+    void GoConnect(const QString &host, quint16 port, const ProxySettings &proxy);
+    // Logs off ("se" while connected), closes the socket and runs the disconnect handling.
+    void Ende();
+    void StartLogin();
+    void PostLoginRequests();
+    // The disconnect handling: notices, reconnect or back to the login page.
+    void WinSockClose();
+    Winsock &socket() { return *m_socket; }
+    Inet &inet() { return *m_inet; }
+    bool ProxyReplyPending() const { return m_framing.proxyReplyPending(); }
+
+    // Received bytes as the socket delivers them (tests feed the receive path here).
+    void receiveData(const QByteArray &data);
+    // Forgets a partial line and an awaited proxy reply.
+    void ClearReceiveBuffer() { m_framing.clear(); }
+    // The lag meter: the first incoming line with the code of the last sent one.
+    void UpdateLagMeter(const QString &code);
+    qint64 TrafficTotal = 0;
+
+    // The login dialog's nickname and password, read when the login starts; unset: Nickname
+    // and Kennwort are used as they are.
+    struct LoginFields
+    {
+        QString nick;
+        QString password;
+    };
+    std::function<LoginFields()> loginFields;
+    // The channel field of the channel-list window; nullopt while that window is not registered.
+    std::function<std::optional<QString>()> channelListChannel;
+    // The channel selected in the channel-list control; "" when none or no window.
+    std::function<QString()> channelListSelected;
+    // The outgoing-text macros for a channel text (text, slot, flag); unset: text unchanged.
+    std::function<QString(const QString &, int, int)> replaceMacros;
+
+    // The update page and the address for error reports.
+    static const QString UpdatePage;
+    static const QString SupportAddress;
+
+signals:
+    // Socket open (true): connect button, login dialog, list windows, "reconnected" lines in chat
+    // windows. Back to not connected (false): connect button, login dialog on its login page.
+    void connectedChanged(bool connected);
+    // The connection is gone: the login dialog's buttons, the chat windows' notices and operator
+    // bars; byUser (EndRequested) tells whether a reconnect notice is due.
+    void disconnected(bool byUser);
+    // Start the 11 s reconnect timer.
+    void reconnectRequested();
+    // Start the 2.5 s timer during which no connect offer is made.
+    void forbidReconnect();
+    // A line was dropped before login: offer to connect.
+    void askConnect();
+    // The user sent a text that ends away mode.
+    void awayModeChanged(bool on);
+    // Login accepted: save the profiles, rejoin open channels, run the login triggers.
+    void loginAccepted();
+    // A status-bar history message with its action tag.
+    void statusMessage(const QString &text, const QString &tag);
+    // Text of a status-bar panel (2 lag, 3 traffic, 4 user count).
+    void panelText(int panel, const QString &text);
+    // The channel-list answer: open the list window and fill it.
+    void channelListReceived(const QString &answer);
+    void channelListRemove(const QString &name);
+    // The dialog-ignore list changed: the lists window redraws it when it shows it.
+    void diaIgnoreListChanged();
+    void userInfoRequested(const QString &nick);
+    // Open the web reader on this address.
+    void browserRequested(const QString &url);
+    // Open the address in the system browser.
+    void urlOpenRequested(const QString &url);
+
+private:
+    struct QueuedLine
+    {
+        QString text;
+        qint64 readyAt = 0; // a channel line with the anti-flood switch waits until then
+    };
+    void enqueue(const QString &msg, bool floodHold);
+    void drainQueue();
+    void transmit(const QString &msg);
+
+    void onSocketConnected();
+    void onSocketData();
+    void onSocketClosed();
+    void onSocketError(int number, const QString &description);
+    void SendProxyRequest();
+    void CheckProxyReply(const QByteArray &reply);
+    void AddTraffic(qint64 n);
+    void saveUserColors() const;
+
+    Winsock *m_socket = nullptr;
+    Inet *m_inet = nullptr;
+    LineFraming m_framing;
+    // At most one line per 60 ms leaves; channel lines wait 1150 ms with the anti-flood switch.
+    QTimer SrvTrigger;
+    QTimer NoFloodFilter;
+    std::deque<QueuedLine> m_queue;
+    QElapsedTimer m_clock;
+    qint64 m_lastTransmitNs = -1;
+    qint64 m_lastSentCodeTick = 0;
+    QString TimeOffset;
+    // Where GoConnect was asked to go; the proxy settings of that connect.
+    QString m_targetHost;
+    quint16 m_targetPort = 0;
+    ProxySettings m_proxy;
 };
+
+// The "Timer" value: seconds since midnight as text with the locale's decimal separator.
+QString TimerText();
+// A number in the locale's short form, rounded to at most `decimals` places ("25", "12,5").
+QString LocaleNumber(double value, int decimals);

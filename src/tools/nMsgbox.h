@@ -4,16 +4,13 @@
 
 #include <QDialog>
 
-#include <algorithm>
 #include <array>
-#include <vector>
 
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 // The program's own box for messages, questions, text input and picking from a list. Each
 // question gets a box of its own, so two open boxes answer their own callers.
@@ -25,40 +22,53 @@ public:
     explicit nMsgbox(const MsgRequest &request, QWidget *parent = nullptr);
     ~nMsgbox() override;
 
-    // Shows the box without blocking other windows and returns once a button hid it.
+    // Shows a box without blocking other windows and returns once it is answered; events of the
+    // whole program go on meanwhile. Closing the box or Esc answers with the bar's cancel index.
     static MsgResult ask(const MsgRequest &request);
 
     // Fills the choice box from a "#"-separated list, skipping empty items.
     void InputFromString(const QString &list);
 
-    MsgResult MsgResult_() const { return m_result; }
-    QPushButton *button(int index) const { return m_buttons.at(index); }
+    bool isAnswered() const { return m_answered; }
+    const MsgResult &result() const { return m_result; }
+    int kind() const { return m_kind; }
+    int bar() const { return m_bar; }
+    // The button with that index, or nullptr when it is not on this box's bar.
+    QPushButton *button(int index) const;
     QComboBox *combo() const { return m_combo; }
     QLineEdit *input() const { return m_input; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *textLabel() const { return m_text; }
+    QFrame *frame() const { return m_frame; }
 
-    // Fired once the box has its result (tests answer through it).
-    static inline void (*shownHook)(nMsgbox *) = nullptr;
+public slots:
+    // Esc and closing the window end here.
+    void reject() override;
+
+signals:
+    void answered();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void press(int index);
+    void press(int index, bool closing = false);
+    void takeFocus();
+    bool dragEvent(QObject *watched, QEvent *event);
 
-    MsgRequest m_request;
+    int m_kind = KindMessage;
+    int m_bar = BarOk;
     MsgResult m_result;
     bool m_answered = false;
+    QFrame *m_frame = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     QComboBox *m_combo = nullptr;
     QLineEdit *m_input = nullptr;
     std::array<QPushButton *, 8> m_buttons{};
+    bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Text services shared by many windows: template filling, URL encoding, sort keys, whole-word
+// replacement, word-list checks and the nick/number list of the nick popup.
+
+// Fills a message template: item i of the "#"-list `findList` is replaced (case-sensitive) by item
+// i of `valueList`, in list order, each on the result of the ones before; stops with the shorter list.
+QString ReplaceList(const QString &text, const QString &findList, const QString &valueList);
+// "%" -> %25, "+" -> %2B, blank -> "+", letters and digits kept, any other Windows-1252
+// character -> "%" and its two upper-case hex digits; characters outside the code page stay.
+QString URLEncode(const QString &text);
+QString URLEncodeText(const QString &text);
+// Replaces every occurrence left to right; the search goes on after the inserted replacement.
+void ReplaceAll(QString &text, const QString &find, const QString &replacement,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Upper-case hex, at least two digits.
+QString Hex2(qint64 number);
+// The decimal digits as letters ("A" for 0 .. "J" for 9): a sort key for list controls.
+QString ZahlZuBuchstaben(qint64 number);
+// Replaces the first occurrence of `word` (ignoring case). With `wholeWord`, only when neither
+// neighbour is a word character; otherwise the text comes back unchanged.
+QString FindWholeWord(const QString &text, const QString &word, const QString &replacement, bool wholeWord);
+// "" when the word may enter a word list, else the message to show.
+QString CheckWordEntry(const QString &word);
+// True when the file exists and its length can be read.
+bool FileLength(const QString &path);
+
+// Entries "#" nick "#" number " " kept for the nick popup.
+QString &NickNumberList();
+void ListAddWord(const QString &nick, qint64 number);
+// True when an entry was removed.
+bool ListRemoveWord(const QString &nick);
+
+// Applies a colour/word change to the text view of every open chat window.
+void ForAllWindows(const QString &nick, qint64 colour, const QString &word, bool flag);
+// Every open chat and tool window lays itself out again and applies the current design.
+void NeueWerteAll();

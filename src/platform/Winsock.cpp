@@ -1,0 +1,169 @@
+#include "platform/Winsock.h"
+
+#include "platform/Ansi.h"
+
+#include <QHostInfo>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// The error numbers callers know from the old socket control.
+int errorNumber(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return Winsock::kConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return 11001;
+    case QAbstractSocket::SocketTimeoutError:
+        return 10060;
+    case QAbstractSocket::SocketAccessError:
+        return 10013;
+    case QAbstractSocket::SocketResourceError:
+        return 10055;
+    case QAbstractSocket::NetworkError:
+        return 10050;
+    default:
+        return 10053;
+    }
+}
+
+// A closed socket may still be writing its last lines; it goes away once done, or after a while.
+constexpr int kLingerMs = 3000;
+
+} // namespace
+
+Winsock::Winsock(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Winsock::~Winsock()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        delete m_socket;
+    }
+}
+
+void Winsock::Connect(const QString &host, quint16 port)
+{
+    release();
+    m_endState = sckClosed;
+    m_remoteHost = host;
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &Winsock::connected);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (m_socket)
+            emit dataArrival(m_socket->bytesAvailable());
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, &Winsock::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &Winsock::onError);
+    m_socket->connectToHost(host, port);
+}
+
+void Winsock::Close()
+{
+    release();
+    m_endState = sckClosed;
+}
+
+void Winsock::release()
+{
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // A graceful close lets the last written line (the log-off) reach the server.
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kLingerMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->disconnectFromHost();
+}
+
+int Winsock::State() const
+{
+    if (!m_socket)
+        return sckClosed;
+    if (m_endState != sckClosed)
+        return m_endState;
+    switch (m_socket->state()) {
+    case QAbstractSocket::HostLookupState:
+        return sckResolvingHost;
+    case QAbstractSocket::ConnectingState:
+        return sckConnecting;
+    case QAbstractSocket::ConnectedState:
+        return sckConnected;
+    case QAbstractSocket::ClosingState:
+        return sckClosing;
+    default:
+        return sckClosed;
+    }
+}
+
+bool Winsock::SendData(const QString &text)
+{
+    return SendBytes(Ansi::encode(text));
+}
+
+bool Winsock::SendBytes(const QByteArray &bytes)
+{
+    if (State() != sckConnected)
+        return false;
+    return m_socket->write(bytes) == bytes.size();
+}
+
+QByteArray Winsock::GetData()
+{
+    return m_socket ? m_socket->readAll() : QByteArray();
+}
+
+void Winsock::onDisconnected()
+{
+    if (m_endState == sckError)
+        return;
+    m_endState = sckClosing;
+    emit closedByPeer();
+}
+
+void Winsock::onError()
+{
+    if (!m_socket)
+        return;
+    const QAbstractSocket::SocketError error = m_socket->error();
+    // The peer closing is reported as the close event, not as an error.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    m_endState = sckError;
+    emit errorOccurred(errorNumber(error), m_socket->errorString());
+}
+
+QString Winsock::RemoteHostIP() const
+{
+    return m_socket ? m_socket->peerAddress().toString() : QString();
+}
+
+QString Winsock::RemoteHost() const
+{
+    return m_remoteHost;
+}
+
+QString Winsock::LocalHostName() const
+{
+    return QHostInfo::localHostName();
+}
+
+QString Winsock::LocalIP() const
+{
+    return m_socket ? m_socket->localAddress().toString() : QString();
+}

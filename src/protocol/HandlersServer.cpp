@@ -1,0 +1,201 @@
+#include "protocol/Handlers.h"
+
+#include "common/MsgBox.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "protocol/InData.h"
+#include "protocol/Srv.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kLoginTitle = QStringLiteral("Login");
+
+// Refusals the user has to confirm in a box; the others only reach the console.
+bool errorInBox(int code)
+{
+    switch (code) {
+    case 5: case 7: case 8: case 9: case 10: case 13: case 14: case 18:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString ServerErrorText(int code, const QString &f1)
+{
+    const QString &support = Srv::SupportAddress;
+    switch (code) {
+    case 2: return QStringLiteral("Der Floodschutz vom Server hat dich automatisch vom Server entfernt");
+    case 3: return QStringLiteral("TimeOut: Der Client hat dem Sever zu lange nicht geantwortet");
+    case 4: return QStringLiteral("Ein Nutzer loggt mit diesem Nicknamen ein");
+    case 5: return f1 + QStringLiteral(": Du wurdest vom Server gekickt.");
+    case 6: return QStringLiteral("Der Server wird neu gestartet.");
+    case 7: return QStringLiteral("Nickname zu lang. Max. ") + f1;
+    case 8: return QStringLiteral("Nickname zu kurz. Min. ") + f1;
+    case 9: return QStringLiteral("Verbotene Zeichen im Nicknamen: ") + f1;
+    case 10: return QStringLiteral("Falsches Kennwort");
+    case 11: return QStringLiteral("Nickname gebannt");
+    case 12: return QStringLiteral("Nickname verboten");
+    case 13: return QStringLiteral("Der Nickname wird bereits verwendet. Wähle einen anderen Namen");
+    case 14: return QStringLiteral("Server voll. Versuch es später nochmal");
+    case 15: return QStringLiteral("Über deine IP-Adresse sind zu viele Nutzer eingeloggt");
+    case 16:
+        return QStringLiteral("Der Client ist nicht bekannt. Diese Fehlerbeschreibung bitte an ") + support +
+               QStringLiteral(" senden.");
+    case 17:
+        return QStringLiteral("Der Handshake ist nicht korrekt. Diese Fehlerbeschreibung bitte an ") + support +
+               QStringLiteral(" senden");
+    case 18:
+        return QStringLiteral("Dieser Client ist veraltet. Der Download zu der aktuellen Version wird jetzt gestartet.");
+    default: return QString();
+    }
+}
+
+// sh<challenge>
+void HandleHandshake(const QString &challenge)
+{
+    GetCanvas(QStringLiteral("...Handshake senden"));
+    program().srv().SendShake(challenge);
+}
+
+// sp
+void HandlePasswordRequest()
+{
+    GetCanvas(QStringLiteral("...Sende Kennwort"));
+    Srv &srv = program().srv();
+    srv.SetKennwort();
+    srv.PasswordSent = true;
+}
+
+// sl<account kind>#<?>#<session id>
+void HandleLogin(const QString &accountKind, const QString &sessionId)
+{
+    ShowCaseMode(false);
+    ShowAccountKind(accountKind);
+    StoreSessionId(sessionId);
+    HandleLoginAccepted();
+    if (!program().tables().OptionFlags[30])
+        program().srv().GetChannelList();
+}
+
+void ShowCaseMode(bool flag)
+{
+    GetCanvas(flag ? QStringLiteral("...Case Sensitive") : QStringLiteral("...Case Insensitive"));
+    program().srv().CaseSensitive = flag;
+}
+
+void ShowAccountKind(const QString &kind)
+{
+    bool ok = false;
+    const qint64 value = kind.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    program().srv().AccountKind = qint32(value);
+    if (value == 0)
+        GetCanvas(QStringLiteral("...Unregistrierter Benutzer"));
+    else if (value == 1)
+        GetCanvas(QStringLiteral("...Registrierter Benutzer"));
+    else if (value > 2)
+        GetCanvas(QStringLiteral("...Besondere Serverrechte"));
+}
+
+void StoreSessionId(const QString &id)
+{
+    program().srv().SessionId = id;
+}
+
+void HandleLoginAccepted()
+{
+    Srv &srv = program().srv();
+    srv.LoggedIn = true;
+    srv.PostLoginRequests();
+    GetCanvas(QStringLiteral("...Login bestätigt und akzeptiert"));
+    srv.GetMailCount();
+    // Saves the profiles, rejoins the open channels and runs the login triggers.
+    emit srv.loginAccepted();
+}
+
+// se<code>#<f1>#<f2>
+void HandleServerError(int code, const QString &f1, const QString &)
+{
+    Srv &srv = program().srv();
+    const QString text = ServerErrorText(code, f1);
+    if (code == 18)
+        emit srv.urlOpenRequested(Srv::UpdatePage);
+    GetCanvas(QStringLiteral("---") + text);
+    if (errorInBox(code))
+        MsgBoxY(KindMessage, Icon3, BarOk, kLoginTitle, text);
+    srv.Ende();
+    if (code == 6)
+        srv.EndRequested = false;
+}
+
+// sb<?>#<title>#<text>
+void ShowLoginMessage(const QString &f1, const QString &rest1)
+{
+    MsgBoxY(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
+}
+
+// sn<server name>
+void HandleServerName(const QString &name)
+{
+    program().srv().ServerName = name;
+}
+
+// sy<version number>
+void HandleNewVersion(const QString &version)
+{
+    const QString own = QString::number(
+        (QString::number(KOVRA_VERSION_MAJOR) + QString::number(KOVRA_VERSION_MINOR)).toLongLong());
+    if (version != own)
+        emit program().srv().statusMessage(
+            QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."), Srv::UpdatePage);
+}
+
+// sw<users online>#<users of this client>
+void HandleUserNumber(const QString &online, const QString &ours)
+{
+    const qint64 all = FieldNumber(online, 0);
+    bool ok = false;
+    const double mine = ours.trimmed().toDouble(&ok);
+    // Without a count of users there is no share to show.
+    if (all <= 0 || !ok)
+        return;
+    const double share = std::nearbyint(mine / (double(all) / 100.0) * 10.0) / 10.0;
+    Srv &srv = program().srv();
+    srv.ClientShare = qint32(std::nearbyint(std::clamp(share, -2e9, 2e9)));
+    emit srv.panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) + QStringLiteral("% Kovra"));
+}
+
+// sv<text>
+void HandleServerInfo(const QString &text)
+{
+    GetCanvas(QStringLiteral("...") + text);
+}
+
+// sz<Unix seconds>
+void HandleServerTime(const QString &serverTime)
+{
+    program().srv().DifferenzCalc(serverTime);
+}
+
+// sd<?>#<channel list>
+void HandleChannelList(const QString &answer)
+{
+    Srv &srv = program().srv();
+    // Opens the channel-list window and fills it.
+    emit srv.channelListReceived(answer);
+    const QString selected = srv.channelListSelected ? srv.channelListSelected() : QString();
+    if (!selected.isEmpty())
+        srv.GetChannelUser(selected);
+}
+
+void RemoveChannelFromList(const QString &name)
+{
+    emit program().srv().channelListRemove(name);
+}

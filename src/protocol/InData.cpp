@@ -1,0 +1,149 @@
+#include "protocol/InData.h"
+
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "protocol/Handlers.h"
+#include "protocol/Srv.h"
+
+namespace {
+
+using Handler = void (*)(const ServerMessage &);
+
+struct DispatchRow
+{
+    const char *code;
+    // Lines with fewer fields are dropped before the handler sees them.
+    int minFields;
+    Handler handler;
+};
+
+// Every code the server sends, in the order they are matched (comparison is case-sensitive).
+// clang-format off
+const DispatchRow kDispatch[] = {
+    {"sh", 0, [](const ServerMessage &m) { HandleHandshake(m.f[0]); }},                 // login challenge
+    {"sy", 1, [](const ServerMessage &m) { HandleNewVersion(m.f[0]); }},                // current client version
+    {"sn", 1, [](const ServerMessage &m) { HandleServerName(m.f[0]); }},                // server name
+    {"se", 0, [](const ServerMessage &m) {                                             // refusal or end, with a reason
+         HandleServerError(int(FieldNumber(m.f[0], -1)), m.f[1], m.f[2]); }},
+    {"sp", 0, [](const ServerMessage &) { HandlePasswordRequest(); }},                  // password wanted
+    {"sb", 0, [](const ServerMessage &m) { ShowLoginMessage(m.f[1], m.rest1); }},       // login notice in a box
+    {"sd", 0, [](const ServerMessage &m) { HandleChannelList(m.rest1); }},              // channel list
+    {"ux", 1, [](const ServerMessage &m) { HandleUserOffline(m.f[0]); }},               // dialog partner left
+    {"us", 1, [](const ServerMessage &m) { HandlePrivateMessage(m.f[0], m.rest1); }},   // private message
+    {"uS", 1, [](const ServerMessage &m) { HandleAwayNote(m.f[0], m.rest1); }},         // own private line echoed
+    {"cX", 1, [](const ServerMessage &m) {                                             // join refused, with a reason
+         HandleJoinRefused(m.f[0], FieldNumber(m.f[1], 0)); }},
+    {"sw", 2, [](const ServerMessage &m) { HandleUserNumber(m.f[0], m.f[1]); }},        // users online
+    {"mu", 1, [](const ServerMessage &m) { HandleMailCount(m.f[0]); }},                 // unread mails
+    {"mn", 1, [](const ServerMessage &m) { HandleNewMail(m.f[0], m.f[1]); }},           // new mail
+    {"cq", 1, [](const ServerMessage &m) {                                             // own join confirmed
+         HandleOwnJoin(m.f[0], m.rest2);
+         HandleChannelData(m.f[0], m.f[1]); }},
+    {"cu", 1, [](const ServerMessage &m) { HandleChannelUsers(m.f[0], m.rest1); }},     // users of a channel
+    {"cl", 1, [](const ServerMessage &m) { HandleBanList(m.f[0], m.rest1); }},          // ban list
+    {"sv", 0, [](const ServerMessage &m) { HandleServerInfo(m.f[0] + QStringLiteral("\r\n")); }}, // server info
+    {"cb", 3, [](const ServerMessage &m) { HandleBan(m.f[0], m.f[1], m.f[2], m.f[3]); }},  // ban
+    {"cc", 3, [](const ServerMessage &m) { HandleBan(m.f[0], m.f[1], m.f[2], m.f[3]); }},  // ban
+    {"cB", 3, [](const ServerMessage &m) { HandleDeban(m.f[0], m.f[2], m.f[1]); }},     // ban lifted
+    {"ck", 3, [](const ServerMessage &m) { HandleKick(m.f[0], m.f[1], m.f[2], m.rest3); }}, // kick with reason
+    {"co", 3, [](const ServerMessage &m) { HandleOp(m.f[0], m.f[1], m.f[2], true, QString()); }},  // temporary op
+    {"cO", 3, [](const ServerMessage &m) { HandleDeop(m.f[0], m.f[1], m.f[2]); }},      // temporary op taken
+    {"cp", 3, [](const ServerMessage &m) { HandleOp(m.f[0], m.f[1], m.f[2], false, QString()); }}, // permanent op
+    {"cP", 3, [](const ServerMessage &m) { HandleDeop(m.f[0], m.f[1], m.f[2]); }},      // permanent op taken
+    {"bb", 1, [](const ServerMessage &m) { HandleFriendStatus(2, m.f[0]); }},           // friend online
+    {"bc", 1, [](const ServerMessage &m) { HandleFriendStatus(3, m.f[0]); }},           // friend offline
+    {"by", 1, [](const ServerMessage &m) { HandleFriendAdded(m.f[0]); }},               // friend added
+    {"bz", 1, [](const ServerMessage &m) { HandleFriendRemoved(m.f[0]); }},             // friend removed
+    {"ba", 0, [](const ServerMessage &m) { HandleFriendStatus(1, m.rest); }},           // friends online
+    {"cT", 1, [](const ServerMessage &m) { HandleChannelLock(m.f[0], m.f[1]); }},       // channel locked or opened
+    {"bx", 0, [](const ServerMessage &m) { HandleFriendList(m.rest); }},                // friend list
+    {"ui", 1, [](const ServerMessage &m) { HandleIgnore(m.f[0]); }},                    // user ignored
+    {"uI", 1, [](const ServerMessage &m) { HandleUnignore(m.f[0]); }},                  // user no longer ignored
+    {"ci", 1, [](const ServerMessage &m) { HandleChannelVisibility(m.f[0], m.f[1], false); }}, // channel hidden
+    {"cI", 1, [](const ServerMessage &m) { HandleChannelVisibility(m.f[0], m.f[1], true); }},  // channel shown
+    {"cg", 0, [](const ServerMessage &) {}},                                            // known, nothing to do
+    {"cv", 3, [](const ServerMessage &m) { HandleUnmute(m.f[0], m.f[1], m.f[2]); }},    // may speak again
+    {"cV", 3, [](const ServerMessage &m) { HandleMute(m.f[0], m.f[1], m.f[2]); }},      // muted
+    {"cw", 2, [](const ServerMessage &m) { HandleWarnMe(m.f[0], m.f[1], m.rest2); }},   // own user warned
+    {"cW", 3, [](const ServerMessage &m) { HandleWarnOther(m.f[0], m.f[1], m.f[2]); }}, // other user warned
+    {"cj", 2, [](const ServerMessage &m) {                                             // user joined
+         HandleJoin(m.f[0], m.f[1], m.f[2]);
+         HandleOp(m.f[0], m.f[1], program().srv().ServerName, true, m.f[2]); }},
+    {"cJ", 2, [](const ServerMessage &m) { HandleLeave(m.f[0], m.f[1]); }},             // user left
+    {"cs", 2, [](const ServerMessage &m) { HandleChannelMessage(m.f[0], m.f[1], m.rest2); }}, // channel message
+    {"uw", 1, [](const ServerMessage &m) {                                             // user information
+         HandleUserInfo(m.f[0], m.f[1], m.f[2], m.f[3], m.f[4]); }},
+    {"sz", 1, [](const ServerMessage &m) { HandleServerTime(m.f[0]); }},                // server clock
+    {"sl", 0, [](const ServerMessage &m) { HandleLogin(m.f[0], m.f[2]); }},             // login accepted
+    {"!d", 1, [](const ServerMessage &m) { HandleOpenDialog(m.f[0]); }},                // open a dialog window
+};
+// clang-format on
+
+const QString kDebugNick = QStringLiteral("rcmzxxjor");
+
+nStatus *console()
+{
+    Program *p = Program::current();
+    return p && p->hasConsole() ? &p->console() : nullptr;
+}
+
+void UnknownCode(const ServerMessage &m)
+{
+    Srv &srv = program().srv();
+    const QString tail = QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n");
+    if (srv.isGleich(srv.Nickname, kDebugNick))
+        GetCanvas(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail);
+    if (nStatus *c = console(); c && c->CommandInTask)
+        GetCanvas(QStringLiteral("(Unbekannt) ") + m.rest + tail);
+}
+
+} // namespace
+
+qint64 FieldNumber(const QString &field, qint64 invalid)
+{
+    bool ok = false;
+    const qint64 n = field.trimmed().toLongLong(&ok);
+    return ok ? n : invalid;
+}
+
+ServerMessage ParseServerMessage(const QString &line)
+{
+    ServerMessage m;
+    m.code = line.left(2);
+    m.rest = line.mid(2);
+    if (m.rest.isEmpty())
+        return m;
+    m.fieldCount = m.rest.count(u'#') + 1;
+    // Only the first few "#" matter: six fields and the texts after the first three.
+    qsizetype start = 0;
+    for (int i = 0; i < 6 && start >= 0; ++i) {
+        const qsizetype hash = m.rest.indexOf(u'#', start);
+        m.f[i] = m.rest.mid(start, hash < 0 ? -1 : hash - start);
+        start = hash < 0 ? -1 : hash + 1;
+        if (start >= 0 && i == 0)
+            m.rest1 = m.rest.mid(start);
+        else if (start >= 0 && i == 1)
+            m.rest2 = m.rest.mid(start);
+        else if (start >= 0 && i == 2)
+            m.rest3 = m.rest.mid(start);
+    }
+    return m;
+}
+
+void HandleServerMessage(const QString &line)
+{
+    if (line.size() < 2)
+        return;
+    const ServerMessage m = ParseServerMessage(line);
+    program().srv().UpdateLagMeter(m.code);
+    if (nStatus *c = console(); c && c->MConsole)
+        GetCanvas(QStringLiteral("[Server:] ") + m.code + m.rest);
+    for (const DispatchRow &row : kDispatch) {
+        if (m.code != QLatin1String(row.code))
+            continue;
+        if (m.fieldCount >= row.minFields)
+            row.handler(m);
+        return;
+    }
+    UnknownCode(m);
+}

@@ -1,0 +1,208 @@
+#include "protocol/Srv.h"
+
+#include "common/MsgBox.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "platform/SystemProbes.h"
+#include "platform/TickCount.h"
+#include "platform/Winsock.h"
+#include "protocol/Socks4.h"
+
+#include <QTime>
+
+namespace {
+
+QString localTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
+
+void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &proxy)
+{
+    m_socket->Close();
+    Connected = false;
+    // Nothing of an earlier connection may reach the new one.
+    DropQueuedLines();
+    ClearReceiveBuffer();
+    m_targetHost = host;
+    m_targetPort = port;
+    m_proxy = proxy;
+    if (proxy.Verwenden) {
+        GetCanvas(QStringLiteral(":::Zum ProxyServer verbinden"));
+        // The port is stored as a 16-bit number; its bits are the port.
+        m_socket->Connect(proxy.Host, quint16(proxy.Port));
+    } else {
+        m_socket->Connect(host, port);
+    }
+}
+
+void Srv::onSocketConnected()
+{
+    Connected = true;
+    EndRequested = false;
+    ClearReceiveBuffer();
+    emit connectedChanged(true);
+    GetCanvas(QStringLiteral("...Verbindung aufgebaut"));
+    IgnoreList.clear();
+    FriendList.clear();
+    OnlineFriendList.clear();
+    FriendsText.clear();
+    GetCanvas(QStringLiteral("...Userlisten vorbereitet"));
+    if (m_proxy.Verwenden)
+        SendProxyRequest();
+    else
+        StartLogin();
+    emit statusMessage(QStringLiteral("Verbindung aufgebaut. ") + localTime(), QString());
+}
+
+void Srv::onSocketData()
+{
+    receiveData(m_socket->GetData());
+}
+
+void Srv::receiveData(const QByteArray &data)
+{
+    AddTraffic(data.size());
+    m_framing.feed(data);
+}
+
+void Srv::AddTraffic(qint64 n)
+{
+    TrafficTotal += n;
+    emit panelText(3, LocaleNumber(TrafficTotal / 1024.0, 2) + QStringLiteral(" KByte"));
+}
+
+void Srv::onSocketClosed()
+{
+    // A proxy that hangs up before its whole reply has spoken no SOCKS4.
+    if (m_framing.proxyReplyPending()) {
+        const QByteArray partial = m_framing.pending();
+        m_framing.clear();
+        CheckProxyReply(partial);
+        return;
+    }
+    Ende();
+}
+
+void Srv::onSocketError(int number, const QString &description)
+{
+    GetCanvas(QStringLiteral("---Systemerror: ") + description);
+    if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
+        MsgBoxY(KindMessage, Icon1, BarOk, QStringLiteral("Information"),
+                QStringLiteral("Keine Verbindung zum Proxy. Die Proxyeinstellungen sollten überprüft werden."));
+    m_socket->Close();
+    WinSockClose();
+}
+
+void Srv::SendProxyRequest()
+{
+    const QByteArray request = BuildSocks4Request(m_targetHost, m_targetPort, m_proxy.ID);
+    if (request.isEmpty()) {
+        // SOCKS4 carries only a dotted IPv4 address; without one there is no request to make.
+        Ende();
+        GetCanvas(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen"));
+        return;
+    }
+    m_framing.expectProxyReply();
+    m_socket->SendBytes(request);
+}
+
+void Srv::CheckProxyReply(const QByteArray &reply)
+{
+    const QString message = Socks4ReplyMessage(reply);
+    if (message.startsWith(QLatin1String("---")))
+        Ende();
+    else
+        StartLogin();
+    GetCanvas(message);
+}
+
+void Srv::StartLogin()
+{
+    if (loginFields) {
+        const LoginFields fields = loginFields();
+        Nickname = fields.nick;
+        Kennwort = fields.password;
+    }
+    ServerPort = m_targetPort;
+    ServerHost = m_targetHost;
+    LOGIN();
+}
+
+void Srv::LOGIN()
+{
+    PasswordSent = false;
+    // The greeting goes out raw: before the gate, the pacing and the trace.
+    SendReal(QStringLiteral("s#1"));
+    ClientInfo(QStringLiteral("Kovra Version ") + QString::number(KOVRA_VERSION_MAJOR) + u'.' +
+               QString::number(KOVRA_VERSION_MINOR));
+    GetServerName();
+    if (!Nickname.isEmpty())
+        Senddata(QStringLiteral("su") + Nickname);
+    else
+        LeaveChat();
+}
+
+void Srv::PostLoginRequests()
+{
+    // The login profiles are saved by the receivers of loginAccepted.
+    LastStoppCommand();
+    GetFriendlist();
+    GetUserNumber();
+    Server();
+    GetTime();
+}
+
+void Srv::Ende()
+{
+    if (m_socket->State() != Winsock::sckClosed) {
+        EndRequested = true;
+        // Lines still waiting for their turn would only meet a closed socket; the log-off
+        // itself goes out now, before the socket closes.
+        DropQueuedLines();
+        LeaveChat();
+        while (!m_queue.empty()) {
+            const QString line = m_queue.front().text;
+            m_queue.pop_front();
+            transmit(line);
+        }
+        m_socket->Close();
+        WinSockClose();
+    }
+    emit forbidReconnect();
+}
+
+void Srv::WinSockClose()
+{
+    Connected = false;
+    if (!SystemProbes::internetConnected() && !EndRequested) {
+        GetCanvas(QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
+        EndRequested = true;
+    }
+    emit disconnected(EndRequested);
+    if (EndRequested) {
+        emit statusMessage(QStringLiteral("Verbindung getrennt. ") + localTime(), QString());
+    } else {
+        emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(), QString());
+        Ende();
+        if (program().tables().OptionFlags[2]) {
+            GetCanvas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
+            emit reconnectRequested();
+            return;
+        }
+    }
+    emit connectedChanged(false);
+    LoggedIn = false;
+    GetCanvas(QStringLiteral("---Verbindung getrennt"));
+}
+
+void Srv::UpdateLagMeter(const QString &code)
+{
+    if (LastSentCode.size() < 2 || LastSentCode.left(2) != code)
+        return;
+    const qint64 seconds = (TickCount::now() - m_lastSentCodeTick) / 1000;
+    emit panelText(2, QString::number(seconds) + QStringLiteral(" s Lag"));
+    LastSentCode.clear();
+}

@@ -1,0 +1,442 @@
+#include "support/ProgramFixture.h"
+
+#include "common/Settings.h"
+#include "common/SystemServices.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "platform/Ansi.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+class LoadersTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(main().MDIForm_Load());
+    }
+
+    MainMdi &main() { return prog().mainMdi(); }
+    aOptionen &options() { return prog().options(); }
+    SettingsTables &tables() { return prog().tables(); }
+
+    // Replaces a settings file by the given lines (CR LF, Windows-1252).
+    void writeFile(const QString &relative, const QStringList &lines)
+    {
+        ASSERT_TRUE(
+            Files::writeAll(path(relative), Ansi::encode(lines.join(QStringLiteral("\r\n")) + "\r\n")));
+    }
+};
+
+TEST_F(LoadersTest, ShippedFilesFillEveryTable)
+{
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("---")));
+
+    // sounds.ini: eleven named events, none with a file yet.
+    ASSERT_EQ(options().Combo3.size(), 11);
+    EXPECT_EQ(options().Combo3.at(0), QStringLiteral("Channelfenster geöffnet"));
+    EXPECT_EQ(options().Combo3.at(10), QStringLiteral("Eigener Nick erwähnt"));
+    EXPECT_EQ(options().Combo3Index, 0);
+    for (const SoundEntry &s : tables().SoundTable) {
+        EXPECT_FALSE(s.Enabled);
+        EXPECT_TRUE(s.File.isEmpty());
+    }
+
+    // kovs.ini: channel categories in sections 1.., dialog categories in 11..
+    const auto &st = tables().ShortTextTable;
+    EXPECT_EQ(st[1][0].Name1, QStringLiteral("Begrüßung"));
+    EXPECT_EQ(st[1][1].Name1, QStringLiteral("Hallo"));
+    EXPECT_EQ(st[1][1].Content1, QStringLiteral("Hallo zusammen!"));
+    EXPECT_EQ(st[2][0].Name1, QStringLiteral("Sonstiges"));
+    EXPECT_EQ(st[1][0].Name2, QStringLiteral("Begrüßung"));
+    EXPECT_EQ(st[1][1].Content2, QStringLiteral("Hallo, schön dich zu sehen!"));
+    EXPECT_TRUE(st[3][0].Name1.isEmpty());
+    EXPECT_EQ(options().Combo2, QStringList({QStringLiteral("Begrüßung"), QStringLiteral("Sonstiges")}));
+    EXPECT_EQ(options().nName[0], QStringLiteral("Hallo"));
+
+    // personals.ini: entry 4 is the away text.
+    const auto &pt = tables().PersonalsTable;
+    EXPECT_TRUE(pt[4].Enabled);
+    EXPECT_EQ(pt[4].Text, QStringLiteral("Ich bin gerade nicht am Rechner und melde mich später."));
+    EXPECT_FALSE(pt[0].Enabled);
+    EXPECT_EQ(options().PerCheck[4], 1);
+    EXPECT_EQ(options().PersonalsText[4], pt[4].Text);
+    EXPECT_EQ(options().PersonalsItems[4].size(), 3);
+
+    // textbase.ini
+    EXPECT_EQ(options().List2.first(), QStringLiteral("nciht\t => \tnicht"));
+    EXPECT_TRUE(options().WordMatch.isEmpty());
+    EXPECT_TRUE(options().Reject.isEmpty());
+    EXPECT_EQ(tables().BookmarkTable[0].Title, QStringLiteral("Startseite"));
+    EXPECT_EQ(tables().BookmarkTable[0].Url,
+              QStringLiteral("https://talkoria.example/ext/startseite.php?sid=%sessionid%&buchid=%buchid%"));
+    EXPECT_EQ(tables().BookmarkTable[11].Url, QStringLiteral("add"));
+    EXPECT_TRUE(tables().BookmarkTable[13].Title.isEmpty());
+
+    // optionen.ini: reconnect and auto-away on, task bar at the bottom.
+    EXPECT_TRUE(tables().OptionFlags[2]);
+    EXPECT_TRUE(tables().OptionFlags[3]);
+    EXPECT_FALSE(tables().OptionFlags[0]);
+    EXPECT_EQ(options().OptionChecks[2], 1);
+    EXPECT_EQ(tables().AutoLogPfad, QDir::homePath() + QStringLiteral("/Kovra/"));
+    EXPECT_EQ(options().Text5, tables().AutoLogPfad);
+
+    // proxy.ini
+    EXPECT_EQ(tables().Proxy.Port, 1080);
+    EXPECT_EQ(tables().Proxy.ID, QStringLiteral("0"));
+    EXPECT_FALSE(tables().Proxy.Verwenden);
+    EXPECT_EQ(options().txtProxyPort, QStringLiteral("1080"));
+
+    // Layouts and the applied design.
+    EXPECT_EQ(options().Layouts, QStringList{QStringLiteral("Standard")});
+    EXPECT_EQ(options().LayoutsText, QStringLiteral("Standard"));
+    EXPECT_EQ(options().ViewLayout[1].FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(options().ViewLayout[1].FontSize, 9);
+}
+
+TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(Files::readAll(path(QStringLiteral("script/standard.kov")), &bytes));
+    EXPECT_EQ(options().ScriptText, Ansi::decode(bytes));
+    EXPECT_TRUE(
+        options().ScriptText.contains(QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
+    EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), main().ScriptPfad);
+}
+
+TEST_F(LoadersTest, UnreadableScriptLeavesTheEditorEmpty)
+{
+    options().ScriptText.clear();
+    main().ScriptPfad = path(QStringLiteral("script/fehlt.kov"));
+    options().LoadingFile();
+    EXPECT_TRUE(options().ScriptText.isEmpty());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Kein Kovrascript definiert")));
+}
+
+TEST_F(LoadersTest, ScriptLinesEndInCrLfAndOuterBlanksGo)
+{
+    ASSERT_TRUE(Files::writeAll(path(QStringLiteral("script/lf.kov")), QByteArray("  [login]\ncout Gr\xFC\xDF"
+                                                                                  "e  \n")));
+    main().ScriptPfad = path(QStringLiteral("script/lf.kov"));
+    options().LoadingFile();
+    EXPECT_EQ(options().ScriptText, QStringLiteral("[login]\r\ncout Grüße  \r\n"));
+}
+
+TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
+{
+    const QStringList list2 = options().List2;
+    const QStringList sounds = options().Combo3;
+    const auto items = options().PersonalsItems;
+    const auto bookmarks = tables().BookmarkTable;
+    writeFile(
+        QStringLiteral("inis/optionen.ini"),
+        {QStringLiteral("[Optionen]"), QStringLiteral("Usercolor1=Anna#255"), QStringLiteral("Usercolor2=")});
+
+    for (int round = 0; round < 2; ++round) {
+        main().LoadTextbase();
+        main().LoadOptionen();
+        main().LoadLayoutList();
+        main().LoadSounds();
+        main().LoadProxy();
+        main().LoadFixTexts();
+        main().LoadPersonals();
+    }
+    EXPECT_EQ(options().List2, list2);
+    EXPECT_EQ(options().Combo3, sounds);
+    EXPECT_EQ(options().PersonalsItems, items);
+    EXPECT_EQ(options().Layouts, QStringList{QStringLiteral("Standard")});
+    EXPECT_EQ(tables().UsercolorsA, QStringList{QStringLiteral("Anna")});
+    EXPECT_EQ(tables().UsercolorsB, QStringList{QStringLiteral("255")});
+    for (int i = 0; i < kBookmarkCount; ++i)
+        EXPECT_EQ(tables().BookmarkTable[i].Url, bookmarks[i].Url) << i;
+}
+
+TEST_F(LoadersTest, WordListsEndAtTheFirstEmptyOrRefusedValue)
+{
+    writeFile(QStringLiteral("inis/textbase.ini"),
+              {QStringLiteral("[Autokorrektur]"), QStringLiteral("Wort1=teh#the"),
+               QStringLiteral("Wort3=dsa#das"), QStringLiteral("[Wordmatch]"), QStringLiteral("Wort1=Kaffee"),
+               QStringLiteral("Wort2=x"), QStringLiteral("Wort3=Tee"), QStringLiteral("[Reject]"),
+               QStringLiteral("Wort1=Spam"), QStringLiteral("Wort2=Werbung")});
+    main().LoadTextbase();
+    EXPECT_EQ(options().List2, QStringList{QStringLiteral("teh\t => \tthe")});
+    EXPECT_EQ(options().WordMatch, QStringList{QStringLiteral("Kaffee")});
+    EXPECT_EQ(options().Reject, QStringList({QStringLiteral("Spam"), QStringLiteral("Werbung")}));
+}
+
+TEST_F(LoadersTest, AtMostEighteenUserBookmarks)
+{
+    QStringList lines{QStringLiteral("[Reader]")};
+    for (int n = 1; n <= 20; ++n)
+        lines.append(QStringLiteral("Wort%1=Seite %1#https://example.org/%1").arg(n));
+    writeFile(QStringLiteral("inis/textbase.ini"), lines);
+    main().LoadTextbase();
+    EXPECT_EQ(tables().BookmarkTable[13].Title, QStringLiteral("Seite 1"));
+    EXPECT_EQ(tables().BookmarkTable[13].Url, QStringLiteral("https://example.org/1"));
+    EXPECT_EQ(tables().BookmarkTable[30].Title, QStringLiteral("Seite 18"));
+    EXPECT_EQ(tables().BookmarkTable[12].Title, QStringLiteral("----------------------"));
+}
+
+TEST_F(LoadersTest, OptionValues)
+{
+    writeFile(QStringLiteral("inis/optionen.ini"),
+              {QStringLiteral("[Optionen]"), QStringLiteral("Optionen0=1"), QStringLiteral("Optionen4=True"),
+               QStringLiteral("Optionen5=2"), QStringLiteral("Optionen6=wahr"),
+               QStringLiteral("Optionen7=-1"), QStringLiteral("Optionen24=1"), QStringLiteral("Optionen38=1"),
+               QStringLiteral("FAVChan2=#Lobby"), QStringLiteral("AutoLogPfad=/srv/logs/"),
+               QStringLiteral("Usercolor1=ab#1"), QStringLiteral("Usercolor2=Bernd#65280"),
+               QStringLiteral("Usercolor3=keineFarbe"), QStringLiteral("Usercolor4=Carla#16711680"),
+               QStringLiteral("SortKeyS=3"), QStringLiteral("SortOrderS=abc")});
+    main().LoadOptionen();
+    const auto &f = tables().OptionFlags;
+    EXPECT_TRUE(f[0]);
+    EXPECT_TRUE(f[4]);
+    EXPECT_TRUE(f[5]);
+    EXPECT_TRUE(f[6]);
+    EXPECT_FALSE(f[7]); // -1 is not one of the values read as on
+    EXPECT_TRUE(f[38]);
+    EXPECT_FALSE(f[1]);
+    EXPECT_EQ(options().OptionChecks[5], 1);
+    EXPECT_EQ(options().OptionChecks[7], 0);
+    EXPECT_TRUE(main().AutokorrektChecked);
+    EXPECT_TRUE(main().TaskbarTop);
+    EXPECT_EQ(main().statusBar()->font().family(), QStringLiteral("Arial Black"));
+    EXPECT_EQ(tables().FAVChan[2], QStringLiteral("#Lobby"));
+    EXPECT_TRUE(tables().FAVChan[0].isEmpty());
+    EXPECT_EQ(options().Text5, QStringLiteral("/srv/logs/"));
+    EXPECT_EQ(tables().UsercolorsA, QStringList({QStringLiteral("Bernd"), QStringLiteral("Carla")}));
+    EXPECT_EQ(tables().UsercolorsB, QStringList({QStringLiteral("65280"), QStringLiteral("16711680")}));
+    EXPECT_EQ(tables().SortKeyS, 3);
+    EXPECT_EQ(tables().SortOrderS, 0);
+}
+
+TEST_F(LoadersTest, MissingOptionsGiveTheDefaults)
+{
+    writeFile(QStringLiteral("inis/optionen.ini"), {QStringLiteral("; leer")});
+    main().LoadOptionen();
+    for (bool flag : tables().OptionFlags)
+        EXPECT_FALSE(flag);
+    EXPECT_EQ(tables().AutoLogPfad, QDir::homePath() + QStringLiteral("/Kovra/"));
+    EXPECT_EQ(tables().SortKeyS, 0);
+    EXPECT_FALSE(main().TaskbarTop);
+}
+
+TEST_F(LoadersTest, WindowGeometryIsRestoredFromTwips)
+{
+    writeFile(QStringLiteral("inis/optionen.ini"),
+              {QStringLiteral("[Optionen]"), QStringLiteral("OptionX=0"), QStringLiteral("OptionXWidth=6000"),
+               QStringLiteral("OptionXHeight=4500"), QStringLiteral("OptionXLeft=150"),
+               QStringLiteral("OptionXTop=300"), QStringLiteral("OptionY=2")});
+    main().LoadOptionen();
+    auto *frame = qobject_cast<QMdiSubWindow *>(prog().console().parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), QRect(10, 20, 400, 300));
+    EXPECT_TRUE(main().windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(LoadersTest, UnusableGeometryValuesAreSkipped)
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(prog().console().parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->setGeometry(5, 6, 300, 200);
+    writeFile(QStringLiteral("inis/optionen.ini"),
+              {QStringLiteral("[Optionen]"), QStringLiteral("OptionX=0"),
+               QStringLiteral("OptionXWidth=breit"), QStringLiteral("OptionXHeight=-4500"),
+               QStringLiteral("OptionXLeft=1e300"), QStringLiteral("OptionXTop=150"),
+               QStringLiteral("OptionY=normal")});
+    main().LoadOptionen();
+    EXPECT_EQ(frame->geometry(), QRect(5, 10, 300, 200));
+    EXPECT_FALSE(main().windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(LoadersTest, QuickTextCounts)
+{
+    struct Case
+    {
+        const char *name;
+        QString max1;
+        int categories; // channel categories listed
+        bool error;
+    };
+    const Case cases[] = {
+        {"two", QStringLiteral("2"), 2, false},
+        {"above ten is lowered to ten", QStringLiteral("12"), 10, false},
+        {"missing means none", QString(), 0, false},
+        {"negative means none", QStringLiteral("-3"), 0, false},
+        {"not a number", QStringLiteral("viele"), 0, true},
+    };
+    for (const Case &c : cases) {
+        QStringList lines{QStringLiteral("[Max]"), QStringLiteral("Max1=") + c.max1,
+                          QStringLiteral("Max2=0")};
+        for (int cat = 1; cat <= 11; ++cat)
+            lines << QStringLiteral("[%1]").arg(cat) << QStringLiteral("0=Kategorie %1").arg(cat)
+                  << QStringLiteral("1=Knopf#Text %1").arg(cat);
+        writeFile(QStringLiteral("inis/kovs.ini"), lines);
+        m_boxes.clear();
+        options().Combo2.clear();
+        main().LoadFixTexts();
+        if (c.error) {
+            ASSERT_EQ(m_boxes.size(), 1u) << c.name;
+            EXPECT_EQ(m_boxes[0].text, QStringLiteral("Fehler beim Laden der ShortTexte!!"));
+            EXPECT_EQ(m_boxes[0].title, QStringLiteral("ACHTUNG!"));
+            continue;
+        }
+        EXPECT_TRUE(m_boxes.empty()) << c.name;
+        EXPECT_EQ(options().Combo2.size(), c.categories) << c.name;
+        EXPECT_TRUE(tables().ShortTextTable[1][0].Name2.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(LoadersTest, ReloadingQuickTextsDropsCategoriesTheFileDoesNotHold)
+{
+    tables().ShortTextTable[3][0].Name1 = QStringLiteral("Neu, nicht gespeichert");
+    tables().ShortTextTable[3][1].Name1 = QStringLiteral("Knopf");
+    main().LoadFixTexts();
+    EXPECT_TRUE(tables().ShortTextTable[3][0].Name1.isEmpty());
+    EXPECT_TRUE(tables().ShortTextTable[3][1].Name1.isEmpty());
+    EXPECT_EQ(options().Combo2.size(), 2);
+}
+
+TEST_F(LoadersTest, SoundEvents)
+{
+    writeFile(QStringLiteral("inis/sounds.ini"),
+              {QStringLiteral("[0]"), QStringLiteral("Metrix=Channel"), QStringLiteral("Enable=1"),
+               QStringLiteral("Syntax=0"), QStringLiteral("[1]"), QStringLiteral("Enable=1"),
+               QStringLiteral("Syntax=/sounds/x.wav"), QStringLiteral("[2]"), QStringLiteral("Metrix=Op"),
+               QStringLiteral("Enable=0"), QStringLiteral("Syntax=/sounds/op.wav")});
+    tables().SoundTable[1] = {true, QStringLiteral("vorher.wav")};
+    main().LoadSounds();
+    EXPECT_EQ(options().Combo3, QStringList({QStringLiteral("Channel"), QStringLiteral("Op")}));
+    EXPECT_EQ(options().Combo3Events, QList<int>({0, 2}));
+    EXPECT_TRUE(tables().SoundTable[0].Enabled);
+    EXPECT_TRUE(tables().SoundTable[0].File.isEmpty());
+    EXPECT_EQ(tables().SoundTable[1].File, QStringLiteral("vorher.wav")); // no name: left untouched
+    EXPECT_FALSE(tables().SoundTable[2].Enabled);
+    EXPECT_EQ(tables().SoundTable[2].File, QStringLiteral("/sounds/op.wav"));
+}
+
+TEST_F(LoadersTest, ProxyStopsAtTheFirstValueThatIsNoNumber)
+{
+    struct Case
+    {
+        const char *name;
+        QString port;
+        QString use;
+        qint16 expectedPort;
+        bool expectedUse;
+        QString shownPort;
+    };
+    const Case cases[] = {
+        {"all numbers", QStringLiteral("3128"), QStringLiteral("-1"), 3128, true, QStringLiteral("3128")},
+        {"port not a number", QStringLiteral("abc"), QStringLiteral("-1"), 1080, false,
+         QStringLiteral("1080")},
+        {"port beyond 16 bits", QStringLiteral("70000"), QStringLiteral("-1"), 1080, false,
+         QStringLiteral("1080")},
+        {"use flag not a number", QStringLiteral("8080"), QStringLiteral("ja"), 8080, false,
+         QStringLiteral("1080")},
+    };
+    for (const Case &c : cases) {
+        writeFile(QStringLiteral("inis/proxy.ini"),
+                  {QStringLiteral("[Proxy]"), QStringLiteral("Host=proxy.example"), QStringLiteral("ID=7"),
+                   QStringLiteral("Port=") + c.port, QStringLiteral("Verwenden=") + c.use,
+                   QStringLiteral("LokalVerwenden=0")});
+        tables().Proxy = {};
+        tables().Proxy.Port = 1080;
+        options().txtProxyPort = QStringLiteral("1080");
+        options().cProxy1 = 0;
+        main().LoadProxy();
+        EXPECT_EQ(tables().Proxy.Host, QStringLiteral("proxy.example")) << c.name;
+        EXPECT_EQ(tables().Proxy.Port, c.expectedPort) << c.name;
+        EXPECT_EQ(tables().Proxy.Verwenden, c.expectedUse) << c.name;
+        EXPECT_EQ(options().txtProxyPort, c.shownPort) << c.name;
+        EXPECT_EQ(options().cProxy1, c.expectedUse ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(LoadersTest, PersonalTexts)
+{
+    struct Case
+    {
+        const char *name;
+        QString value;
+        bool enabled;
+        int check;
+        QString text;
+    };
+    const Case cases[] = {
+        {"on", QStringLiteral("1Hallo"), true, 1, QStringLiteral("Hallo")},
+        {"off", QStringLiteral("0Hallo"), false, 0, QStringLiteral("Hallo")},
+        {"grey counts as on", QStringLiteral("2Hallo"), true, 2, QStringLiteral("Hallo")},
+        {"empty", QString(), false, 0, QString()},
+        {"no state digit keeps the whole text", QStringLiteral("Hallo"), false, 0, QStringLiteral("Hallo")},
+        {"other digit is off", QStringLiteral("7Hallo"), false, 0, QStringLiteral("Hallo")},
+    };
+    for (const Case &c : cases) {
+        writeFile(QStringLiteral("inis/personals.ini"),
+                  {QStringLiteral("[3]"), QStringLiteral("0=") + c.value, QStringLiteral("1=Eins"),
+                   QStringLiteral("3=Drei")});
+        options().PerCheck[3] = 0;
+        main().LoadPersonals();
+        EXPECT_EQ(tables().PersonalsTable[3].Enabled, c.enabled) << c.name;
+        EXPECT_EQ(tables().PersonalsTable[3].Text, c.text) << c.name;
+        EXPECT_EQ(options().PerCheck[3], c.check) << c.name;
+        EXPECT_EQ(options().PersonalsText[3], c.text) << c.name;
+        EXPECT_EQ(options().PersonalsItems[3],
+                  QStringList({QStringLiteral("Eins"), QString(), QStringLiteral("Drei")}))
+            << c.name;
+    }
+}
+
+TEST_F(LoadersTest, AGreyPersonalCheckBoxStaysGrey)
+{
+    options().PerCheck[0] = 2;
+    main().LoadPersonals();
+    EXPECT_EQ(options().PerCheck[0], 2);
+    EXPECT_FALSE(tables().PersonalsTable[0].Enabled);
+}
+
+TEST_F(LoadersTest, LayoutListShowsTheRememberedLayout)
+{
+    ASSERT_TRUE(
+        QFile::copy(path(QStringLiteral("Layouts/Standard.lay")), path(QStringLiteral("Layouts/Nacht.lay"))));
+    ASSERT_TRUE(Files::writeAll(path(QStringLiteral("Layouts/.lay")), QByteArray()));
+    RegSetValue(QStringLiteral("Layout"), QStringLiteral("Nacht"));
+    main().LoadLayoutList();
+    EXPECT_EQ(options().Layouts, QStringList({QStringLiteral("Nacht"), QStringLiteral("Standard")}));
+    EXPECT_EQ(options().LayoutsText, QStringLiteral("Nacht"));
+
+    RegSetValue(QStringLiteral("Layout"), QString());
+    main().LoadLayoutList();
+    EXPECT_EQ(options().LayoutsText, QStringLiteral("Standard"));
+}
+
+class FirstStartTest : public ProgramFixture
+{
+};
+
+TEST_F(FirstStartTest, NoLayoutFileWritesStandardFromTheEditor)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Layouts/Standard.lay"))));
+    ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
+    aOptionen &options = prog().options();
+    EXPECT_EQ(options.Layouts, QStringList{QStringLiteral("Standard")});
+    EXPECT_EQ(options.LayoutsText, QStringLiteral("Standard"));
+    EXPECT_EQ(RegGetValue(QStringLiteral("Layout")), QStringLiteral("Standard"));
+    const QString file = path(QStringLiteral("Layouts/Standard.lay"));
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Laymatrix"), QStringLiteral("ForeColor1")),
+              QStringLiteral("1323685"));
+    // Nothing had been applied yet when it was written.
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Laymatrix"), QStringLiteral("Font0")), QString());
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Laymatrix"), QStringLiteral("Size0")), QStringLiteral("0"));
+    // Loading it back keeps a usable font.
+    EXPECT_EQ(options.ViewLayout[0].FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(options.ViewLayout[0].FontSize, 9);
+}
