@@ -74,10 +74,24 @@ public:
     // Check mark of the menu item "Autokorrekt".
     bool AutokorrektChecked = false;
 
+    // ---- timers, connection control, toolbar, profiles (MainMdiTimers.cpp, MainMdiProfiles.cpp) ----
+    // Sets the toolbar's away button to match the away mode.
+    void SetAwayButton(bool on);
+    // ---- end timers ----
+
+    // ---- task bar, frame layout, tray, status bar, menus (MainMdiTaskbar.cpp, MainMdiFrame.cpp) ----
+    // ---- end task bar ----
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QMdiArea *m_mdi = nullptr;
     std::array<QLabel *, 5> m_panels{};
+
+    // ---- private: timers, connection control, toolbar, profiles ----
+    // ---- end private timers ----
+
+    // ---- private: task bar, frame layout, tray, status bar, menus ----
+    // ---- end private task bar ----
 };

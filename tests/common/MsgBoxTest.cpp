@@ -14,12 +14,6 @@
 #include <functional>
 #include <ostream>
 
-// Readable failure messages.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // The open box with that title, nullptr when there is none.

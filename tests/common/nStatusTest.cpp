@@ -20,12 +20,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kPrompt = QStringLiteral("H:\\Quelmo\\>");

@@ -5,6 +5,7 @@
 
 #include "common/nStatus.h"
 #include "platform/Ansi.h"
+#include "platform/Winsock.h"
 #include "protocol/Srv.h"
 
 #include <QSignalSpy>

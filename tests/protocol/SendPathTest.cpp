@@ -91,8 +91,9 @@ TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)
         away.clear();
         row.send();
         EXPECT_EQ(away.size(), row.endsAway ? 1 : 0) << row.what;
-        if (!away.isEmpty())
+        if (!away.isEmpty()) {
             EXPECT_FALSE(away.at(0).at(0).toBool()) << row.what;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/MsgBox.h"
 #include "mainwin/Program.h"
+#include "support/QtPrinters.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

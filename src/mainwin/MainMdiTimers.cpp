@@ -1,0 +1,5 @@
+#include "mainwin/MainMdi.h"
+
+void MainMdi::SetAwayButton(bool)
+{
+}

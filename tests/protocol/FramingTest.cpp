@@ -1,0 +1,270 @@
+#include "ProtocolFixture.h"
+
+#include "protocol/InData.h"
+#include "protocol/LineFraming.h"
+#include "platform/TickCount.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// A framing that records what it hands out.
+struct Recorder
+{
+    LineFraming framing;
+    QList<QByteArray> lines;
+    QList<QByteArray> replies;
+    int overlong = 0;
+
+    Recorder()
+    {
+        framing.onLine = [this](const QByteArray &l) { lines << l; };
+        framing.onOverlong = [this] { ++overlong; };
+        framing.onProxyReply = [this](const QByteArray &r) { replies << r; };
+    }
+};
+
+} // namespace
+
+TEST(LineFramingTest, ALineSplitOverReadsComesOutOnceWhole)
+{
+    Recorder r;
+    r.framing.feed("csLobby#An");
+    EXPECT_TRUE(r.lines.isEmpty());
+    r.framing.feed("na#Hallo\nsw");
+    r.framing.feed("");
+    r.framing.feed("1#2\n");
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"csLobby#Anna#Hallo", "sw1#2"}));
+}
+
+TEST(LineFramingTest, TheCrBeforeTheLfStaysAndEmptyLinesComeOutForTheDispatcherToSkip)
+{
+    Recorder r;
+    r.framing.feed("snA\r\n\n\nx\n");
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"snA\r", "", "", "x"}));
+}
+
+TEST(LineFramingTest, ALineOfMoreThanOneMiBWithoutLfIsDroppedOnceAndTheNextLineSurvives)
+{
+    Recorder r;
+    const QByteArray chunk(64 * 1024, 'a');
+    for (int i = 0; i < 32; ++i) // 2 MiB, no LF
+        r.framing.feed(chunk);
+    EXPECT_EQ(r.overlong, 1);
+    EXPECT_TRUE(r.lines.isEmpty());
+    EXPECT_LE(r.framing.pending().size(), LineFraming::kMaxLine);
+    r.framing.feed("rest of it\nsnDanach\n");
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"snDanach"}));
+    EXPECT_EQ(r.overlong, 1);
+}
+
+TEST(LineFramingTest, AnOverLongLineThatArrivesWithItsLfIsDroppedToo)
+{
+    Recorder r;
+    r.framing.feed(QByteArray(LineFraming::kMaxLine + 1, 'b') + "\nsnOk\n");
+    EXPECT_EQ(r.overlong, 1);
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"snOk"}));
+}
+
+TEST(LineFramingTest, OneHundredThousandLinesInOneBurstComeOutInOrder)
+{
+    Recorder r;
+    QByteArray burst;
+    for (int i = 0; i < 100000; ++i)
+        burst += "csLobby#Anna#" + QByteArray::number(i) + '\n';
+    r.framing.feed(burst);
+    ASSERT_EQ(r.lines.size(), 100000);
+    EXPECT_EQ(r.lines.first(), "csLobby#Anna#0");
+    EXPECT_EQ(r.lines.last(), "csLobby#Anna#99999");
+    EXPECT_TRUE(r.framing.pending().isEmpty());
+}
+
+TEST(LineFramingTest, TheProxyReplyIsExactlyEightRawBytesWhateverTheyHold)
+{
+    Recorder r;
+    r.framing.expectProxyReply();
+    const QByteArray reply("\x00\x5a\x0a\x0b\x0a\x00\x00\x05", 8);
+    r.framing.feed(reply.left(5));
+    EXPECT_TRUE(r.replies.isEmpty());
+    r.framing.feed(reply.mid(5) + "shXY\n");
+    ASSERT_EQ(r.replies.size(), 1);
+    EXPECT_EQ(r.replies.first(), reply);
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"shXY"}));
+    EXPECT_FALSE(r.framing.proxyReplyPending());
+}
+
+TEST(LineFramingTest, DataArrivingWhileAHandlerRunsKeepsTheLineOrder)
+{
+    Recorder r;
+    r.framing.onLine = [&r](const QByteArray &l) {
+        r.lines << l;
+        // As if the handler let the event loop run and the socket delivered more.
+        if (l == "a")
+            r.framing.feed("c\n");
+    };
+    r.framing.feed("a\nb\n");
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"a", "b", "c"}));
+}
+
+TEST(LineFramingTest, ClearingInsideAHandlerDropsTheRestOfTheOldConnection)
+{
+    Recorder r;
+    r.framing.onLine = [&r](const QByteArray &l) {
+        r.lines << l;
+        if (l == "a")
+            r.framing.clear();
+    };
+    r.framing.feed("a\nb\npart");
+    r.framing.feed("new\n");
+    EXPECT_EQ(r.lines, (QList<QByteArray>{"a", "new"}));
+}
+
+TEST(LineFramingTest, RandomBytesNeverGiveALineWithAnLf)
+{
+    Recorder r;
+    QRandomGenerator random(4711);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray data(int(random.bounded(200)), Qt::Uninitialized);
+        for (char &c : data)
+            c = char(random.bounded(256));
+        r.framing.feed(data);
+    }
+    for (const QByteArray &l : r.lines)
+        ASSERT_FALSE(l.contains('\n'));
+}
+
+namespace {
+
+struct ParseRow
+{
+    const char *name;
+    QString line;
+    QString code;
+    std::array<QString, 6> f;
+    QString rest1;
+    QString rest2;
+    QString rest3;
+    qsizetype fields;
+};
+
+} // namespace
+
+TEST(ParseServerMessageTest, FieldsAndFreeTexts)
+{
+    const ParseRow rows[] = {
+        {"no #", "snTalkoria", "sn", {"Talkoria"}, "", "", "", 1},
+        {"empty rest", "sp", "sp", {}, "", "", "", 0},
+        {"three pieces", "cJa#b#c", "cJ", {"a", "b", "c"}, "b#c", "c", "", 3},
+        {"# in free text", "usAnna#x # y#z", "us", {"Anna", "x ", " y", "z"}, "x # y#z", " y#z", "z", 4},
+        {"empty pieces", "cT#", "cT", {"", ""}, "", "", "", 2},
+        {"more than six", "xx1#2#3#4#5#6#7#8", "xx", {"1", "2", "3", "4", "5", "6"}, "2#3#4#5#6#7#8",
+         "3#4#5#6#7#8", "4#5#6#7#8", 8},
+        {"CR stays", "snA\r", "sn", {"A\r"}, "", "", "", 1},
+        {"case matters", "cBx", "cB", {"x"}, "", "", "", 1},
+    };
+    for (const ParseRow &row : rows) {
+        const ServerMessage m = ParseServerMessage(row.line);
+        EXPECT_EQ(m.code, row.code) << row.name;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(m.f[i], row.f[i]) << row.name << " f" << i;
+        EXPECT_EQ(m.rest1, row.rest1) << row.name;
+        EXPECT_EQ(m.rest2, row.rest2) << row.name;
+        EXPECT_EQ(m.rest3, row.rest3) << row.name;
+        EXPECT_EQ(m.fieldCount, row.fields) << row.name;
+    }
+}
+
+class ReceivePathTest : public ProtocolFixture
+{
+};
+
+TEST_F(ReceivePathTest, EmptyAndOneCharacterLinesAreNotEvenTraced)
+{
+    console().MConsole = true;
+    const QString before = consoleText();
+    receive(QStringLiteral("\n\nx\n\r\n"));
+    EXPECT_EQ(consoleText(), before);
+    receive(QStringLiteral("snA\n"));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("[Server:] snA")));
+}
+
+TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
+{
+    srv().receiveData(QByteArray(2 * 1024 * 1024, 'z'));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")));
+    receive(QStringLiteral("zzz\nsnNachher\n"));
+    EXPECT_EQ(srv().ServerName, QStringLiteral("Nachher"));
+}
+
+TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
+{
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    srv().receiveData(QByteArray(1536, 'a'));
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_EQ(panel.last().at(0).toInt(), 3);
+    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(1.5) + QStringLiteral(" KByte"));
+    EXPECT_EQ(srv().TrafficTotal, 1536);
+}
+
+TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
+{
+    const QString before = consoleText();
+    receive(QStringLiteral("zzWas#ist das\n"));
+    EXPECT_EQ(consoleText(), before);
+
+    srv().Nickname = QStringLiteral(" RCMZXXJOR ");
+    console().CommandInTask = true;
+    receive(QStringLiteral("zzWas#ist das\n"));
+    const QString text = consoleText();
+    EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) zzWas#ist das  ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) Was#ist das  ")));
+}
+
+TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
+{
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    srv().GetUserNumber(); // not connected: dropped on the socket, but remembered
+    ASSERT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("sw")));
+    TickCount::advanceForTest(3000);
+    receive(QStringLiteral("sw200#50\nsw200#50\n"));
+    TickCount::resetForTest();
+    QStringList lag;
+    for (const QList<QVariant> &args : panel) {
+        if (args.at(0).toInt() == 2)
+            lag << args.at(1).toString();
+    }
+    EXPECT_EQ(lag, QStringList{QStringLiteral("3 s Lag")});
+    EXPECT_TRUE(srv().LastSentCode.isEmpty());
+}
+
+TEST_F(ReceivePathTest, OneHundredThousandLinesInOneBurstAllReachTheirHandler)
+{
+    QByteArray burst;
+    for (int i = 0; i < 100000; ++i)
+        burst += "snServer" + QByteArray::number(i) + '\n';
+    srv().receiveData(burst);
+    EXPECT_EQ(srv().ServerName, QStringLiteral("Server99999"));
+}
+
+TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
+{
+    QRandomGenerator random(1234);
+    const QByteArray codes = "shsysnsespsbsduxusuScXswmumncqcuclsvcbcccBckcocOcpcPbbbcbybzbacTbxuiuIcicIcgcvcVcwcWcjcJcsuwszsl!d";
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray data;
+        const int lines = int(random.bounded(4));
+        for (int i = 0; i < lines; ++i) {
+            const int c = int(random.bounded(int(codes.size() / 2)));
+            data += codes.mid(2 * c, 2);
+            const int len = int(random.bounded(40));
+            for (int k = 0; k < len; ++k) {
+                const char pick = "#ab1-9 \r\x01\xff"[random.bounded(11)];
+                data += pick;
+            }
+            data += '\n';
+        }
+        srv().LoggedIn = random.bounded(2) == 0;
+        srv().receiveData(data);
+    }
+    SUCCEED();
+}
