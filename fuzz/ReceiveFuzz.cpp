@@ -3,6 +3,7 @@
 
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
+#include "protocol/InData.h"
 #include "protocol/LineFraming.h"
 #include "protocol/Srv.h"
 
@@ -39,6 +40,14 @@ Harness &harness()
         nStatus &console = s.program->console();
         console.MConsole = true;
         console.CommandInTask = true;
+        // No handler may ever see a line break inside its arguments: the LF ends every line.
+        SetHandlerTrace([](const QString &, const QStringList &args) {
+            for (const QString &arg : args) {
+                // "sv" alone gets a CR LF appended.
+                if (arg.count(u'\n') > (arg.endsWith(QLatin1String("\r\n")) ? 1 : 0))
+                    __builtin_trap();
+            }
+        });
         return s;
     }();
     return h;

@@ -4,6 +4,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Clipboard.h"
+#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QInputMethodEvent>
@@ -96,7 +97,8 @@ protected:
         caretToEnd();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             e->accept();
-            if (onEnter) onEnter();
+            if (onEnter)
+                onEnter();
             return;
         }
         if (key == Qt::Key_Backspace || e->matches(QKeySequence::DeleteStartOfWord) ||
@@ -150,21 +152,24 @@ protected:
     void focusInEvent(QFocusEvent *e) override
     {
         QPlainTextEdit::focusInEvent(e);
-        if (e->reason() != Qt::MouseFocusReason) caretToEnd();
+        if (e->reason() != Qt::MouseFocusReason)
+            caretToEnd();
     }
 
 private:
     void deleteBackwards(QKeyEvent *e)
     {
         QTextCursor c = textCursor();
-        if (c.position() <= inputStart) return;
+        if (c.position() <= inputStart)
+            return;
         if (e->matches(QKeySequence::DeleteCompleteLine))
             c.setPosition(inputStart, QTextCursor::KeepAnchor);
         else if (e->matches(QKeySequence::DeleteStartOfWord))
             c.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
         else
             c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-        if (c.position() < inputStart) c.setPosition(inputStart, QTextCursor::KeepAnchor);
+        if (c.position() < inputStart)
+            c.setPosition(inputStart, QTextCursor::KeepAnchor);
         c.removeSelectedText();
         setTextCursor(c);
     }
@@ -198,7 +203,8 @@ QString nStatus::text() const
     t.reserve(textLength());
     const QTextDocument *doc = m_text->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (b != doc->begin()) t += kCrLf;
+        if (b != doc->begin())
+            t += kCrLf;
         t += b.text();
     }
     return t;
@@ -220,7 +226,8 @@ void nStatus::GetCanvas(const QString &line)
         ClearConsole();
         return;
     }
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
 
     QString separator = QStringLiteral("\n");
     if (textLength() == 0) {
@@ -269,35 +276,39 @@ void nStatus::enterPressed()
 
 void nStatus::Verarbeite(const QString &line)
 {
-    // Command word up to the first blank, lower case, a leading "/" dropped; the parameter keeps
-    // its case and its blanks.
+    // Command word up to the first blank; the parameter keeps its case and its blanks.
     QString word = line;
     QString param;
-    if (const int blank = line.indexOf(u' '); blank >= 0) {
+    if (const qsizetype blank = line.indexOf(u' '); blank >= 0) {
         param = line.mid(blank + 1);
         word = line.left(blank);
     }
-    while (word.startsWith(u' '))
-        word.remove(0, 1);
-    while (word.endsWith(u' '))
-        word.chop(1);
-    word = word.toLower();
-    if (word.startsWith(u'/')) word.remove(0, 1);
-    if (word.isEmpty()) return;
-
-    if (word == QLatin1String("text")) {
-        TextMode = param.toLower() != QLatin1String("false");
-        GetCanvas(QStringLiteral("Set Textmode: ") +
-                  (TextMode ? QStringLiteral("True") : QStringLiteral("False")) + kCrLf);
-    } else if (word == QLatin1String("cls")) {
-        ClearConsole();
+    if (MConsole) {
+        const QString lower = word.toLower();
+        if (lower == u"mcon") {
+            GetCanvas(QStringLiteral("Already in use.") + kCrLf);
+        } else if (lower == u"con") {
+            MConsole = false;
+            GetCanvas(QStringLiteral("Set Console normal.") + kCrLf);
+        } else {
+            // A protocol line typed by hand goes out whole, blanks and all.
+            program().srv().Senddata(line);
+        }
+        return;
     }
+    word = word.toLower();
+    if (word.startsWith(u'/'))
+        word.remove(0, 1);
+    if (word.isEmpty())
+        return;
+    runCommand(word, param);
 }
 
 bool nStatus::AddUserAblehnen(const QString &nick)
 {
     for (FloodReject &r : m_floodRejects) {
-        if (r.count == 0 || r.nick != nick) continue;
+        if (r.count == 0 || r.nick != nick)
+            continue;
         if (r.count < 5) {
             ++r.count;
             return true;
@@ -319,15 +330,19 @@ void nStatus::FormResize(int mode)
 {
     // The console sits in an MDI frame; its state and geometry are the frame's.
     QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
-    if (mode == 1 && (frame->isMinimized() || height() == 0)) return;
+    if (mode == 1 && (frame->isMinimized() || height() == 0))
+        return;
     Program *p = Program::current();
-    if (!p || !p->LoadComplete) return;
+    if (!p || !p->LoadComplete)
+        return;
     const QString file = p->mainMdi().OptionsPfad;
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
     const QString section = QStringLiteral("Optionen");
     WriteIni(file, section, QStringLiteral("OptionX"), QString::number(state));
-    if (state != 0) return;
+    if (state != 0)
+        return;
     constexpr int kTwipsPerPixel = 15;
     const QRect g = frame->geometry();
     WriteIni(file, section, QStringLiteral("OptionXWidth"), QString::number(g.width() * kTwipsPerPixel));
@@ -357,5 +372,6 @@ void nStatus::closeEvent(QCloseEvent *event)
 
 void GetCanvas(const QString &text)
 {
-    if (Program *p = Program::current()) p->console().GetCanvas(text);
+    if (Program *p = Program::current())
+        p->console().GetCanvas(text);
 }

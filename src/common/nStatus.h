@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QPlainTextEdit;
 
@@ -43,6 +45,26 @@ public:
 
     static constexpr int kTextLimit = 32000;
 
+    // What the console commands call in units that are wired in later; an unset entry is
+    // skipped, and the media-player entries answer as with no player running.
+    struct Hooks
+    {
+        // Opens an address, web or mail ("help").
+        std::function<void(const QString &address)> OpenURL;
+        // Fires the event-script triggers of a kind ("trigger").
+        std::function<void(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
+                           int windowIndex)>
+            RunTriggers;
+        // The media player's current title, and its next title ("np", "play").
+        std::function<QString()> WinampTitle;
+        std::function<QString()> WinampPlay;
+        // Hides the categories of the "#"-list in the channel-list window ("reset").
+        std::function<void(const QString &hiddenCategories)> ChannelListReSet;
+        // The channel name of channel slot 0..8 ("pow").
+        std::function<QString(int slot)> ChannelSlotName;
+    };
+    Hooks hooks;
+
 signals:
     // A right click on the console: the main window shows its console menu here.
     void popupRequested(const QPoint &globalPos);
@@ -52,6 +74,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Command
+    {
+        const char *word;
+        void (*run)(nStatus &console, const QString &param);
+    };
+    // The console commands in the order they are matched.
+    static const std::vector<Command> &commands();
+    void runCommand(const QString &word, const QString &param);
+    void Trigger(const QString &param);
+
     void ClearConsole();
     void CaretBeforePrompt();
     void enterPressed();

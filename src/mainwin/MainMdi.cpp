@@ -4,6 +4,7 @@
 #include "common/MsgBox.h"
 #include "common/Settings.h"
 #include "common/SystemServices.h"
+#include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -55,6 +56,9 @@ MainMdi::MainMdi(QWidget *parent)
         m_panels[i]->setTextFormat(Qt::PlainText);
         statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
+    SetupTimers();
+    setupWindowMenus();
+    setupTaskbar();
 }
 
 MainMdi::~MainMdi() = default;
@@ -72,6 +76,7 @@ bool MainMdi::MDIForm_Load()
     nStatus &console = p.console();
     console.TextMode = true;
     p.CreateServerObject();
+    SetupFrame();
     ServernameX = RegGetValue(QStringLiteral("ServernameX"));
 
     QString folder = p.folder();
@@ -102,6 +107,7 @@ bool MainMdi::MDIForm_Load()
                 QStringLiteral("Ihnen fehlen folgende Systemdateien: ") + missing + u'!');
         return false;
     }
+    StartTimers();
 
     console.TaskNumber = p.tasks().AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
     addChild(&console)->show();
@@ -154,18 +160,15 @@ void MainMdi::AskQuit()
 {
     const MsgResult r = MsgBoxY(KindMessage, Icon0, BarYesNo, QStringLiteral("Question"),
                                 QStringLiteral("Soll Kovra wirklich beendet werden?"));
-    if (r.button == BtnYes)
+    if (r.button == BtnYes) {
+        TrayIcon(false, false);
         EndProgram();
+    }
 }
 
 void MainMdi::bBeenden_Click()
 {
     EndProgram();
-}
-
-void MainMdi::CloseWindows(bool)
-{
-    // Channel and dialog windows close here once they exist.
 }
 
 void MainMdi::closeEvent(QCloseEvent *event)

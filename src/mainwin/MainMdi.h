@@ -4,11 +4,18 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
+class Taskbar;
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
+class QToolBar;
 class nStatus;
+struct TaskEntry;
 
 // The main frame: start-up, the settings loaders, the child windows and the program end.
 class MainMdi : public QMainWindow
@@ -74,13 +81,135 @@ public:
     // Check mark of the menu item "Autokorrekt".
     bool AutokorrektChecked = false;
 
-    // ---- timers, connection control, toolbar, profiles (MainMdiTimers.cpp, MainMdiProfiles.cpp) ----
+    // ---- timers, connection control, toolbar (MainMdiTimers.cpp, MainMdiToolbar.cpp) ----
+    // Builds the toolbar and the timers; the constructor calls it.
+    void SetupTimers();
+    // Wires the timers to the connection object and starts the master tick (start-up).
+    void StartTimers();
+    // Drops any connection and connects to the selected server, or to the proxy when it is on.
+    void GoConnect();
     // Sets the toolbar's away button to match the away mode.
     void SetAwayButton(bool on);
+    bool AwayButtonPressed() const;
+    // The timers' tick handlers.
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void ForbidReconnect_Timer();
+    // A toolbar button was clicked (checkable buttons have already changed their state).
+    void Tool1_ButtonClick(QAction *button);
+    // The toolbar button with that tag, nullptr when there is none.
+    QAction *ToolButton(const QString &tag) const;
+    // One colour-pulse step of a task-bar entry; true when its button has to be redrawn.
+    static bool StepTaskPulse(TaskEntry &entry, qint16 &step);
+
+    QToolBar *Tool1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *ForbidReconnect = nullptr;
+    // State of the master tick.
+    int ProbeTicks = 0;
+    int ActiveTicks = 0;
+    int KeepAliveTicks = 0;
+    bool NoInternetShown = false;
+    bool MainWasActive = false;
+    std::array<qint16, 23> PulseStep{};
+    // Asks the system whether there is an internet connection (tests replace it).
+    std::function<bool()> InternetProbe;
     // ---- end timers ----
 
-    // ---- task bar, frame layout, tray, status bar, menus (MainMdiTaskbar.cpp, MainMdiFrame.cpp) ----
+    // ---- user profiles (MainMdiProfiles.cpp) ----
+    struct ProfileEntry
+    {
+        QString Nick; // "" = free entry
+        QString Kenn; // the password, plain (in memory only)
+        bool KSav = false;
+    };
+    // Entry 0 is the profile used last, 1..50 the saved ones.
+    std::array<ProfileEntry, 51> ProfileTable;
+    // Takes the login page's nick and password into the table as its check boxes say and writes
+    // the whole table to Users.ini.
+    void SaveUsers();
+    // ---- end profiles ----
+
+    // ---- task bar, window menu, context menus (MainMdiTaskbar.cpp, MainMdiMenus.cpp) ----
+    // Lays the task bar's buttons out again and repaints it (after every change of the window table).
+    void ReSizeTask();
+    // The window table added (+1) or removed (-1) the entry at `position`: the pressed button
+    // stays on the same window and the task bar is laid out again.
+    void TaskMoved(int position, int delta);
+    // Redraws button t in its current caption colour (the activity pulse).
+    void RePrint(int t);
+    // Caption colour (RGB value) of the inactive button at that position.
+    qint64 GetShownColor(int taskId) const;
+    // Makes entry v the active button; with activate its window is brought to the front first.
+    // Every child window calls it when it is activated.
+    void setForeGround(int v, bool activate, bool reSet, int wTyp, int wIndex);
+    // Activate the next / previous task-bar entry, wrapping around.
+    void WindowNext();
+    void WindowLast();
+    Taskbar *taskbar() const { return m_taskbar; }
+    // Puts the task bar on its own row at the top or the bottom of the frame.
+    void placeTaskbar(bool top);
+    // Position of the task button right-clicked last.
+    qint16 PopupTaskTarget = 0;
+
+    // The window menu "&Fenster".
+    QMenu *Fenster = nullptr;
+    QAction *wNeben = nullptr;
+    QAction *wÜber = nullptr;
+    QAction *wUnter = nullptr;
+    QAction *nVWindow = nullptr;
+    QAction *nNWindow = nullptr;
+    QAction *Aktivclose = nullptr;
+    QAction *CloseAll = nullptr;
+    QAction *CloseChans = nullptr;
+    QAction *CloseDia = nullptr;
+    QAction *setForeGroundmnu = nullptr;
+    // The task-bar button popup; acts on PopupTaskTarget.
+    QMenu *PopupTask = nullptr;
+    QAction *Wiederherstellen = nullptr;
+    QAction *Verschieben = nullptr;
+    QAction *Größeändern = nullptr;
+    QAction *Minimieren = nullptr;
+    QAction *Maximieren = nullptr;
+    QAction *Schließen = nullptr;
+    // The console's context menu.
+    QMenu *Popupconsole = nullptr;
+    QAction *cKopieren = nullptr;
+    QAction *cEinfügen = nullptr;
     // ---- end task bar ----
+
+    // ---- frame layout, tray, geometry, status-bar panels (MainMdiFrame.cpp) ----
+    // Builds the status bar's history arrows, watches the frame's size and state and shows the
+    // server object's status messages and panel texts; start-up calls it once.
+    void SetupFrame();
+    // The frame changed size or state: task-bar relayout, options dialog, child windows, status
+    // bar, geometry keys (once start-up is complete) and the tray.
+    void MDIForm_Resize();
+    // Writes a status-bar panel (1 messages, 2 lag, 3 traffic, 4 user count) as plain text, with
+    // what a click on it does.
+    void SetStatusPanel(int panel, const QString &text, const struct StatusTag &tag);
+    void SetStatusPanel(int panel, const QString &text);
+    struct StatusTag StatusPanelTag(int panel) const;
+    // Carries out the action of the clicked panel's tag.
+    void StatusBar1_PanelClick(int panel);
+    // The history arrows: value 3 steps forward, 1 back; the value then returns to 2.
+    void HScroll1_Change(int value);
+    class QScrollBar *HScroll1 = nullptr;
+    // True while the options dialog is hidden because the frame is minimised.
+    bool OptionsHiddenByMinimise = false;
+
+signals:
+    // Status-bar click actions that other windows carry out.
+    void statusUrlRequested(const QString &url);     // open the address (OpenURL)
+    void statusDialogRequested(const QString &nick); // open or activate the dialog with nick
+    void statusListsRequested(int tab);              // the friends and ignore window on that tab
+    void statusReaderRequested(const QString &url);  // the web reader on that address
+
+public:
+    // ---- end frame ----
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,9 +218,41 @@ private:
     QMdiArea *m_mdi = nullptr;
     std::array<QLabel *, 5> m_panels{};
 
-    // ---- private: timers, connection control, toolbar, profiles ----
+    // ---- private: timers, connection control, toolbar ----
+    void SetupToolbar();
+    void SetConnectButton(bool b);
+    void CheckAutoAway();
+    void StepTaskPulses();
+    void AwayToggle(bool pressed);
+    void setButtonImage(QAction *button, int image);
     // ---- end private timers ----
 
-    // ---- private: task bar, frame layout, tray, status bar, menus ----
+    // ---- private: user profiles ----
+    void writeProfiles();
+    // ---- end private profiles ----
+
+    // ---- private: task bar, window menu, context menus ----
+    void setupTaskbar();
+    void setupWindowMenus();
+    // The console is created after the frame; its menu is wired when it registers.
+    void wireConsoleMenu();
+    void TaskbarHitTest(int x, int y, Qt::MouseButton button);
+    void ActivateTaskEntry(int i);
+    void onSubWindowActivated(QMdiSubWindow *sub);
+    // Tiles the framed child windows side by side (true) or one below the other (false).
+    void tileChildren(bool sideBySide);
+    void minimizeActiveChild();
+    void closeTaskTarget();
+    void setAlwaysOnTop(bool on);
+    void copyConsoleSelection();
+    void pasteIntoConsole();
+    Taskbar *m_taskbar = nullptr;
+    QToolBar *m_taskbarHost = nullptr;
+    bool m_consoleMenuWired = false;
     // ---- end private task bar ----
+
+    // ---- private: frame layout, tray, geometry, status-bar panels ----
+    class MainMdiFrame &frame();
+    class MainMdiFrame *m_frame = nullptr; // a child object: panel tags and the frame's watcher
+    // ---- end private frame ----
 };

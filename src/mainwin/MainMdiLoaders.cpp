@@ -361,11 +361,10 @@ void MainMdi::LoadPersonals()
     }
 }
 
-void MainMdi::LoadUsers() {}
-
 void MainMdi::AlignTaskbar(bool top)
 {
     TaskbarTop = top;
+    placeTaskbar(top);
 }
 
 void MainMdi::SetStatusBarFont(const QString &family)

@@ -1,5 +1,170 @@
 #include "mainwin/MainMdi.h"
 
-void MainMdi::SetAwayButton(bool)
+#include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
+#include "common/AwayMode.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/SystemProbes.h"
+#include "platform/TickCount.h"
+#include "protocol/Srv.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kMasterTickMs = 50;
+constexpr int kTaskLayoutMs = 500;
+constexpr int kReconnectMs = 11000;
+constexpr int kForbidReconnectMs = 2500;
+
+// Every fourth tick asks for the internet, every sixteenth looks at the active window.
+constexpr int kProbeEvery = 3;
+constexpr int kActiveEvery = 15;
+// "sw" about every 27.5 s while connected.
+constexpr int kKeepAliveEvery = 550;
+constexpr qint64 kAutoAwayMs = 360 * 1000;
+
+constexpr int kOptionAutoAway = 3;
+
+constexpr int kPulseMax = 255;
+constexpr int kPulseLow = 61;
+constexpr qint16 kPulseStart = 10;
+constexpr qint16 kPulseUp = 19;
+constexpr qint16 kPulseDown = -18;
+
+QTimer *makeTimer(QObject *parent, int interval, bool singleShot)
 {
+    auto *timer = new QTimer(parent);
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+} // namespace
+
+void MainMdi::SetupTimers()
+{
+    Timer1 = makeTimer(this, kMasterTickMs, false);
+    Timer2 = makeTimer(this, kTaskLayoutMs, true);
+    Timer3 = makeTimer(this, kReconnectMs, true);
+    ForbidReconnect = makeTimer(this, kForbidReconnectMs, true);
+    connect(Timer1, &QTimer::timeout, this, &MainMdi::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &MainMdi::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &MainMdi::Timer3_Timer);
+    connect(ForbidReconnect, &QTimer::timeout, this, &MainMdi::ForbidReconnect_Timer);
+    InternetProbe = &SystemProbes::internetConnected;
+    SetupToolbar();
+}
+
+void MainMdi::StartTimers()
+{
+    Srv &srv = program().srv();
+    connect(&srv, &Srv::reconnectRequested, this, [this] {
+        // The connection is gone even though a reconnect follows.
+        SetConnectButton(true);
+        Timer3->start();
+    });
+    connect(&srv, &Srv::forbidReconnect, ForbidReconnect, qOverload<>(&QTimer::start));
+    connect(&srv, &Srv::askConnect, this, [] { AskConnect(); });
+    connect(&srv, &Srv::connectedChanged, this, [this](bool connected) { SetConnectButton(!connected); });
+    Timer1->start();
+}
+
+void MainMdi::GoConnect()
+{
+    Program &p = program();
+    p.srv().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
+}
+
+void MainMdi::Timer1_Timer()
+{
+    Program &p = program();
+    Srv &srv = p.srv();
+    if (p.tables().OptionFlags[kOptionAutoAway] && srv.Connected)
+        CheckAutoAway();
+
+    if (++ProbeTicks > kProbeEvery) {
+        if (!InternetFound) {
+            if (InternetProbe()) {
+                GetCanvas(QStringLiteral(":::Verbindung zum Internet gefunden"));
+                p.options().LoadServerList();
+                InternetFound = true;
+            } else if (!NoInternetShown) {
+                GetCanvas(QStringLiteral(":::Es besteht keine Verbindung zum Internet"));
+                NoInternetShown = true;
+            }
+        }
+        ProbeTicks = 0;
+    }
+
+    if (++ActiveTicks > kActiveEvery) {
+        ActiveTicks = 0;
+        const bool active = isActiveWindow();
+        if (active && active != MainWasActive)
+            ReSizeTask();
+        MainWasActive = active;
+    }
+
+    StepTaskPulses();
+
+    if (srv.Connected && ++KeepAliveTicks > kKeepAliveEvery) {
+        srv.GetUserNumber();
+        KeepAliveTicks = 0;
+    }
+    // RePrint schedules the repaint of each pulsing button, so the bar needs no refresh of its own.
+}
+
+void MainMdi::Timer2_Timer()
+{
+    Timer2->stop();
+    ReSizeTask();
+}
+
+void MainMdi::Timer3_Timer()
+{
+    Timer3->stop();
+    program().srv().Ende();
+    GoConnect();
+}
+
+void MainMdi::ForbidReconnect_Timer()
+{
+    ForbidReconnect->stop();
+}
+
+void MainMdi::CheckAutoAway()
+{
+    const Srv &srv = program().srv();
+    if (!srv.LoggedIn || !srv.AwayStart.isEmpty() || AwayButtonPressed())
+        return;
+    if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
+        SetAwayMode(true);
+}
+
+bool MainMdi::StepTaskPulse(TaskEntry &entry, qint16 &step)
+{
+    if (entry.ActivityLevel == 0)
+        return false;
+    if (step == 0)
+        step = kPulseStart;
+    if (!entry.Busy || entry.ActivityMark == 0)
+        return false;
+    if (entry.PulseStep >= kPulseMax)
+        step = kPulseDown;
+    if (entry.PulseStep < kPulseLow)
+        step = kPulseUp;
+    entry.PulseStep = qint16(qMin(entry.PulseStep + step, kPulseMax));
+    return true;
+}
+
+void MainMdi::StepTaskPulses()
+{
+    TaskTable &tasks = program().tasks();
+    const int count = qMin(tasks.TaskCount(), int(PulseStep.size()));
+    for (int t = 0; t < count; ++t) {
+        if (StepTaskPulse(tasks.at(t), PulseStep[t]))
+            RePrint(t);
+    }
 }

@@ -49,6 +49,51 @@ public:
     TaskTable &tasks();
     SettingsTables &tables() { return m_tables; }
 
+    // ---- program-wide state added per unit; each block belongs to one unit ----
+    // ---- timers and connection control ----
+    // ---- end timers ----
+    // ---- options dialog, login page, profiles ----
+    struct ServerEntry
+    {
+        QString Name;
+        quint16 Port = 0;
+        QString Host;
+    };
+    // The server list; entry k belongs to row k of the login page's server box.
+    std::array<ServerEntry, 11> ServerTable;
+    // ---- end options ----
+    // ---- window table, window mode, task bar, menus ----
+    bool hasMainMdi() const { return m_mainMdi != nullptr; }
+    // Child windows live outside the main frame (console commands "sdi" / "mdi").
+    bool SdiMode = false;
+    // True while the connect question is on screen.
+    bool AskConnectBusy = false;
+    // Set by the window openers just before a window is created while another one is maximised.
+    bool PendingLayout = false;
+    // Last seen window states (0 normal, 1 minimised, 2 maximised) of a child and of the frame.
+    int LastChildState = 0;
+    int LastFrameState = 0;
+    // ---- end window table ----
+    // ---- console commands, away mode ----
+    // The flag text decoded last and its bits (DecodeFlagBits).
+    QString FlagBitsCacheText;
+    std::array<bool, 13> FlagBitsCache{};
+    // ---- end console ----
+    // ---- status history, status bar, tray, sounds, frame ----
+    class StatusHistory &statusHistory();
+    class Tray &tray();
+    class Sound &sound();
+    // The main window's inner size in twips, kept by its resize handling for the child windows.
+    qint32 FrameInnerWidth = 0;
+    qint32 FrameInnerHeight = 0;
+    // Set while a tray operation runs; calls arriving meanwhile do nothing.
+    bool TrayBusy = false;
+    // Storage of the three units above, made on first use.
+    std::shared_ptr<StatusHistory> m_statusHistory;
+    std::shared_ptr<Tray> m_tray;
+    std::shared_ptr<Sound> m_sound;
+    // ---- end status ----
+
     bool LoadComplete = false;
     bool Quitting = false;
 

@@ -9,16 +9,16 @@
 #include "platform/Files.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 aOptionen::aOptionen(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Optionen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Kovra - Optionen und Login"), this));
+    setWindowTitle(QStringLiteral("Quelmo Kovra"));
+    // Shown beside the main window, not over it.
+    setModal(false);
+    buildFrame();
     InitDesignDefaults();
+    wireConnection();
 }
 
 aOptionen::~aOptionen() = default;
@@ -58,8 +58,6 @@ void aOptionen::LoadingFile()
     RegSetValue(SafeFileName(QDir::cleanPath(program().folder())), path);
 }
 
-void aOptionen::LoadServerList() {}
-
 void aOptionen::Compile() {}
 
 void aOptionen::SetChanged(int index)
@@ -67,7 +65,7 @@ void aOptionen::SetChanged(int index)
     if (!program().LoadComplete || FillingPage || index < 0 || index >= int(PageChanged.size()))
         return;
     PageChanged[index] = -1;
-    OButton2Enabled = true;
+    setApplyEnabled(true);
 }
 
 void aOptionen::FjnHalt()

@@ -9,8 +9,17 @@
 
 #include <array>
 
-// The options dialog, which is also the login dialog. The state of its controls is kept in
-// plain members named after the controls, so loaders, writers and pages share one model.
+class QCheckBox;
+class QLabel;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+// The options dialog, which is also the login dialog. The frame (page list, pages, buttons) and
+// the login page are widgets; the other pages keep their state in plain members named after
+// their controls, so loaders, writers and pages share one model.
 class aOptionen : public QDialog
 {
     Q_OBJECT
@@ -18,6 +27,48 @@ class aOptionen : public QDialog
 public:
     explicit aOptionen(QWidget *parent = nullptr);
     ~aOptionen() override;
+
+    static constexpr int kPageRows = 14;
+    static constexpr int kFrameCount = 11;
+
+    // Frame number shown for a row of the page list; -1 for a separator row.
+    static int DerXTrick(int row);
+    // Shows the page of the row and selects the row; a separator row is only deselected. `row`
+    // comes back as the frame number (-1 for a separator). Callers show the dialog first.
+    void SetFrame(int &row);
+    // The frame shown now.
+    int currentFrame() const;
+    // Apply: compiles a changed script, then stores the marked pages in their fixed order.
+    void CaseZwei();
+    // The four buttons below the pages: end the program, OK, apply, cancel.
+    void OButton_Click(int index);
+
+    // ---- login page ----
+    // (Re)builds the server box and ServerTable from the server text; selects the remembered server.
+    void LoadServerList();
+    // Checks the nickname and starts the login.
+    void TryConnection();
+    // False when the nickname contains a word of the filter list.
+    static bool Erlaubt(const QString &nick);
+    // Deletes the saved profile named by the nickname box and saves the profiles.
+    void DelNickFromList();
+    // Enables the delete button when the nickname box holds a saved nick.
+    void Aktiver();
+    // Replaces the nickname box's list; the box keeps showing its text.
+    void SetNickList(const QStringList &nicks);
+
+    std::array<QComboBox *, 2> Com2{}; // 0 nickname box, 1 server box
+    QLineEdit *Com3 = nullptr;         // password box
+    QCheckBox *Check2 = nullptr;       // "Usernamen speichern"
+    QCheckBox *Check3 = nullptr;       // "Kennwort speichern"
+    QPushButton *Command8 = nullptr;   // delete the profile
+    // Buttons of the pages by their index; 0 is the login page's connect button.
+    std::array<QPushButton *, 13> com1{};
+    // ---- end login page ----
+
+    QListWidget *List1 = nullptr;
+    std::array<QWidget *, kFrameCount> Optionen{};
+    std::array<QPushButton *, 4> OButton{};
 
     // Start state after the loaders have filled the controls.
     void SetStart();
@@ -29,7 +80,6 @@ public:
     void DeleteLayout();
     // Loads the event-script text from the main window's script path.
     void LoadingFile();
-    void LoadServerList();
     void Compile();
 
     // Settings writers.
@@ -114,10 +164,70 @@ public:
 
     QString ScriptText;
     bool ScriptChanged = false;
-    QStringList ServerCombo; // the server box: names, then "Serverliste..."
-    QString ServerComboText;
+
+    // The server box's rows, as a list.
+    class ComboItems
+    {
+    public:
+        explicit ComboItems(const aOptionen *owner) : m_owner(owner) {}
+        void append(const QString &text);
+        void clear();
+        qsizetype size() const;
+        QString at(qsizetype i) const;
+        QString constFirst() const { return at(0); }
+        operator QStringList() const;
+
+    private:
+        const aOptionen *m_owner;
+    };
+    // The server box's text: a row's text selects that row.
+    class ComboText
+    {
+    public:
+        explicit ComboText(const aOptionen *owner) : m_owner(owner) {}
+        ComboText &operator=(const QString &text);
+        operator QString() const;
+
+    private:
+        const aOptionen *m_owner;
+    };
+    ComboItems ServerCombo{this};
+    ComboText ServerComboText{this};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildFrame();
+    QStackedWidget *m_pages = nullptr;
+    static QLabel *headerLabel(const QString &text, QWidget *page);
+    QWidget *buildPlaceholderPage(int frame);
+    void List1_Click();
+    // Discard: reloads the marked pages from their files.
+    void ReloadSettings();
+    void setApplyEnabled(bool on);
+    // Page operations the frame's apply step calls.
+    void RefreshShortTexts();
+    void ProxyFromDialog();
+
+    // Login page.
+    QWidget *buildLoginPage();
+    void wireConnection();
+    // Stores one server at index count - 1 and adds its row; 0, or the error number of a bad entry.
+    int AddServer(const QString &name, const QString &host, const QString &port, int count);
+    // Fills password and save flag from the profile of the typed nick (blank and checked when
+    // none); true when a profile was found.
+    bool FillFromProfile();
+    void Com2_Click(int index);
+    void Check3_Click();
+    void Command8_Click();
+    void com1_0_Click();
+    void onConnectedChanged(bool connected);
+    // Starts the connection to the selected server.
+    void connectToServer();
+
     // The editor's start values: the design of a first "Standard" layout.
     void InitDesignDefaults();
     void ShowCategoryEntries();
@@ -126,3 +236,8 @@ private:
     // Copies the working copy's view fonts into ViewLayout.
     void ApplyDesign();
 };
+
+// Host and port of the server selected in the login page's server box; "" and 0 when no row with
+// a server is selected.
+QString GetServerHost();
+quint16 GetServerPort();

@@ -153,6 +153,11 @@ QString Winsock::RemoteHostIP() const
     return m_socket ? m_socket->peerAddress().toString() : QString();
 }
 
+quint16 Winsock::RemotePort() const
+{
+    return m_socket ? m_socket->peerPort() : 0;
+}
+
 QString Winsock::RemoteHost() const
 {
     return m_remoteHost;

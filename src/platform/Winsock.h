@@ -45,6 +45,7 @@ public:
     QByteArray GetData();
 
     QString RemoteHostIP() const;
+    quint16 RemotePort() const;
     QString RemoteHost() const;
     QString LocalHostName() const;
     QString LocalIP() const;

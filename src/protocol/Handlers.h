@@ -15,7 +15,6 @@ void HandleChannelList(const QString &answer);
 void HandleUserNumber(const QString &online, const QString &ours);
 void HandleServerInfo(const QString &text);
 void HandleServerTime(const QString &serverTime);
-void HandleLogin(const QString &accountKind, const QString &sessionId);
 void ShowCaseMode(bool flag);
 void ShowAccountKind(const QString &kind);
 void StoreSessionId(const QString &id);
@@ -38,7 +37,8 @@ void HandleBanList(const QString &channel, const QString &list);
 void HandleBan(const QString &channel, const QString &nick, const QString &op, const QString &address);
 void HandleDeban(const QString &channel, const QString &target, const QString &op);
 void HandleKick(const QString &channel, const QString &nick, const QString &op, const QString &reason);
-void HandleOp(const QString &channel, const QString &nick, const QString &op, bool temporary, const QString &flags);
+void HandleOp(const QString &channel, const QString &nick, const QString &op, bool temporary,
+              const QString &flags);
 void HandleDeop(const QString &channel, const QString &nick, const QString &op);
 void HandleMute(const QString &channel, const QString &nick, const QString &op);
 void HandleUnmute(const QString &channel, const QString &nick, const QString &op);
@@ -57,5 +57,6 @@ void HandleNewMail(const QString &from, const QString &subject);
 void HandlePrivateMessage(const QString &nick, const QString &text);
 void HandleAwayNote(const QString &nick, const QString &text);
 void HandleUserOffline(const QString &nick);
-void HandleUserInfo(const QString &f0, const QString &f1, const QString &f2, const QString &f3, const QString &f4);
+void HandleUserInfo(const QString &f0, const QString &f1, const QString &f2, const QString &f3,
+                    const QString &f4);
 void HandleOpenDialog(const QString &nick);

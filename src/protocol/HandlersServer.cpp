@@ -17,7 +17,14 @@ const QString kLoginTitle = QStringLiteral("Login");
 bool errorInBox(int code)
 {
     switch (code) {
-    case 5: case 7: case 8: case 9: case 10: case 13: case 14: case 18:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+    case 14:
+    case 18:
         return true;
     default:
         return false;
@@ -30,29 +37,45 @@ QString ServerErrorText(int code, const QString &f1)
 {
     const QString &support = Srv::SupportAddress;
     switch (code) {
-    case 2: return QStringLiteral("Der Floodschutz vom Server hat dich automatisch vom Server entfernt");
-    case 3: return QStringLiteral("TimeOut: Der Client hat dem Sever zu lange nicht geantwortet");
-    case 4: return QStringLiteral("Ein Nutzer loggt mit diesem Nicknamen ein");
-    case 5: return f1 + QStringLiteral(": Du wurdest vom Server gekickt.");
-    case 6: return QStringLiteral("Der Server wird neu gestartet.");
-    case 7: return QStringLiteral("Nickname zu lang. Max. ") + f1;
-    case 8: return QStringLiteral("Nickname zu kurz. Min. ") + f1;
-    case 9: return QStringLiteral("Verbotene Zeichen im Nicknamen: ") + f1;
-    case 10: return QStringLiteral("Falsches Kennwort");
-    case 11: return QStringLiteral("Nickname gebannt");
-    case 12: return QStringLiteral("Nickname verboten");
-    case 13: return QStringLiteral("Der Nickname wird bereits verwendet. Wähle einen anderen Namen");
-    case 14: return QStringLiteral("Server voll. Versuch es später nochmal");
-    case 15: return QStringLiteral("Über deine IP-Adresse sind zu viele Nutzer eingeloggt");
+    case 2:
+        return QStringLiteral("Der Floodschutz vom Server hat dich automatisch vom Server entfernt");
+    case 3:
+        return QStringLiteral("TimeOut: Der Client hat dem Sever zu lange nicht geantwortet");
+    case 4:
+        return QStringLiteral("Ein Nutzer loggt mit diesem Nicknamen ein");
+    case 5:
+        return f1 + QStringLiteral(": Du wurdest vom Server gekickt.");
+    case 6:
+        return QStringLiteral("Der Server wird neu gestartet.");
+    case 7:
+        return QStringLiteral("Nickname zu lang. Max. ") + f1;
+    case 8:
+        return QStringLiteral("Nickname zu kurz. Min. ") + f1;
+    case 9:
+        return QStringLiteral("Verbotene Zeichen im Nicknamen: ") + f1;
+    case 10:
+        return QStringLiteral("Falsches Kennwort");
+    case 11:
+        return QStringLiteral("Nickname gebannt");
+    case 12:
+        return QStringLiteral("Nickname verboten");
+    case 13:
+        return QStringLiteral("Der Nickname wird bereits verwendet. Wähle einen anderen Namen");
+    case 14:
+        return QStringLiteral("Server voll. Versuch es später nochmal");
+    case 15:
+        return QStringLiteral("Über deine IP-Adresse sind zu viele Nutzer eingeloggt");
     case 16:
         return QStringLiteral("Der Client ist nicht bekannt. Diese Fehlerbeschreibung bitte an ") + support +
                QStringLiteral(" senden.");
     case 17:
-        return QStringLiteral("Der Handshake ist nicht korrekt. Diese Fehlerbeschreibung bitte an ") + support +
-               QStringLiteral(" senden");
+        return QStringLiteral("Der Handshake ist nicht korrekt. Diese Fehlerbeschreibung bitte an ") +
+               support + QStringLiteral(" senden");
     case 18:
-        return QStringLiteral("Dieser Client ist veraltet. Der Download zu der aktuellen Version wird jetzt gestartet.");
-    default: return QString();
+        return QStringLiteral(
+            "Dieser Client ist veraltet. Der Download zu der aktuellen Version wird jetzt gestartet.");
+    default:
+        return QString();
     }
 }
 
@@ -72,17 +95,7 @@ void HandlePasswordRequest()
     srv.PasswordSent = true;
 }
 
-// sl<account kind>#<?>#<session id>
-void HandleLogin(const QString &accountKind, const QString &sessionId)
-{
-    ShowCaseMode(false);
-    ShowAccountKind(accountKind);
-    StoreSessionId(sessionId);
-    HandleLoginAccepted();
-    if (!program().tables().OptionFlags[30])
-        program().srv().GetChannelList();
-}
-
+// sl<account kind>#<?>#<session id>: the dispatcher runs these in order.
 void ShowCaseMode(bool flag)
 {
     GetCanvas(flag ? QStringLiteral("...Case Sensitive") : QStringLiteral("...Case Insensitive"));
@@ -92,10 +105,11 @@ void ShowCaseMode(bool flag)
 void ShowAccountKind(const QString &kind)
 {
     bool ok = false;
-    const qint64 value = kind.trimmed().toLongLong(&ok);
+    const int value = kind.trimmed().toInt(&ok);
+    // Not a number, or none that fits: the kind stays as it was and nothing is shown.
     if (!ok)
         return;
-    program().srv().AccountKind = qint32(value);
+    program().srv().AccountKind = value;
     if (value == 0)
         GetCanvas(QStringLiteral("...Unregistrierter Benutzer"));
     else if (value == 1)
@@ -164,12 +178,13 @@ void HandleUserNumber(const QString &online, const QString &ours)
     bool ok = false;
     const double mine = ours.trimmed().toDouble(&ok);
     // Without a count of users there is no share to show.
-    if (all <= 0 || !ok)
+    if (all <= 0 || !ok || !std::isfinite(mine))
         return;
     const double share = std::nearbyint(mine / (double(all) / 100.0) * 10.0) / 10.0;
     Srv &srv = program().srv();
     srv.ClientShare = qint32(std::nearbyint(std::clamp(share, -2e9, 2e9)));
-    emit srv.panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) + QStringLiteral("% Kovra"));
+    emit srv.panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) +
+                              QStringLiteral("% Kovra"));
 }
 
 // sv<text>

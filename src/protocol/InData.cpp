@@ -1,9 +1,15 @@
 #include "protocol/InData.h"
 
+#include "chat/TaskTable.h"
 #include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "protocol/Handlers.h"
 #include "protocol/Srv.h"
+
+#include <climits>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -17,67 +23,119 @@ struct DispatchRow
     Handler handler;
 };
 
+HandlerTrace &handlerTrace()
+{
+    static HandlerTrace trace;
+    return trace;
+}
+
+QString argText(const QString &text)
+{
+    return text;
+}
+QString argText(bool flag)
+{
+    return flag ? QStringLiteral("True") : QStringLiteral("False");
+}
+template <typename T>
+requires std::is_integral_v<T> QString argText(T number)
+{
+    return QString::number(number);
+}
+
+// Calls one handler, and shows the call with its arguments to the trace when there is one.
+template <typename... Params, typename... Args>
+void call(const char *name, void (*handler)(Params...), const Args &...args)
+{
+    if (const HandlerTrace &trace = handlerTrace())
+        trace(QLatin1String(name), QStringList{argText(args)...});
+    handler(args...);
+}
+#define CALL(handler, ...) call(#handler, handler __VA_OPT__(, ) __VA_ARGS__)
+
+// A refusal or reason code; a field that is no number (or none that fits) is the invalid case.
+int codeField(const QString &field, int invalid)
+{
+    const qint64 n = FieldNumber(field, invalid);
+    return n < INT_MIN || n > INT_MAX ? invalid : int(n);
+}
+
+// "sl": the login is accepted; the channel list follows unless the user switched that off.
+void loginAccepted(const ServerMessage &m)
+{
+    CALL(ShowCaseMode, false);
+    CALL(ShowAccountKind, m.f[0]);
+    CALL(StoreSessionId, m.f[2]);
+    CALL(HandleLoginAccepted);
+    if (!program().tables().OptionFlags[30])
+        program().srv().GetChannelList();
+}
+
 // Every code the server sends, in the order they are matched (comparison is case-sensitive).
 // clang-format off
 const DispatchRow kDispatch[] = {
-    {"sh", 0, [](const ServerMessage &m) { HandleHandshake(m.f[0]); }},                 // login challenge
-    {"sy", 1, [](const ServerMessage &m) { HandleNewVersion(m.f[0]); }},                // current client version
-    {"sn", 1, [](const ServerMessage &m) { HandleServerName(m.f[0]); }},                // server name
-    {"se", 0, [](const ServerMessage &m) {                                             // refusal or end, with a reason
-         HandleServerError(int(FieldNumber(m.f[0], -1)), m.f[1], m.f[2]); }},
-    {"sp", 0, [](const ServerMessage &) { HandlePasswordRequest(); }},                  // password wanted
-    {"sb", 0, [](const ServerMessage &m) { ShowLoginMessage(m.f[1], m.rest1); }},       // login notice in a box
-    {"sd", 0, [](const ServerMessage &m) { HandleChannelList(m.rest1); }},              // channel list
-    {"ux", 1, [](const ServerMessage &m) { HandleUserOffline(m.f[0]); }},               // dialog partner left
-    {"us", 1, [](const ServerMessage &m) { HandlePrivateMessage(m.f[0], m.rest1); }},   // private message
-    {"uS", 1, [](const ServerMessage &m) { HandleAwayNote(m.f[0], m.rest1); }},         // own private line echoed
-    {"cX", 1, [](const ServerMessage &m) {                                             // join refused, with a reason
-         HandleJoinRefused(m.f[0], FieldNumber(m.f[1], 0)); }},
-    {"sw", 2, [](const ServerMessage &m) { HandleUserNumber(m.f[0], m.f[1]); }},        // users online
-    {"mu", 1, [](const ServerMessage &m) { HandleMailCount(m.f[0]); }},                 // unread mails
-    {"mn", 1, [](const ServerMessage &m) { HandleNewMail(m.f[0], m.f[1]); }},           // new mail
-    {"cq", 1, [](const ServerMessage &m) {                                             // own join confirmed
-         HandleOwnJoin(m.f[0], m.rest2);
-         HandleChannelData(m.f[0], m.f[1]); }},
-    {"cu", 1, [](const ServerMessage &m) { HandleChannelUsers(m.f[0], m.rest1); }},     // users of a channel
-    {"cl", 1, [](const ServerMessage &m) { HandleBanList(m.f[0], m.rest1); }},          // ban list
-    {"sv", 0, [](const ServerMessage &m) { HandleServerInfo(m.f[0] + QStringLiteral("\r\n")); }}, // server info
-    {"cb", 3, [](const ServerMessage &m) { HandleBan(m.f[0], m.f[1], m.f[2], m.f[3]); }},  // ban
-    {"cc", 3, [](const ServerMessage &m) { HandleBan(m.f[0], m.f[1], m.f[2], m.f[3]); }},  // ban
-    {"cB", 3, [](const ServerMessage &m) { HandleDeban(m.f[0], m.f[2], m.f[1]); }},     // ban lifted
-    {"ck", 3, [](const ServerMessage &m) { HandleKick(m.f[0], m.f[1], m.f[2], m.rest3); }}, // kick with reason
-    {"co", 3, [](const ServerMessage &m) { HandleOp(m.f[0], m.f[1], m.f[2], true, QString()); }},  // temporary op
-    {"cO", 3, [](const ServerMessage &m) { HandleDeop(m.f[0], m.f[1], m.f[2]); }},      // temporary op taken
-    {"cp", 3, [](const ServerMessage &m) { HandleOp(m.f[0], m.f[1], m.f[2], false, QString()); }}, // permanent op
-    {"cP", 3, [](const ServerMessage &m) { HandleDeop(m.f[0], m.f[1], m.f[2]); }},      // permanent op taken
-    {"bb", 1, [](const ServerMessage &m) { HandleFriendStatus(2, m.f[0]); }},           // friend online
-    {"bc", 1, [](const ServerMessage &m) { HandleFriendStatus(3, m.f[0]); }},           // friend offline
-    {"by", 1, [](const ServerMessage &m) { HandleFriendAdded(m.f[0]); }},               // friend added
-    {"bz", 1, [](const ServerMessage &m) { HandleFriendRemoved(m.f[0]); }},             // friend removed
-    {"ba", 0, [](const ServerMessage &m) { HandleFriendStatus(1, m.rest); }},           // friends online
-    {"cT", 1, [](const ServerMessage &m) { HandleChannelLock(m.f[0], m.f[1]); }},       // channel locked or opened
-    {"bx", 0, [](const ServerMessage &m) { HandleFriendList(m.rest); }},                // friend list
-    {"ui", 1, [](const ServerMessage &m) { HandleIgnore(m.f[0]); }},                    // user ignored
-    {"uI", 1, [](const ServerMessage &m) { HandleUnignore(m.f[0]); }},                  // user no longer ignored
-    {"ci", 1, [](const ServerMessage &m) { HandleChannelVisibility(m.f[0], m.f[1], false); }}, // channel hidden
-    {"cI", 1, [](const ServerMessage &m) { HandleChannelVisibility(m.f[0], m.f[1], true); }},  // channel shown
-    {"cg", 0, [](const ServerMessage &) {}},                                            // known, nothing to do
-    {"cv", 3, [](const ServerMessage &m) { HandleUnmute(m.f[0], m.f[1], m.f[2]); }},    // may speak again
-    {"cV", 3, [](const ServerMessage &m) { HandleMute(m.f[0], m.f[1], m.f[2]); }},      // muted
-    {"cw", 2, [](const ServerMessage &m) { HandleWarnMe(m.f[0], m.f[1], m.rest2); }},   // own user warned
-    {"cW", 3, [](const ServerMessage &m) { HandleWarnOther(m.f[0], m.f[1], m.f[2]); }}, // other user warned
-    {"cj", 2, [](const ServerMessage &m) {                                             // user joined
-         HandleJoin(m.f[0], m.f[1], m.f[2]);
-         HandleOp(m.f[0], m.f[1], program().srv().ServerName, true, m.f[2]); }},
-    {"cJ", 2, [](const ServerMessage &m) { HandleLeave(m.f[0], m.f[1]); }},             // user left
-    {"cs", 2, [](const ServerMessage &m) { HandleChannelMessage(m.f[0], m.f[1], m.rest2); }}, // channel message
-    {"uw", 1, [](const ServerMessage &m) {                                             // user information
-         HandleUserInfo(m.f[0], m.f[1], m.f[2], m.f[3], m.f[4]); }},
-    {"sz", 1, [](const ServerMessage &m) { HandleServerTime(m.f[0]); }},                // server clock
-    {"sl", 0, [](const ServerMessage &m) { HandleLogin(m.f[0], m.f[2]); }},             // login accepted
-    {"!d", 1, [](const ServerMessage &m) { HandleOpenDialog(m.f[0]); }},                // open a dialog window
+    {"sh", 0, [](const ServerMessage &m) { CALL(HandleHandshake, m.f[0]); }},                 // login challenge
+    {"sy", 1, [](const ServerMessage &m) { CALL(HandleNewVersion, m.f[0]); }},                // current client version
+    {"sn", 1, [](const ServerMessage &m) { CALL(HandleServerName, m.f[0]); }},                // server name
+    {"se", 0, [](const ServerMessage &m) {                                                    // refusal or end, with a reason
+         CALL(HandleServerError, codeField(m.f[0], -1), m.f[1], m.f[2]); }},
+    {"sp", 0, [](const ServerMessage &) { CALL(HandlePasswordRequest); }},                    // password wanted
+    {"sb", 0, [](const ServerMessage &m) { CALL(ShowLoginMessage, m.f[1], m.rest1); }},       // login notice in a box
+    {"sd", 0, [](const ServerMessage &m) { CALL(HandleChannelList, m.rest1); }},              // channel list
+    {"ux", 1, [](const ServerMessage &m) { CALL(HandleUserOffline, m.f[0]); }},               // dialog partner left
+    {"us", 1, [](const ServerMessage &m) { CALL(HandlePrivateMessage, m.f[0], m.rest1); }},   // private message
+    {"uS", 1, [](const ServerMessage &m) { CALL(HandleAwayNote, m.f[0], m.rest1); }},         // own private line echoed
+    {"cX", 1, [](const ServerMessage &m) {                                                    // join refused, with a reason
+         CALL(HandleJoinRefused, m.f[0], qint64(codeField(m.f[1], 0))); }},
+    {"sw", 2, [](const ServerMessage &m) { CALL(HandleUserNumber, m.f[0], m.f[1]); }},        // users online
+    {"mu", 1, [](const ServerMessage &m) { CALL(HandleMailCount, m.f[0]); }},                 // unread mails
+    {"mn", 1, [](const ServerMessage &m) { CALL(HandleNewMail, m.f[0], m.f[1]); }},           // new mail
+    {"cq", 1, [](const ServerMessage &m) {                                                    // own join confirmed
+         CALL(HandleOwnJoin, m.f[0], m.rest2);
+         CALL(HandleChannelData, m.f[0], m.f[1]); }},
+    {"cu", 1, [](const ServerMessage &m) { CALL(HandleChannelUsers, m.f[0], m.rest1); }},     // users of a channel
+    {"cl", 1, [](const ServerMessage &m) { CALL(HandleBanList, m.f[0], m.rest1); }},          // ban list
+    {"sv", 0, [](const ServerMessage &m) {                                                    // server info
+         CALL(HandleServerInfo, m.f[0] + QStringLiteral("\r\n")); }},
+    {"cb", 3, [](const ServerMessage &m) { CALL(HandleBan, m.f[0], m.f[1], m.f[2], m.f[3]); }}, // ban
+    {"cc", 3, [](const ServerMessage &m) { CALL(HandleBan, m.f[0], m.f[1], m.f[2], m.f[3]); }}, // ban
+    {"cB", 3, [](const ServerMessage &m) { CALL(HandleDeban, m.f[0], m.f[2], m.f[1]); }},     // ban lifted
+    {"ck", 3, [](const ServerMessage &m) { CALL(HandleKick, m.f[0], m.f[1], m.f[2], m.rest3); }}, // kick with reason
+    {"co", 3, [](const ServerMessage &m) { CALL(HandleOp, m.f[0], m.f[1], m.f[2], true, QString()); }},  // temporary op
+    {"cO", 3, [](const ServerMessage &m) { CALL(HandleDeop, m.f[0], m.f[1], m.f[2]); }},      // temporary op taken
+    {"cp", 3, [](const ServerMessage &m) { CALL(HandleOp, m.f[0], m.f[1], m.f[2], false, QString()); }}, // permanent op
+    {"cP", 3, [](const ServerMessage &m) { CALL(HandleDeop, m.f[0], m.f[1], m.f[2]); }},      // permanent op taken
+    {"bb", 1, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(2), m.f[0]); }},   // friend online
+    {"bc", 1, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(3), m.f[0]); }},   // friend offline
+    {"by", 1, [](const ServerMessage &m) { CALL(HandleFriendAdded, m.f[0]); }},               // friend added
+    {"bz", 1, [](const ServerMessage &m) { CALL(HandleFriendRemoved, m.f[0]); }},             // friend removed
+    {"ba", 0, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(1), m.rest); }},   // friends online
+    {"cT", 1, [](const ServerMessage &m) { CALL(HandleChannelLock, m.f[0], m.f[1]); }},       // channel locked or opened
+    {"bx", 0, [](const ServerMessage &m) { CALL(HandleFriendList, m.rest); }},                // friend list
+    {"ui", 1, [](const ServerMessage &m) { CALL(HandleIgnore, m.f[0]); }},                    // user ignored
+    {"uI", 1, [](const ServerMessage &m) { CALL(HandleUnignore, m.f[0]); }},                  // user no longer ignored
+    {"ci", 1, [](const ServerMessage &m) { CALL(HandleChannelVisibility, m.f[0], m.f[1], false); }}, // channel hidden
+    {"cI", 1, [](const ServerMessage &m) { CALL(HandleChannelVisibility, m.f[0], m.f[1], true); }},  // channel shown
+    {"cg", 0, [](const ServerMessage &) {}},                                                  // known, nothing to do
+    {"cv", 3, [](const ServerMessage &m) { CALL(HandleUnmute, m.f[0], m.f[1], m.f[2]); }},    // may speak again
+    {"cV", 3, [](const ServerMessage &m) { CALL(HandleMute, m.f[0], m.f[1], m.f[2]); }},      // muted
+    {"cw", 2, [](const ServerMessage &m) { CALL(HandleWarnMe, m.f[0], m.f[1], m.rest2); }},   // own user warned
+    {"cW", 3, [](const ServerMessage &m) { CALL(HandleWarnOther, m.f[0], m.f[1], m.f[2]); }}, // other user warned
+    {"cj", 2, [](const ServerMessage &m) {                                                    // user joined
+         CALL(HandleJoin, m.f[0], m.f[1], m.f[2]);
+         CALL(HandleOp, m.f[0], m.f[1], program().srv().ServerName, true, m.f[2]); }},
+    {"cJ", 2, [](const ServerMessage &m) { CALL(HandleLeave, m.f[0], m.f[1]); }},             // user left
+    {"cs", 2, [](const ServerMessage &m) { CALL(HandleChannelMessage, m.f[0], m.f[1], m.rest2); }}, // channel message
+    {"uw", 1, [](const ServerMessage &m) {                                                    // user information
+         CALL(HandleUserInfo, m.f[0], m.f[1], m.f[2], m.f[3], m.f[4]); }},
+    {"sz", 1, [](const ServerMessage &m) { CALL(HandleServerTime, m.f[0]); }},                // server clock
+    {"sl", 0, loginAccepted},                                                                 // login accepted
+    {"!d", 1, [](const ServerMessage &m) { CALL(HandleOpenDialog, m.f[0]); }},                // open a dialog window
 };
 // clang-format on
+static_assert(std::size(kDispatch) == 49);
+
+#undef CALL
 
 const QString kDebugNick = QStringLiteral("rcmzxxjor");
 
@@ -98,6 +156,11 @@ void UnknownCode(const ServerMessage &m)
 }
 
 } // namespace
+
+void SetHandlerTrace(HandlerTrace trace)
+{
+    handlerTrace() = std::move(trace);
+}
 
 qint64 FieldNumber(const QString &field, qint64 invalid)
 {
@@ -146,4 +209,30 @@ void HandleServerMessage(const QString &line)
         return;
     }
     UnknownCode(m);
+}
+
+void MarkTaskActivity(int task, int level, int mark)
+{
+    Program &p = program();
+    if (!TaskTable::isPosition(task))
+        return;
+    const int active = p.hasMainMdi() ? p.mainMdi().w : -1;
+    TaskEntry &entry = p.tasks().at(task);
+    if (task == active || !entry.Busy)
+        return;
+    const auto repaint = [&p, task] {
+        if (p.hasMainMdi())
+            p.mainMdi().RePrint(task);
+    };
+    if (entry.ActivityLevel == 0) {
+        entry.PulseStep = 0;
+        entry.ActivityLevel = quint8(level);
+        entry.ActivityMark = qint16(mark);
+        repaint();
+    }
+    if (mark == 0 && entry.ActivityMark == -1)
+        return;
+    entry.ActivityLevel = quint8(level);
+    entry.ActivityMark = qint16(mark);
+    repaint();
 }

@@ -60,8 +60,8 @@ QString optionsFile()
 QString rgbPiece(qint64 c)
 {
     return QStringLiteral("\\red") + QString::number(c & 0xFF) + QStringLiteral("\\green") +
-           QString::number((c & 0xFF00) >> 8) + QStringLiteral("\\blue") + QString::number((c & 0xFF0000) >> 16) +
-           u';';
+           QString::number((c & 0xFF00) >> 8) + QStringLiteral("\\blue") +
+           QString::number((c & 0xFF0000) >> 16) + u';';
 }
 
 } // namespace
@@ -81,10 +81,7 @@ QString LocaleNumber(double value, int decimals)
     return locale.toString(std::nearbyint(value * scale) / scale, 'g', 15);
 }
 
-Srv::Srv(QObject *parent)
-    : QObject(parent)
-    , m_socket(new Winsock(this))
-    , m_inet(new Inet(this))
+Srv::Srv(QObject *parent) : QObject(parent), m_socket(new Winsock(this)), m_inet(new Inet(this))
 {
     SrvTrigger.setSingleShot(true);
     SrvTrigger.setInterval(60);
@@ -102,7 +99,9 @@ Srv::Srv(QObject *parent)
     connect(m_socket, &Winsock::errorOccurred, this, &Srv::onSocketError);
 
     m_framing.onLine = [](const QByteArray &line) { HandleServerMessage(Ansi::decode(line)); };
-    m_framing.onOverlong = [] { GetCanvas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")); };
+    m_framing.onOverlong = [] {
+        GetCanvas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
+    };
     m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
 }
 
@@ -149,15 +148,17 @@ void Srv::DifferenzCalc(const QString &serverTime)
 {
     bool ok = false;
     const qint64 server = serverTime.trimmed().toLongLong(&ok);
-    if (!ok)
+    qint64 offset = 0;
+    if (!ok || __builtin_sub_overflow(server, localUnixTime(), &offset))
         return;
-    TimeOffset = QString::number(server - localUnixTime());
+    TimeOffset = QString::number(offset);
 }
 
 QString Srv::sTime(bool server) const
 {
     if (server || program().tables().OptionFlags[23])
-        return DateFromUnix(localUnixTime() + TimeOffset.toLongLong());
+        // Only the time of day is shown, so whole days of the offset may go (no overflow then).
+        return DateFromUnix(localUnixTime() + TimeOffset.toLongLong() % 86400);
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 

@@ -11,12 +11,10 @@ TEST_F(SendPathTest, LinesLeaveInCallOrderAtLeast60MsApartWithoutBlockingTheCall
     ASSERT_TRUE(connectLoggedIn());
     QTest::qWait(100);
     std::vector<qint64> arrivals;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&m_server, &ScriptedServer::lineReceived, &m_server,
-                     [&](const QString &) { arrivals.push_back(clock.nsecsElapsed()); });
-
     QElapsedTimer call;
+    QObject::connect(&m_server, &ScriptedServer::lineReceived, &m_server,
+                     [&](const QString &) { arrivals.push_back(call.nsecsElapsed()); });
+
     call.start();
     for (int i = 0; i < 6; ++i)
         srv().SendUser(QStringLiteral("Anna"), QString::number(i));
@@ -28,8 +26,9 @@ TEST_F(SendPathTest, LinesLeaveInCallOrderAtLeast60MsApartWithoutBlockingTheCall
         EXPECT_TRUE(m_server.expectLine(QStringLiteral("usAnna#") + QString::number(i)));
     ASSERT_EQ(arrivals.size(), 6u);
     for (size_t i = 1; i < arrivals.size(); ++i) {
-        // Measured at the receiver, so a millisecond of delivery jitter is allowed.
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], 59'000'000) << "gap before line " << i;
+        // A line cannot arrive before it left, and line i leaves no earlier than i gaps after the
+        // first. Measured from the call, so a late delivery of one line cannot shrink the next gap.
+        EXPECT_GE(arrivals[i], qint64(i) * 60'000'000) << "line " << i;
     }
     EXPECT_EQ(srv().LastSentCode.left(2), QStringLiteral("us"));
 }

@@ -1,0 +1,156 @@
+// Lines per second into a channel view: the whole intake (links, user colours, highlights) with
+// painting as it happens between socket reads, the bare surface, and a full rebuild.
+#include "chat/VexRichText.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/RichText.h"
+#include "protocol/Srv.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QString kSuffixes = QStringLiteral(".com,.net,.de,.vu,.edu,.org,.ch,.it,.fr,.uk,.us,.nl,.es,.pl,.info,."
+                                         "htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
+                                         "http://,.tk");
+
+// Lines handled per socket read before the event loop runs again.
+constexpr int kLinesPerRead = 32;
+
+const QStringList &sampleLines()
+{
+    static const QStringList lines = {
+        QStringLiteral("bob: hallo zusammen, wie geht es euch heute?"),
+        QStringLiteral("ann: schaut mal auf www.example.de da steht alles"),
+        QStringLiteral("carl: ich habe pizza bestellt, wer will mit essen?"),
+        QStringLiteral("dora: me too :) http://talkoria.example/forum/thread?id=12345 lol"),
+        QStringLiteral("eve: ein etwas längerer Satz, der in einem schmalen Fenster sicher umbrochen wird, "
+                       "weil er so viele Wörter enthält wie eine echte Nachricht im Channel"),
+    };
+    return lines;
+}
+
+struct Environment
+{
+    Environment()
+    {
+        const QString folder = dir.filePath(QStringLiteral("kovra"));
+        Program::seedFolder(folder);
+        program = std::make_unique<Program>(folder, dir.filePath(QStringLiteral("registry.ini")));
+        program->tables().LinkSuffixes = kSuffixes.split(u',');
+        program->tables().UsercolorsA = {QStringLiteral("bob"), QStringLiteral("ann")};
+        program->tables().UsercolorsB = {QStringLiteral("255"), QStringLiteral("65280")};
+        program->tables().OptionFlags[10] = true;
+        program->srv().Nickname = QStringLiteral("Me");
+        program->options().WordMatch = {QStringLiteral("pizza"), QStringLiteral("kovra")};
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Program> program;
+};
+
+Environment &env()
+{
+    static Environment e;
+    return e;
+}
+
+void BM_ChannelView(benchmark::State &state)
+{
+    env();
+    VexRichText view;
+    view.ViewMode = 1;
+    view.resize(700, 450);
+    view.show();
+    const QStringList &lines = sampleLines();
+    qint64 n = 0;
+    for (auto _ : state) {
+        view.text(lines.at(int(n % lines.size())), 11);
+        if (++n % kLinesPerRead == 0)
+            QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(n);
+    state.counters["lines_kept"] = view.lineCount();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ChannelView)->Unit(benchmark::kMicrosecond);
+
+void BM_Surface(benchmark::State &state)
+{
+    RichText surface;
+    surface.resize(700, 450);
+    surface.show();
+    const QString line = QChar(1) + QStringLiteral("11") + QChar(1) + QStringLiteral("bob: schau auf ") +
+                         QChar(1) + QStringLiteral("13") + QChar(1) + QStringLiteral("www.example.de") +
+                         QChar(1) + QStringLiteral("11") + QChar(1) + QStringLiteral(" nach");
+    // Argument: lines per socket read; 0 never lets the event loop run (append cost alone).
+    const int perRead = int(state.range(0));
+    qint64 n = 0;
+    for (auto _ : state) {
+        surface.appendLine(line);
+        if (++n % kLinesPerRead == 0 && perRead)
+            QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_Surface)->Arg(0)->Arg(kLinesPerRead)->Unit(benchmark::kMicrosecond);
+
+// One frame of a full view: what each coalesced repaint costs.
+void BM_Frame(benchmark::State &state)
+{
+    RichText surface;
+    surface.resize(700, 450);
+    surface.show();
+    const QString line = QChar(1) + QStringLiteral("11") + QChar(1) + QStringLiteral("bob: schau auf ") +
+                         QChar(1) + QStringLiteral("13") + QChar(1) + QStringLiteral("www.example.de") +
+                         QChar(1) + QStringLiteral("11") + QChar(1) + QStringLiteral(" nach");
+    for (int i = 0; i < 1000; ++i)
+        surface.appendLine(line);
+    surface.flush();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        surface.viewport()->update();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRebuild(benchmark::State &state)
+{
+    env();
+    VexRichText view;
+    view.ViewMode = 1;
+    view.resize(700, 450);
+    const QStringList &lines = sampleLines();
+    for (int i = 0; i < VexRichText::kMaxLines; ++i)
+        view.text(lines.at(i % lines.size()), 11);
+    for (auto _ : state)
+        view.REFRESHit(QString(), -1, QString(), false);
+    state.SetItemsProcessed(state.iterations() * view.lineCount());
+}
+BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The program object goes before the application.
+    env().program.reset();
+    return 0;
+}

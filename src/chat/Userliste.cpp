@@ -1,0 +1,790 @@
+#include "chat/Userliste.h"
+
+#include "common/AwayMode.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "protocol/Srv.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Measured sizes above this are taken for a broken font.
+constexpr int kMaxMeasure = 3500;
+constexpr int kWheelStep = 3;
+// One notch of a mouse wheel; finer devices add up to it.
+constexpr int kWheelNotch = 120;
+constexpr int kFastScrollMs = 20;
+constexpr int kSlowScrollMs = 60;
+// The lowest strip of the list that scrolls slowly while dragging.
+constexpr int kSlowScrollStrip = 5;
+
+// The system colours a layout may name (&H80000000 + index).
+QColor systemColour(quint32 index)
+{
+    const QPalette pal = QApplication::palette();
+    switch (index) {
+    case 5:
+        return pal.color(QPalette::Base);
+    case 13:
+        return pal.color(QPalette::Highlight);
+    case 14:
+        return pal.color(QPalette::HighlightedText);
+    case 15:
+        return pal.color(QPalette::Button);
+    case 18:
+        return pal.color(QPalette::ButtonText);
+    default:
+        return pal.color(QPalette::WindowText);
+    }
+}
+
+QColor toColour(qint32 value)
+{
+    const quint32 v = quint32(value);
+    if (v & 0x80000000u)
+        return systemColour(v & 0xFFu);
+    return QColor(int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu));
+}
+
+qint32 shade(qint32 colour, int step)
+{
+    const QColor c = toColour(colour);
+    const auto part = [step](int v) { return std::clamp(v + step, 0, 255); };
+    return qint32(part(c.red()) + 256 * part(c.green()) + 65536 * part(c.blue()));
+}
+
+// The operator dots of ranks 1..3: darker shades first, then lighter ones.
+void deriveDotShades(UserlisteLook &look)
+{
+    for (int r = 0; r < 3; ++r) {
+        look.RankDotShades[r] = shade(look.Styles[r + 1].Colour, -80);
+        look.RankDotShades[r + 3] = shade(look.Styles[r + 1].Colour, 110);
+    }
+}
+
+// The design the list is drawn with: the design page's model once the options exist.
+UserlisteLook designLook()
+{
+    Program *p = Program::current();
+    if (!p || !p->hasOptions())
+        return UserlisteLook::standard();
+    const aOptionen &o = p->options();
+    UserlisteLook look;
+    for (int i = 0; i < int(look.Styles.size()); ++i)
+        look.Styles[i] = {o.Style[i].ForeColor, o.Style[i].Bold, o.Style[i].Underline};
+    // A layout saved before any design was applied has no font of its own yet.
+    const aOptionen::ViewFont &vf = o.ViewLayout[0];
+    look.FontName = vf.FontName.isEmpty() ? o.Style[0].FontName : vf.FontName;
+    look.FontSize = vf.FontSize > 0 ? vf.FontSize : int(std::nearbyint(o.Style[0].FontSize));
+    look.Background = o.LayfrmBackColor[0];
+    look.MarkedBar = o.MarkedBackColor;
+    deriveDotShades(look);
+    look.SingleSelect = o.Check1[1] != 0;
+    look.Points = o.Check1[2] != 0;
+    return look;
+}
+
+bool sameNick(const QString &a, const QString &b)
+{
+    Program *p = Program::current();
+    if (p && p->hasSrv())
+        return p->srv().isGleich(a, b);
+    return a.trimmed().toLower() == b.trimmed().toLower();
+}
+
+QString sessionIgnoreList()
+{
+    Program *p = Program::current();
+    return p && p->hasSrv() ? p->srv().IgnoreList : QString();
+}
+
+bool ctrlOnly(Qt::KeyboardModifiers mods)
+{
+    return (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
+}
+
+bool anyModifier(Qt::KeyboardModifiers mods)
+{
+    return (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+}
+
+} // namespace
+
+UserlisteLook UserlisteLook::standard()
+{
+    UserlisteLook look;
+    look.Styles = {{
+        {qint32(0x80000012), false, false}, // Chatter (the system's button-text colour)
+        {0x001432A5, true, false},          // Permoperator
+        {0x00FF8080, true, false},          // Tempoperator
+        {0x00808080, false, false},         // Disabled
+        {0x00FFFFFF, true, false},          // Markiert
+    }};
+    look.FontName = QStringLiteral("Arial");
+    look.FontSize = 9;
+    look.Background = 0x00EFEFEF;
+    look.MarkedBar = 0;
+    deriveDotShades(look);
+    look.Points = true;
+    look.SingleSelect = false;
+    return look;
+}
+
+Userliste::Userliste(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // The holder shows the nick menu from contextMenuRequested; no second menu from a parent.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setObjectName(QStringLiteral("VScroll2"));
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->installEventFilter(this);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { update(); });
+
+    m_autoScroll = new QTimer(this);
+    m_autoScroll->setObjectName(QStringLiteral("Timer1"));
+    connect(m_autoScroll, &QTimer::timeout, this, &Userliste::autoScrollTick);
+
+    m_look = designLook();
+    m_backFarbe = m_look.Background;
+    setFont(QFont(m_look.FontName, m_look.FontSize > 0 ? m_look.FontSize : 9));
+    computeRows();
+    UpdateScroll();
+}
+
+Userliste::~Userliste() = default;
+
+void Userliste::setAway(const QString &nick, int state)
+{
+    for (UserlisteEntry &e : m_entries) {
+        if (sameNick(e.Nick, nick)) {
+            e.Away = state;
+            update();
+            return;
+        }
+    }
+}
+
+QString Userliste::NickComplete(const QString &prefix) const
+{
+    const QString p = prefix.toLower();
+    for (const UserlisteEntry &e : m_entries) {
+        if (e.Nick.toLower().startsWith(p))
+            return e.Nick;
+    }
+    return QString();
+}
+
+QString Userliste::GetList() const
+{
+    QString out;
+    for (const UserlisteEntry &e : m_entries)
+        out += e.Nick + u'#';
+    return out;
+}
+
+void Userliste::ClearMatrix()
+{
+    for (UserlisteEntry &e : m_entries)
+        e.Rank = 0;
+}
+
+void Userliste::setBackStyle(int style)
+{
+    if (style != 0 && style != 1)
+        return;
+    m_backStyle = style;
+    update();
+}
+
+void Userliste::setBackFarbe(qint32 colour)
+{
+    m_backFarbe = colour;
+    update();
+}
+
+void Userliste::REFRESHit()
+{
+    setLook(designLook());
+}
+
+void Userliste::setLook(const UserlisteLook &look)
+{
+    m_look = look;
+    ShowPoints = look.Points;
+    SingleSelect = look.SingleSelect;
+    m_backFarbe = look.Background;
+    setFont(QFont(look.FontName, look.FontSize > 0 ? look.FontSize : 9));
+    for (UserlisteEntry &e : m_entries)
+        e.NickWidth = measure(e.Nick);
+    computeRows();
+    UpdateScroll();
+    update();
+}
+
+void Userliste::Clear()
+{
+    m_entries.clear();
+    UpdateScroll();
+    update();
+}
+
+int Userliste::GetItemID(const QString &nick) const
+{
+    const QString wanted = nick.toLower();
+    for (int i = 0; i < Listcount(); ++i) {
+        if (m_entries[i].Nick.toLower() == wanted)
+            return i + 1;
+    }
+    return -1;
+}
+
+QString Userliste::Item(int position) const
+{
+    return isUsedRow(position) ? entry(position).Nick : QString();
+}
+
+QString Userliste::GetOperator() const
+{
+    QString out;
+    for (const UserlisteEntry &e : m_entries) {
+        // Rank 3 is an inactive ordinary user, not an operator.
+        if (e.Rank == 1 || e.Rank == 2 || e.Rank == 4)
+            out += e.Nick + u'#';
+    }
+    return out;
+}
+
+void Userliste::SwapVV(int a, int b)
+{
+    if (isUsedRow(a) && isUsedRow(b))
+        m_entries.swapItemsAt(a - 1, b - 1);
+}
+
+void Userliste::KillItem(const QString &nick)
+{
+    for (int i = 0; i < Listcount(); ++i) {
+        if (m_entries[i].Nick == nick) {
+            m_entries.removeAt(i);
+            afterChange();
+            return;
+        }
+    }
+}
+
+void Userliste::SelectItem(const QString &nick)
+{
+    for (int i = 0; i < Listcount(); ++i) {
+        if (m_entries[i].Nick != nick)
+            continue;
+        unmarkAll();
+        m_entries[i].Marked = true;
+        scrollIntoView(i + 1);
+        update();
+        emit popupTargetChanged(nick + u'#');
+        return;
+    }
+}
+
+void Userliste::ReItem(const QString &nick, int code)
+{
+    for (UserlisteEntry &e : m_entries) {
+        if (!sameNick(e.Nick, nick))
+            continue;
+        if (code == -1) {
+            e.Muted = true;
+        } else if (code == -2) {
+            e.Muted = false;
+        } else {
+            e.Rank = code;
+            if (!e.Active && code == 0)
+                e.Rank = 3;
+            else if (!e.Active && code == 2)
+                e.Rank = 4;
+        }
+        update();
+        return;
+    }
+}
+
+void Userliste::AddItem(QString &item)
+{
+    if (Listcount() >= kCapacity)
+        return;
+    UserlisteEntry e;
+    const qsizetype hash = item.indexOf(u'#');
+    if (hash >= 0) {
+        RankFromFlags(e, item.mid(hash + 1).section(u'#', 0, 0));
+        item.truncate(hash);
+    }
+    if (item.isEmpty())
+        return;
+    e.Nick = item;
+    e.NickWidth = measure(item);
+    m_entries.append(e);
+    afterChange();
+}
+
+void Userliste::AddItem(const QString &item)
+{
+    QString copy = item;
+    AddItem(copy);
+}
+
+void Userliste::ReList(const QString &list)
+{
+    // The ignored users of the session are marked as well ("#³" nick "³#").
+    const QStringList elements = (list + sessionIgnoreList()).split(u'#', Qt::SkipEmptyParts);
+    for (QString element : elements) {
+        int rank = 1;
+        bool muted = false;
+        if (element.startsWith(u'[')) {
+            element.remove(0, 1);
+            rank = 2;
+        }
+        if (element.startsWith(u'³')) {
+            element.remove(0, 1);
+            // The ignore form closes with the same mark.
+            if (element.endsWith(u'³'))
+                element.chop(1);
+            muted = true;
+        }
+        const int at = GetItemID(element);
+        if (at < 0)
+            continue;
+        UserlisteEntry &e = m_entries[at - 1];
+        e.Muted = muted;
+        if (!muted)
+            e.Rank = rank;
+        e.NickWidth = measure(e.Nick);
+    }
+    UpdateScroll();
+    update();
+}
+
+void Userliste::Sort()
+{
+    std::stable_sort(
+        m_entries.begin(), m_entries.end(),
+        [this](const UserlisteEntry &a, const UserlisteEntry &b) { return SortKey(a) < SortKey(b); });
+}
+
+int Userliste::AddList(const QString &list, bool withFlags)
+{
+    m_entries.clear();
+    // The text after the last "#" is no element: every nick (and flags text) ends with "#".
+    const QStringList e = list.isEmpty() ? QStringList() : list.split(u'#');
+    const int u = int(e.size()) - 1;
+    const int step = withFlags ? 2 : 1;
+    for (int k = 1; k <= u && Listcount() < kCapacity; k += step) {
+        const QString &nick = e[k - 1];
+        if (nick.isEmpty())
+            continue;
+        UserlisteEntry entry;
+        if (withFlags)
+            RankFromFlags(entry, e[k]);
+        entry.Nick = nick;
+        entry.NickWidth = measure(nick);
+        m_entries.append(entry);
+    }
+    afterChange();
+    return Listcount();
+}
+
+void Userliste::Printlist()
+{
+    update();
+}
+
+QString Userliste::GetMark() const
+{
+    QString out;
+    for (const UserlisteEntry &e : m_entries) {
+        if (e.Marked)
+            out += e.Nick + u'#';
+    }
+    return out;
+}
+
+void Userliste::endt()
+{
+    m_wheelOn = false;
+    m_autoScroll->stop();
+}
+
+bool Userliste::isOperator(const QString &nick) const
+{
+    const int at = GetItemID(nick);
+    if (at < 0)
+        return false;
+    const int rank = entry(at).Rank;
+    return rank == 1 || rank == 2 || rank == 4;
+}
+
+void Userliste::RankFromFlags(UserlisteEntry &entry, const QString &flags) const
+{
+    const UserFlagBits bits = DecodeFlagBits(flags);
+    entry.Muted = !bits[1];
+    entry.Active = bits[0];
+    entry.Rank = bits[0] ? 0 : 3;
+    if (bits[2])
+        entry.Rank = entry.Active ? 2 : 4;
+    if (bits[3] || bits[4])
+        entry.Rank = 1;
+}
+
+QString Userliste::SortKey(const UserlisteEntry &entry) const
+{
+    QString key = entry.Nick.toLower();
+    if (RankSort)
+        key.prepend(entry.Rank == 1 ? QChar(1) : QChar(2));
+    return key;
+}
+
+int Userliste::measure(const QString &nick) const
+{
+    return std::min(fontMetrics().horizontalAdvance(nick), kMaxMeasure);
+}
+
+QFont Userliste::rowFont(bool bold, bool underline, bool italic) const
+{
+    QFont f = font();
+    f.setBold(bold);
+    f.setUnderline(underline);
+    f.setItalic(italic);
+    return f;
+}
+
+void Userliste::computeRows()
+{
+    m_rowHeight = std::min(fontMetrics().height(), kMaxMeasure) + 3;
+    m_visibleRows = height() / m_rowHeight;
+}
+
+void Userliste::UpdateScroll()
+{
+    const int max = Listcount() - m_visibleRows;
+    const QSignalBlocker quiet(m_scroll);
+    if (max < 1) {
+        m_scroll->setRange(1, 1);
+        m_scroll->setValue(1);
+        m_scroll->setEnabled(false);
+    } else {
+        m_scroll->setEnabled(true);
+        m_scroll->setRange(1, max + 1);
+        m_scroll->setPageStep(std::max(m_visibleRows, 1));
+    }
+    update();
+}
+
+void Userliste::afterChange()
+{
+    Sort();
+    UpdateScroll();
+    update();
+}
+
+int Userliste::rowAt(qreal y) const
+{
+    return m_scroll->value() + int(std::floor(y / m_rowHeight));
+}
+
+void Userliste::unmarkAll()
+{
+    for (UserlisteEntry &e : m_entries)
+        e.Marked = false;
+}
+
+void Userliste::SelectRow(int row, bool ctrl)
+{
+    if (!ctrl)
+        unmarkAll();
+    // A free row below the last nick takes no mark.
+    if (isUsedRow(row)) {
+        UserlisteEntry &e = m_entries[row - 1];
+        m_markValue = !e.Marked;
+        e.Marked = m_markValue;
+    } else {
+        m_markValue = true;
+    }
+    m_currentRow = row;
+    update();
+}
+
+void Userliste::markRange(int row)
+{
+    const int from = std::max(std::min(m_anchorRow, row), 1);
+    const int to = std::min(std::max(m_anchorRow, row), Listcount());
+    for (int r = from; r <= to; ++r)
+        m_entries[r - 1].Marked = m_markValue;
+}
+
+void Userliste::markRow(int row, bool ctrl)
+{
+    // Without Ctrl the marks were just cleared, so the row is always marked.
+    if (isUsedRow(row))
+        m_entries[row - 1].Marked = ctrl ? m_markValue : true;
+}
+
+void Userliste::scrollIntoView(int position)
+{
+    const int first = m_scroll->value();
+    if (position >= first + m_visibleRows)
+        m_scroll->setValue(std::min(position - m_visibleRows + 1, m_scroll->maximum()));
+    else if (position < first)
+        m_scroll->setValue(std::max(position, 1));
+}
+
+void Userliste::typeAhead(QChar c, bool ctrl)
+{
+    int first = -1;
+    int found = -1;
+    for (int i = 1; i <= Listcount(); ++i) {
+        const QString &nick = entry(i).Nick;
+        if (nick.isEmpty() || nick.at(0).toLower() != c)
+            continue;
+        if (first < 0)
+            first = i;
+        if (i > m_currentRow) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0)
+        found = first;
+    if (found < 0)
+        return;
+    if (!ctrl)
+        unmarkAll();
+    scrollIntoView(found);
+    m_currentRow = found;
+    markRow(found, ctrl);
+    update();
+}
+
+void Userliste::autoScrollTick()
+{
+    const int step = m_scrollDown ? 1 : -1;
+    m_scroll->setValue(std::clamp(m_scroll->value() + step, 1, m_scroll->maximum()));
+    const int row = m_scrollDown ? m_scroll->value() + m_visibleRows - 1 : m_scroll->value();
+    if (SingleSelect) {
+        unmarkAll();
+        if (isUsedRow(row))
+            m_entries[row - 1].Marked = m_markValue;
+    } else {
+        markRange(row);
+    }
+    m_currentRow = row;
+    update();
+}
+
+void Userliste::wheelBy(int delta)
+{
+    int value = m_scroll->value();
+    if (delta > 0)
+        value = value - kWheelStep <= 0 ? m_scroll->minimum() : value - kWheelStep;
+    else
+        value = value + kWheelStep >= m_scroll->maximum() ? m_scroll->maximum() : value + kWheelStep;
+    m_scroll->setValue(value);
+}
+
+void Userliste::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_backStyle == 1)
+        p.fillRect(rect(), toColour(m_backFarbe));
+    const int rows = height() / m_rowHeight + 1;
+    const int x = ShowPoints ? 10 : 5;
+    int y = 1;
+    for (int r = 1; r <= rows && r <= m_scroll->maximum() + m_visibleRows; ++r, y += m_rowHeight) {
+        const int i = std::max(m_scroll->value() + r - 1, 1);
+        // Free rows only follow the used ones.
+        if (i > Listcount())
+            break;
+        const UserlisteEntry &e = entry(i);
+        const int s = e.Rank == 4 ? 3 : (e.Rank >= 0 && e.Rank <= 3 ? e.Rank : 0);
+        const bool op = e.Rank == 1 || e.Rank == 2 || e.Rank == 4;
+        const UserlisteLook::Style &style = e.Marked ? m_look.Styles[4] : m_look.Styles[s];
+        if (e.Marked)
+            p.fillRect(QRect(0, y + 2, width(), m_rowHeight), toColour(m_look.MarkedBar));
+        if (e.Muted) {
+            const qreal lineY = y + m_rowHeight / 1.77;
+            p.setPen(Qt::black);
+            p.drawLine(QPointF(x, lineY), QPointF(x + e.NickWidth + 1, lineY));
+        }
+        p.setFont(rowFont(style.Bold, style.Underline, e.Away != 0));
+        p.setPen(toColour(style.Colour));
+        p.drawText(QRect(QPoint(x, y + 3), QPoint(x + e.NickWidth + 6, y + m_rowHeight)),
+                   Qt::AlignLeft | Qt::AlignTop, e.Nick);
+        if (op && ShowPoints) {
+            const int py = int(y + m_rowHeight / 1.8);
+            p.fillRect(QRect(QPoint(3, py - 1), QPoint(5, py + 1)), toColour(m_look.RankDotShades[s + 2]));
+            p.fillRect(QRect(QPoint(4, py), QPoint(5, py + 1)), toColour(m_look.RankDotShades[s - 1]));
+            p.setPen(QColor(250, 250, 250));
+            p.drawPoint(4, py);
+            p.setPen(toColour(m_look.Styles[s].Colour));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPoint(4, py), 2, 2);
+        }
+    }
+}
+
+void Userliste::resizeEvent(QResizeEvent *)
+{
+    const int w = m_scroll->sizeHint().width();
+    m_scroll->setGeometry(width() - w, 0, w, height());
+    computeRows();
+    UpdateScroll();
+    update();
+}
+
+void Userliste::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    ShiftDown = anyModifier(event->modifiers());
+    const bool ctrl = ctrlOnly(event->modifiers());
+    m_anchorRow = rowAt(event->position().y());
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        SelectRow(m_anchorRow, ctrl);
+        return;
+    }
+    if (!isUsedRow(m_anchorRow) || !entry(m_anchorRow).Marked)
+        SelectRow(m_anchorRow, ctrl);
+    const QString marks = GetMark();
+    emit popupTargetChanged(marks);
+    if (!marks.isEmpty())
+        emit contextMenuRequested(event->button(), event->position().toPoint());
+}
+
+void Userliste::mouseMoveEvent(QMouseEvent *event)
+{
+    ShiftDown = anyModifier(event->modifiers());
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton))
+        return;
+    const qreal y = event->position().y();
+    const auto autoScroll = [this](bool down, int interval) {
+        m_scrollDown = down;
+        // Restarting on every move would hold the next tick back for as long as the pointer moves.
+        if (!m_autoScroll->isActive() || m_autoScroll->interval() != interval)
+            m_autoScroll->start(interval);
+    };
+    if (y < 0) {
+        autoScroll(false, kFastScrollMs);
+        return;
+    }
+    if (y > height()) {
+        autoScroll(true, kFastScrollMs);
+        return;
+    }
+    if (y > height() - kSlowScrollStrip) {
+        autoScroll(true, kSlowScrollMs);
+        return;
+    }
+    m_autoScroll->stop();
+    const bool ctrl = ctrlOnly(event->modifiers());
+    if (!ctrl)
+        unmarkAll();
+    const int row = rowAt(y);
+    if (SingleSelect) {
+        if (isUsedRow(row))
+            m_entries[row - 1].Marked = m_markValue;
+    } else {
+        markRange(row);
+    }
+    m_currentRow = row;
+    update();
+}
+
+void Userliste::mouseReleaseEvent(QMouseEvent *event)
+{
+    ShiftDown = anyModifier(event->modifiers());
+    m_autoScroll->stop();
+    m_dragging = false;
+    emit popupTargetChanged(GetMark());
+}
+
+void Userliste::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A quick second right click still asks for the menu.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    emit activated();
+}
+
+void Userliste::keyPressEvent(QKeyEvent *event)
+{
+    const bool ctrl = ctrlOnly(event->modifiers());
+    const auto step = [this, ctrl](int delta) {
+        if (!ctrl)
+            unmarkAll();
+        // The current row stays on the nicks, so the way back is as long as the way there.
+        m_currentRow = Listcount() == 0 ? 0 : std::clamp(m_currentRow + delta, 1, Listcount());
+        markRow(m_currentRow, ctrl);
+        update();
+    };
+    switch (event->key()) {
+    case Qt::Key_Space:
+        emit activated();
+        return;
+    case Qt::Key_Down:
+        step(1);
+        return;
+    case Qt::Key_Up:
+        step(-1);
+        return;
+    default:
+        break;
+    }
+    QChar c;
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        c = text.at(0);
+    else if ((event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) ||
+             (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9))
+        c = QChar(event->key()); // Ctrl+letter carries no text
+    if (c.isNull()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    typeAhead(c.toLower(), ctrl);
+}
+
+void Userliste::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (!m_wheelOn)
+        return;
+    const int dy = event->angleDelta().y();
+    m_wheelRest += dy;
+    // One step per notch, in the direction of the notch.
+    while (std::abs(m_wheelRest) >= kWheelNotch) {
+        wheelBy(m_wheelRest);
+        m_wheelRest -= m_wheelRest > 0 ? kWheelNotch : -kWheelNotch;
+    }
+}
+
+bool Userliste::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel over the scroll bar moves the list the same way.
+    if (watched == m_scroll && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/RichText.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <deque>
+
+class QPrinter;
+// The chat text view of a channel or dialog window. Callers hand it one line at a time with a
+// style code (`text`); the view keeps what it was given and derives the shown line from it, so
+// that a rebuild after a change of colours, user colours or highlight words applies to every
+// line already shown. Reports go to the owning window through the numbered events as signals.
+class VexRichText : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Style codes the view treats specially.
+    static constexpr int ColourWordmatch = 12;
+    static constexpr int ColourLink = 13;
+    static constexpr int ColourNormal = 11;
+    static constexpr int ColourAction = 14;
+    static constexpr int ColourFriend = 15;
+    static constexpr int ColourDiaLink = 25;
+    // Code of user colour u is kFirstUserCode + u.
+    static constexpr int kFirstUserCode = 31;
+    static constexpr int kMaxLines = RichText::kDefaultMaxLines;
+
+    explicit VexRichText(QWidget *parent = nullptr);
+    ~VexRichText() override;
+
+    // Layout index: 1 channel view (user colours, highlights, nick clicks), 3 dialog view.
+    int ViewMode = 0;
+    bool AutoSave = false;
+    // The event script's word-match patterns; the script runtime fills them.
+    QStringList WordMatchPatterns;
+
+    // Adds one line in the style of `colour`.
+    void text(const QString &line, int colour);
+    // Re-derives every kept line from the current user colours and highlight words and shows
+    // the whole text again, newest line in view.
+    void REFRESHit(const QString &nick, qint64 colour, const QString &word, bool flag);
+    // The code of a marker text; the argument loses its Chr(1) characters.
+    static int GInt(QString &marker);
+    void BackFarbe(qint32 colour);
+    void Clear();
+    // The word without the markers at its ends; the argument is changed too.
+    static QString URLParsing(QString &word);
+    static QString ASCIItoANSI(const QString &text) { return text; }
+    void Copy() {}
+
+    void ScrollIt();
+    void Scroll(bool halt);
+    bool scrollHalted() const { return m_scrollHalt; }
+    // Adds a nickname, or sets the whole list when the text ends with "#".
+    void UserJoin(const QString &text);
+    // True when the word is a nickname the view treats as clickable.
+    bool UserProof(const QString &word) const;
+    const QString &nickList() const { return m_nickList; }
+    QString Markierung() const;
+    // Prints after asking whether only the part from the first line in sight on is wanted;
+    // without a printer, on the default one.
+    void gDrucken(QPrinter *printer = nullptr);
+    // The text gDrucken prints: from the first line in sight on, or all of it.
+    QString printText(bool fromFirstVisible);
+    // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
+    // could not be written.
+    bool Save(const QString &path, int kind, bool flag = false);
+    bool SaveT();
+
+    static QString CleanWord(const QString &word);
+    // The link text of a word, or "" when it is none.
+    QString URLCheck(QString &word, bool warn);
+
+    // The kept lines in marker form, oldest first.
+    int lineCount() const { return m_surface->lineCount(); }
+    QString storedLine(int index) const { return m_surface->line(index); }
+    QString plainText() const { return m_surface->plainText(QStringLiteral("\r\n")); }
+    RichText *surface() const { return m_surface; }
+
+signals:
+    void ButtonDown(int button);                                // 1
+    void NickClick(const QString &nick);                        // 2
+    void USERKlickD(const QString &nick);                       // 3
+    void USERMouseR(const QString &nick);                       // 4
+    void WordMatched(const QString &nick, const QString &word); // 5
+    void ScrollState(bool scrolling);                           // 6
+    void PlainClick();                                          // 7
+    void MatrixFound(const QString &link, const QString &nick); // 8
+    // Sound events 10 and 11, played as they are raised.
+    void SoundEvent(int event);
+    // A clicked link; the window opens it.
+    void OpenURLRequested(const QString &link);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    // What a line was given as: the text with its time stamp, its nick part and its style.
+    struct Entry
+    {
+        QString line;
+        QString nick;
+        int colour = 0;
+    };
+
+    // The shown form of an entry; `live` raises the events and sounds of a new line.
+    QString derive(const Entry &entry, bool live);
+    void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
+                   const QString &nick, bool live);
+    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, bool live);
+    void WordmatchCheck(const QString &nick, const QString &text);
+    void ApplyLayout();
+    QString WordAt(const QPoint &point);
+    void LinkHover(const QString &word, bool open);
+    void onMoved(const QPoint &point);
+    void onClicked(const QPoint &point);
+    void onDoubleClicked(const QPoint &point);
+    void onPressed(Qt::MouseButton button, const QPoint &point);
+    void onReleased(Qt::MouseButton button, const QPoint &point);
+
+    RichText *m_surface = nullptr;
+    std::deque<Entry> m_entries;
+    bool m_scrollHalt = false;
+    QString m_savePath;
+    int m_saveKind = 0;
+    QString m_nickList;
+    int m_wordStart = 0;
+    int m_wordLength = 0;
+    int m_wordLine = -1;
+};

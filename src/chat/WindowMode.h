@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+class QPainter;
+class QRect;
+class QWidget;
+
+// Window services shared by the child windows: the registered windows, the switch between the
+// framed and the detached window mode, the text painter of the owner-drawn controls and the
+// connect question.
+
+// The open window of a kind and index (console 0/0, channel 1/slot, dialog 2/slot, channel list
+// 3/1, reader 4/1); nullptr when it is not open.
+QWidget *TaskWindow(int wTyp, int wIndex);
+// Window state of a child window: 0 normal, 1 minimised, 2 maximised.
+int ChildWindowState(const QWidget *window);
+// Closes a child window, framed or detached.
+void CloseChildWindow(QWidget *window);
+
+// Prepares the window of that kind and index for being brought to the front.
+void ShowTaskWindow(int wIndex, int wTyp);
+// Called by a closing window before it leaves the table: the active child redraws once.
+void SetActiveAntiFlicker();
+// A child window's resize: true when the caller lays itself out, false when nothing more is due.
+bool WindowResizeAll(int state);
+// Lays out every open dialog, channel, console, channel-list and reader window.
+void FormResizeAll(int mode);
+
+// Detached mode: the window becomes a top-level window of its own (still owned by the frame).
+void SetSdiWindow(QWidget *window);
+// Puts the window back into the main frame.
+void RestoreMdiWindow(QWidget *window);
+void SwitchToSdi();
+void SwitchToMdi();
+
+// Format flags of PaintText, as the owner-drawn controls pass them.
+enum PaintTextFormat {
+    DtCenter = 0x1,
+    DtRight = 0x2,
+    DtVCenter = 0x4,
+    DtBottom = 0x8,
+    DtWordBreak = 0x10,
+    DtSingleLine = 0x20,
+    DtNoClip = 0x100,
+    DtCalcRect = 0x400,
+};
+// Draws the text into the rectangle ("&" shown as it is), or with DtCalcRect only measures it
+// and sets the rectangle's size. Always 0.
+int PaintText(QPainter &painter, const QString &text, QRect &rect, int format);
+// Every "&" doubled, so that menu and button captions show it instead of a mnemonic.
+QString EscapeAmpersand(const QString &text);
+
+// The user acted while not connected: offers to connect, at most one question at a time, never
+// while the socket is open or a reconnect is held back.
+void AskConnect();

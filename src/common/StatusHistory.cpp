@@ -1,0 +1,168 @@
+#include "common/StatusHistory.h"
+
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "platform/TickCount.h"
+
+namespace {
+
+// A notice that is not forced stays at least this long.
+constexpr qint64 kPanelHoldMs = 3000;
+
+// Only blanks are trimmed, as the messages always were.
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+StatusTag StatusTag::fromSrv(const QString &tag)
+{
+    if (tag.isEmpty())
+        return none();
+    if (tag.startsWith(QLatin1String("http://")) || tag.startsWith(QLatin1String("https://")))
+        return url(tag);
+    return nick(tag);
+}
+
+bool StatusHistory::add(const QString &text, const StatusTag &tag)
+{
+    const QString trimmed = trimBlanks(text);
+    if (trimmed.isEmpty())
+        return false;
+    // The ring uses slots 1..999; the oldest entry is overwritten.
+    if (++m_latest > kSlots)
+        m_latest = 1;
+    m_texts[m_latest] = trimmed;
+    m_tags[m_latest] = tag;
+    m_shown = m_latest;
+    return true;
+}
+
+bool StatusHistory::step(bool forward)
+{
+    if (forward) {
+        if (m_texts[1].isEmpty())
+            return false;
+        const qint16 before = m_shown;
+        m_shown = qint16(std::min<int>(m_shown + 1, kSlots + 1));
+        if (m_texts[m_shown].isEmpty())
+            m_shown = before;
+        return true;
+    }
+    --m_shown;
+    if (m_shown >= 2 && m_texts[m_shown].isEmpty())
+        ++m_shown;
+    if (m_shown < 2)
+        m_shown = 1;
+    return true;
+}
+
+QString StatusHistory::numberText() const
+{
+    const QString number = QString::number(m_shown);
+    return m_latest > 9 && m_shown < 10 ? u'0' + number : number;
+}
+
+QString StatusHistory::panelText() const
+{
+    if (m_latest == 0)
+        return QString();
+    return numberText() + u'/' + QString::number(m_latest) + QStringLiteral(" - ") + m_texts.at(m_shown);
+}
+
+void StatusHistory::rememberUserAddress(const QString &nick, const QString &address)
+{
+    if (trimBlanks(nick).isEmpty() || !nickForAddress(address).isEmpty())
+        return;
+    if (m_addresses.size() >= kAddressLimit)
+        return;
+    m_addresses.append({nick, address});
+}
+
+QString StatusHistory::nickForAddress(const QString &address) const
+{
+    for (const auto &[nick, known] : m_addresses) {
+        if (known == address)
+            return nick;
+    }
+    return QString();
+}
+
+StatusHistory &Program::statusHistory()
+{
+    if (!m_statusHistory)
+        m_statusHistory = std::make_shared<StatusHistory>();
+    return *m_statusHistory;
+}
+
+void StatusMessageAdd(QString &text, const StatusTag &tag)
+{
+    text = trimBlanks(text);
+    StatusHistory &history = program().statusHistory();
+    if (!history.add(text, tag))
+        return;
+    ShowStatusMessage(true);
+    MarkStatusPanelChange();
+}
+
+void StatusMessageAdd(const QString &text, const StatusTag &tag)
+{
+    QString copy = text;
+    StatusMessageAdd(copy, tag);
+}
+
+void ShowStatusMessage(bool force)
+{
+    Program &p = program();
+    StatusHistory &history = p.statusHistory();
+    // Without a main window (some tests) the history is only kept.
+    if (history.latest() == 0 || !p.hasMainMdi())
+        return;
+    if (!force && TickCount::now() - history.LastPanelChange <= kPanelHoldMs)
+        return;
+    p.mainMdi().SetStatusPanel(1, history.panelText(), history.shownTag());
+}
+
+void StatusHistoryStep(bool forward)
+{
+    if (!program().statusHistory().step(forward))
+        return;
+    ShowStatusMessage(true);
+    MarkStatusPanelChange();
+}
+
+QString StatusNumberText()
+{
+    return program().statusHistory().numberText();
+}
+
+void MarkStatusPanelChange()
+{
+    program().statusHistory().LastPanelChange = TickCount::now();
+}
+
+void ShowStatusHint(const QString &text)
+{
+    Program &p = program();
+    if (p.hasMainMdi())
+        p.mainMdi().SetStatusPanel(1, text);
+    MarkStatusPanelChange();
+}
+
+void RememberUserAddress(const QString &nick, const QString &address)
+{
+    program().statusHistory().rememberUserAddress(nick, address);
+}
+
+QString NickForAddress(const QString &address)
+{
+    return program().statusHistory().nickForAddress(address);
+}

@@ -1,0 +1,127 @@
+#include "common/TrayAndSounds.h"
+
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "platform/Sound.h"
+#include "platform/Tray.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// The tray tip field holds 63 characters of the caption.
+constexpr int kTipLength = 63;
+
+} // namespace
+
+Sound &Program::sound()
+{
+    if (!m_sound)
+        m_sound = std::make_shared<Sound>();
+    return *m_sound;
+}
+
+Tray &Program::tray()
+{
+    if (!m_tray) {
+        m_tray = std::make_shared<Tray>();
+        QObject::connect(m_tray.get(), &Tray::leftButtonReleased, [] { TrayIcon(false, true); });
+    }
+    return *m_tray;
+}
+
+int PlaySoundEvent(int event)
+{
+    if (event < 1 || event > kSoundEventCount)
+        return 0;
+    const SoundEntry &entry = program().tables().SoundTable.at(event - 1);
+    if (entry.Enabled)
+        PlaySoundFile(entry.File);
+    return 0;
+}
+
+QString SoundFilePath(const QString &file)
+{
+    if (!file.startsWith(u'\\') && !file.startsWith(u'/'))
+        return file;
+    QString inFolder = file.mid(1);
+    inFolder.replace(u'\\', u'/');
+    inFolder.prepend(program().folder());
+    // On this system an absolute path also begins with "/"; a file there is meant as it stands.
+    if (file.startsWith(u'/') && !QFileInfo(inFolder).isFile() && QFileInfo(file).isFile())
+        return file;
+    return inFolder;
+}
+
+int PlaySoundFile(const QString &file)
+{
+    PlaySoundMci(SoundFilePath(file));
+    return 0;
+}
+
+void PlaySoundMci(const QString &path)
+{
+    Sound &sound = program().sound();
+    sound.stop();
+    sound.close();
+    sound.open(path);
+    sound.play();
+}
+
+void StopSound()
+{
+    Sound &sound = program().sound();
+    sound.stop();
+    sound.close();
+}
+
+void TrayIcon(bool add, bool restore)
+{
+    Program &p = program();
+    if (p.TrayBusy)
+        return;
+    p.TrayBusy = true;
+    MainMdi &main = p.mainMdi();
+    Tray &tray = p.tray();
+    if (add) {
+        // The window disappears only once its icon is there to bring it back.
+        if (tray.add(main.windowIcon(), main.windowTitle().left(kTipLength)))
+            main.hide();
+    } else {
+        tray.remove();
+        if (restore) {
+            main.show();
+            RestoreMainWindow();
+            if (QMdiSubWindow *child = main.mdiArea()->activeSubWindow()) {
+                if (QWidget *widget = child->widget())
+                    widget->setFocus();
+            }
+        }
+    }
+    p.TrayBusy = false;
+}
+
+void RestoreMainWindow()
+{
+    // The frame keeps its maximised state under the minimised one, so the former size comes back.
+    Program &p = program();
+    MainMdi &main = p.mainMdi();
+    BringWindowToFront(&main);
+    if (p.LastChildState == 2)
+        main.setWindowState(main.windowState() | Qt::WindowMaximized);
+}
+
+bool BringWindowToFront(QWidget *window)
+{
+    if (!window)
+        return false;
+    if (window->isMinimized()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    return true;
+}

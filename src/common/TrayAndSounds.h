@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Sound events and the tray icon of the main window.
+
+// The program events that play a sound; 4, 6 and 9 can be set up but nothing raises them.
+enum SoundEvent {
+    SoundChannelOpened = 1,
+    SoundChannelClosed = 2,
+    SoundOpGained = 3,
+    SoundOpLost = 5,
+    SoundDialogRefused = 7,
+    SoundNewMail = 8,
+    SoundWordMatch = 10,
+    SoundOwnNick = 11,
+};
+constexpr int kSoundEventCount = 11;
+
+// Plays the event's file when the event is enabled; events outside 1..11 do nothing. Always 0.
+int PlaySoundEvent(int event);
+// Plays a file; a name beginning with "\" or "/" lies in the program folder. Always 0.
+int PlaySoundFile(const QString &file);
+// The file a sound name stands for.
+QString SoundFilePath(const QString &file);
+// Ends the previous sound, then opens and plays the file.
+void PlaySoundMci(const QString &path);
+void StopSound();
+
+// add: puts the icon into the tray, then hides the main window (never without a tray).
+// Otherwise removes the icon and, with restore, brings the main window back.
+void TrayIcon(bool add, bool restore);
+// Brings the main window to the front in its former size.
+void RestoreMainWindow();
+// A minimised window gets its former state back; then the window comes to the front. False without
+// a window.
+bool BringWindowToFront(QWidget *window);

@@ -1,0 +1,241 @@
+#include "mainwin/MainMdi.h"
+
+#include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
+#include "common/Settings.h"
+#include "common/StatusHistory.h"
+#include "common/SystemServices.h"
+#include "common/TrayAndSounds.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "protocol/Srv.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kPanelCount = 5; // panels 1..4; 0 is not used
+// "Interne Mails", the page a mail notice opens.
+constexpr int kMailBookmark = 2;
+constexpr int kChannelSlots = 9;
+constexpr int kDialogSlots = 17;
+constexpr int kArrowsWidth = 40;
+
+const QString kOptionsSection = QStringLiteral("Optionen");
+
+int frameState(const QWidget *window)
+{
+    if (window->isMinimized())
+        return 1;
+    return window->isMaximized() ? 2 : 0;
+}
+
+} // namespace
+
+// The frame's own state that other units need not see: the panels' click actions, and the watcher
+// of the frame's size and state and of clicks on the panels.
+class MainMdiFrame : public QObject
+{
+public:
+    explicit MainMdiFrame(MainMdi *main) : QObject(main), m_main(main) {}
+
+    std::array<StatusTag, kPanelCount> tags;
+    std::array<QLabel *, kPanelCount> panels{};
+
+    void keepInnerSize()
+    {
+        Program &p = program();
+        p.FrameInnerWidth = m_main->mdiArea()->width() * kTwipsPerPixel;
+        p.FrameInnerHeight = m_main->mdiArea()->height() * kTwipsPerPixel;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_main) {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)
+                m_main->MDIForm_Resize();
+        } else if (watched == m_main->mdiArea()) {
+            if (event->type() == QEvent::Resize)
+                keepInnerSize();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            for (int i = 1; i < kPanelCount; ++i) {
+                if (watched == panels[i] && mouse->button() == Qt::LeftButton &&
+                    panels[i]->rect().contains(mouse->position().toPoint()))
+                    m_main->StatusBar1_PanelClick(i);
+            }
+        }
+        return false;
+    }
+
+private:
+    MainMdi *m_main;
+};
+
+MainMdiFrame &MainMdi::frame()
+{
+    if (!m_frame) {
+        m_frame = new MainMdiFrame(this);
+        for (int i = 0; i < kPanelCount; ++i)
+            m_frame->panels[i] = m_panels[i];
+    }
+    return *m_frame;
+}
+
+void MainMdi::SetupFrame()
+{
+    if (HScroll1)
+        return;
+    MainMdiFrame &f = frame();
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setRange(1, 3);
+    HScroll1->setValue(2);
+    HScroll1->setPageStep(1);
+    HScroll1->setFixedWidth(kArrowsWidth);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &MainMdi::HScroll1_Change);
+
+    // The arrows, then the message panel, then the fixed panels. The message panel takes the width
+    // the others leave, so a long message never widens the frame.
+    QStatusBar *bar = statusBar();
+    bar->removeWidget(m_panels[0]);
+    m_panels[0]->hide();
+    bar->removeWidget(m_panels[1]);
+    bar->insertWidget(0, HScroll1);
+    m_panels[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->insertWidget(1, m_panels[1], 1);
+    HScroll1->show();
+    m_panels[1]->show();
+
+    installEventFilter(&f);
+    m_mdi->installEventFilter(&f);
+    for (int i = 1; i < kPanelCount; ++i)
+        m_panels[i]->installEventFilter(&f);
+    f.keepInnerSize();
+
+    Srv &srv = program().srv();
+    connect(&srv, &Srv::statusMessage, this,
+            [](const QString &text, const QString &tag) { StatusMessageAdd(text, StatusTag::fromSrv(tag)); });
+    connect(&srv, &Srv::panelText, this,
+            [this](int panel, const QString &text) { SetStatusPanel(panel, text); });
+}
+
+void MainMdi::MDIForm_Resize()
+{
+    Program &p = program();
+    // The task bar is laid out once the resizing has settled.
+    if (Timer2)
+        Timer2->start();
+    frame().keepInnerSize();
+    const int state = frameState(this);
+
+    if (p.hasOptions()) {
+        aOptionen &options = p.options();
+        if (state == 1 && options.isVisible()) {
+            options.hide();
+            OptionsHiddenByMinimise = true;
+        } else if (state != 1 && OptionsHiddenByMinimise) {
+            options.show();
+            OptionsHiddenByMinimise = false;
+        }
+    }
+
+    if (p.LastChildState == 2)
+        FormResizeAll(2);
+
+    if (p.LoadComplete && !OptionsPfad.isEmpty()) {
+        const QRect g = geometry();
+        const auto write = [&](const char *key, int value) {
+            WriteIni(OptionsPfad, kOptionsSection, QLatin1String(key), QString::number(value));
+        };
+        write("OptionY", state);
+        write("OptionYWidth", g.width() * kTwipsPerPixel);
+        write("OptionYHeight", g.height() * kTwipsPerPixel);
+        write("OptionYTop", g.top() * kTwipsPerPixel);
+        write("OptionYLeft", g.left() * kTwipsPerPixel);
+    }
+
+    if (state == 1 && p.tables().OptionFlags[31])
+        TrayIcon(true, false);
+}
+
+void MainMdi::SetStatusPanel(int panel, const QString &text, const StatusTag &tag)
+{
+    if (panel < 1 || panel >= kPanelCount)
+        return;
+    m_panels[panel]->setText(text);
+    frame().tags[panel] = tag;
+}
+
+void MainMdi::SetStatusPanel(int panel, const QString &text)
+{
+    SetStatusPanel(panel, text, StatusTag::none());
+}
+
+StatusTag MainMdi::StatusPanelTag(int panel) const
+{
+    if (panel < 1 || panel >= kPanelCount || !m_frame)
+        return StatusTag::none();
+    return m_frame->tags[panel];
+}
+
+void MainMdi::StatusBar1_PanelClick(int panel)
+{
+    const StatusTag tag = StatusPanelTag(panel);
+    switch (tag.kind) {
+    case StatusTag::Kind::None:
+        return;
+    case StatusTag::Kind::Clip:
+        CopyToClipboard(tag.value);
+        return;
+    case StatusTag::Kind::Url:
+        emit statusUrlRequested(tag.value);
+        return;
+    case StatusTag::Kind::IgnoreList:
+        emit statusListsRequested(3);
+        return;
+    case StatusTag::Kind::Mail: {
+        QString url = program().tables().BookmarkTable[kMailBookmark].Url;
+        url.replace(QLatin1String("%sessionid%"), program().srv().SessionId);
+        emit statusReaderRequested(url);
+        return;
+    }
+    case StatusTag::Kind::Nick:
+        emit statusDialogRequested(tag.value);
+        return;
+    }
+}
+
+void MainMdi::HScroll1_Change(int value)
+{
+    if (value != 1 && value != 3)
+        return;
+    StatusHistoryStep(value == 3);
+    if (HScroll1)
+        HScroll1->setValue(2);
+}
+
+void MainMdi::CloseWindows(bool dialoge)
+{
+    for (int slot = 0; slot < kChannelSlots; ++slot)
+        CloseChildWindow(TaskWindow(TaskChannel, slot));
+    if (dialoge) {
+        for (int slot = 0; slot < kDialogSlots; ++slot)
+            CloseChildWindow(TaskWindow(TaskDialog, slot));
+    }
+    const TaskTable &tasks = program().tasks();
+    if (tasks.ChannelListTask != 0)
+        CloseChildWindow(TaskWindow(TaskChannelList, 1));
+    if (tasks.ReaderTask != 0)
+        CloseChildWindow(TaskWindow(TaskReader, 1));
+}

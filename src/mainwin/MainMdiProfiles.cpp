@@ -1,0 +1,118 @@
+#include "mainwin/MainMdi.h"
+
+#include "common/PasswordCipher.h"
+#include "common/Settings.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/ProfileIni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const QString kSection = QStringLiteral("Profil");
+
+QString key(const char *name, int i)
+{
+    return QLatin1String(name) + QString::number(i);
+}
+
+QString cipherKey()
+{
+    return QString::fromLatin1(kPasswordKey);
+}
+
+QStringList nickItems(const QComboBox *box)
+{
+    QStringList nicks;
+    for (int i = 0; i < box->count(); ++i)
+        nicks << box->itemText(i);
+    return nicks;
+}
+
+} // namespace
+
+void MainMdi::LoadUsers()
+{
+    aOptionen &options = program().options();
+    QStringList nicks;
+    for (int i = 1; i < int(ProfileTable.size()); ++i) {
+        const QString nick = ReadIni(UsersPfad, kSection, key("Nick", i));
+        if (nick.isEmpty())
+            continue;
+        ProfileTable[i] = {nick, PC1Decrypt(ReadIni(UsersPfad, kSection, key("Kenn", i)), cipherKey()),
+                           IsTrue(ReadIni(UsersPfad, kSection, key("KSav", i)))};
+        nicks << nick;
+    }
+    options.SetNickList(nicks);
+    options.Com2[0]->setEditText(ReadIni(UsersPfad, kSection, key("Nick", 0)));
+    options.Com3->setText(PC1Decrypt(ReadIni(UsersPfad, kSection, key("Kenn", 0)), cipherKey()));
+    options.Check3->setChecked(IsRight(ReadIni(UsersPfad, kSection, key("KSav", 0))) == 1);
+}
+
+void MainMdi::SaveUsers()
+{
+    aOptionen &options = program().options();
+    QComboBox *nickBox = options.Com2[0];
+    const QString nick = nickBox->currentText();
+    const int last = int(ProfileTable.size()) - 1;
+
+    // The profile of this nick, else the last free entry, else the last entry.
+    int slot = last;
+    bool found = false;
+    for (int i = 1; i <= last; ++i) {
+        if (ProfileTable[i].Nick.compare(nick, Qt::CaseInsensitive) == 0) {
+            slot = i;
+            found = true;
+            break;
+        }
+        if (ProfileTable[i].Nick.isEmpty())
+            slot = i;
+    }
+
+    if (options.Check2->isChecked()) {
+        const bool savePassword = options.Check3->isChecked();
+        const ProfileEntry entry{nick, savePassword ? options.Com3->text() : QString(), savePassword};
+        ProfileTable[0] = entry;
+        ProfileTable[slot] = entry;
+        if (slot > 0 && nickBox->findText(nick) < 0)
+            options.SetNickList(nickItems(nickBox) << nick);
+    } else if (found) {
+        ProfileTable[slot] = {};
+        QStringList nicks = nickItems(nickBox);
+        for (qsizetype r = 0; r < nicks.size(); ++r) {
+            if (nicks.at(r).compare(nick, Qt::CaseInsensitive) == 0) {
+                nicks.removeAt(r);
+                break;
+            }
+        }
+        options.SetNickList(nicks);
+    }
+
+    writeProfiles();
+}
+
+void MainMdi::writeProfiles()
+{
+    // The whole table lands in one write, so the file never holds half of a save.
+    ProfileIni::Document doc;
+    const bool existed = ProfileIni::load(UsersPfad, &doc);
+    bool ok = existed || !QFileInfo::exists(UsersPfad);
+    bool changed = !existed;
+    for (int i = 0; ok && i < int(ProfileTable.size()); ++i) {
+        const ProfileEntry &e = ProfileTable[i];
+        changed |= doc.setValue(kSection, key("Nick", i), e.Nick);
+        changed |= doc.setValue(kSection, key("Kenn", i), PC1Encrypt(e.Kenn, cipherKey()));
+        changed |=
+            doc.setValue(kSection, key("KSav", i), e.KSav ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    if (ok)
+        ok = changed ? ProfileIni::save(UsersPfad, doc, true) : ProfileIni::setOwnerOnly(UsersPfad);
+    if (!ok)
+        GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + UsersPfad +
+                  QStringLiteral(" [") + kSection + u']');
+}

@@ -1,0 +1,403 @@
+#include "options/aOptionen.h"
+
+#include "common/Settings.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/aOptionenConstants.h"
+#include "platform/Ansi.h"
+#include "platform/Files.h"
+#include "protocol/Srv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Used when the program folder has no inis/server.txt.
+const QString kBuiltInServers = QStringLiteral("127.0.0.1;7000;Talkoria");
+
+const QStringList kForbiddenWords =
+    QStringLiteral("fuck,fick,horny,geil,arsch,fotze,bums,idiot,sex,pussy,rammel,se><,willig,versaut,hitler,"
+                   "fikk,tabulos,masturbation,mastubier,slut,$ex")
+        .split(u',');
+
+const QString kConnectCaption = QStringLiteral("Zum Server &verbinden");
+const QString kDisconnectCaption = QStringLiteral("Vom Server &trennen");
+// The connect button's tag: "1" while it connects, "0" while it disconnects.
+const char *const kTagProperty = "Tag";
+
+// A loader pass gives up after this many passes in all.
+constexpr int kMaxPassIndex = 10;
+
+// Error numbers of a bad server line, as the console reports them.
+constexpr int kErrOverflow = 6;
+constexpr int kErrTypeMismatch = 13;
+constexpr int kErrSubscript = 9;
+
+QString serverText()
+{
+    QByteArray bytes;
+    if (!Files::readAll(program().folder() + QStringLiteral("inis/server.txt"), &bytes))
+        return kBuiltInServers;
+    // The file may come from Windows; its lines end like the built-in text's.
+    return Ansi::decode(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+bool isEnterKey(const QEvent *event)
+{
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A port of the server text: 0 when fine, else the error number.
+int parsePort(const QString &text, quint16 *port)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return kErrTypeMismatch;
+    bool ok = false;
+    const uint value = t.toUInt(&ok);
+    if (!ok || value > 65535)
+        return kErrOverflow;
+    *port = quint16(value);
+    return 0;
+}
+
+} // namespace
+
+QWidget *aOptionen::buildLoginPage()
+{
+    auto *page = new QWidget(this);
+    Com2[0] = new QComboBox(page);
+    Com2[0]->setEditable(true);
+    Com2[0]->setInsertPolicy(QComboBox::NoInsert);
+    Com2[1] = new QComboBox(page);
+    Com3 = new QLineEdit(page);
+    Com3->setEchoMode(QLineEdit::Password);
+    Check3 = new QCheckBox(QStringLiteral("Kennwort speichern"), page);
+    Check2 = new QCheckBox(QStringLiteral("Usernamen speichern"), page);
+    Check2->setChecked(true);
+    Command8 = new QPushButton(QStringLiteral("-"), page);
+    Command8->setAutoDefault(false);
+    Command8->setEnabled(false);
+    com1[0] = new QPushButton(kConnectCaption, page);
+    com1[0]->setAutoDefault(false);
+    com1[0]->setProperty(kTagProperty, QStringLiteral("1"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Username:"), page), 0, 0);
+    grid->addWidget(Com2[0], 0, 1);
+    grid->addWidget(Command8, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Kennwort:"), page), 1, 0);
+    grid->addWidget(Com3, 1, 1, 1, 2);
+    grid->addWidget(Check3, 2, 1, 1, 2);
+    grid->addWidget(Check2, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Server:"), page), 4, 0);
+    grid->addWidget(Com2[1], 4, 1, 1, 2);
+    grid->addWidget(com1[0], 5, 1, 1, 2);
+
+    auto *notice = new QLabel(
+        QStringLiteral("! Sie erkennen unsere Nutzungsbedingungen an, wenn Sie dieses Programm verwenden !"),
+        page);
+    notice->setWordWrap(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(headerLabel(QStringLiteral("Einwahl"), page));
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(notice);
+
+    for (QObject *box : {static_cast<QObject *>(Com2[0]), static_cast<QObject *>(Com2[0]->lineEdit()),
+                         static_cast<QObject *>(Com2[1]), static_cast<QObject *>(Com3)})
+        box->installEventFilter(this);
+    connect(Com2[0], &QComboBox::activated, this, [this] { Com2_Click(0); });
+    connect(Com2[1], &QComboBox::activated, this, [this] { Com2_Click(1); });
+    connect(Com2[0], &QComboBox::editTextChanged, this, [this] { Aktiver(); });
+    connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    connect(com1[0], &QPushButton::clicked, this, [this] { com1_0_Click(); });
+    return page;
+}
+
+void aOptionen::wireConnection()
+{
+    Srv &srv = program().srv();
+    // The login reads nick and password from this page when the connection stands.
+    if (!srv.loginFields) {
+        srv.loginFields = [self = QPointer<aOptionen>(this), &srv] {
+            if (!self)
+                return Srv::LoginFields{srv.Nickname, srv.Kennwort};
+            return Srv::LoginFields{self->Com2[0]->currentText(), self->Com3->text()};
+        };
+    }
+    connect(&srv, &Srv::connectedChanged, this, &aOptionen::onConnectedChanged);
+    connect(&srv, &Srv::disconnected, this, &aOptionen::Aktiver);
+    connect(&srv, &Srv::loginAccepted, &program().mainMdi(), &MainMdi::SaveUsers);
+}
+
+bool aOptionen::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool nickBox = watched == Com2[0] || watched == Com2[0]->lineEdit();
+    if (event->type() == QEvent::KeyPress && isEnterKey(event)) {
+        if (nickBox) {
+            Com3->setFocus();
+            return true;
+        }
+        if (watched == Com3) {
+            TryConnection();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyRelease && (nickBox || watched == Com2[1]))
+        FillFromProfile();
+    return QDialog::eventFilter(watched, event);
+}
+
+void aOptionen::LoadServerList()
+{
+    for (int passes = 0;;) {
+        GetCanvas(QStringLiteral(":::Lade Parameter vom Quelmo-Server"));
+        const QString text = serverText() + u'\n';
+        GetCanvas(QStringLiteral(":::Parameter verarbeitet"));
+        // The server section as the wrapped text yields it: every line ends in CR LF, and the
+        // blank line in front of the games section leaves a lone CR behind it.
+        QString section = text;
+        section.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        section += QLatin1String("\r\n\r");
+        if (passes > kMaxPassIndex)
+            break;
+        ++passes;
+        if (section.size() <= 10)
+            continue;
+        Com2[1]->clear();
+        int error = 0;
+        qsizetype p = -1;
+        for (int n = 1; error == 0; ++n) {
+            const qsizetype lf = section.indexOf(u'\n', p + 1);
+            if (lf < 0)
+                break;
+            const QString line = section.mid(p + 1, lf - p - 1);
+            p = lf;
+            if (line.size() < 2)
+                break;
+            const qsizetype first = line.indexOf(u';');
+            const qsizetype second = first < 0 ? -1 : line.indexOf(u';', first + 1);
+            if (second < 0) {
+                error = kErrSubscript;
+                break;
+            }
+            // The name loses the line's last character, the CR.
+            const QString name = line.mid(second + 1).chopped(1);
+            error = AddServer(name, line.left(first), line.mid(first + 1, second - first - 1), n);
+        }
+        if (error == 0)
+            break;
+        GetCanvas(QStringLiteral("---Parameter Error ") + QString::number(error));
+    }
+
+    const QString remembered = program().mainMdi().ServernameX;
+    if (remembered.isEmpty())
+        return;
+    for (int row = 0; row < Com2[1]->count(); ++row) {
+        if (Com2[1]->itemText(row).compare(remembered, Qt::CaseInsensitive) == 0)
+            Com2[1]->setCurrentIndex(row);
+    }
+}
+
+int aOptionen::AddServer(const QString &name, const QString &host, const QString &port, int count)
+{
+    const int i = count - 1;
+    auto &table = program().ServerTable;
+    if (i < 0 || i >= int(table.size()))
+        return kErrSubscript;
+    quint16 portNumber = 0;
+    if (const int error = parsePort(port, &portNumber))
+        return error;
+    table[i] = {name, portNumber, host};
+    Com2[1]->addItem(name);
+    Com2[1]->setCurrentIndex(0);
+    return 0;
+}
+
+QString GetServerHost()
+{
+    Program *p = Program::current();
+    if (!p || !p->hasOptions())
+        return QString();
+    const int row = p->options().Com2[1]->currentIndex();
+    return row >= 0 && row < int(p->ServerTable.size()) ? p->ServerTable[row].Host : QString();
+}
+
+quint16 GetServerPort()
+{
+    Program *p = Program::current();
+    if (!p || !p->hasOptions())
+        return 0;
+    const int row = p->options().Com2[1]->currentIndex();
+    return row >= 0 && row < int(p->ServerTable.size()) ? p->ServerTable[row].Port : 0;
+}
+
+bool aOptionen::Erlaubt(const QString &nick)
+{
+    const QString lower = nick.toLower();
+    return std::none_of(kForbiddenWords.cbegin(), kForbiddenWords.cend(),
+                        [&](const QString &word) { return lower.contains(word); });
+}
+
+void aOptionen::TryConnection()
+{
+    const QString nick = Com2[0]->currentText();
+    if (!Erlaubt(nick)) {
+        MsgBoxY(MbKindMessage, MbIcon2, MbBarOk, QStringLiteral("ERROR"),
+                QStringLiteral("Dieser Nickname ist verboten!"));
+        show();
+        return;
+    }
+    if (nick.isEmpty()) {
+        MsgBoxY(MbKindMessage, MbIcon2, MbBarOk, QStringLiteral("ERROR"),
+                QStringLiteral("Gib einen Nicknamen ein!"));
+        show();
+        return;
+    }
+    const QString host = GetServerHost();
+    GetCanvas(QStringLiteral(":::Verbindung zum Server ") +
+              (host.isEmpty() ? QString() : Com2[1]->currentText()));
+    hide();
+    if (!host.isEmpty()) {
+        if (program().tables().OptionFlags[1])
+            program().mainMdi().CloseWindows(true);
+        connectToServer();
+        return;
+    }
+    GetCanvas(QStringLiteral("---Serverliste wurde noch nicht geladen !"));
+    show();
+}
+
+void aOptionen::connectToServer()
+{
+    program().mainMdi().GoConnect();
+}
+
+void aOptionen::com1_0_Click()
+{
+    if (com1[0]->property(kTagProperty).toString().toDouble() == 1)
+        TryConnection();
+    else
+        program().srv().Ende();
+}
+
+void aOptionen::onConnectedChanged(bool connected)
+{
+    com1[0]->setText(connected ? kDisconnectCaption : kConnectCaption);
+    com1[0]->setProperty(kTagProperty, connected ? QStringLiteral("0") : QStringLiteral("1"));
+    for (QWidget *box :
+         {static_cast<QWidget *>(Com2[0]), static_cast<QWidget *>(Com2[1]), static_cast<QWidget *>(Com3)})
+        box->setEnabled(!connected);
+    if (connected)
+        return;
+    show();
+    int row = 0;
+    SetFrame(row);
+}
+
+bool aOptionen::FillFromProfile()
+{
+    const QString nick = Com2[0]->currentText();
+    for (const MainMdi::ProfileEntry &entry : program().mainMdi().ProfileTable) {
+        if (entry.Nick.compare(nick, Qt::CaseInsensitive) == 0) {
+            Com3->setText(entry.Kenn);
+            Check3->setChecked(entry.KSav);
+            return true;
+        }
+        Com3->clear();
+        Check3->setChecked(true);
+    }
+    return false;
+}
+
+void aOptionen::Com2_Click(int index)
+{
+    if (index == 1) {
+        const QString server = Com2[1]->currentText();
+        // Rows ending in "." are not servers to come back to.
+        if (!server.endsWith(u'.')) {
+            RegCreateKey();
+            RegSetValue(QStringLiteral("ServernameX"), server);
+        }
+        return;
+    }
+    Command8->setEnabled(false);
+    if (Com2[0]->currentText().isEmpty())
+        return;
+    if (FillFromProfile())
+        Command8->setEnabled(true);
+}
+
+void aOptionen::Aktiver()
+{
+    Command8->setEnabled(false);
+    const QString nick = Com2[0]->currentText();
+    if (nick.isEmpty())
+        return;
+    const auto &table = program().mainMdi().ProfileTable;
+    Command8->setEnabled(std::any_of(table.cbegin(), table.cend(), [&](const MainMdi::ProfileEntry &entry) {
+        return entry.Nick.trimmed() == nick;
+    }));
+}
+
+void aOptionen::Check3_Click()
+{
+    const QString nick = Com2[0]->currentText();
+    for (MainMdi::ProfileEntry &entry : program().mainMdi().ProfileTable) {
+        if (entry.Nick.compare(nick, Qt::CaseInsensitive) == 0)
+            entry.KSav = Check3->isChecked();
+    }
+}
+
+void aOptionen::Command8_Click()
+{
+    DelNickFromList();
+    Com2[0]->setEditText(Com2[0]->count() > 0 ? Com2[0]->itemText(0) : QString());
+    Aktiver();
+}
+
+void aOptionen::DelNickFromList()
+{
+    MainMdi &main = program().mainMdi();
+    auto &table = main.ProfileTable;
+    const int last = int(table.size()) - 1;
+    for (int i = 1; i <= last; ++i) {
+        if (Com2[0]->currentText() != table[i].Nick || table[i].Nick.trimmed().isEmpty())
+            continue;
+        for (int j = i; j < last; ++j)
+            table[j] = table[j + 1];
+        table[last] = {};
+        Com2[0]->setEditText(QString());
+        Com3->clear();
+        main.SaveUsers();
+    }
+    QStringList nicks;
+    for (int i = 1; i <= last; ++i) {
+        if (!table[i].Nick.trimmed().isEmpty())
+            nicks << table[i].Nick;
+    }
+    SetNickList(nicks);
+}
+
+void aOptionen::SetNickList(const QStringList &nicks)
+{
+    // Filling the list must not change what the box shows.
+    const QString text = Com2[0]->currentText();
+    Com2[0]->clear();
+    Com2[0]->addItems(nicks);
+    Com2[0]->setEditText(text);
+}

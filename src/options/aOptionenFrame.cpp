@@ -1,0 +1,279 @@
+#include "options/aOptionen.h"
+
+#include "common/SystemServices.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSeparator = QStringLiteral("--------------------");
+
+// The page list in its fixed order; separators show no page.
+const char *const kRowTexts[aOptionen::kPageRows] = {
+    "Einwahl", "Proxyserver", nullptr,  "Designeditor", "Messages",  "Buttontexte", nullptr,
+    "Sounds",  "Channel",     "Dialog", "Globales",     "Sonstiges", nullptr,       "KovScript",
+};
+
+// Title label of each frame; "" for a page without one.
+const char *const kPageHeaders[aOptionen::kFrameCount] = {
+    "Einwahl",
+    "Proxy Einstellungen für Socks4",
+    "",
+    "",
+    "",
+    "Soundeinstellungen",
+    "Channel Einstellungen",
+    "Dialog Einstellungen",
+    "Globale Einstellungen",
+    "Sonstige Einstellungen",
+    "",
+};
+
+const char *const kButtonCaptions[4] = {"Kovra &beenden", "&OK", "&Übernehmen", "&Abbrechen"};
+
+} // namespace
+
+QLabel *aOptionen::headerLabel(const QString &text, QWidget *page)
+{
+    auto *label = new QLabel(text, page);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void aOptionen::buildFrame()
+{
+    List1 = new QListWidget(this);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const char *row : kRowTexts)
+        List1->addItem(row ? QString::fromUtf8(row) : kSeparator);
+    List1->setFixedWidth(List1->sizeHintForColumn(0) + 24);
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+
+    m_pages = new QStackedWidget(this);
+    Optionen[0] = buildLoginPage();
+    for (int frame = 1; frame < kFrameCount; ++frame)
+        Optionen[frame] = buildPlaceholderPage(frame);
+    for (QWidget *page : Optionen)
+        m_pages->addWidget(page);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (int i = 0; i < int(OButton.size()); ++i) {
+        OButton[i] = new QPushButton(QString::fromUtf8(kButtonCaptions[i]), this);
+        // Enter belongs to the login boxes; no button may take it as the default.
+        OButton[i]->setAutoDefault(false);
+        connect(OButton[i], &QPushButton::clicked, this, [this, i] { OButton_Click(i); });
+        buttons->addWidget(OButton[i]);
+    }
+    setApplyEnabled(false);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(List1);
+    body->addWidget(m_pages, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+
+    // The login page shows first.
+    int row = 0;
+    SetFrame(row);
+}
+
+QWidget *aOptionen::buildPlaceholderPage(int frame)
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    if (*kPageHeaders[frame])
+        layout->addWidget(headerLabel(QString::fromUtf8(kPageHeaders[frame]), page));
+    layout->addStretch(1);
+    return page;
+}
+
+int aOptionen::DerXTrick(int row)
+{
+    if (row == 0 || row == 1)
+        return row;
+    if (row >= 3 && row <= 5)
+        return row - 1;
+    if (row >= 7 && row <= 11)
+        return row - 2;
+    if (row == 13)
+        return 10;
+    return -1;
+}
+
+void aOptionen::SetFrame(int &row)
+{
+    if (row == -1)
+        return;
+    const int clicked = row;
+    const int frame = DerXTrick(clicked);
+    row = frame;
+    QListWidgetItem *item = List1->item(clicked);
+    if (frame == -1) {
+        if (item)
+            item->setSelected(false);
+        return;
+    }
+    List1->setCurrentRow(clicked);
+    m_pages->setCurrentWidget(Optionen[frame]);
+}
+
+int aOptionen::currentFrame() const
+{
+    return m_pages->currentIndex();
+}
+
+void aOptionen::List1_Click()
+{
+    int row = List1->currentRow();
+    SetFrame(row);
+}
+
+void aOptionen::setApplyEnabled(bool on)
+{
+    OButton2Enabled = on;
+    if (OButton[2])
+        OButton[2]->setEnabled(on);
+}
+
+void aOptionen::CaseZwei()
+{
+    if (ScriptChanged)
+        Compile();
+    if (OButton2Enabled) {
+        setApplyEnabled(false);
+        if (PageChanged[1]) {
+            ApplyDesign();
+            LayoutSave();
+        }
+        if (PageChanged[3])
+            RefreshPersonals();
+        if (PageChanged[0]) {
+            RefreshShortTexts();
+            SaveShortTexts();
+        }
+        if (PageChanged[4])
+            SaveOptions();
+        if (PageChanged[5]) {
+            ProxyFromDialog();
+            SaveProxy();
+        }
+    }
+    PageChanged.fill(0);
+}
+
+void aOptionen::ReloadSettings()
+{
+    if (OButton2Enabled) {
+        setApplyEnabled(false);
+        MainMdi &main = program().mainMdi();
+        if (PageChanged[1]) {
+            main.LoadLayoutList();
+            LayoutLoad(true);
+        }
+        if (PageChanged[3])
+            main.LoadPersonals();
+        if (PageChanged[0])
+            main.LoadFixTexts();
+        if (PageChanged[4])
+            main.LoadOptionen();
+        if (PageChanged[5])
+            main.LoadProxy();
+    }
+    PageChanged.fill(0);
+}
+
+void aOptionen::OButton_Click(int index)
+{
+    switch (index) {
+    case 0:
+        EndProgram();
+        break;
+    case 1:
+        CaseZwei();
+        hide();
+        break;
+    case 2:
+        CaseZwei();
+        break;
+    case 3:
+        ReloadSettings();
+        hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void aOptionen::closeEvent(QCloseEvent *event)
+{
+    // The dialog lives for the whole run: closing it applies like OK and only hides it.
+    event->ignore();
+    CaseZwei();
+    hide();
+}
+
+bool aOptionen::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && currentFrame() == 0 && Com2[0]->isEnabled())
+        Com2[0]->setFocus();
+    return QDialog::event(event);
+}
+
+// The quick-text page copies its boxes into the table here before the table is written.
+void aOptionen::RefreshShortTexts() {}
+
+// The proxy page copies its boxes into the proxy settings here before they are written.
+void aOptionen::ProxyFromDialog() {}
+
+void aOptionen::ComboItems::append(const QString &text)
+{
+    m_owner->Com2[1]->addItem(text);
+}
+
+void aOptionen::ComboItems::clear()
+{
+    m_owner->Com2[1]->clear();
+}
+
+qsizetype aOptionen::ComboItems::size() const
+{
+    return m_owner->Com2[1]->count();
+}
+
+QString aOptionen::ComboItems::at(qsizetype i) const
+{
+    return m_owner->Com2[1]->itemText(int(i));
+}
+
+aOptionen::ComboItems::operator QStringList() const
+{
+    QStringList rows;
+    for (int i = 0; i < m_owner->Com2[1]->count(); ++i)
+        rows << m_owner->Com2[1]->itemText(i);
+    return rows;
+}
+
+aOptionen::ComboText &aOptionen::ComboText::operator=(const QString &text)
+{
+    m_owner->Com2[1]->setCurrentIndex(
+        m_owner->Com2[1]->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    return *this;
+}
+
+aOptionen::ComboText::operator QString() const
+{
+    return m_owner->Com2[1]->currentText();
+}

@@ -1,0 +1,597 @@
+#include "platform/RichText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Continuation lines of a wrapped chat line hang in by this much (150 twips).
+constexpr qreal kHangingIndent = 10;
+constexpr int kPad = 2;
+// Bursts of appends are painted once per frame.
+constexpr int kFrameMs = 16;
+// Marker digits longer than this cannot be a code.
+constexpr int kMaxCodeDigits = 9;
+
+int codeOf(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > kMaxCodeDigits)
+        return 0;
+    bool ok = false;
+    const int code = digits.toInt(&ok);
+    return ok ? code : 0;
+}
+
+} // namespace
+
+namespace RichMarkup {
+
+QList<Segment> parse(QStringView line)
+{
+    QList<Segment> out;
+    qsizetype at = line.indexOf(kMarker);
+    if (at < 0)
+        at = line.size();
+    if (at > 0)
+        out.append({kNoCode, line.left(at).toString()});
+    while (at < line.size()) {
+        const qsizetype close = line.indexOf(kMarker, at + 1);
+        if (close < 0)
+            break;
+        qsizetype next = line.indexOf(kMarker, close + 1);
+        if (next < 0)
+            next = line.size();
+        out.append(
+            {codeOf(line.mid(at + 1, close - at - 1)), line.mid(close + 1, next - close - 1).toString()});
+        at = next;
+    }
+    return out;
+}
+
+QString marker(int code)
+{
+    return kMarker + QString::number(code) + kMarker;
+}
+
+QString compose(const QList<Segment> &segments)
+{
+    qsizetype size = 0;
+    for (const Segment &s : segments)
+        size += s.text.size() + 4;
+    QString out;
+    out.reserve(size);
+    for (const Segment &s : segments) {
+        if (s.code != kNoCode)
+            out += marker(s.code);
+        out += s.text;
+    }
+    return out;
+}
+
+} // namespace RichMarkup
+
+RichText::RichText(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    m_frame.setSingleShot(true);
+    m_frame.setInterval(kFrameMs);
+    connect(&m_frame, &QTimer::timeout, this, &RichText::flush);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::ArrowCursor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(1);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+RichText::~RichText() = default;
+
+void RichText::setStyles(const QList<RichStyle> &byCode, const RichStyle &fallback)
+{
+    m_styles = byCode;
+    m_fallback = fallback;
+    invalidateLayouts();
+}
+
+RichStyle RichText::style(int code) const
+{
+    return code >= 0 && code < m_styles.size() ? m_styles.at(code) : m_fallback;
+}
+
+void RichText::setViewFont(const QFont &font)
+{
+    m_font = font;
+    invalidateLayouts();
+}
+
+void RichText::setBackground(const QColor &colour)
+{
+    m_background = colour;
+    viewport()->update();
+}
+
+void RichText::setMaxLines(int count)
+{
+    m_maxLines = std::max(1, count);
+    trimToMax();
+    schedule();
+}
+
+RichText::Line RichText::parseLine(QStringView marked)
+{
+    Line l;
+    l.id = m_nextId++;
+    qsizetype at = marked.indexOf(RichMarkup::kMarker);
+    if (at < 0)
+        at = marked.size();
+    l.hidden = marked.left(at).toString();
+    while (at < marked.size()) {
+        const qsizetype close = marked.indexOf(RichMarkup::kMarker, at + 1);
+        if (close < 0)
+            break;
+        qsizetype next = marked.indexOf(RichMarkup::kMarker, close + 1);
+        if (next < 0)
+            next = marked.size();
+        const QStringView piece = marked.mid(close + 1, next - close - 1);
+        l.runs.append({int(l.text.size()), int(piece.size()), codeOf(marked.mid(at + 1, close - at - 1))});
+        l.text += piece;
+        at = next;
+    }
+    return l;
+}
+
+void RichText::appendLine(const QString &marked)
+{
+    m_lines.push_back(parseLine(marked));
+    trimToMax();
+    schedule();
+}
+
+void RichText::setLines(const QStringList &marked)
+{
+    m_lines.clear();
+    m_layouts.clear();
+    m_anchor = m_cursor = Pos();
+    for (const QString &l : marked)
+        m_lines.push_back(parseLine(l));
+    trimToMax();
+    scrollToEnd();
+}
+
+void RichText::clear()
+{
+    m_lines.clear();
+    m_layouts.clear();
+    m_anchor = m_cursor = Pos();
+    schedule();
+    flush();
+}
+
+QString RichText::line(int index) const
+{
+    if (index < 0 || index >= lineCount())
+        return QString();
+    const Line &l = m_lines[index];
+    QString out = l.hidden;
+    for (const Run &r : l.runs) {
+        out += RichMarkup::marker(r.code);
+        out += QStringView(l.text).mid(r.start, r.length);
+    }
+    return out;
+}
+
+QString RichText::plainLine(int index) const
+{
+    return index >= 0 && index < lineCount() ? m_lines[index].text : QString();
+}
+
+QList<RichText::Run> RichText::runs(int index) const
+{
+    return index >= 0 && index < lineCount() ? m_lines[index].runs : QList<Run>();
+}
+
+QString RichText::plainText(const QString &separator) const
+{
+    QString out;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (i)
+            out += separator;
+        out += m_lines[i].text;
+    }
+    return out;
+}
+
+void RichText::trimToMax()
+{
+    const int excess = lineCount() - m_maxLines;
+    if (excess <= 0)
+        return;
+    for (int i = 0; i < excess; ++i) {
+        m_layouts.erase(m_lines.front().id);
+        m_lines.pop_front();
+    }
+    // The reader keeps the same lines in sight while the view is held.
+    if (!m_following)
+        verticalScrollBar()->setValue(std::max(0, verticalScrollBar()->value() - excess));
+    for (Pos *p : {&m_anchor, &m_cursor}) {
+        if (!p->valid())
+            continue;
+        p->line -= excess;
+        if (p->line < 0)
+            *p = Pos{0, 0};
+    }
+}
+
+void RichText::schedule()
+{
+    m_rangeDirty = true;
+    if (!m_frame.isActive())
+        m_frame.start();
+}
+
+void RichText::flush()
+{
+    if (!m_rangeDirty)
+        return;
+    m_rangeDirty = false;
+    m_frame.stop();
+    QScrollBar *bar = verticalScrollBar();
+    const int last = lastTopLine();
+    bar->setRange(0, last);
+    bar->setPageStep(std::max(1, lineCount() - last - 1));
+    if (m_following)
+        bar->setValue(last);
+    viewport()->update();
+}
+
+void RichText::setFollowing(bool on)
+{
+    m_following = on;
+}
+
+void RichText::scrollToEnd()
+{
+    m_rangeDirty = true;
+    flush();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+int RichText::firstVisibleLine()
+{
+    flush();
+    const QList<Placed> placed = placeLines();
+    return placed.isEmpty() ? 0 : placed.constFirst().index;
+}
+
+qreal RichText::textWidth() const
+{
+    return std::max<qreal>(20, viewport()->width() - 2 * kPad);
+}
+
+void RichText::invalidateLayouts()
+{
+    m_layouts.clear();
+    schedule();
+    viewport()->update();
+}
+
+QTextLayout *RichText::layoutFor(int index)
+{
+    const Line &l = m_lines[index];
+    auto found = m_layouts.find(l.id);
+    if (found != m_layouts.end())
+        return found->second.get();
+
+    auto layout = std::make_unique<QTextLayout>(l.text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(l.runs.size());
+    for (const Run &r : l.runs) {
+        if (r.length == 0)
+            continue;
+        const RichStyle s = style(r.code);
+        QTextLayout::FormatRange f;
+        f.start = r.start;
+        f.length = r.length;
+        f.format.setForeground(s.colour);
+        f.format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+        f.format.setFontItalic(s.italic);
+        f.format.setFontUnderline(s.underline);
+        formats.append(f);
+    }
+    layout->setFormats(formats);
+    layout->setCacheEnabled(true);
+    const qreal width = textWidth();
+    qreal y = 0;
+    layout->beginLayout();
+    for (QTextLine tl = layout->createLine(); tl.isValid(); tl = layout->createLine()) {
+        const qreal x = tl.lineNumber() == 0 ? 0 : std::min(kHangingIndent, width / 2);
+        tl.setLineWidth(width - x);
+        tl.setPosition(QPointF(x, y));
+        y += tl.height();
+    }
+    layout->endLayout();
+    QTextLayout *raw = layout.get();
+    m_layouts.emplace(l.id, std::move(layout));
+    return raw;
+}
+
+qreal RichText::lineHeight(int index)
+{
+    QTextLayout *layout = layoutFor(index);
+    const int count = layout->lineCount();
+    if (count == 0)
+        return QFontMetricsF(m_font).height();
+    const QTextLine last = layout->lineAt(count - 1);
+    return last.y() + last.height();
+}
+
+int RichText::lastTopLine()
+{
+    const qreal height = viewport()->height();
+    qreal sum = 0;
+    for (int i = lineCount() - 1; i >= 0; --i) {
+        sum += lineHeight(i);
+        if (sum > height)
+            return std::min(i + 1, lineCount() - 1);
+    }
+    return 0;
+}
+
+QList<RichText::Placed> RichText::placeLines()
+{
+    QList<Placed> placed;
+    const int count = lineCount();
+    if (count == 0)
+        return placed;
+    const QScrollBar *bar = verticalScrollBar();
+    const qreal height = viewport()->height();
+    const int top = std::clamp(bar->value(), 0, count - 1);
+    // At the end the newest line sits on the bottom edge, once the lines fill the view.
+    if (top == bar->maximum() && top > 0) {
+        qreal y = height;
+        for (int i = count - 1; i >= 0 && y > 0; --i) {
+            const qreal h = lineHeight(i);
+            y -= h;
+            placed.prepend({i, y, h});
+        }
+        return placed;
+    }
+    qreal y = 0;
+    for (int i = top; i < count && y < height; ++i) {
+        const qreal h = lineHeight(i);
+        placed.append({i, y, h});
+        y += h;
+    }
+    return placed;
+}
+
+void RichText::paintEvent(QPaintEvent *)
+{
+    // No flush here: its scrolling would ask for the next paint at once, every pass of the
+    // event loop. Lines newer than the range are still drawn, from the bottom edge up.
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), m_background);
+    const QList<Placed> placed = placeLines();
+    Pos from = m_anchor, to = m_cursor;
+    if (to < from)
+        std::swap(from, to);
+    QTextCharFormat selected;
+    selected.setBackground(palette().brush(QPalette::Highlight));
+    selected.setForeground(palette().brush(QPalette::HighlightedText));
+    for (const Placed &p : placed) {
+        QList<QTextLayout::FormatRange> selections;
+        if (hasSelection() && p.index >= from.line && p.index <= to.line) {
+            const int start = p.index == from.line ? from.column : 0;
+            const int end = p.index == to.line ? to.column : int(m_lines[p.index].text.size());
+            if (end > start)
+                selections.append({start, end - start, selected});
+        }
+        layoutFor(p.index)->draw(&painter, QPointF(kPad, p.y), selections);
+    }
+    // Layouts of lines long out of sight are let go.
+    if (m_layouts.size() > size_t(4 * placed.size() + 200)) {
+        std::unordered_map<quint64, std::unique_ptr<QTextLayout>> keep;
+        for (const Placed &p : placed) {
+            auto it = m_layouts.find(m_lines[p.index].id);
+            if (it != m_layouts.end())
+                keep.emplace(it->first, std::move(it->second));
+        }
+        m_layouts.swap(keep);
+    }
+}
+
+void RichText::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    invalidateLayouts();
+    m_rangeDirty = true;
+    flush();
+    if (atEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void RichText::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+RichText::Pos RichText::posAt(const QPoint &point, bool between)
+{
+    flush();
+    const QList<Placed> placed = placeLines();
+    if (placed.isEmpty())
+        return Pos();
+    const Placed *hit = &placed.constLast();
+    if (point.y() < placed.constFirst().y) {
+        hit = &placed.constFirst();
+    } else {
+        for (const Placed &p : placed) {
+            if (point.y() < p.y + p.height) {
+                hit = &p;
+                break;
+            }
+        }
+    }
+    QTextLayout *layout = layoutFor(hit->index);
+    const qreal local = point.y() - hit->y;
+    QTextLine line;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        line = layout->lineAt(i);
+        if (local < line.y() + line.height())
+            break;
+    }
+    if (!line.isValid())
+        return Pos{hit->index, 0};
+    return Pos{hit->index, line.xToCursor(point.x() - kPad, between ? QTextLine::CursorBetweenCharacters
+                                                                    : QTextLine::CursorOnCharacter)};
+}
+
+QString RichText::wordAt(const Pos &pos, int *start, int *length) const
+{
+    if (!pos.valid() || pos.line >= lineCount())
+        return QString();
+    const QString &text = m_lines[pos.line].text;
+    if (text.isEmpty())
+        return QString();
+    const int p = std::clamp(pos.column, 0, int(text.size()) - 1);
+    if (text.at(p) == u' ')
+        return QStringLiteral(" ");
+    qsizetype e = text.indexOf(u' ', p);
+    if (e < 0)
+        e = text.size();
+    const qsizetype s = text.lastIndexOf(u' ', p) + 1;
+    if (start)
+        *start = int(s);
+    if (length)
+        *length = int(e - s);
+    return text.mid(s, e - s).trimmed();
+}
+
+void RichText::setSelection(const Pos &anchor, const Pos &cursor)
+{
+    m_anchor = anchor;
+    m_cursor = cursor;
+    viewport()->update();
+}
+
+void RichText::selectInLine(int line, int start, int length)
+{
+    if (line < 0 || line >= lineCount())
+        return;
+    const int size = int(m_lines[line].text.size());
+    const int s = std::clamp(start, 0, size);
+    setSelection(Pos{line, s}, Pos{line, std::clamp(s + length, s, size)});
+}
+
+void RichText::selectAll()
+{
+    if (lineCount() == 0)
+        return;
+    setSelection(Pos{0, 0}, Pos{lineCount() - 1, int(m_lines.back().text.size())});
+}
+
+void RichText::clearSelection()
+{
+    setSelection(Pos(), Pos());
+}
+
+QString RichText::selectedText(const QString &separator) const
+{
+    if (!hasSelection())
+        return QString();
+    Pos from = m_anchor, to = m_cursor;
+    if (to < from)
+        std::swap(from, to);
+    QString out;
+    for (int i = from.line; i <= to.line && i < lineCount(); ++i) {
+        const QString &text = m_lines[i].text;
+        const int start = i == from.line ? from.column : 0;
+        const int end = i == to.line ? to.column : int(text.size());
+        if (i != from.line)
+            out += separator;
+        out += text.mid(start, std::max(0, end - start));
+    }
+    return out;
+}
+
+int RichText::selectionLength() const
+{
+    return int(selectedText().size());
+}
+
+void RichText::copy() const
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void RichText::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_anchor = m_cursor = posAt(point, true);
+        m_selecting = true;
+        m_pressed = true;
+        viewport()->update();
+    }
+    emit mousePressed(event->button(), point);
+}
+
+void RichText::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        m_cursor = posAt(point, true);
+        viewport()->update();
+    }
+    emit mouseMoved(point);
+}
+
+void RichText::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const bool click = event->button() == Qt::LeftButton && m_pressed;
+    if (event->button() == Qt::LeftButton) {
+        m_selecting = false;
+        m_pressed = false;
+    }
+    emit mouseReleased(event->button(), point);
+    if (click)
+        emit clicked(point);
+}
+
+void RichText::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Pos pos = posAt(point);
+    int start = 0;
+    int length = 0;
+    if (wordAt(pos, &start, &length) != QLatin1String(" ") && length > 0)
+        selectInLine(pos.line, start, length);
+    emit doubleClicked(point);
+}
+
+void RichText::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}

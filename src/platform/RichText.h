@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+class QTextLayout;
+
+// Chat lines in marker form: a style change is Chr(1), the style code in decimal, Chr(1). The
+// code is in force up to the next marker; text in front of the first marker is kept but not shown.
+namespace RichMarkup {
+
+constexpr QChar kMarker = QChar(1);
+// Text in front of the first marker.
+constexpr int kNoCode = -1;
+
+struct Segment
+{
+    int code = kNoCode;
+    QString text;
+    bool operator==(const Segment &o) const { return code == o.code && text == o.text; }
+};
+
+// Every segment in order, empty ones included. Marker digits that do not make a number give
+// code 0; an opening Chr(1) without its closing one ends the line.
+QList<Segment> parse(QStringView line);
+QString marker(int code);
+QString compose(const QList<Segment> &segments);
+
+} // namespace RichMarkup
+
+// How one style code is drawn.
+struct RichStyle
+{
+    QColor colour = Qt::black;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// The chat text surface: a painted view over a model of marker-form lines. Only the lines in
+// sight are laid out (one cached layout per shown line), so appending costs a parse and a push;
+// painting after a burst of appends happens once.
+class RichText : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultMaxLines = 20000;
+
+    struct Run
+    {
+        int start = 0; // in the shown text of the line
+        int length = 0;
+        int code = 0;
+    };
+    // A character position: line index and column in that line's shown text.
+    struct Pos
+    {
+        int line = -1;
+        int column = 0;
+        bool valid() const { return line >= 0; }
+        bool operator==(const Pos &o) const { return line == o.line && column == o.column; }
+        bool operator<(const Pos &o) const { return line < o.line || (line == o.line && column < o.column); }
+    };
+
+    explicit RichText(QWidget *parent = nullptr);
+    ~RichText() override;
+
+    // Styles by code; codes outside the table use `fallback`.
+    void setStyles(const QList<RichStyle> &byCode, const RichStyle &fallback);
+    RichStyle style(int code) const;
+    int styleCount() const { return int(m_styles.size()); }
+    void setViewFont(const QFont &font);
+    QFont viewFont() const { return m_font; }
+    void setBackground(const QColor &colour);
+    QColor background() const { return m_background; }
+    // The oldest lines are dropped beyond this count.
+    void setMaxLines(int count);
+    int maxLines() const { return m_maxLines; }
+
+    void appendLine(const QString &marked);
+    // Replaces the whole model and shows its newest line.
+    void setLines(const QStringList &marked);
+    void clear();
+
+    int lineCount() const { return int(m_lines.size()); }
+    // The line in marker form.
+    QString line(int index) const;
+    // The text of the line as shown.
+    QString plainLine(int index) const;
+    QList<Run> runs(int index) const;
+    // Every shown line, joined by `separator`.
+    QString plainText(const QString &separator = QStringLiteral("\n")) const;
+
+    // While following, each new line brings the newest line into view; otherwise the view stays.
+    void setFollowing(bool on);
+    bool following() const { return m_following; }
+    void scrollToEnd();
+    // Index of the topmost line in sight.
+    int firstVisibleLine();
+    // Applies pending scroll-range and paint work now instead of on the next frame.
+    void flush();
+
+    // The character under a point of the viewport (or, `between`, the nearest gap between two
+    // characters); invalid when there are no lines.
+    Pos posAt(const QPoint &point, bool between = false);
+    // The blank-delimited word around a position, with its start and length.
+    QString wordAt(const Pos &pos, int *start = nullptr, int *length = nullptr) const;
+
+    void setSelection(const Pos &anchor, const Pos &cursor);
+    void selectInLine(int line, int start, int length);
+    void selectAll();
+    void clearSelection();
+    QString selectedText(const QString &separator = QStringLiteral("\n")) const;
+    int selectionLength() const;
+    void copy() const;
+
+signals:
+    // Mouse input on the viewport, after the surface's own selection handling.
+    void mousePressed(Qt::MouseButton button, const QPoint &point);
+    void mouseReleased(Qt::MouseButton button, const QPoint &point);
+    void mouseMoved(const QPoint &point);
+    // A left release after a press on the surface.
+    void clicked(const QPoint &point);
+    void doubleClicked(const QPoint &point);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Line
+    {
+        QString hidden; // marker-form text in front of the first marker
+        QString text;   // shown text
+        QList<Run> runs;
+        quint64 id = 0;
+    };
+    struct Placed
+    {
+        int index;
+        qreal y;
+        qreal height;
+    };
+
+    Line parseLine(QStringView marked);
+    void trimToMax();
+    void schedule();
+    QTextLayout *layoutFor(int index);
+    qreal lineHeight(int index);
+    qreal textWidth() const;
+    void invalidateLayouts();
+    // Topmost line index at which the newest line still shows in full.
+    int lastTopLine();
+    // Lines in sight with their places in the viewport.
+    QList<Placed> placeLines();
+    bool hasSelection() const { return m_anchor.valid() && m_cursor.valid() && !(m_anchor == m_cursor); }
+
+    std::deque<Line> m_lines;
+    quint64 m_nextId = 1;
+    std::unordered_map<quint64, std::unique_ptr<QTextLayout>> m_layouts;
+    QList<RichStyle> m_styles;
+    RichStyle m_fallback;
+    QFont m_font;
+    QColor m_background = Qt::white;
+    int m_maxLines = kDefaultMaxLines;
+    bool m_following = true;
+    bool m_rangeDirty = false;
+    QTimer m_frame;
+    Pos m_anchor;
+    Pos m_cursor;
+    bool m_selecting = false;
+    bool m_pressed = false;
+};

@@ -1,0 +1,755 @@
+#include "chat/VexRichText.h"
+
+#include "chat/ChatLog.h"
+#include "common/nStatus.h"
+#include "options/aOptionen.h"
+#include "protocol/Srv.h"
+#include "support/ProgramFixture.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+const QString kSuffixes = QStringLiteral(".com,.net,.de,.vu,.edu,.org,.ch,.it,.fr,.uk,.us,.nl,.es,.pl,.info,."
+                                         "htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
+                                         "http://,.tk");
+
+// "<11>abc" stands for Chr(1) "11" Chr(1) "abc".
+QString m(const QString &s)
+{
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == u'<') {
+            const qsizetype close = s.indexOf(u'>', i);
+            out += QChar(1) + s.mid(i + 1, close - i - 1) + QChar(1);
+            i = close;
+        } else {
+            out += s.at(i);
+        }
+    }
+    return out;
+}
+
+// The reverse, for readable failures.
+QString shown(const QString &stored)
+{
+    QString out;
+    bool open = false;
+    for (const QChar c : stored) {
+        if (c == QChar(1)) {
+            out += open ? u'>' : u'<';
+            open = !open;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class VexRichTextTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        prog().tables().LinkSuffixes = kSuffixes.split(u',');
+        prog().srv().Nickname = QStringLiteral("Me");
+        prog().srv().ServerName = QStringLiteral("Talkoria");
+        view = std::make_unique<VexRichText>();
+        view->ViewMode = 1;
+        view->resize(400, 200);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ProgramFixture::TearDown();
+    }
+    QStringList stored() const
+    {
+        QStringList out;
+        for (int i = 0; i < view->lineCount(); ++i)
+            out.append(shown(view->storedLine(i)));
+        return out;
+    }
+    void setUserColour(const QString &nick, const QString &colour)
+    {
+        prog().tables().UsercolorsA.append(nick);
+        prog().tables().UsercolorsB.append(colour);
+    }
+    // Where the middle of `before` + the first character of the next word lies on line 0.
+    QPoint pointAfter(const QString &before) const
+    {
+        const QFontMetrics fm(view->surface()->viewFont());
+        return QPoint(2 + fm.horizontalAdvance(before) + 2, fm.height() / 2);
+    }
+
+    std::unique_ptr<VexRichText> view;
+};
+
+} // namespace
+
+TEST_F(VexRichTextTest, LinesInStoredLinesOut)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        int colour;
+        int viewMode;
+        QStringList highlights;
+        bool ownNick;
+        QString expected;
+        QStringList links;
+        QStringList matched;
+        QList<int> sounds;
+    };
+    const Case cases[] = {
+        {"link mid-line",
+         "bob: hello www.test.de world",
+         11,
+         1,
+         {},
+         false,
+         "<11>bob: hello <13>www.test.de<11> world",
+         {"www.test.de"},
+         {},
+         {}},
+        {"link at the end gets a blank",
+         "bob: see www.test.de",
+         11,
+         1,
+         {},
+         false,
+         "<11>bob: see <13>www.test.de<11> ",
+         {"www.test.de"},
+         {},
+         {}},
+        {"two links",
+         "bob: see a.com and http://b.net ok",
+         11,
+         1,
+         {},
+         false,
+         "<11>bob: see <13>a.com<11> and <13>http://b.net<11> ok",
+         {"a.com", "http://b.net"},
+         {},
+         {}},
+        {"dots twice is no link", "bob: go..de now", 11, 1, {}, false, "<11>bob: go..de now", {}, {}, {}},
+        {"xx is no link", "bob: xxx.de now", 11, 1, {}, false, "<11>bob: xxx.de now", {}, {}, {}},
+        {"suffix in the first seven characters", "a.de b", 11, 1, {}, false, "<11>a.de b", {}, {}, {}},
+        {"no blank before the link", "bob:www.x.de", 11, 1, {}, false, "<11>bob:www.x.de", {}, {}, {}},
+        {"action",
+         "* bob waves at www.x.org",
+         14,
+         1,
+         {},
+         false,
+         "<14>* bob waves at <13>www.x.org<14> ",
+         {"www.x.org"},
+         {},
+         {}},
+        {"friend line",
+         "ann: hi www.x.de",
+         15,
+         1,
+         {},
+         false,
+         "<12><15>ann: hi <13>www.x.de<15> ",
+         {"www.x.de"},
+         {},
+         {}},
+        {"join line takes no links",
+         "bob hat den Channel betreten www.x.de",
+         5,
+         1,
+         {},
+         false,
+         "<5>bob hat den Channel betreten www.x.de",
+         {},
+         {},
+         {}},
+        {"dialog link style",
+         "bob: see www.x.de ok",
+         22,
+         3,
+         {"see"},
+         false,
+         "<22>bob: see <25>www.x.de<22> ok",
+         {"www.x.de"},
+         {},
+         {}},
+        {"highlight word",
+         "bob: I like Pizza a lot",
+         11,
+         1,
+         {"pizza"},
+         false,
+         "<11>bob: I like <12>Pizza<11> a lot",
+         {},
+         {"Pizza"},
+         {10}},
+        {"highlight inside a link stays a link",
+         "bob: look www.test.de",
+         11,
+         1,
+         {"test"},
+         false,
+         "<11>bob: look <13>www.test.de<11> ",
+         {"www.test.de"},
+         {},
+         {}},
+        {"own nickname",
+         "bob: hello me and ME",
+         11,
+         1,
+         {},
+         true,
+         "<11>bob: hello <12>me<11> and <12>ME<11>",
+         {},
+         {"me", "ME"},
+         {10, 10, 11}},
+        {"highlight word equal to a style code",
+         "bob: 11 and 12",
+         11,
+         1,
+         {"11", "12"},
+         false,
+         "<11>bob: <12>11<11> and <12>12<11>",
+         {},
+         {"11", "12"},
+         {10}},
+        {"empty highlight word", "bob: hello", 11, 1, {""}, false, "<11>bob: hello", {}, {}, {}},
+        {"no highlights in a dialog", "bob: Pizza", 22, 3, {"pizza"}, false, "<22>bob: Pizza", {}, {}, {}},
+        {"nick with a lone colon",
+         ":bob hi www.x.de",
+         11,
+         1,
+         {},
+         false,
+         "<11>:bob hi <13>www.x.de<11> ",
+         {"www.x.de"},
+         {},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view = std::make_unique<VexRichText>();
+        view->ViewMode = c.viewMode;
+        prog().options().WordMatch = c.highlights;
+        prog().tables().OptionFlags[10] = c.ownNick;
+        QSignalSpy links(view.get(), &VexRichText::MatrixFound);
+        QSignalSpy matched(view.get(), &VexRichText::WordMatched);
+        QSignalSpy sounds(view.get(), &VexRichText::SoundEvent);
+        view->text(c.line, c.colour);
+        EXPECT_EQ(stored(), QStringList{c.expected});
+        QStringList gotLinks, gotMatched;
+        for (const QList<QVariant> &args : links)
+            gotLinks.append(args.at(0).toString());
+        for (const QList<QVariant> &args : matched)
+            gotMatched.append(args.at(1).toString());
+        QList<int> gotSounds;
+        for (const QList<QVariant> &args : sounds)
+            gotSounds.append(args.at(0).toInt());
+        EXPECT_EQ(gotLinks, c.links);
+        EXPECT_EQ(gotMatched, c.matched);
+        EXPECT_EQ(gotSounds, c.sounds);
+    }
+}
+
+TEST_F(VexRichTextTest, EventsNameTheSender)
+{
+    QSignalSpy links(view.get(), &VexRichText::MatrixFound);
+    QSignalSpy matched(view.get(), &VexRichText::WordMatched);
+    prog().options().WordMatch = {QStringLiteral("pizza")};
+    view->text(QStringLiteral("bob: pizza at www.x.de"), 11);
+    ASSERT_EQ(links.count(), 1);
+    EXPECT_EQ(links.at(0).at(1).toString(), QStringLiteral("bob:"));
+    ASSERT_EQ(matched.count(), 1);
+    EXPECT_EQ(matched.at(0).at(0).toString(), QStringLiteral("bob"));
+}
+
+TEST_F(VexRichTextTest, UserColours)
+{
+    setUserColour(QStringLiteral("carl"), QStringLiteral("255"));
+    setUserColour(QStringLiteral("Bob"), QStringLiteral("65280"));
+    view->text(QStringLiteral("bob: hi www.a.com"), 11);
+    view->text(QStringLiteral("bob hat den Channel betreten"), 5);
+    EXPECT_EQ(stored(),
+              (QStringList{"<11><32>bob: hi <13>www.a.com<11><32> ", "<5>bob hat den Channel betreten"}));
+    EXPECT_EQ(view->surface()->style(32).colour, QColor(0, 255, 0));
+    // User colours show with the attributes of normal text.
+    EXPECT_EQ(view->surface()->style(32).bold, view->surface()->style(11).bold);
+
+    // Not in a dialog view.
+    VexRichText dialog;
+    dialog.ViewMode = 3;
+    dialog.text(QStringLiteral("bob: hi"), 22);
+    EXPECT_EQ(shown(dialog.storedLine(0)), QStringLiteral("<22>bob: hi"));
+
+    // Removing a colour moves the later ones down; adding one colours the lines already shown.
+    prog().tables().UsercolorsA.removeAt(0);
+    prog().tables().UsercolorsB.removeAt(0);
+    view->REFRESHit(QStringLiteral("carl"), 0, QString(), false);
+    EXPECT_EQ(stored().at(0), QStringLiteral("<11><31>bob: hi <13>www.a.com<11><31> "));
+    prog().tables().UsercolorsA.clear();
+    prog().tables().UsercolorsB.clear();
+    view->REFRESHit(QStringLiteral("Bob"), 0, QString(), false);
+    EXPECT_EQ(stored().at(0), QStringLiteral("<11>bob: hi <13>www.a.com<11> "));
+}
+
+TEST_F(VexRichTextTest, TimeStampKeepsTheNickFromTheLineAsReceived)
+{
+    prog().console().TimeStamp = true;
+    setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
+    view->text(QStringLiteral("bob: hi"), 11);
+    const QRegularExpression form(QStringLiteral("^<11><31>\\[\\d\\d:\\d\\d:\\d\\d\\] bob: hi$"));
+    EXPECT_TRUE(form.match(stored().at(0)).hasMatch()) << stored().at(0).toStdString();
+}
+
+TEST_F(VexRichTextTest, AppendAndRebuildShowTheSame)
+{
+    setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
+    prog().options().WordMatch = {QStringLiteral("pizza"), QStringLiteral("x")};
+    prog().tables().OptionFlags[10] = true;
+    const QList<QPair<QString, int>> lines = {
+        {"bob: pizza at www.x.de now", 11},
+        {"ann: me too http://y.com", 15},
+        {"* bob dances", 14},
+        {"bob hat den Channel betreten", 5},
+        {"Me: hi bob", 15},
+        {"carl: {\\par} <b>", 11},
+    };
+    for (const auto &l : lines)
+        view->text(l.first, l.second);
+    const QStringList appended = stored();
+    QList<QList<RichText::Run>> runs;
+    QStringList plain;
+    for (int i = 0; i < view->lineCount(); ++i) {
+        runs.append(view->surface()->runs(i));
+        plain.append(view->surface()->plainLine(i));
+    }
+    QList<QColor> colours;
+    for (int code = 0; code < view->surface()->styleCount(); ++code)
+        colours.append(view->surface()->style(code).colour);
+
+    view->REFRESHit(QString(), -1, QString(), false);
+    EXPECT_EQ(stored(), appended);
+    for (int i = 0; i < view->lineCount(); ++i) {
+        EXPECT_EQ(view->surface()->plainLine(i), plain.at(i));
+        const QList<RichText::Run> again = view->surface()->runs(i);
+        ASSERT_EQ(again.size(), runs.at(i).size());
+        for (int r = 0; r < again.size(); ++r) {
+            EXPECT_EQ(again[r].start, runs[i][r].start);
+            EXPECT_EQ(again[r].length, runs[i][r].length);
+            EXPECT_EQ(again[r].code, runs[i][r].code);
+        }
+    }
+    for (int code = 0; code < view->surface()->styleCount(); ++code)
+        EXPECT_EQ(view->surface()->style(code).colour, colours.at(code));
+
+    // A highlight word added later marks the lines already shown; removing it unmarks them.
+    prog().options().WordMatch = {QStringLiteral("dances")};
+    view->REFRESHit(QString(), -1, QStringLiteral("dances"), true);
+    EXPECT_EQ(stored().at(2), QStringLiteral("<14>* bob <12>dances<14>"));
+    prog().options().WordMatch.clear();
+    view->REFRESHit(QString(), -1, QStringLiteral("dances"), false);
+    EXPECT_EQ(stored().at(2), QStringLiteral("<14>* bob dances"));
+}
+
+TEST_F(VexRichTextTest, HostileTextShowsLiterally)
+{
+    prog().options().WordMatch = {QStringLiteral("11"), QString(), QStringLiteral("\\par")};
+    view->text(QStringLiteral("ann: first line"), 11);
+    const QString first = view->storedLine(0);
+    const QStringList hostile = {"\\",          "{",          "}",     "\\par",  "<b>",
+                                 "<img src=x>", "{\\rtf1 x}", "&amp;", "</span>"};
+    int n = 1;
+    for (const QString &h : hostile) {
+        view->text(QStringLiteral("bob: ") + h + QStringLiteral(" end"), 11);
+        ++n;
+        EXPECT_EQ(view->lineCount(), n) << h.toStdString();
+        EXPECT_EQ(view->surface()->plainLine(n - 1), QStringLiteral("bob: ") + h + QStringLiteral(" end"));
+    }
+    view->text(QStringLiteral("bob: a") + QChar(1) + QStringLiteral("12") + QChar(1) + QStringLiteral("b") +
+                   QChar(0) + QStringLiteral("c"),
+               11);
+    EXPECT_EQ(view->surface()->plainLine(view->lineCount() - 1), QStringLiteral("bob: a12bc"));
+    EXPECT_EQ(shown(view->storedLine(view->lineCount() - 1)), QStringLiteral("<11>bob: a12bc"));
+    view->text(QString(QChar(1)), 11);
+    EXPECT_EQ(shown(view->storedLine(view->lineCount() - 1)), QStringLiteral("<11>"));
+    view->text(QStringLiteral("a:b:c: d"), 11);
+    EXPECT_EQ(view->surface()->plainLine(view->lineCount() - 1), QStringLiteral("a:b:c: d"));
+    // The highlight "11" marks text only, never a marker.
+    view->text(QStringLiteral("bob: 11"), 11);
+    EXPECT_EQ(shown(view->storedLine(view->lineCount() - 1)), QStringLiteral("<11>bob: <12>11<11>"));
+    EXPECT_EQ(view->storedLine(0), first);
+}
+
+TEST_F(VexRichTextTest, NoInputLoopsGrowsOrLosesLines)
+{
+    prog().options().WordMatch = {QStringLiteral("."), QStringLiteral(":"), QStringLiteral("1"), QString(),
+                                  QStringLiteral("de")};
+    prog().tables().OptionFlags[10] = true;
+    setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
+    const QStringList pieces = {
+        " ",   ":",  ".",           "#",     "x", "xx", "..", ".de",  "http:",           "www.",
+        "bob", "Me", "11",          "\\par", "{", "}",  "<",  "\x01", QString(QChar(0)), "ü",
+        "€",   "中", "http://a.com"};
+    std::mt19937 rng(1234);
+    const int colours[] = {5, 11, 12, 13, 14, 15, 16, 22, 25, 26, 31, 99};
+    QStringList expectedPlain;
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        const int count = int(rng() % 12);
+        for (int k = 0; k < count; ++k)
+            line += pieces.at(int(rng() % pieces.size()));
+        view->text(line, colours[rng() % std::size(colours)]);
+        QString plain = line;
+        plain.remove(QChar(1));
+        plain.remove(QChar(0));
+        ASSERT_EQ(view->lineCount(), i + 1) << line.toStdString();
+        const QString got = view->surface()->plainLine(i);
+        // A link at the very end gains one blank; nothing else changes.
+        EXPECT_TRUE(got == plain || got == plain + u' ') << line.toStdString() << " -> " << got.toStdString();
+        expectedPlain.append(got);
+    }
+    for (int i = 0; i < expectedPlain.size(); ++i)
+        EXPECT_EQ(view->surface()->plainLine(i), expectedPlain.at(i));
+    view->REFRESHit(QString(), -1, QString(), false);
+    for (int i = 0; i < expectedPlain.size(); ++i)
+        EXPECT_EQ(view->surface()->plainLine(i), expectedPlain.at(i));
+}
+
+TEST_F(VexRichTextTest, LongLinesFullOfLinksAndWords)
+{
+    prog().options().WordMatch = {QStringLiteral("de"), QStringLiteral("a")};
+    QSignalSpy links(view.get(), &VexRichText::MatrixFound);
+    const QString line = QStringLiteral("bob: see ") + QStringLiteral("a.de ").repeated(20000);
+    view->text(line, 11);
+    ASSERT_EQ(view->lineCount(), 1);
+    EXPECT_EQ(view->surface()->plainLine(0), line);
+    EXPECT_EQ(links.count(), 20000);
+    const QList<RichMarkup::Segment> segs = RichMarkup::parse(view->storedLine(0));
+    EXPECT_EQ(segs.at(1), (RichMarkup::Segment{VexRichText::ColourLink, QStringLiteral("a.de")}));
+}
+
+TEST_F(VexRichTextTest, KeepsTheNewestTwentyThousandLines)
+{
+    for (int i = 0; i < VexRichText::kMaxLines + 5; ++i)
+        view->text(QStringLiteral("bob: ") + QString::number(i), 11);
+    EXPECT_EQ(view->lineCount(), 20000);
+    EXPECT_EQ(view->surface()->plainLine(0), QStringLiteral("bob: 5"));
+    view->REFRESHit(QString(), -1, QString(), false);
+    EXPECT_EQ(view->lineCount(), 20000);
+    EXPECT_EQ(view->surface()->plainLine(0), QStringLiteral("bob: 5"));
+    EXPECT_EQ(view->surface()->plainLine(19999), QStringLiteral("bob: 20004"));
+}
+
+TEST_F(VexRichTextTest, ClearStartsAfresh)
+{
+    view->text(QStringLiteral("bob: one"), 11);
+    view->Clear();
+    EXPECT_EQ(view->lineCount(), 0);
+    view->text(QStringLiteral("bob: two"), 11);
+    EXPECT_EQ(stored(), QStringList{"<11>bob: two"});
+}
+
+TEST_F(VexRichTextTest, MarkerHelpers)
+{
+    QString marker = QChar(1) + QStringLiteral("15") + QChar(1);
+    EXPECT_EQ(VexRichText::GInt(marker), 15);
+    EXPECT_EQ(marker, QStringLiteral("15"));
+    QString bad = QStringLiteral("x");
+    EXPECT_EQ(VexRichText::GInt(bad), 0);
+    QString word = m("<13>www.x.de<11>");
+    EXPECT_EQ(VexRichText::URLParsing(word), QStringLiteral("www.x.de"));
+    EXPECT_EQ(word, QStringLiteral("www.x.de"));
+    QString junk = QString(QChar(1));
+    EXPECT_EQ(VexRichText::URLParsing(junk), QString());
+}
+
+TEST_F(VexRichTextTest, NickListAndNickTest)
+{
+    prog().tables().OptionFlags[8] = true;
+    view->UserJoin(QStringLiteral("Bob#Ann##"));
+    EXPECT_EQ(view->nickList(), QStringLiteral("#bob#ann#"));
+    view->UserJoin(QStringLiteral("Carl"));
+    view->UserJoin(QStringLiteral("carl"));
+    view->UserJoin(QStringLiteral("Da:xx:ve"));
+    view->UserJoin(QStringLiteral("Ed:"));
+    EXPECT_EQ(view->nickList(), QStringLiteral("#bob#ann#Carl#Dave#Ed:#"));
+
+    struct Case
+    {
+        const char *word;
+        int viewMode;
+        bool option;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"bob", 1, true, true},   {"BOB", 1, true, true},  {"carl", 1, true, true}, {"bob", 3, true, false},
+        {"bob", 1, false, false}, {"zed", 1, true, false}, {" ", 1, true, false},   {"", 1, true, false},
+    };
+    for (const Case &c : cases) {
+        view->ViewMode = c.viewMode;
+        prog().tables().OptionFlags[8] = c.option;
+        EXPECT_EQ(view->UserProof(QString::fromUtf8(c.word)), c.expected) << c.word << " " << c.viewMode;
+    }
+    view->ViewMode = 1;
+    prog().tables().OptionFlags[8] = true;
+    view->UserJoin(QStringLiteral("#Me#bob#"));
+    EXPECT_FALSE(view->UserProof(QStringLiteral("me")));
+}
+
+TEST_F(VexRichTextTest, WordsAndLinks)
+{
+    const struct
+    {
+        const char *word;
+        const char *clean;
+    } clean[] = {{"bob,", "bob"}, {"bob:,#", "bob"}, {" ", " "}, {",", ""}, {"a,b", "a,b"}};
+    for (const auto &c : clean)
+        EXPECT_EQ(VexRichText::CleanWord(QString::fromUtf8(c.word)), QString::fromUtf8(c.clean)) << c.word;
+
+    const struct
+    {
+        const char *word;
+        const char *link;
+    } links[] = {
+        {"(http://a.de)", "http://a.de"},
+        {"see:www.a.de,", "www.a.de"},
+        {"www.a.de..", "www.a.de."},
+        {"www.sex.de", ""},
+        {"Talkoria.de", ""},
+        {"x.Talkoria.de", "x.Talkoria.de"},
+    };
+    for (const auto &c : links) {
+        QString w = QString::fromUtf8(c.word);
+        EXPECT_EQ(view->URLCheck(w, false), QString::fromUtf8(c.link)) << c.word;
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    QString blocked = QStringLiteral("www.ficken.de");
+    view->URLCheck(blocked, true);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Sicherung"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Diese URL ist gesperrt. Sie ist als unseriös eingestuft."));
+    EXPECT_TRUE(blocked.isEmpty());
+
+    // Before the server has named itself, no word of eleven characters is a link.
+    prog().srv().ServerName.clear();
+    QString eleven = QStringLiteral("www.abc.com");
+    EXPECT_EQ(view->URLCheck(eleven, false), QString());
+}
+
+TEST_F(VexRichTextTest, ClicksOnNicksAndLinks)
+{
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    prog().tables().OptionFlags[8] = true;
+    view->UserJoin(QStringLiteral("#bob#"));
+    view->text(QStringLiteral("bob: see www.x.de now"), 11);
+    view->surface()->flush();
+    QWidget *surface = view->surface()->viewport();
+
+    QSignalSpy nick(view.get(), &VexRichText::NickClick);
+    QSignalSpy dnick(view.get(), &VexRichText::USERKlickD);
+    QSignalSpy rnick(view.get(), &VexRichText::USERMouseR);
+    QSignalSpy down(view.get(), &VexRichText::ButtonDown);
+    QSignalSpy plain(view.get(), &VexRichText::PlainClick);
+    QSignalSpy open(view.get(), &VexRichText::OpenURLRequested);
+
+    const QPoint onNick = pointAfter(QString());
+    QTest::mouseClick(surface, Qt::LeftButton, {}, onNick);
+    ASSERT_EQ(nick.count(), 1);
+    EXPECT_EQ(nick.at(0).at(0).toString(), QStringLiteral("bob"));
+    EXPECT_EQ(down.count(), 1);
+    EXPECT_EQ(down.at(0).at(0).toInt(), 1);
+    EXPECT_GE(plain.count(), 1);
+    EXPECT_EQ(open.count(), 0);
+
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, onNick);
+    ASSERT_EQ(dnick.count(), 1);
+    EXPECT_EQ(dnick.at(0).at(0).toString(), QStringLiteral("bob"));
+
+    down.clear();
+    QTest::mousePress(surface, Qt::RightButton, {}, onNick);
+    ASSERT_EQ(rnick.count(), 1);
+    EXPECT_EQ(view->Markierung(), QStringLiteral("bob:"));
+    EXPECT_EQ(down.count(), 0);
+    QTest::mouseRelease(surface, Qt::RightButton, {}, onNick);
+
+    QTest::mouseClick(surface, Qt::LeftButton, {}, pointAfter(QStringLiteral("bob: see ")));
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.at(0).at(0).toString(), QStringLiteral("www.x.de"));
+
+    // The view of a dialog knows no nicks: a right press is a plain button press.
+    view->ViewMode = 3;
+    rnick.clear();
+    down.clear();
+    nick.clear();
+    QTest::mousePress(surface, Qt::RightButton, {}, onNick);
+    QTest::mouseRelease(surface, Qt::RightButton, {}, onNick);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, onNick);
+    EXPECT_EQ(rnick.count(), 0);
+    EXPECT_EQ(nick.count(), 0);
+    ASSERT_GE(down.count(), 1);
+    EXPECT_EQ(down.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(VexRichTextTest, ClickOnABlockedLinkWarns)
+{
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->text(QStringLiteral("bob: see www.sex.de now"), 11);
+    view->surface()->flush();
+    QSignalSpy open(view.get(), &VexRichText::OpenURLRequested);
+    QTest::mouseClick(view->surface()->viewport(), Qt::LeftButton, {},
+                      pointAfter(QStringLiteral("bob: see ")));
+    EXPECT_EQ(open.count(), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Sicherung"));
+}
+
+TEST_F(VexRichTextTest, ScrollHaltKeepsTheReaderInPlace)
+{
+    QSignalSpy state(view.get(), &VexRichText::ScrollState);
+    for (int i = 0; i < 60; ++i)
+        view->text(QStringLiteral("bob: line ") + QString::number(i), 11);
+    view->surface()->flush();
+    QScrollBar *bar = view->surface()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    view->ScrollIt();
+    EXPECT_TRUE(view->scrollHalted());
+    ASSERT_EQ(state.count(), 1);
+    EXPECT_FALSE(state.at(0).at(0).toBool());
+    bar->setValue(3);
+    for (int i = 0; i < 30; ++i)
+        view->text(QStringLiteral("bob: more"), 11);
+    EXPECT_EQ(view->surface()->firstVisibleLine(), 3);
+
+    view->Scroll(false);
+    EXPECT_TRUE(state.at(1).at(0).toBool());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    view->text(QStringLiteral("bob: newest"), 11);
+    view->surface()->flush();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // A full rebuild ends with the newest line in view, also while halted.
+    view->Scroll(true);
+    bar->setValue(0);
+    view->REFRESHit(QString(), -1, QString(), false);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(VexRichTextTest, ChatLogs)
+{
+    prog().console();
+    prog().options().WordMatch.clear();
+    view->text(QStringLiteral("bob: a\\b {c} <b>&\"'"), 11);
+    view->text(QStringLiteral("ann: Grüße € 中 www.x.de"), 11);
+    const QString rtf = m_dir->filePath(QStringLiteral("log.rtf"));
+    const QString html = m_dir->filePath(QStringLiteral("log.html"));
+    const QString text = m_dir->filePath(QStringLiteral("log.txt"));
+
+    EXPECT_FALSE(view->SaveT());
+    EXPECT_FALSE(QFile::exists(rtf));
+
+    ASSERT_TRUE(view->Save(text, ChatLog::Plain));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("bob: a\\b {c} <b>&\"'\r\nann: Gr\xFC\xDF"
+                                      "e \x80 ? www.x.de \r\n"));
+    t.close();
+
+    ASSERT_TRUE(view->Save(html, ChatLog::Html));
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = h.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 9); // eight lines, each ending in CR LF
+    EXPECT_EQ(lines[0], QByteArray("<HTML>\r"));
+    EXPECT_EQ(lines[2], QByteArray("<TITLE>Kovra Logfile</TITLE>\r"));
+    EXPECT_EQ(lines[7], QByteArray("</HTML>\r"));
+    const QByteArray body = lines[5];
+    EXPECT_TRUE(body.contains("bob: a\\b {c} &lt;b&gt;&amp;&quot;&#39;")) << body.toStdString();
+    EXPECT_TRUE(body.contains("Gr&#252;&#223;e &#8364; &#20013; ")) << body.toStdString();
+    EXPECT_FALSE(body.contains("<b>"));
+    h.close();
+
+    ASSERT_TRUE(view->Save(rtf, ChatLog::Rtf));
+    QFile r(rtf);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray doc = r.readAll();
+    EXPECT_TRUE(doc.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(doc.endsWith("}\r\n"));
+    EXPECT_TRUE(doc.contains("bob: a\\\\b \\{c\\} <b>&\"'\\par")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("Gr\\'fc\\'dfe \\'80 \\u20013? ")) << doc.toStdString();
+    EXPECT_TRUE(doc.contains("\\cf14\\ul www.x.de")) << doc.toStdString();
+    EXPECT_EQ(doc.count('{'), doc.count('}') - doc.count("\\}") + doc.count("\\{"));
+    r.close();
+
+    // SaveT writes the remembered kind again, now with the new line.
+    view->text(QStringLiteral("bob: later"), 11);
+    EXPECT_TRUE(view->SaveT());
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(r.readAll().contains("bob: later\\par}"));
+    r.close();
+
+    // AutoSave rewrites after every line.
+    view->AutoSave = true;
+    view->text(QStringLiteral("bob: auto"), 11);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(r.readAll().contains("bob: auto\\par}"));
+    r.close();
+    view->AutoSave = false;
+
+    // A failed write is reported.
+    EXPECT_FALSE(view->Save(m_dir->filePath(QStringLiteral("missing/folder/log.txt")), ChatLog::Plain));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("---Chatlog konnte nicht gespeichert werden")));
+    // A kind outside 1..3 leaves an empty file.
+    ASSERT_TRUE(view->Save(text, 7));
+    EXPECT_EQ(QFile(text).size(), 0);
+}
+
+TEST_F(VexRichTextTest, Printing)
+{
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int i = 0; i < 40; ++i)
+        view->text(QStringLiteral("bob: line ") + QString::number(i), 11);
+    view->Scroll(true);
+    view->surface()->flush();
+    view->surface()->verticalScrollBar()->setValue(10);
+    const QString part = view->printText(true);
+    EXPECT_TRUE(part.startsWith(QStringLiteral("bob: line 10\n"))) << part.toStdString();
+    EXPECT_TRUE(part.endsWith(QStringLiteral("bob: line 39")));
+    EXPECT_TRUE(view->printText(false).startsWith(QStringLiteral("bob: line 0\nbob: line 1\n")));
+
+    struct Case
+    {
+        int answer;
+        bool printed;
+    };
+    const Case cases[] = {{BtnYes3, true}, {BtnNo3, true}, {BtnCancel3, false}};
+    for (const Case &c : cases) {
+        const QString pdf = m_dir->filePath(QStringLiteral("print%1.pdf").arg(c.answer));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        m_boxes.clear();
+        answerButton(c.answer);
+        view->gDrucken(&printer);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].title, QStringLiteral("Drucken"));
+        EXPECT_EQ(m_boxes[0].bar, BarYesNoCancel);
+        EXPECT_EQ(QFile::exists(pdf), c.printed) << c.answer;
+    }
+}

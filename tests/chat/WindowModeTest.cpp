@@ -1,0 +1,256 @@
+#include "support/ProgramFixture.h"
+
+#include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "platform/Winsock.h"
+#include "protocol/Srv.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace {
+
+const QString kConnectQuestion =
+    QStringLiteral("Du hast dich nicht in den Chat eingewählt. Möchtest du dich jetzt einwählen?");
+
+// A child window that records the layouts it is asked for.
+class LayoutProbe : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void FormResize(int mode) { modes.append(mode); }
+    QList<int> modes;
+};
+
+} // namespace
+
+class WindowModeTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
+        prog().mainMdi().show();
+        m_boxes.clear();
+    }
+
+    // A dialog window as its opener registers it.
+    QLineEdit *openDialog(int slot, const QString &nick)
+    {
+        auto *window = new QLineEdit(nick + QStringLiteral(" wrote this"));
+        window->setWindowTitle(nick);
+        prog().tasks().setWindow(TaskDialog, slot, window);
+        prog().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
+        prog().mainMdi().addChild(window)->show();
+        return window;
+    }
+
+    bool framed(QWidget *window)
+    {
+        for (QMdiSubWindow *sub : prog().mainMdi().mdiArea()->subWindowList()) {
+            if (sub->widget() == window)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
+{
+    nStatus &console = prog().console();
+    GetCanvas(QStringLiteral("a line before the switch"));
+    QLineEdit *dialog = openDialog(0, QStringLiteral("anna"));
+    auto *stranger = new QLineEdit(QStringLiteral("not registered"));
+    prog().mainMdi().addChild(stranger)->show();
+
+    SwitchToSdi();
+    EXPECT_TRUE(prog().SdiMode);
+    for (QWidget *window : {static_cast<QWidget *>(&console), static_cast<QWidget *>(dialog)}) {
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_FALSE(framed(window));
+        EXPECT_TRUE(window->isVisible());
+        // Still owned by the frame, so it ends with the program.
+        EXPECT_EQ(window->parentWidget(), &prog().mainMdi());
+    }
+    EXPECT_TRUE(framed(stranger));
+    EXPECT_TRUE(console.text().contains(QStringLiteral("a line before the switch")));
+    EXPECT_EQ(dialog->text(), QStringLiteral("anna wrote this"));
+
+    SwitchToMdi();
+    EXPECT_FALSE(prog().SdiMode);
+    EXPECT_TRUE(framed(&console));
+    EXPECT_TRUE(framed(dialog));
+    EXPECT_FALSE(console.isWindow());
+    EXPECT_TRUE(console.text().contains(QStringLiteral("a line before the switch")));
+    EXPECT_EQ(dialog->text(), QStringLiteral("anna wrote this"));
+    EXPECT_EQ(prog().tasks().TaskCount(), 2);
+}
+
+TEST_F(WindowModeTest, SwitchingTwiceToTheSameModeChangesNothing)
+{
+    QLineEdit *dialog = openDialog(3, QStringLiteral("ben"));
+    SwitchToMdi();
+    EXPECT_TRUE(framed(dialog));
+    EXPECT_EQ(prog().mainMdi().mdiArea()->subWindowList().size(), 2);
+    SwitchToSdi();
+    SwitchToSdi();
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_TRUE(prog().mainMdi().mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(WindowModeTest, PaintTextShowsTheAmpersand)
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QFontMetrics metrics(painter.font());
+
+    QRect measured(0, 0, 10, 10);
+    EXPECT_EQ(PaintText(painter, QStringLiteral("a&b"), measured, DtCalcRect), 0);
+    // All three characters are measured (up to a rounded pixel), the "&" once.
+    EXPECT_NEAR(measured.width(), metrics.horizontalAdvance(QStringLiteral("a&b")), 1);
+    EXPECT_LT(measured.width(), metrics.horizontalAdvance(QStringLiteral("a&&b")));
+
+    QRect box(0, 0, 200, 40);
+    painter.setPen(Qt::black);
+    PaintText(painter, QStringLiteral("a&b"), box, 0);
+    painter.end();
+    // The "&" is drawn between the letters: ink in the middle third of the text.
+    const int third = metrics.horizontalAdvance(QStringLiteral("a"));
+    bool ink = false;
+    for (int x = third; x < third + metrics.horizontalAdvance(QStringLiteral("&")); ++x) {
+        for (int y = 0; y < metrics.height(); ++y)
+            ink = ink || image.pixelColor(x, y) != QColor(Qt::white);
+    }
+    EXPECT_TRUE(ink);
+
+    EXPECT_EQ(EscapeAmpersand(QStringLiteral("Tom & Jerry&&")), QStringLiteral("Tom && Jerry&&&&"));
+}
+
+TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)
+{
+    int inner = 0;
+    prog().msgBoxHandler = [&](const MsgRequest &request) {
+        m_boxes.push_back(request);
+        // A second offer while the question is open asks nothing.
+        if (inner++ == 0)
+            AskConnect();
+        return MsgResult{BtnNo, false, {}};
+    };
+    AskConnect();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Connection"));
+    EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
+    EXPECT_EQ(m_boxes[0].bar, int(BarYesNo));
+    EXPECT_EQ(m_boxes[0].icon, int(Icon1));
+    EXPECT_FALSE(prog().AskConnectBusy);
+    EXPECT_EQ(prog().srv().socket().State(), int(Winsock::sckClosed));
+
+    // Answered, it may be asked again.
+    AskConnect();
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
+{
+    answerButton(BtnNo);
+    prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
+    EXPECT_EQ(prog().srv().socket().State(), int(Winsock::sckClosed));
+
+    // Right after a connection ended no offer is made.
+    prog().srv().Ende();
+    prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(WindowModeTest, AskConnectStaysQuietWhileAReconnectIsHeldBack)
+{
+    prog().mainMdi().ForbidReconnect->start();
+    AskConnect();
+    EXPECT_TRUE(m_boxes.empty());
+    prog().mainMdi().ForbidReconnect->stop();
+    answerButton(BtnNo);
+    AskConnect();
+    EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(WindowModeTest, AskConnectStaysQuietWhileTheSocketIsOpen)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    prog().srv().socket().Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+    ASSERT_NE(prog().srv().socket().State(), int(Winsock::sckClosed));
+    AskConnect();
+    EXPECT_TRUE(m_boxes.empty());
+    prog().srv().socket().Close();
+}
+
+TEST_F(WindowModeTest, AntiFlickerMarksTheActiveChildOnlyWhenMaximised)
+{
+    nStatus &console = prog().console();
+    QMdiArea *mdi = prog().mainMdi().mdiArea();
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(console.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    mdi->setActiveSubWindow(sub);
+    sub->showNormal();
+    console.AntiFlicker = 0;
+    SetActiveAntiFlicker();
+    EXPECT_EQ(console.AntiFlicker, 0);
+    sub->showMaximized();
+    console.AntiFlicker = 0;
+    SetActiveAntiFlicker();
+    EXPECT_NE(console.AntiFlicker, 0);
+}
+
+TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
+{
+    struct Row
+    {
+        const char *label;
+        bool pending;
+        int lastChild;
+        int lastFrame;
+        int state;
+        bool ownLayout;
+        bool pendingAfter;
+        int lastChildAfter;
+        QList<int> layouts;
+    };
+    const Row rows[] = {
+        {"new window after a maximised one", true, 2, 0, 2, true, false, 2, {}},
+        {"new window waits while the others are maximised", true, 2, 0, 0, false, true, 2, {}},
+        {"restoring lays out all windows once", false, 2, 0, 0, false, false, 0, {1}},
+        {"minimising lays out all windows once", false, 0, 0, 1, false, false, 1, {1}},
+        {"maximising lays out all windows once", false, 0, 0, 2, false, false, 2, {2}},
+        {"same state: the window lays out itself", false, 0, 0, 0, true, false, 0, {}},
+        {"the frame changed its state", false, 0, 2, 0, false, false, 0, {2}},
+    };
+    LayoutProbe probe;
+    prog().tasks().setWindow(TaskDialog, 0, &probe);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.label);
+        Program &p = prog();
+        p.PendingLayout = r.pending;
+        p.LastChildState = r.lastChild;
+        p.LastFrameState = r.lastFrame;
+        probe.modes.clear();
+        EXPECT_EQ(WindowResizeAll(r.state), r.ownLayout);
+        EXPECT_EQ(p.PendingLayout, r.pendingAfter);
+        EXPECT_EQ(p.LastChildState, r.lastChildAfter);
+        EXPECT_EQ(probe.modes, r.layouts);
+        EXPECT_EQ(p.LastFrameState, 0);
+    }
+}
+
+#include "WindowModeTest.moc"

@@ -1,0 +1,152 @@
+#include "protocol/ProtocolFixture.h"
+
+#include "common/AwayMode.h"
+#include "mainwin/MainMdi.h"
+#include "platform/TickCount.h"
+
+namespace {
+
+// The set bits of a decoded flag number, lowest first.
+std::vector<int> setBits(const UserFlagBits &bits)
+{
+    std::vector<int> on;
+    for (int k = 0; k < int(bits.size()); ++k) {
+        if (bits[k])
+            on.push_back(k);
+    }
+    return on;
+}
+
+std::vector<int> allBits()
+{
+    std::vector<int> v(13);
+    for (int k = 0; k < 13; ++k)
+        v[k] = k;
+    return v;
+}
+
+} // namespace
+
+class AwayModeTest : public ProtocolFixture
+{
+protected:
+    void TearDown() override
+    {
+        TickCount::resetForTest();
+        ProtocolFixture::TearDown();
+    }
+};
+
+TEST_F(AwayModeTest, FlagNumbersDecodeBitByBit)
+{
+    struct Row
+    {
+        const char *text;
+        std::vector<int> bits;
+    };
+    const Row rows[] = {
+        {"0", {}},
+        {"1", {0}},
+        {"2", {1}},
+        {"3", {0, 1}},
+        {"4", {2}},
+        {"5", {0, 2}},
+        {"8", {3}},
+        {"16", {4}},
+        {"24", {3, 4}},
+        {"31", {0, 1, 2, 3, 4}},
+        {"4096", {12}},
+        {"4097", {0, 12}},
+        {"8191", allBits()},
+        // Beyond 13 bits the top-down reduction fills every bit.
+        {"8192", allBits()},
+        {"100000", allBits()},
+        {"-1", {}},
+        {" 5 ", {0, 2}},
+        // Not a number: nothing set, and nothing fails.
+        {"abc", {}},
+        {"5x", {}},
+        {"", {}},
+        {"99999999999999999999999", {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(setBits(DecodeFlagBits(QString::fromUtf8(row.text))), row.bits) << row.text;
+}
+
+TEST_F(AwayModeTest, TheLastDecodedTextIsRemembered)
+{
+    EXPECT_EQ(setBits(DecodeFlagBits(QStringLiteral("5"))), (std::vector<int>{0, 2}));
+    EXPECT_EQ(prog().FlagBitsCacheText, QStringLiteral("5"));
+    // The same text again is answered from the cache, without converting it a second time.
+    prog().FlagBitsCache[7] = true;
+    EXPECT_EQ(setBits(DecodeFlagBits(QStringLiteral("5"))), (std::vector<int>{0, 2, 7}));
+    // A different text replaces the cache entry; the comparison is exact.
+    EXPECT_EQ(setBits(DecodeFlagBits(QStringLiteral(" 5"))), (std::vector<int>{0, 2}));
+    EXPECT_EQ(prog().FlagBitsCacheText, QStringLiteral(" 5"));
+    // At start the cache holds the empty text with every bit off.
+    prog().FlagBitsCacheText.clear();
+    prog().FlagBitsCache = {};
+    EXPECT_EQ(setBits(DecodeFlagBits(QString())), std::vector<int>{});
+}
+
+TEST_F(AwayModeTest, SwitchingOnKeepsTheFirstStartTime)
+{
+    EXPECT_FALSE(IsAway());
+    SetAwayMode(true);
+    EXPECT_TRUE(IsAway());
+    const QString start = srv().AwayStart;
+    bool number = false;
+    start.toLongLong(&number);
+    EXPECT_TRUE(number) << start.toStdString();
+    TickCount::advanceForTest(5000);
+    SetAwayMode(true);
+    EXPECT_EQ(srv().AwayStart, start);
+    EXPECT_TRUE(prog().mainMdi().AwayButtonPressed());
+}
+
+TEST_F(AwayModeTest, SwitchingOffCountsAsInputOnlyWhenAway)
+{
+    srv().LastActivity = QStringLiteral("100");
+    srv().LastActivityTick = 7;
+    SetAwayMode(false);
+    EXPECT_EQ(srv().LastActivity, QStringLiteral("100"));
+    EXPECT_EQ(srv().LastActivityTick, 7);
+
+    SetAwayMode(true);
+    TickCount::advanceForTest(400000);
+    SetAwayMode(false);
+    EXPECT_FALSE(IsAway());
+    EXPECT_TRUE(srv().AwayStart.isEmpty());
+    EXPECT_NE(srv().LastActivity, QStringLiteral("100"));
+    EXPECT_EQ(srv().LastActivityTick, TickCount::now());
+    EXPECT_FALSE(prog().mainMdi().AwayButtonPressed());
+}
+
+// The console's away and back commands print their lines and send nothing; the user's own text
+// ends away mode, an away or note reply does not.
+TEST_F(AwayModeTest, AwayOnAndOffLines)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    prog().tables().PersonalsTable[4].Text = QStringLiteral("Essen");
+    console().Verarbeite(QStringLiteral("away"));
+    EXPECT_TRUE(IsAway());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (Essen)\r\n\r\n")));
+
+    srv().SendUser(QStringLiteral("Anna"), QStringLiteral("Away seit 5 Minuten"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("usAnna#Away seit 5 Minuten")));
+    srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("note: gleich da"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#note: gleich da")));
+    EXPECT_TRUE(IsAway());
+
+    srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("bin wieder da"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#bin wieder da")));
+    EXPECT_FALSE(IsAway());
+
+    console().Verarbeite(QStringLiteral("away"));
+    console().Verarbeite(QStringLiteral("RE"));
+    EXPECT_FALSE(IsAway());
+    EXPECT_TRUE(
+        consoleText().endsWith(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert.\r\n\r\nH:\\Quelmo\\>")));
+    QTest::qWait(150);
+    EXPECT_EQ(m_server.unreadCount(), 0);
+}

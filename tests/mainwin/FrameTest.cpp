@@ -1,0 +1,279 @@
+#include "support/ProgramFixture.h"
+
+#include "chat/TaskTable.h"
+#include "common/Settings.h"
+#include "common/StatusHistory.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "platform/Clipboard.h"
+#include "platform/Tray.h"
+#include "protocol/Srv.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+class FrameTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(main().MDIForm_Load());
+        setTray(false);
+        main().setWindowState(Qt::WindowNoState);
+        main().show();
+    }
+    MainMdi &main() { return prog().mainMdi(); }
+    QString option(const char *key)
+    {
+        return ReadIni(main().OptionsPfad, QStringLiteral("Optionen"), QLatin1String(key));
+    }
+    void setTray(bool available)
+    {
+        prog().tray().setAvailabilityProbe([available] { return available; });
+    }
+    QLabel *panel(int i) { return main().statusPanel(i); }
+};
+
+TEST_F(FrameTest, GeometryIsStoredInTwipsAndRestored)
+{
+    main().setGeometry(30, 40, 800, 600);
+    EXPECT_EQ(option("OptionY"), QStringLiteral("0"));
+    EXPECT_EQ(option("OptionYWidth"), QStringLiteral("12000"));
+    EXPECT_EQ(option("OptionYHeight"), QStringLiteral("9000"));
+    EXPECT_EQ(option("OptionYTop"), QString::number(main().geometry().top() * 15));
+    EXPECT_EQ(option("OptionYLeft"), QString::number(main().geometry().left() * 15));
+
+    const QRect stored = main().geometry();
+    prog().LoadComplete = false;
+    main().setGeometry(10, 10, 500, 400);
+    EXPECT_EQ(option("OptionYWidth"), QStringLiteral("12000"));
+    main().LoadOptionen();
+    EXPECT_EQ(main().geometry(), stored);
+}
+
+TEST_F(FrameTest, NothingIsWrittenBeforeStartUpIsComplete)
+{
+    WriteIni(main().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionYWidth"),
+             QStringLiteral("7"));
+    prog().LoadComplete = false;
+    main().resize(700, 500);
+    main().setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(option("OptionYWidth"), QStringLiteral("7"));
+}
+
+TEST_F(FrameTest, MinimisingWithoutTheTrayOptionKeepsTheWindowOnTheTaskBar)
+{
+    prog().tables().OptionFlags[31] = false;
+    setTray(true);
+    main().setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(option("OptionY"), QStringLiteral("1"));
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_FALSE(prog().tray().isShown());
+}
+
+TEST_F(FrameTest, MinimisingWithTheTrayOptionHidesTheWindowAndAClickBringsItBack)
+{
+    prog().tables().OptionFlags[31] = true;
+    setTray(true);
+    main().setGeometry(50, 60, 820, 610);
+    const QRect before = main().geometry();
+    main().setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(prog().tray().isShown());
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_EQ(prog().tray().tip(), main().windowTitle());
+
+    prog().tray().activate(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_FALSE(main().isMinimized());
+    EXPECT_FALSE(prog().tray().isShown());
+    EXPECT_EQ(main().geometry(), before);
+}
+
+TEST_F(FrameTest, MinimisingOnADesktopWithoutTrayNeverHidesTheWindow)
+{
+    prog().tables().OptionFlags[31] = true;
+    setTray(false);
+    main().setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_FALSE(prog().tray().isShown());
+}
+
+TEST_F(FrameTest, OptionsDialogHidesWithTheMinimisedFrameAndComesBack)
+{
+    aOptionen &options = prog().options();
+    options.show();
+    main().setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_TRUE(main().OptionsHiddenByMinimise);
+    main().setWindowState(Qt::WindowMaximized);
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_FALSE(main().OptionsHiddenByMinimise);
+
+    // A dialog the user had closed stays closed.
+    options.hide();
+    main().setWindowState(Qt::WindowMinimized);
+    main().setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(options.isVisible());
+}
+
+TEST_F(FrameTest, MessagePanelTakesTheFreeWidthButNeverWidensTheFrame)
+{
+    main().resize(800, 500);
+    QTest::qWait(0);
+    const int narrow = panel(1)->width();
+    main().resize(1100, 500);
+    QTest::qWait(0);
+    EXPECT_EQ(panel(1)->width(), narrow + 300);
+
+    StatusMessageAdd(QString(2000, u'x'));
+    main().resize(800, 500);
+    QTest::qWait(0);
+    EXPECT_EQ(main().width(), 800);
+    EXPECT_EQ(panel(1)->width(), narrow);
+}
+
+TEST_F(FrameTest, InnerSizeIsKeptInTwips)
+{
+    main().resize(900, 700);
+    QTest::qWait(0);
+    EXPECT_EQ(prog().FrameInnerWidth, main().mdiArea()->width() * 15);
+    EXPECT_EQ(prog().FrameInnerHeight, main().mdiArea()->height() * 15);
+    EXPECT_GT(prog().FrameInnerWidth, 0);
+}
+
+TEST_F(FrameTest, PanelClickCarriesOutTheTypedAction)
+{
+    prog().srv().SessionId = QStringLiteral("S1");
+    QSignalSpy url(&main(), &MainMdi::statusUrlRequested);
+    QSignalSpy dialog(&main(), &MainMdi::statusDialogRequested);
+    QSignalSpy lists(&main(), &MainMdi::statusListsRequested);
+    QSignalSpy reader(&main(), &MainMdi::statusReaderRequested);
+    Clipboard::setText(QStringLiteral("vorher"));
+
+    StatusMessageAdd(QStringLiteral("Nichts"));
+    main().StatusBar1_PanelClick(1);
+    EXPECT_EQ(url.count() + dialog.count() + lists.count() + reader.count(), 0);
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("vorher"));
+
+    StatusMessageAdd(QStringLiteral("Adresse"), StatusTag::clip(QStringLiteral("10.0.0.7")));
+    main().StatusBar1_PanelClick(1);
+    EXPECT_EQ(Clipboard::text(), QStringLiteral("10.0.0.7"));
+
+    StatusMessageAdd(QStringLiteral("Leer"), StatusTag::clip(QString()));
+    main().StatusBar1_PanelClick(1);
+    EXPECT_EQ(Clipboard::text(), QString());
+
+    StatusMessageAdd(QStringLiteral("Update"),
+                     StatusTag::url(QStringLiteral("https://talkoria.example/download/")));
+    main().StatusBar1_PanelClick(1);
+    ASSERT_EQ(url.count(), 1);
+    EXPECT_EQ(url.at(0).at(0).toString(), QStringLiteral("https://talkoria.example/download/"));
+
+    StatusMessageAdd(QStringLiteral("Ignoriert"), StatusTag::ignoreList());
+    main().StatusBar1_PanelClick(1);
+    ASSERT_EQ(lists.count(), 1);
+    EXPECT_EQ(lists.at(0).at(0).toInt(), 3);
+
+    StatusMessageAdd(QStringLiteral("Mails"), StatusTag::mail(QStringLiteral("5")));
+    main().StatusBar1_PanelClick(1);
+    ASSERT_EQ(reader.count(), 1);
+    EXPECT_EQ(reader.at(0).at(0).toString(),
+              QStringLiteral("https://talkoria.example/ext/mails.php?&sid=S1"));
+
+    // Nicknames that begin like another action are still nicknames.
+    for (const char *nick : {"igor", "clipper", "http://", "#raum", "ig"}) {
+        StatusMessageAdd(QStringLiteral("Freund"), StatusTag::nick(QString::fromUtf8(nick)));
+        main().StatusBar1_PanelClick(1);
+        EXPECT_EQ(dialog.last().at(0).toString(), QString::fromUtf8(nick));
+    }
+    EXPECT_EQ(dialog.count(), 5);
+    EXPECT_EQ(url.count() + lists.count() + reader.count(), 3);
+    EXPECT_EQ(Clipboard::text(), QString());
+}
+
+TEST_F(FrameTest, ALeftClickOnTheMessagePanelActs)
+{
+    QSignalSpy dialog(&main(), &MainMdi::statusDialogRequested);
+    StatusMessageAdd(QStringLiteral("igor wurde zu deiner Freundesliste hinzugefügt"),
+                     StatusTag::nick(QStringLiteral("igor")));
+    QTest::mouseClick(panel(1), Qt::RightButton);
+    EXPECT_EQ(dialog.count(), 0);
+    QTest::mouseClick(panel(1), Qt::LeftButton);
+    ASSERT_EQ(dialog.count(), 1);
+    EXPECT_EQ(dialog.at(0).at(0).toString(), QStringLiteral("igor"));
+}
+
+TEST_F(FrameTest, ServerObjectMessagesAndPanelTextsReachTheStatusBar)
+{
+    Srv &srv = prog().srv();
+    emit srv.statusMessage(QStringLiteral("Verbindung aufgebaut. 12:00:01"), QString());
+    EXPECT_EQ(panel(1)->text(), QStringLiteral("1/1 - Verbindung aufgebaut. 12:00:01"));
+    EXPECT_EQ(main().StatusPanelTag(1), StatusTag::none());
+
+    emit srv.statusMessage(QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."),
+                           Srv::UpdatePage);
+    EXPECT_EQ(main().StatusPanelTag(1), StatusTag::url(Srv::UpdatePage));
+    emit srv.statusMessage(QStringLiteral("igor wurde zu deiner Freundesliste hinzugefügt"),
+                           QStringLiteral("igor"));
+    EXPECT_EQ(main().StatusPanelTag(1), StatusTag::nick(QStringLiteral("igor")));
+
+    emit srv.panelText(2, QStringLiteral("3 s Lag"));
+    emit srv.panelText(3, QStringLiteral("1,50 KByte"));
+    emit srv.panelText(4, QStringLiteral("<b>120</b> User 12,5% Kovra"));
+    emit srv.panelText(9, QStringLiteral("nirgends"));
+    EXPECT_EQ(panel(2)->text(), QStringLiteral("3 s Lag"));
+    EXPECT_EQ(panel(3)->text(), QStringLiteral("1,50 KByte"));
+    EXPECT_EQ(panel(4)->text(), QStringLiteral("<b>120</b> User 12,5% Kovra"));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(panel(i)->textFormat(), Qt::PlainText);
+}
+
+TEST_F(FrameTest, HistoryArrowsStepAndSpringBack)
+{
+    StatusMessageAdd(QStringLiteral("eins"));
+    StatusMessageAdd(QStringLiteral("zwei"));
+    ASSERT_NE(main().HScroll1, nullptr);
+    main().HScroll1->setValue(1);
+    EXPECT_EQ(panel(1)->text(), QStringLiteral("1/2 - eins"));
+    EXPECT_EQ(main().HScroll1->value(), 2);
+    main().HScroll1->setValue(3);
+    EXPECT_EQ(panel(1)->text(), QStringLiteral("2/2 - zwei"));
+    EXPECT_EQ(main().HScroll1->value(), 2);
+}
+
+TEST_F(FrameTest, CloseWindowsClosesChannelsListsAndOnlyWhenAskedDialogs)
+{
+    struct Place
+    {
+        int kind;
+        int index;
+    };
+    const Place places[] = {
+        {TaskChannel, 0}, {TaskChannel, 8}, {TaskDialog, 3}, {TaskChannelList, 1}, {TaskReader, 1}};
+    std::array<QWidget, 5> windows;
+    TaskTable &tasks = prog().tasks();
+    for (int i = 0; i < 5; ++i) {
+        tasks.setWindow(places[i].kind, places[i].index, &windows[i]);
+        windows[i].show();
+    }
+    tasks.ChannelListTask = 2;
+    tasks.ReaderTask = 0; // the reader is not registered: it stays
+
+    main().CloseWindows(false);
+    EXPECT_FALSE(windows[0].isVisible());
+    EXPECT_FALSE(windows[1].isVisible());
+    EXPECT_TRUE(windows[2].isVisible());
+    EXPECT_FALSE(windows[3].isVisible());
+    EXPECT_TRUE(windows[4].isVisible());
+    EXPECT_TRUE(prog().console().isVisible());
+
+    main().CloseWindows(true);
+    EXPECT_FALSE(windows[2].isVisible());
+    tasks.ChannelListTask = 0;
+}

@@ -1,0 +1,201 @@
+#include "support/ProgramFixture.h"
+
+#include "common/PasswordCipher.h"
+#include "common/Settings.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "platform/Files.h"
+#include "platform/ProfileIni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("Profil");
+
+QString enciphered(const QString &password)
+{
+    return PC1Encrypt(password, QString::fromLatin1(kPasswordKey));
+}
+
+} // namespace
+
+class ProfilesTest : public ProgramFixture
+{
+protected:
+    MainMdi &main() { return prog().mainMdi(); }
+    aOptionen &options() { return prog().options(); }
+    QString users() const { return path(QStringLiteral("Users.ini")); }
+    QString value(const char *key, int i)
+    {
+        return ReadIni(users(), kSection, QLatin1String(key) + QString::number(i));
+    }
+    void put(const char *key, int i, const QString &v)
+    {
+        ASSERT_TRUE(WriteIni(users(), kSection, QLatin1String(key) + QString::number(i), v));
+    }
+    QStringList listed()
+    {
+        QStringList nicks;
+        for (int i = 0; i < options().Com2[0]->count(); ++i)
+            nicks << options().Com2[0]->itemText(i);
+        return nicks;
+    }
+    // The login page as the user leaves it when the login is accepted.
+    void login(const QString &nick, const QString &password, bool saveNick, bool savePassword)
+    {
+        options().Com2[0]->setEditText(nick);
+        options().Com3->setText(password);
+        options().Check2->setChecked(saveNick);
+        options().Check3->setChecked(savePassword);
+        main().SaveUsers();
+    }
+};
+
+TEST_F(ProfilesTest, LoadUsersFillsTheTableAndTheLoginPage)
+{
+    put("Nick", 1, QStringLiteral("Bea"));
+    put("Kenn", 1, enciphered(QStringLiteral("pw eins")));
+    put("KSav", 1, QStringLiteral("True"));
+    put("Kenn", 2, enciphered(QStringLiteral("ohne Nick"))); // a profile without a nick is skipped
+    put("Nick", 4, QStringLiteral("Carl"));
+    put("KSav", 4, QStringLiteral("False"));
+    put("Nick", 0, QStringLiteral("Carl"));
+    put("Kenn", 0, enciphered(QStringLiteral("zuletzt")));
+    put("KSav", 0, QStringLiteral("False"));
+    ASSERT_TRUE(main().MDIForm_Load());
+
+    const auto &t = main().ProfileTable;
+    EXPECT_EQ(t[1].Nick, QStringLiteral("Bea"));
+    EXPECT_EQ(t[1].Kenn, QStringLiteral("pw eins"));
+    EXPECT_TRUE(t[1].KSav);
+    EXPECT_EQ(t[2].Nick, QString());
+    EXPECT_EQ(t[2].Kenn, QString());
+    EXPECT_EQ(t[4].Nick, QStringLiteral("Carl"));
+    EXPECT_FALSE(t[4].KSav);
+    EXPECT_EQ(t[0].Nick, QString()); // entry 0 is set by saving only
+    EXPECT_EQ(listed(), QStringList({"Bea", "Carl"}));
+    EXPECT_EQ(options().Com2[0]->currentText(), QStringLiteral("Carl"));
+    EXPECT_EQ(options().Com3->text(), QStringLiteral("zuletzt"));
+    EXPECT_FALSE(options().Check3->isChecked());
+    EXPECT_TRUE(options().Command8->isEnabled());
+}
+
+TEST_F(ProfilesTest, WithoutUsersIniTheProfilesAreEmpty)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(options().Com2[0]->currentText(), QString());
+    EXPECT_EQ(options().Com3->text(), QString());
+    EXPECT_FALSE(options().Command8->isEnabled());
+    EXPECT_FALSE(QFile::exists(users()));
+}
+
+TEST_F(ProfilesTest, SavingWritesAllEntriesOwnerOnlyWithEncipheredPasswords)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Tester"), QStringLiteral("geheim"), true, true);
+
+    QStringList keys;
+    for (int i = 0; i <= 50; ++i)
+        keys << QStringLiteral("Nick%1").arg(i) << QStringLiteral("Kenn%1").arg(i)
+             << QStringLiteral("KSav%1").arg(i);
+    EXPECT_EQ(ProfileIni::keys(users(), kSection), keys);
+    // Without a profile of that nick, the last free entry takes it.
+    for (int i : {0, 50}) {
+        EXPECT_EQ(value("Nick", i), QStringLiteral("Tester"));
+        EXPECT_EQ(value("Kenn", i), enciphered(QStringLiteral("geheim")));
+        EXPECT_EQ(value("KSav", i), QStringLiteral("True"));
+    }
+    EXPECT_NE(value("Kenn", 0), QStringLiteral("geheim"));
+    EXPECT_EQ(value("Nick", 1), QString());
+    EXPECT_EQ(value("KSav", 1), QStringLiteral("False"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Tester")});
+
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(users()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProfilesTest, ANickInOtherCaseUpdatesItsProfile)
+{
+    put("Nick", 7, QStringLiteral("Bea"));
+    put("Kenn", 7, enciphered(QStringLiteral("alt")));
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("BEA"), QStringLiteral("neu"), true, true);
+    EXPECT_EQ(value("Nick", 7), QStringLiteral("BEA"));
+    EXPECT_EQ(value("Kenn", 7), enciphered(QStringLiteral("neu")));
+    EXPECT_EQ(value("Nick", 50), QString());
+    EXPECT_EQ(listed(), QStringList({"Bea", "BEA"})); // the list compares exactly
+}
+
+TEST_F(ProfilesTest, WithFiftyProfilesANewNickReplacesTheLast)
+{
+    for (int i = 1; i <= 50; ++i)
+        put("Nick", i, QStringLiteral("Nick%1").arg(i));
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Neu"), QStringLiteral("pw"), true, true);
+    EXPECT_EQ(value("Nick", 50), QStringLiteral("Neu"));
+    EXPECT_EQ(value("Nick", 49), QStringLiteral("Nick49"));
+}
+
+TEST_F(ProfilesTest, NotSavingTheNickRemovesItsProfileAndKeepsTheLastUsed)
+{
+    put("Nick", 2, QStringLiteral("Bea"));
+    put("Kenn", 2, enciphered(QStringLiteral("pw")));
+    put("KSav", 2, QStringLiteral("True"));
+    put("Nick", 3, QStringLiteral("Carl"));
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Carl"), QStringLiteral("pw3"), true, true);
+    login(QStringLiteral("bea"), QStringLiteral("pw"), false, true);
+    EXPECT_EQ(value("Nick", 2), QString());
+    EXPECT_EQ(value("Kenn", 2), QString());
+    EXPECT_EQ(value("KSav", 2), QStringLiteral("False"));
+    EXPECT_EQ(value("Nick", 0), QStringLiteral("Carl"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Carl")});
+    EXPECT_EQ(options().Com2[0]->currentText(), QStringLiteral("bea"));
+}
+
+TEST_F(ProfilesTest, NotSavingThePasswordStoresItEmpty)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Tester"), QStringLiteral("geheim"), true, false);
+    EXPECT_EQ(value("Nick", 0), QStringLiteral("Tester"));
+    EXPECT_EQ(value("Kenn", 0), QString());
+    EXPECT_EQ(value("KSav", 0), QStringLiteral("False"));
+    EXPECT_EQ(value("Kenn", 50), QString());
+}
+
+TEST_F(ProfilesTest, SavingTheSameProfileTwiceLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Tester"), QStringLiteral("geheim"), true, true);
+    QByteArray first;
+    ASSERT_TRUE(Files::readAll(users(), &first));
+    login(QStringLiteral("Tester"), QStringLiteral("geheim"), true, true);
+    QByteArray second;
+    ASSERT_TRUE(Files::readAll(users(), &second));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Tester")});
+}
+
+TEST_F(ProfilesTest, SavedProfilesComeBackAtTheNextStart)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Tester"), QStringLiteral("ä#ß;x"), true, true);
+    m_program.reset();
+    m_program = std::make_unique<Program>(m_dir->filePath(QStringLiteral("kovra")),
+                                          m_dir->filePath(QStringLiteral("registry.ini")));
+    m_program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
+    ASSERT_TRUE(main().MDIForm_Load());
+    EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("ä#ß;x"));
+    EXPECT_EQ(options().Com2[0]->currentText(), QStringLiteral("Tester"));
+    EXPECT_EQ(options().Com3->text(), QStringLiteral("ä#ß;x"));
+    EXPECT_TRUE(options().Check3->isChecked());
+}

@@ -1,0 +1,229 @@
+#include "support/ProgramFixture.h"
+
+#include "common/Settings.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "platform/Files.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QByteArray bytesOf(const QString &file)
+{
+    QByteArray bytes;
+    Files::readAll(file, &bytes);
+    return bytes;
+}
+
+} // namespace
+
+class OptionsFrameTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(main().MDIForm_Load());
+    }
+
+    MainMdi &main() { return prog().mainMdi(); }
+    aOptionen &options() { return prog().options(); }
+    QString option(int i)
+    {
+        return ReadIni(main().OptionsPfad, QStringLiteral("Optionen"),
+                       QStringLiteral("Optionen") + QString::number(i));
+    }
+    void clickRow(int row)
+    {
+        QListWidget *list = options().List1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+    QList<int> selectedRows()
+    {
+        QList<int> rows;
+        for (QListWidgetItem *item : options().List1->selectedItems())
+            rows << options().List1->row(item);
+        return rows;
+    }
+};
+
+TEST_F(OptionsFrameTest, PageListRowsAndTheirFrames)
+{
+    const QStringList rows = {"Einwahl",
+                              "Proxyserver",
+                              "--------------------",
+                              "Designeditor",
+                              "Messages",
+                              "Buttontexte",
+                              "--------------------",
+                              "Sounds",
+                              "Channel",
+                              "Dialog",
+                              "Globales",
+                              "Sonstiges",
+                              "--------------------",
+                              "KovScript"};
+    ASSERT_EQ(options().List1->count(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(options().List1->item(i)->text(), rows[i]);
+    const int frames[] = {0, 1, -1, 2, 3, 4, -1, 5, 6, 7, 8, 9, -1, 10};
+    for (int row = 0; row < aOptionen::kPageRows; ++row)
+        EXPECT_EQ(aOptionen::DerXTrick(row), frames[row]) << row;
+    EXPECT_EQ(options().windowTitle(), QStringLiteral("Quelmo Kovra"));
+    const QStringList captions = {"Kovra &beenden", "&OK", "&Übernehmen", "&Abbrechen"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(options().OButton[i]->text(), captions[i]);
+}
+
+TEST_F(OptionsFrameTest, TheLoginPageShowsFirst)
+{
+    EXPECT_TRUE(options().isVisible());
+    EXPECT_EQ(options().currentFrame(), 0);
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+}
+
+TEST_F(OptionsFrameTest, SetFrameShowsThePageOfTheRowAndReturnsItsFrame)
+{
+    int row = 4;
+    options().SetFrame(row);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(options().currentFrame(), 3);
+    EXPECT_EQ(selectedRows(), QList<int>{4});
+
+    row = 13;
+    options().SetFrame(row);
+    EXPECT_EQ(row, 10);
+    EXPECT_EQ(options().currentFrame(), 10);
+
+    row = 6;
+    options().SetFrame(row);
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(options().currentFrame(), 10);
+
+    row = -1;
+    options().SetFrame(row);
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(options().currentFrame(), 10);
+}
+
+TEST_F(OptionsFrameTest, ClickingASeparatorKeepsThePageAndSelectsNothing)
+{
+    clickRow(8);
+    EXPECT_EQ(options().currentFrame(), 6);
+    EXPECT_EQ(selectedRows(), QList<int>{8});
+    clickRow(12);
+    EXPECT_EQ(options().currentFrame(), 6);
+    EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+TEST_F(OptionsFrameTest, ChangesMarkNothingUntilStartUpIsDoneOrWhileAPageIsFilled)
+{
+    prog().LoadComplete = false;
+    options().SetChanged(4);
+    EXPECT_EQ(options().PageChanged[4], 0);
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+
+    prog().LoadComplete = true;
+    options().FillingPage = true;
+    options().SetChanged(4);
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+    options().FillingPage = false;
+
+    options().SetChanged(4);
+    EXPECT_EQ(options().PageChanged[4], -1);
+    EXPECT_TRUE(options().OButton[2]->isEnabled());
+    EXPECT_TRUE(options().OButton2Enabled);
+}
+
+TEST_F(OptionsFrameTest, OkStoresOnlyTheMarkedPagesAndHides)
+{
+    ASSERT_EQ(option(8), QStringLiteral("0"));
+    const QByteArray personals = bytesOf(main().PersonalsPfad);
+    options().OptionChecks[8] = 1;
+    options().SetChanged(4);
+    options().PersonalsText[0] = QStringLiteral("nicht markiert");
+    QTest::mouseClick(options().OButton[1], Qt::LeftButton);
+    EXPECT_EQ(option(8), QStringLiteral("1"));
+    EXPECT_TRUE(prog().tables().OptionFlags[8]);
+    EXPECT_EQ(bytesOf(main().PersonalsPfad), personals);
+    EXPECT_FALSE(options().isVisible());
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+    EXPECT_EQ(options().PageChanged, (std::array<int, 16>{}));
+}
+
+TEST_F(OptionsFrameTest, ApplyKeepsTheDialogOpenAndWithoutChangesWritesNothing)
+{
+    const QByteArray before = bytesOf(main().OptionsPfad);
+    options().OptionChecks[8] = 1;
+    options().CaseZwei(); // nothing marked: the Apply button is off
+    EXPECT_EQ(bytesOf(main().OptionsPfad), before);
+
+    options().SetChanged(4);
+    QTest::mouseClick(options().OButton[2], Qt::LeftButton);
+    EXPECT_EQ(option(8), QStringLiteral("1"));
+    EXPECT_TRUE(options().isVisible());
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+}
+
+TEST_F(OptionsFrameTest, CancelReloadsOnlyTheMarkedPagesAndHides)
+{
+    ASSERT_EQ(option(5), QStringLiteral("1"));
+    options().OptionChecks[5] = 0;
+    options().SetChanged(4);
+    options().PersonalsText[0] = QStringLiteral("nicht markiert");
+    QTest::mouseClick(options().OButton[3], Qt::LeftButton);
+    EXPECT_EQ(options().OptionChecks[5], 1);
+    EXPECT_EQ(option(5), QStringLiteral("1"));
+    EXPECT_EQ(options().PersonalsText[0], QStringLiteral("nicht markiert"));
+    EXPECT_FALSE(options().isVisible());
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+    EXPECT_EQ(options().PageChanged, (std::array<int, 16>{}));
+}
+
+TEST_F(OptionsFrameTest, TheCloseBoxAppliesAndOnlyHides)
+{
+    options().OptionChecks[8] = 1;
+    options().SetChanged(4);
+    EXPECT_FALSE(options().close());
+    EXPECT_EQ(option(8), QStringLiteral("1"));
+    EXPECT_FALSE(options().isVisible());
+    EXPECT_TRUE(prog().hasOptions());
+}
+
+TEST_F(OptionsFrameTest, EndingTheProgramFromTheDialogStoresPendingChanges)
+{
+    options().OptionChecks[8] = 1;
+    options().SetChanged(4);
+    QTest::mouseClick(options().OButton[0], Qt::LeftButton);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_TRUE(prog().Quitting);
+    EXPECT_EQ(option(8), QStringLiteral("1"));
+}
+
+TEST_F(OptionsFrameTest, APageFilledByItsOwnCodeMarksNothing)
+{
+    // The design page loaded without applying is marked; the same load while the page is filled is not.
+    options().FillingPage = true;
+    options().LayoutLoad(false);
+    options().FillingPage = false;
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+    options().LayoutLoad(false);
+    EXPECT_TRUE(options().OButton[2]->isEnabled());
+}
+
+TEST_F(OptionsFrameTest, ActivatingTheDialogOnTheLoginPageFocusesTheNicknameBox)
+{
+    options().Com3->setFocus();
+    options().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options()));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&options(), &activate);
+    EXPECT_TRUE(options().Com2[0]->hasFocus());
+}

@@ -1,0 +1,213 @@
+#include "platform/RichText.h"
+
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "<11>abc" stands for Chr(1) "11" Chr(1) "abc".
+QString m(const char *text)
+{
+    QString s = QString::fromUtf8(text);
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i) == u'<') {
+            const qsizetype close = s.indexOf(u'>', i);
+            out += QChar(1) + s.mid(i + 1, close - i - 1) + QChar(1);
+            i = close;
+        } else {
+            out += s.at(i);
+        }
+    }
+    return out;
+}
+
+using RichMarkup::Segment;
+
+} // namespace
+
+TEST(RichTextTest, ParsesMarkerLines)
+{
+    struct Case
+    {
+        const char *name;
+        QString line;
+        QList<Segment> segments;
+    };
+    const Case cases[] = {
+        {"one style", m("<11>hello"), {{11, "hello"}}},
+        {"three styles", m("<11>a <13>b.de<11> c"), {{11, "a "}, {13, "b.de"}, {11, " c"}}},
+        {"empty segment kept", m("<12><15>me: hi"), {{12, ""}, {15, "me: hi"}}},
+        {"text before the first marker", m("pre<5>x"), {{RichMarkup::kNoCode, "pre"}, {5, "x"}}},
+        {"no marker", QStringLiteral("plain"), {{RichMarkup::kNoCode, "plain"}}},
+        {"digits that are no number", m("<1x>a"), {{0, "a"}}},
+        {"too many digits", m("<12345678901>a"), {{0, "a"}}},
+        {"empty code", m("<>a"), {{0, "a"}}},
+        {"unpaired marker ends the line", m("<11>a") + QChar(1) + "7b", {{11, "a"}}},
+        {"markup of other formats is text", m("<11>") + "\\par {b} <b>&amp;", {{11, "\\par {b} <b>&amp;"}}},
+        {"empty line", QString(), {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RichMarkup::parse(c.line), c.segments) << c.name;
+        RichText view;
+        view.appendLine(c.line);
+        EXPECT_EQ(view.line(0), RichMarkup::compose(RichMarkup::parse(c.line))) << c.name;
+    }
+}
+
+TEST(RichTextTest, ComposeIsTheInverseOfParse)
+{
+    const QList<Segment> segments = {{12, ""}, {15, "me: "}, {13, "www.x.de"}, {15, " "}};
+    EXPECT_EQ(RichMarkup::compose(segments), m("<12><15>me: <13>www.x.de<15> "));
+    EXPECT_EQ(RichMarkup::parse(RichMarkup::compose(segments)), segments);
+}
+
+TEST(RichTextTest, ShownTextAndRuns)
+{
+    RichText view;
+    view.appendLine(m("<11>bob: see <13>www.x.de<11> now"));
+    EXPECT_EQ(view.plainLine(0), QStringLiteral("bob: see www.x.de now"));
+    const QList<RichText::Run> runs = view.runs(0);
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[1].start, 9);
+    EXPECT_EQ(runs[1].length, 8);
+    EXPECT_EQ(runs[1].code, 13);
+    // Hidden text in front of the first marker is kept in the model but not shown.
+    view.appendLine(m("hidden<5>shown"));
+    EXPECT_EQ(view.plainLine(1), QStringLiteral("shown"));
+    EXPECT_EQ(view.line(1), m("hidden<5>shown"));
+    EXPECT_EQ(view.plainText(QStringLiteral("\r\n")), QStringLiteral("bob: see www.x.de now\r\nshown"));
+}
+
+TEST(RichTextTest, StylesOutsideTheTableUseTheFallback)
+{
+    RichText view;
+    view.setStyles({{Qt::red, true, false, false}}, {Qt::blue, false, true, false});
+    EXPECT_EQ(view.style(0).colour, QColor(Qt::red));
+    EXPECT_TRUE(view.style(0).bold);
+    EXPECT_EQ(view.style(1).colour, QColor(Qt::blue));
+    EXPECT_EQ(view.style(-1).colour, QColor(Qt::blue));
+    EXPECT_TRUE(view.style(99999).italic);
+}
+
+TEST(RichTextTest, KeepsOnlyTheNewestLines)
+{
+    RichText view;
+    EXPECT_EQ(view.maxLines(), 20000);
+    for (int i = 0; i < 20005; ++i)
+        view.appendLine(m("<11>") + QString::number(i));
+    EXPECT_EQ(view.lineCount(), 20000);
+    EXPECT_EQ(view.plainLine(0), QStringLiteral("5"));
+    EXPECT_EQ(view.plainLine(19999), QStringLiteral("20004"));
+
+    view.setMaxLines(3);
+    EXPECT_EQ(view.lineCount(), 3);
+    EXPECT_EQ(view.plainLine(0), QStringLiteral("20002"));
+    view.setLines({m("<1>a"), m("<1>b"), m("<1>c"), m("<1>d")});
+    EXPECT_EQ(view.lineCount(), 3);
+    EXPECT_EQ(view.plainLine(0), QStringLiteral("b"));
+}
+
+TEST(RichTextTest, FollowsTheNewestLineUnlessHeld)
+{
+    RichText view;
+    view.resize(300, 120);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (int i = 0; i < 50; ++i)
+        view.appendLine(m("<11>line ") + QString::number(i));
+    view.flush();
+    const int top = view.firstVisibleLine();
+    EXPECT_GT(top, 30);
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+
+    view.setFollowing(false);
+    view.verticalScrollBar()->setValue(10);
+    for (int i = 0; i < 20; ++i)
+        view.appendLine(m("<11>more"));
+    EXPECT_EQ(view.firstVisibleLine(), 10);
+
+    // Dropping old lines keeps the reader on the same line.
+    view.setMaxLines(65);
+    EXPECT_EQ(view.firstVisibleLine(), 5);
+    EXPECT_EQ(view.plainLine(5), QStringLiteral("line 10"));
+
+    view.setFollowing(true);
+    view.scrollToEnd();
+    view.appendLine(m("<11>newest"));
+    view.flush();
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+}
+
+TEST(RichTextTest, WordsAndSelection)
+{
+    RichText view;
+    view.resize(400, 200);
+    view.appendLine(m("<11>hello <13>world.de<11> foo"));
+    view.appendLine(m("<11>second line"));
+    view.flush();
+
+    const QFontMetrics fm(view.viewFont());
+    const QPoint onWorld(2 + fm.horizontalAdvance(QStringLiteral("hello wor")), fm.height() / 2);
+    const RichText::Pos pos = view.posAt(onWorld);
+    EXPECT_EQ(pos.line, 0);
+    int start = 0;
+    int length = 0;
+    EXPECT_EQ(view.wordAt(pos, &start, &length), QStringLiteral("world.de"));
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(view.wordAt(RichText::Pos{0, 5}), QStringLiteral(" "));
+    EXPECT_EQ(view.wordAt(RichText::Pos{1, 3}), QStringLiteral("second"));
+    EXPECT_EQ(view.posAt(QPoint(5, 190)).line, 1);
+
+    view.selectInLine(0, start, length);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("world.de"));
+    view.setSelection(RichText::Pos{1, 6}, RichText::Pos{0, 12});
+    EXPECT_EQ(view.selectedText(), QStringLiteral("de foo\nsecond"));
+    EXPECT_EQ(view.selectionLength(), 13);
+    view.clearSelection();
+    EXPECT_EQ(view.selectedText(), QString());
+    view.selectAll();
+    EXPECT_EQ(view.selectedText(QStringLiteral("|")), QStringLiteral("hello world.de foo|second line"));
+}
+
+TEST(RichTextTest, MouseSelectsAndReportsClicks)
+{
+    RichText view;
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.appendLine(m("<11>alpha beta gamma"));
+    view.flush();
+    QSignalSpy pressed(&view, &RichText::mousePressed);
+    QSignalSpy clicked(&view, &RichText::clicked);
+    QSignalSpy doubled(&view, &RichText::doubleClicked);
+
+    const QFontMetrics fm(view.viewFont());
+    const int y = fm.height() / 2;
+    const QPoint onBeta(2 + fm.horizontalAdvance(QStringLiteral("alpha be")), y);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onBeta);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(view.selectedText(), QString());
+
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onBeta);
+    EXPECT_EQ(doubled.count(), 1);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("beta"));
+
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(2, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2 + fm.horizontalAdvance(QStringLiteral("alpha")), y),
+                     QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
+                        QPoint(2 + fm.horizontalAdvance(QStringLiteral("alpha")), y));
+    EXPECT_EQ(view.selectedText(), QStringLiteral("alpha"));
+}

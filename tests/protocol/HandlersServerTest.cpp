@@ -1,0 +1,312 @@
+#include "ProtocolFixture.h"
+
+#include "common/UnixTime.h"
+#include "protocol/Handshake.h"
+
+#include <QTime>
+
+namespace {
+
+// Whether `wanted` appear in `lines` in this order (other lines may stand between them).
+::testing::AssertionResult inOrder(const QStringList &lines, const QStringList &wanted)
+{
+    qsizetype at = 0;
+    for (const QString &w : wanted) {
+        at = lines.indexOf(w, at);
+        if (at < 0)
+            return ::testing::AssertionFailure()
+                   << "\"" << w.toStdString() << "\" missing or out of order in\n"
+                   << lines.join(u'\n').toStdString();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+class HandlersServerTest : public ProtocolFixture
+{
+protected:
+    QStringList consoleLines() { return consoleText().split(QStringLiteral("\r\n")); }
+};
+
+TEST_F(HandlersServerTest, TheLoginRoadFromConnectToThePostLoginRequests)
+{
+    srv().channelListChannel = [] { return std::optional<QString>(QStringLiteral("Quiz")); };
+    QSignalSpy accepted(&srv(), &Srv::loginAccepted);
+    // The greeting, the client information, "sn" and "su" with the nick, in this order.
+    ASSERT_TRUE(connectDirect(QStringLiteral("Tester"), QStringLiteral("geheim")));
+    EXPECT_FALSE(srv().PasswordSent);
+
+    m_server.sendLine(QStringLiteral("shAbC12"));
+    EXPECT_TRUE(
+        m_server.expectLine(QStringLiteral("sh") + HandshakeDigest(QStringLiteral("AbC12"), ClientKey)));
+    m_server.sendLine(QStringLiteral("sp"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
+    EXPECT_TRUE(srv().PasswordSent);
+    EXPECT_FALSE(srv().LoggedIn);
+
+    m_server.sendLine(QStringLiteral("sl1#x#S3ss10n"));
+    for (const char *line : {"cuQuiz", "bx", "sw", "sv", "sz", "sd1"})
+        EXPECT_TRUE(m_server.expectLine(QString::fromLatin1(line)));
+    EXPECT_TRUE(srv().LoggedIn);
+    EXPECT_EQ(srv().SessionId, QStringLiteral("S3ss10n"));
+    EXPECT_EQ(srv().AccountKind, 1);
+    EXPECT_FALSE(srv().CaseSensitive);
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_TRUE(
+        inOrder(consoleLines(),
+                {QStringLiteral("...Verbindung aufgebaut"), QStringLiteral("...Userlisten vorbereitet"),
+                 QStringLiteral("...Handshake senden"), QStringLiteral("...Sende Kennwort"),
+                 QStringLiteral("...Case Insensitive"), QStringLiteral("...Registrierter Benutzer"),
+                 QStringLiteral("...Login bestätigt und akzeptiert")}));
+}
+
+TEST_F(HandlersServerTest, WithoutANickTheLoginEndsWithSeAndABlankPasswordIsNotSent)
+{
+    ASSERT_TRUE(connectDirect(QString(), QStringLiteral("   ")));
+    m_server.sendLine(QStringLiteral("sp"));
+    // Nothing answers the request; the next line on the wire is the one sent after it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().PasswordSent; }, 3000));
+    srv().GetTime();
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sz")));
+}
+
+TEST_F(HandlersServerTest, WithOption30TheChannelListIsNotAskedFor)
+{
+    prog().tables().OptionFlags[30] = true;
+    ASSERT_TRUE(connectDirect());
+    m_server.sendLine(QStringLiteral("sl0"));
+    for (const char *line : {"bx", "sw", "sv", "sz"})
+        EXPECT_TRUE(m_server.expectLine(QString::fromLatin1(line)));
+    srv().Ping();
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
+}
+
+TEST_F(HandlersServerTest, TheAccountKindLine)
+{
+    struct Row
+    {
+        const char *kind;
+        QString line; // "" for none
+        qint32 stored;
+    };
+    const Row rows[] = {
+        {"0", QStringLiteral("...Unregistrierter Benutzer"), 0},
+        {"1", QStringLiteral("...Registrierter Benutzer"), 1},
+        {"2", QString(), 2},
+        {"3", QStringLiteral("...Besondere Serverrechte"), 3},
+        {"-4", QString(), -4},
+        {"abc", QString(), -4}, // no number: the kind stays as it was
+        {"9999999999", QString(), -4},
+    };
+    for (const Row &row : rows) {
+        console().Verarbeite(QStringLiteral("cls"));
+        receive(QStringLiteral("sl") + QLatin1String(row.kind) + QStringLiteral("#x#id\n"));
+        const QStringList lines = consoleLines();
+        const qsizetype caseLine = lines.indexOf(QStringLiteral("...Case Insensitive"));
+        const qsizetype accepted = lines.indexOf(QStringLiteral("...Login bestätigt und akzeptiert"));
+        ASSERT_GE(caseLine, 0) << row.kind;
+        // The kind's line, if any, stands right between the two.
+        if (row.line.isEmpty()) {
+            EXPECT_EQ(accepted, caseLine + 1) << row.kind;
+        } else {
+            EXPECT_TRUE(accepted == caseLine + 2 && lines.at(caseLine + 1) == row.line) << row.kind;
+        }
+        EXPECT_EQ(srv().AccountKind, row.stored) << row.kind;
+    }
+}
+
+TEST_F(HandlersServerTest, EveryRefusalCodeItsLineItsBoxAndTheEndOfTheSession)
+{
+    const QString support = Srv::SupportAddress;
+    struct Row
+    {
+        int code;
+        QString text;
+        bool box;
+    };
+    const Row rows[] = {
+        {2, QStringLiteral("Der Floodschutz vom Server hat dich automatisch vom Server entfernt"), false},
+        {3, QStringLiteral("TimeOut: Der Client hat dem Sever zu lange nicht geantwortet"), false},
+        {4, QStringLiteral("Ein Nutzer loggt mit diesem Nicknamen ein"), false},
+        {5, QStringLiteral("Admin: Du wurdest vom Server gekickt."), true},
+        {6, QStringLiteral("Der Server wird neu gestartet."), false},
+        {7, QStringLiteral("Nickname zu lang. Max. Admin"), true},
+        {8, QStringLiteral("Nickname zu kurz. Min. Admin"), true},
+        {9, QStringLiteral("Verbotene Zeichen im Nicknamen: Admin"), true},
+        {10, QStringLiteral("Falsches Kennwort"), true},
+        {11, QStringLiteral("Nickname gebannt"), false},
+        {12, QStringLiteral("Nickname verboten"), false},
+        {13, QStringLiteral("Der Nickname wird bereits verwendet. Wähle einen anderen Namen"), true},
+        {14, QStringLiteral("Server voll. Versuch es später nochmal"), true},
+        {15, QStringLiteral("Über deine IP-Adresse sind zu viele Nutzer eingeloggt"), false},
+        {16,
+         QStringLiteral("Der Client ist nicht bekannt. Diese Fehlerbeschreibung bitte an ") + support +
+             QStringLiteral(" senden."),
+         false},
+        {17,
+         QStringLiteral("Der Handshake ist nicht korrekt. Diese Fehlerbeschreibung bitte an ") + support +
+             QStringLiteral(" senden"),
+         false},
+        {18,
+         QStringLiteral(
+             "Dieser Client ist veraltet. Der Download zu der aktuellen Version wird jetzt gestartet."),
+         true},
+        {1, QString(), false},
+        {19, QString(), false},
+    };
+    QStringList opened;
+    bool textShownBeforeOpening = false;
+    QObject::connect(&srv(), &Srv::urlOpenRequested, &srv(), [&](const QString &url) {
+        opened << url;
+        textShownBeforeOpening = consoleText().contains(QStringLiteral("Dieser Client ist veraltet"));
+    });
+    for (const Row &row : rows) {
+        const QString name = QString::number(row.code);
+        ASSERT_TRUE(connectDirect()) << row.code;
+        console().Verarbeite(QStringLiteral("cls"));
+        const size_t boxes = m_boxes.size();
+        m_server.sendLine(QStringLiteral("se") + name + QStringLiteral("#Admin#egal"));
+        // The session ends with the log-off line and a closed socket.
+        EXPECT_TRUE(m_server.expectLine(QStringLiteral("se"))) << row.code;
+        EXPECT_TRUE(m_server.waitForDisconnect()) << row.code;
+        EXPECT_EQ(srv().socket().State(), 0) << row.code;
+        EXPECT_TRUE(consoleLines().contains(QStringLiteral("---") + row.text)) << row.code;
+        ASSERT_EQ(m_boxes.size(), boxes + (row.box ? 1 : 0)) << row.code;
+        if (row.box) {
+            const MsgRequest &box = m_boxes.back();
+            EXPECT_EQ(box.title, QStringLiteral("Login")) << row.code;
+            EXPECT_EQ(box.text, row.text) << row.code;
+            EXPECT_EQ(box.icon, Icon3) << row.code;
+            EXPECT_EQ(box.bar, BarOk) << row.code;
+            EXPECT_EQ(box.kind, KindMessage) << row.code;
+        }
+        // Only the restart leaves the way open for the automatic reconnect.
+        EXPECT_EQ(srv().EndRequested, row.code != 6) << row.code;
+    }
+    EXPECT_EQ(opened, QStringList{Srv::UpdatePage});
+    EXPECT_FALSE(textShownBeforeOpening);
+}
+
+TEST_F(HandlersServerTest, ACodeThatIsNoNumberStillEndsTheSession)
+{
+    for (const char *code : {"", "x5", "99999999999", "4294967301"}) {
+        ASSERT_TRUE(connectDirect()) << code;
+        const size_t boxes = m_boxes.size();
+        m_server.sendLine(QStringLiteral("se") + QLatin1String(code) + QStringLiteral("#Admin"));
+        EXPECT_TRUE(m_server.expectLine(QStringLiteral("se"))) << code;
+        EXPECT_TRUE(m_server.waitForDisconnect()) << code;
+        EXPECT_EQ(m_boxes.size(), boxes) << code;
+        EXPECT_TRUE(consoleLines().contains(QStringLiteral("---"))) << code;
+    }
+}
+
+TEST_F(HandlersServerTest, TheVersionNoticeOnlyForAnotherVersion)
+{
+    QSignalSpy status(&srv(), &Srv::statusMessage);
+    const QString own = QString::number(versionDigits().toInt());
+    receive(QStringLiteral("sy") + own + u'\n');
+    EXPECT_EQ(status.size(), 0);
+    // Any other text counts, also a lower number or the same number with a leading zero.
+    for (const QString &other : {QStringLiteral("9999"), QStringLiteral("0"), QStringLiteral("0") + own}) {
+        receive(QStringLiteral("sy") + other + u'\n');
+        ASSERT_FALSE(status.isEmpty()) << other.toStdString();
+        EXPECT_EQ(status.last().at(0).toString(),
+                  QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."));
+        EXPECT_EQ(status.last().at(1).toString(), Srv::UpdatePage);
+        status.clear();
+    }
+}
+
+TEST_F(HandlersServerTest, TheUserCountAndThisClientsShare)
+{
+    struct Row
+    {
+        const char *line;
+        QString panel; // "" when the panel is left alone
+        qint32 share;
+    };
+    const Row rows[] = {
+        {"sw200#50", QStringLiteral("200 User 25% Kovra"), 25},
+        {"sw7#3", QStringLiteral("7 User ") + QLocale().toString(42.9) + QStringLiteral("% Kovra"), 43},
+        {"sw0#3", QString(), 43},
+        {"swviele#3", QString(), 43},
+        {"sw200#wenige", QString(), 43},
+        {"sw200#inf", QString(), 43},
+        {"sw200#nan", QString(), 43},
+    };
+    for (const Row &row : rows) {
+        QSignalSpy panel(&srv(), &Srv::panelText);
+        receive(QLatin1String(row.line) + u'\n');
+        QStringList texts;
+        for (const QList<QVariant> &args : panel) {
+            if (args.at(0).toInt() == 4)
+                texts << args.at(1).toString();
+        }
+        EXPECT_EQ(texts, row.panel.isEmpty() ? QStringList() : QStringList{row.panel}) << row.line;
+        EXPECT_EQ(srv().ClientShare, row.share) << row.line;
+    }
+}
+
+TEST_F(HandlersServerTest, TheServerTimeCorrectsTheTimeStamps)
+{
+    // The server's clock runs an hour ahead of ours.
+    const QDateTime now = QDateTime::currentDateTime();
+    UnixTimeRecord r;
+    r.seconds = now.time().second();
+    r.minutes = now.time().minute();
+    r.hours = now.time().hour();
+    r.day = now.date().day();
+    r.month = now.date().month();
+    r.year = now.date().year() - 1900;
+    receive(QStringLiteral("sz") + QString::number(UnixFromDate(r) + 3600) + u'\n');
+    const QTime shown = QTime::fromString(srv().sTime(true), QStringLiteral("hh:mm:ss"));
+    ASSERT_TRUE(shown.isValid());
+    const int ahead = (QTime::currentTime().secsTo(shown) + 86400) % 86400;
+    EXPECT_GE(ahead, 3600 - 2);
+    EXPECT_LE(ahead, 3600 + 2);
+    // A time that is no number, or one far out of range, changes nothing and harms nothing.
+    receive(QStringLiteral("szbald\nsz-9223372036854775807\nsz9223372036854775807\n"));
+    EXPECT_EQ(srv().sTime(true).size(), 8);
+}
+
+TEST_F(HandlersServerTest, TheServerInfoIsAConsoleLineFollowedByAnEmptyOne)
+{
+    receive(QStringLiteral("svLokaler Testserver#mehr\n"));
+    const QStringList lines = consoleLines();
+    const qsizetype at = lines.indexOf(QStringLiteral("...Lokaler Testserver"));
+    ASSERT_GE(at, 0);
+    ASSERT_GT(lines.size(), at + 1);
+    EXPECT_EQ(lines.at(at + 1), QString());
+}
+
+TEST_F(HandlersServerTest, TheLoginNoticeBox)
+{
+    receive(QStringLiteral("sb1#Wartung#heute # um 20 Uhr\n"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Login"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Wartung: Wartung#heute # um 20 Uhr"));
+    EXPECT_EQ(m_boxes[0].icon, Icon3);
+    EXPECT_EQ(m_boxes[0].bar, BarOk);
+}
+
+TEST_F(HandlersServerTest, TheChannelListAnswerFillsTheListAndRefreshesTheSelectedChannel)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    QSignalSpy answer(&srv(), &Srv::channelListReceived);
+    QString selected;
+    srv().channelListSelected = [&selected] { return selected; };
+
+    receive(QStringLiteral("sd1#Lobby#5#Thema # eins#http://x#0\n"));
+    ASSERT_EQ(answer.size(), 1);
+    EXPECT_EQ(answer[0].at(0).toString(), QStringLiteral("Lobby#5#Thema # eins#http://x#0"));
+
+    selected = QStringLiteral("Lobby");
+    receive(QStringLiteral("sd1#Lobby#6#Thema#http://x#0\n"));
+    EXPECT_EQ(answer.size(), 2);
+    srv().Ping();
+    // Nothing was selected the first time: the only "cu" is the one for the second answer.
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("cuLobby")));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
+}
