@@ -12,7 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -23,21 +26,26 @@ struct Harness
     std::unique_ptr<Program> program;
 };
 
+// The temporary program folder, removed at exit.
+std::string g_folder;
+
 Harness &harness()
 {
-    static Harness h = [] {
-        Harness s;
+    // Never destroyed: at exit Qt's own statics are gone before ours, and windows cannot be torn
+    // down after them. Only the temporary folder goes.
+    static Harness &h = *[] {
+        auto *s = new Harness;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "fuzz_receive";
         static char *argv[] = {name, nullptr};
-        s.app = std::make_unique<QApplication>(argc, argv);
-        s.dir = std::make_unique<QTemporaryDir>();
-        const QString folder = s.dir->filePath(QStringLiteral("kovra"));
+        s->app = std::make_unique<QApplication>(argc, argv);
+        s->dir = std::make_unique<QTemporaryDir>();
+        const QString folder = s->dir->filePath(QStringLiteral("kovra"));
         Program::seedFolder(folder);
-        s.program = std::make_unique<Program>(folder, s.dir->filePath(QStringLiteral("registry.ini")));
-        s.program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
-        nStatus &console = s.program->console();
+        s->program = std::make_unique<Program>(folder, s->dir->filePath(QStringLiteral("registry.ini")));
+        s->program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
+        nStatus &console = s->program->console();
         console.MConsole = true;
         console.CommandInTask = true;
         // No handler may ever see a line break inside its arguments: the LF ends every line.
@@ -48,6 +56,9 @@ Harness &harness()
                     __builtin_trap();
             }
         });
+        s->dir->setAutoRemove(false);
+        g_folder = s->dir->path().toStdString();
+        std::atexit([] { std::filesystem::remove_all(g_folder); });
         return s;
     }();
     return h;

@@ -6,6 +6,7 @@
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/Files.h"
 #include "protocol/Srv.h"
 
 #include <QMouseEvent>
@@ -123,7 +124,7 @@ VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichT
     connect(m_surface, &RichText::doubleClicked, this, &VexRichText::onDoubleClicked);
     connect(m_surface, &RichText::mousePressed, this, &VexRichText::onPressed);
     connect(m_surface, &RichText::mouseReleased, this, &VexRichText::onReleased);
-    connect(this, &VexRichText::SoundEvent, this, [](int event) { PlaySoundEvent(event); });
+    connect(this, &VexRichText::soundRaised, this, [](int event) { PlaySoundEvent(event); });
 }
 
 VexRichText::~VexRichText() = default;
@@ -298,14 +299,14 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
             if (t.isEmpty() || code == ColourWordmatch || code == ColourLink || code == ColourDiaLink) {
                 for (qsizetype f = lower.indexOf(word.text, from); word.own && live && f >= 0;
                      f = lower.indexOf(word.text, f + 1))
-                    emit SoundEvent(10);
+                    emit soundRaised(SoundWordMatch);
                 out.append(seg);
                 continue;
             }
             qsizetype done = 0;
             for (qsizetype f = lower.indexOf(word.text, from); f >= 0; f = lower.indexOf(word.text, done)) {
                 if (word.own && live)
-                    emit SoundEvent(10);
+                    emit soundRaised(SoundWordMatch);
                 const QString w = t.mid(f, length);
                 if (live)
                     emit WordMatched(CleanWord(nick), w);
@@ -322,9 +323,9 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
         segs = std::move(out);
     }
     if (live && ownFound)
-        emit SoundEvent(11);
+        emit soundRaised(SoundOwnNick);
     else if (live && anyFound)
-        emit SoundEvent(10);
+        emit soundRaised(SoundWordMatch);
 }
 
 void VexRichText::WordmatchCheck(const QString &nick, const QString &text)
@@ -493,23 +494,29 @@ void VexRichText::gDrucken(QPrinter *printer)
     document.print(printer ? printer : &fallback);
 }
 
-bool VexRichText::Save(const QString &path, int kind, bool)
+bool VexRichText::Save(const QString &path, int kind, bool append)
 {
     m_savePath = path;
     m_saveKind = kind;
-    QString error;
-    if (ChatLog::write(path, ChatLog::fileBytes(*m_surface, kind), &error))
-        return true;
-    GetCanvas(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + path + QStringLiteral(" (") +
-              error + u')');
-    return false;
+    m_saveBase.clear();
+    if (append && Files::fileLength(path) && !Files::readAll(path, &m_saveBase)) {
+        m_savePath.clear();
+        GetCanvas(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + path);
+        return false;
+    }
+    return SaveT();
 }
 
 bool VexRichText::SaveT()
 {
     if (m_savePath.isEmpty())
         return false;
-    return Save(m_savePath, m_saveKind, true);
+    QString error;
+    if (ChatLog::write(m_savePath, m_saveBase + ChatLog::fileBytes(*m_surface, m_saveKind), &error))
+        return true;
+    GetCanvas(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + m_savePath +
+              QStringLiteral(" (") + error + u')');
+    return false;
 }
 
 QString VexRichText::CleanWord(const QString &word)
@@ -572,7 +579,7 @@ void VexRichText::LinkHover(const QString &word, bool open)
         if (suffix.isEmpty() || !link.contains(suffix))
             continue;
         if (open)
-            emit OpenURLRequested(link);
+            emit openUrlRequested(link);
         else
             m_surface->viewport()->setCursor(Qt::PointingHandCursor);
         return;

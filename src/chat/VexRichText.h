@@ -67,8 +67,9 @@ public:
     // The text gDrucken prints: from the first line in sight on, or all of it.
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
-    // could not be written.
-    bool Save(const QString &path, int kind, bool flag = false);
+    // could not be written. With `append` the file's earlier content stays in front of the chat,
+    // also for every later SaveT.
+    bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
 
     static QString CleanWord(const QString &word);
@@ -91,9 +92,9 @@ signals:
     void PlainClick();                                          // 7
     void MatrixFound(const QString &link, const QString &nick); // 8
     // Sound events 10 and 11, played as they are raised.
-    void SoundEvent(int event);
+    void soundRaised(int event);
     // A clicked link; the window opens it.
-    void OpenURLRequested(const QString &link);
+    void openUrlRequested(const QString &link);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -128,6 +129,8 @@ private:
     bool m_scrollHalt = false;
     QString m_savePath;
     int m_saveKind = 0;
+    // What the file held before an appending Save.
+    QByteArray m_saveBase;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;

@@ -150,6 +150,8 @@ bool MainMdi::MDIForm_Load()
         GetCanvas(QStringLiteral(":::Verbindung zu Winamp hergestellt"));
 
     p.srv().PasswordSent = false;
+    // Loaded hidden, so the first queued private message finds it ready.
+    p.vormeldung();
     BrowserPfad = SystemProbes::defaultBrowser();
     p.tables().LinkSuffixes = kLinkSuffixes.split(u',');
     options.Compile();

@@ -211,6 +211,31 @@ signals:
 public:
     // ---- end frame ----
 
+    // ---- saving, printing, text popup (MainMdiSave.cpp, MainMdiTextPopup.cpp) ----
+    // Saves the active chat window's text again to the file of its last save; without one, asks.
+    void DoSave();
+    // Asks for a file and a format and saves the active chat window's text.
+    void SaveChatText();
+    // Prints the active chat window's text on a printer the user picks.
+    void DoPrint();
+    // The text view of the active task-bar entry when it is a channel or dialog window whose
+    // slot is in use; nullptr otherwise.
+    class VexRichText *ActiveChatView() const;
+    // The text views' popup menu, made on first use; its text entries act on the active task.
+    QMenu *TextPopup();
+    QMenu *PopupChanneltext = nullptr;
+    QAction *Greet = nullptr;
+    QAction *Copyin = nullptr;
+    QAction *Einfügen = nullptr;
+    QAction *Saveas = nullptr;
+    QAction *Autologing = nullptr;
+    QAction *Clearit = nullptr;
+    QAction *Rejoinchan = nullptr;
+    QAction *Optionen = nullptr;
+    QAction *Informationen2 = nullptr;
+    QAction *Cloose = nullptr;
+    // ---- end saving ----
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -255,4 +280,24 @@ private:
     class MainMdiFrame &frame();
     class MainMdiFrame *m_frame = nullptr; // a child object: panel tags and the frame's watcher
     // ---- end private frame ----
+
+    // ---- private: saving, printing, text popup ----
+    // The text entries' actions, by TextActionCode (4 copy, 6 paste, 7 save, 8 clear, 9 rejoin,
+    // 10 greet, 11 user information); other codes do nothing.
+    void DoTextAction(int code);
+    // The popup's window entries: autosave switch, the options' "Messages" page, close.
+    void Autologing_Click();
+    void Optionen_Click();
+    void Cloose_Click();
+    // The active task-bar entry when it is a channel or dialog window: its kind, its slot (in
+    // the slot table of its kind, whether in use or not) and its window's text view.
+    struct ActiveChat
+    {
+        int wTyp = -1;
+        int wIndex = -1;
+        struct ChatSlot *slot = nullptr;
+        class VexRichText *view = nullptr;
+    };
+    ActiveChat activeChat() const;
+    // ---- end private saving ----
 };

@@ -94,6 +94,26 @@ public:
     std::shared_ptr<Sound> m_sound;
     // ---- end status ----
 
+    // ---- channel and dialog slots ----
+    // The chat window slots and their windows, made on first use.
+    class ChatSlots &chatSlots();
+    std::shared_ptr<ChatSlots> m_chatSlots;
+    // Channel of the channel window activated last.
+    QString CurrentChannelName;
+    // The nicks a popup action applies to, each followed by "#".
+    QString PopupTarget;
+    // ---- end slots ----
+
+    // ---- tool windows ----
+    // The friends and ignore window, made hidden on first use (closing it really closes it).
+    class Kovys &kovys();
+    bool hasKovys() const;
+    // The pre-dialog queue, made hidden on first use; it lives until the program ends.
+    class Vormeldung &vormeldung();
+    bool hasVormeldung() const;
+    std::shared_ptr<struct ToolWindows> m_toolWindows;
+    // ---- end tool windows ----
+
     bool LoadComplete = false;
     bool Quitting = false;
 

@@ -139,14 +139,16 @@ QPushButton *nMsgbox::button(int index) const
 
 void nMsgbox::InputFromString(const QString &list)
 {
-    if (!m_combo) return;
+    if (!m_combo)
+        return;
     m_combo->clear();
     m_combo->addItems(list.split(u'#', Qt::SkipEmptyParts));
 }
 
 void nMsgbox::press(int index, bool closing)
 {
-    if (m_answered) return;
+    if (m_answered)
+        return;
     m_answered = true;
     m_result.button = index;
     // Closing a box with only "&OK" gives 3 as well, but never takes the typed text.
@@ -166,10 +168,12 @@ void nMsgbox::reject()
 
 void nMsgbox::takeFocus()
 {
-    if (!isVisible()) return;
+    if (!isVisible())
+        return;
     if (m_combo) {
         m_combo->setFocus(Qt::ActiveWindowFocusReason);
-        if (m_combo->lineEdit()) m_combo->lineEdit()->end(false);
+        if (m_combo->lineEdit())
+            m_combo->lineEdit()->end(false);
     } else if (m_input) {
         m_input->setFocus(Qt::ActiveWindowFocusReason);
         m_input->end(false);
@@ -181,7 +185,8 @@ void nMsgbox::takeFocus()
 bool nMsgbox::event(QEvent *event)
 {
     const bool done = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate) takeFocus();
+    if (event->type() == QEvent::WindowActivate)
+        takeFocus();
     return done;
 }
 
@@ -189,12 +194,14 @@ void nMsgbox::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     // A box hidden by anything but its buttons must not leave its caller waiting.
-    if (!event->spontaneous()) press(cancelIndexOfBar(m_bar), true);
+    if (!event->spontaneous())
+        press(cancelIndexOfBar(m_bar), true);
 }
 
 bool nMsgbox::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_frame || watched == m_title) && dragEvent(watched, event)) return true;
+    if ((watched == m_frame || watched == m_title) && dragEvent(watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -206,19 +213,23 @@ bool nMsgbox::dragEvent(QObject *watched, QEvent *event)
         // Presses that bubbled up from the panes and buttons do not move the box.
         if (watched == m_frame) {
             QWidget *hit = m_frame->childAt(mouse->position().toPoint());
-            if (hit && hit != m_title) return false;
+            if (hit && hit != m_title)
+                return false;
         }
-        if (windowHandle() && windowHandle()->startSystemMove()) return true;
+        if (windowHandle() && windowHandle()->startSystemMove())
+            return true;
         m_dragging = true;
         m_dragOffset = mouse->globalPosition().toPoint() - pos();
         return true;
     }
     case QEvent::MouseMove:
-        if (!m_dragging) return false;
+        if (!m_dragging)
+            return false;
         move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
         return true;
     case QEvent::MouseButtonRelease:
-        if (!m_dragging) return false;
+        if (!m_dragging)
+            return false;
         m_dragging = false;
         return true;
     default:
@@ -238,7 +249,8 @@ MsgResult nMsgbox::ask(const MsgRequest &request)
     box->takeFocus();
     // A loop of its own per box: other windows, timers and the socket go on, and a box opened
     // meanwhile waits in its own loop for its own answer.
-    if (!box->isAnswered()) loop.exec();
+    if (!box->isAnswered())
+        loop.exec();
     const MsgResult result =
         box && box->isAnswered() ? box->result() : MsgResult{cancelIndexOfBar(request.bar), false, {}};
     delete box.data();

@@ -247,7 +247,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
         prog().tables().OptionFlags[10] = c.ownNick;
         QSignalSpy links(view.get(), &VexRichText::MatrixFound);
         QSignalSpy matched(view.get(), &VexRichText::WordMatched);
-        QSignalSpy sounds(view.get(), &VexRichText::SoundEvent);
+        QSignalSpy sounds(view.get(), &VexRichText::soundRaised);
         view->text(c.line, c.colour);
         EXPECT_EQ(stored(), QStringList{c.expected});
         QStringList gotLinks, gotMatched;
@@ -564,7 +564,7 @@ TEST_F(VexRichTextTest, ClicksOnNicksAndLinks)
     QSignalSpy rnick(view.get(), &VexRichText::USERMouseR);
     QSignalSpy down(view.get(), &VexRichText::ButtonDown);
     QSignalSpy plain(view.get(), &VexRichText::PlainClick);
-    QSignalSpy open(view.get(), &VexRichText::OpenURLRequested);
+    QSignalSpy open(view.get(), &VexRichText::openUrlRequested);
 
     const QPoint onNick = pointAfter(QString());
     QTest::mouseClick(surface, Qt::LeftButton, {}, onNick);
@@ -610,7 +610,7 @@ TEST_F(VexRichTextTest, ClickOnABlockedLinkWarns)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->text(QStringLiteral("bob: see www.sex.de now"), 11);
     view->surface()->flush();
-    QSignalSpy open(view.get(), &VexRichText::OpenURLRequested);
+    QSignalSpy open(view.get(), &VexRichText::openUrlRequested);
     QTest::mouseClick(view->surface()->viewport(), Qt::LeftButton, {},
                       pointAfter(QStringLiteral("bob: see ")));
     EXPECT_EQ(open.count(), 0);

@@ -79,8 +79,10 @@ TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)
         bool endsAway;
     };
     const Row rows[] = {
-        {"away reply", [&] { srv().SendUser(QStringLiteral("Anna"), QStringLiteral("away seit 5 min")); }, false},
-        {"NOTE in capitals", [&] { srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("NOTE: bin da")); }, false},
+        {"away reply", [&] { srv().SendUser(QStringLiteral("Anna"), QStringLiteral("away seit 5 min")); },
+         false},
+        {"NOTE in capitals",
+         [&] { srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("NOTE: bin da")); }, false},
         {"keep-alive", [&] { srv().GetUserNumber(); }, false},
         {"join", [&] { srv().JoinChannel(QStringLiteral("Lobby")); }, false},
         {"private text", [&] { srv().SendUser(QStringLiteral("Anna"), QStringLiteral("hallo")); }, true},

@@ -1,0 +1,380 @@
+#include "chat/ChatSlots.h"
+
+#include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "common/Macros.h"
+#include "common/MsgBox.h"
+#include "common/Settings.h"
+#include "common/TrayAndSounds.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "protocol/Srv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiSubWindow>
+
+#include <limits>
+
+namespace {
+
+const QString kLimitTitle = QStringLiteral("Begrenzung");
+
+void consoleLine(const QString &text)
+{
+    if (Program *p = Program::current(); p && p->hasConsole())
+        p->console().GetCanvas(text);
+}
+
+void setForeGround(int position, bool activate, int wTyp, int wIndex)
+{
+    Program &p = program();
+    if (p.hasMainMdi())
+        p.mainMdi().setForeGround(position, activate, false, wTyp, wIndex);
+}
+
+// A new child window goes into the frame, or stands on its own in the detached mode.
+void showChild(QWidget *window)
+{
+    Program &p = program();
+    QMdiSubWindow *sub = p.mainMdi().addChild(window);
+    sub->show();
+    window->show();
+    if (p.SdiMode)
+        SetSdiWindow(window);
+}
+
+// Activates the window of a kind that its task entry names (-1: none).
+void activateTask(int wTyp, const QString &name, const char *error)
+{
+    const int w = program().tasks().FindTaskByName(name, wTyp);
+    if (w == -1)
+        consoleLine(QLatin1String(error) + QStringLiteral("\r\n"));
+    setForeGround(program().tasks().FindTaskByIndex(wTyp, w), true, wTyp, w);
+}
+
+void callNeueWerte(QWidget *window)
+{
+    if (window && window->metaObject()->indexOfMethod("NeueWerte()") >= 0)
+        QMetaObject::invokeMethod(window, "NeueWerte");
+}
+
+} // namespace
+
+ChatSlots &Program::chatSlots()
+{
+    if (!m_chatSlots)
+        m_chatSlots = std::make_shared<ChatSlots>();
+    return *m_chatSlots;
+}
+
+mChannel *ChannelWindow(int slot)
+{
+    if (slot < 0 || slot >= kChannelSlotCount)
+        return nullptr;
+    ChatSlots &table = program().chatSlots();
+    return table.ChannelSlot[size_t(slot)].Busy ? table.channels[size_t(slot)].data() : nullptr;
+}
+
+mDialog *DialogWindow(int slot)
+{
+    if (slot < 0 || slot >= kDialogSlotCount)
+        return nullptr;
+    ChatSlots &table = program().chatSlots();
+    return table.DialogSlot[size_t(slot)].Busy ? table.dialogs[size_t(slot)].data() : nullptr;
+}
+
+int ChannelIndexOf(const QString &channel)
+{
+    Program &p = program();
+    const int i = p.tasks().FindTaskByName(channel, TaskChannel);
+    if (i >= 0)
+        return i;
+    for (int s = 0; s < kChannelSlotCount; ++s) {
+        const ChatSlot &slot = p.chatSlots().ChannelSlot[size_t(s)];
+        if (slot.Busy && p.hasSrv() && p.srv().isGleich(slot.Name, channel))
+            return s;
+    }
+    return -1;
+}
+
+int FindChannelSlot(const QString &name)
+{
+    int result = -1;
+    ChatSlots &table = program().chatSlots();
+    for (int i = 0; i < kChannelSlotCount; ++i) {
+        const ChatSlot &slot = table.ChannelSlot[size_t(i)];
+        if (slot.Busy && slot.Name == name) {
+            if (mChannel *window = table.channels[size_t(i)])
+                window->setFocus();
+            return -2;
+        }
+        if (!slot.Busy)
+            result = i;
+    }
+    return result;
+}
+
+int FindDialogSlot(const QString &nick)
+{
+    int result = -1;
+    Program &p = program();
+    for (int i = 0; i < kDialogSlotCount; ++i) {
+        const ChatSlot &slot = p.chatSlots().DialogSlot[size_t(i)];
+        if (slot.Busy && p.srv().isGleich(slot.Name, nick))
+            return -2;
+        if (!slot.Busy)
+            result = i;
+    }
+    return result;
+}
+
+void OpenChannel(const QString &name)
+{
+    Program &p = program();
+    InstallMacros();
+    const int s = FindChannelSlot(name);
+    if (s == -1) {
+        MsgBoxY(KindMessage, Icon1, BarOk, kLimitTitle,
+                QStringLiteral("Es können maximal ") + QString::number(kChannelSlotCount) +
+                    QStringLiteral(" Channels geöffnet werden!"));
+        p.srv().LeaveChannel(name);
+        return;
+    }
+    if (s == -2) {
+        activateTask(TaskChannel, name, "(Error) Create Channel");
+        return;
+    }
+
+    PlaySoundEvent(1);
+    p.PendingLayout = true;
+    ChatSlot &slot = p.chatSlots().ChannelSlot[size_t(s)];
+    slot.TaskNumber = p.tasks().AddTaskEntry(1, 1, name, TaskChannel, s);
+    slot.Name = name;
+    const int w = p.tasks().FindTaskByName(name, TaskChannel);
+    if (w == -1)
+        consoleLine(QStringLiteral("(Error) Create Channel\r\n"));
+    setForeGround(p.tasks().FindTaskByIndex(TaskChannel, w), false, TaskChannel, w);
+    slot.Busy = true;
+
+    auto *window = new mChannel();
+    window->ChannelIndex = s;
+    p.chatSlots().channels[size_t(s)] = window;
+    p.tasks().setWindow(TaskChannel, s, window);
+    window->setWindowTitle(name);
+    showChild(window);
+    window->NeueWerte();
+    window->SetNewAreas();
+    AddRecentChannel(name);
+}
+
+void OpenDialog(QString &nick, bool activate)
+{
+    const qsizetype hash = nick.indexOf(u'#');
+    if (hash >= 0)
+        nick.truncate(hash);
+    if (nick.isEmpty())
+        return;
+    Program &p = program();
+    const int s = FindDialogSlot(nick);
+    if (s == -1) {
+        if (activate) {
+            MsgBoxY(KindMessage, Icon1, BarOk, kLimitTitle,
+                    QStringLiteral("Es können maximal ") + QString::number(kDialogSlotCount) +
+                        QStringLiteral(" Dialoge geöffnet werden!"));
+        }
+        return;
+    }
+    if (s == -2) {
+        activateTask(TaskDialog, nick, "(Error) Create Dialog");
+        return;
+    }
+
+    const int remembered = p.hasMainMdi() ? p.mainMdi().w : 0;
+    p.srv().GetUserIP(nick);
+    p.PendingLayout = true;
+    ChatSlot &slot = p.chatSlots().DialogSlot[size_t(s)];
+    slot.Busy = true;
+
+    auto *window = new mDialog();
+    window->DialogIndex = s;
+    p.chatSlots().dialogs[size_t(s)] = window;
+    p.tasks().setWindow(TaskDialog, s, window);
+    window->setWindowTitle(nick);
+    showChild(window);
+    window->NeueWerte();
+    window->SetNewAreas();
+
+    slot.TaskNumber = p.tasks().AddTaskEntry(1, 2, nick, TaskDialog, s);
+    slot.Name = nick;
+    if (slot.TaskNumber < 0)
+        consoleLine(QStringLiteral("(Error) Create Dialog\r\n"));
+    if (p.chatSlots().hooks.PreDialogPrint)
+        p.chatSlots().hooks.PreDialogPrint(nick, s);
+
+    if (activate || p.tables().OptionFlags[14]) {
+        setForeGround(slot.TaskNumber - 1, true, TaskDialog, s);
+        RunChatTriggers(15, QString(), nick, QStringLiteral("dia"), s);
+        return;
+    }
+    // The window that was in front stays there.
+    QApplication::processEvents();
+    if (TaskTable::isPosition(remembered)) {
+        const TaskEntry &e = p.tasks().at(remembered);
+        setForeGround(remembered, true, e.WTyp, e.WIndex);
+    }
+}
+
+void OpenDialog(const QString &nick, bool activate)
+{
+    QString copy = nick;
+    OpenDialog(copy, activate);
+}
+
+void OpenChannelList()
+{
+    Program &p = program();
+    TaskTable &tasks = p.tasks();
+    if (tasks.ChannelListTask >= 1) {
+        QApplication::processEvents();
+        setForeGround(1, true, TaskChannelList, 1);
+        return;
+    }
+    if (!p.chatSlots().hooks.CreateChannelList)
+        return;
+    p.PendingLayout = true;
+    QWidget *window = p.chatSlots().hooks.CreateChannelList();
+    if (!window)
+        return;
+    tasks.setWindow(TaskChannelList, 1, window);
+    showChild(window);
+    tasks.ChannelListTask =
+        tasks.AddTaskEntry(RGB(0, 10, 50), 3, QStringLiteral("Channelliste"), TaskChannelList, 1);
+    FillRecentChannels();
+    callNeueWerte(window);
+}
+
+void OpenBrowser()
+{
+    Program &p = program();
+    TaskTable &tasks = p.tasks();
+    if (tasks.ReaderTask >= 1) {
+        if (QWidget *window = TaskWindow(TaskReader, 1))
+            window->setFocus();
+        return;
+    }
+    if (!p.chatSlots().hooks.CreateReader)
+        return;
+    p.PendingLayout = true;
+    QWidget *window = p.chatSlots().hooks.CreateReader();
+    if (!window)
+        return;
+    tasks.setWindow(TaskReader, 1, window);
+    showChild(window);
+    tasks.ReaderTask = tasks.AddTaskEntry(RGB(0, 0, 0), 4, QStringLiteral("Browser"), TaskReader, 1);
+}
+
+void JoinChannelWin(const QString &name)
+{
+    Program &p = program();
+    InstallMacros();
+    const int w = p.tasks().FindTaskByName(name, TaskChannel);
+    if (w >= 0)
+        setForeGround(p.tasks().FindTaskByIndex(TaskChannel, w), true, TaskChannel, w);
+    else
+        p.srv().JoinChannel(name);
+}
+
+void RejoinAllChannels()
+{
+    Program &p = program();
+    for (const ChatSlot &slot : p.chatSlots().ChannelSlot) {
+        if (slot.Busy)
+            p.srv().JoinChannel(slot.Name);
+    }
+}
+
+void CountChannelStat(int slot, int kind)
+{
+    if (slot < 0 || slot >= kChannelSlotCount)
+        return;
+    ChatSlot &s = program().chatSlots().ChannelSlot[size_t(slot)];
+    qint16 *counters[] = {&s.StatSetOP, &s.StatDelOP, &s.StatJoin, &s.StatLeave, &s.StatMsg, &s.StatKicks};
+    if (kind < 1 || kind > 6)
+        return;
+    // The counters are 16-bit; a full one stays at its top.
+    qint16 &counter = *counters[kind - 1];
+    if (counter < std::numeric_limits<qint16>::max())
+        ++counter;
+}
+
+void SetKorrekturAll()
+{
+    for (int i = 0; i < kChannelSlotCount; ++i) {
+        if (mChannel *window = ChannelWindow(i))
+            window->IsKorrektur();
+    }
+    for (int i = 0; i < kDialogSlotCount; ++i) {
+        if (mDialog *window = DialogWindow(i))
+            window->IsKorrektur();
+    }
+}
+
+void AddRecentChannel(const QString &name)
+{
+    std::array<QString, 6> &recent = program().tables().FAVChan;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i] == name) {
+            std::swap(recent[0], recent[i]);
+            SaveRecentChannels();
+            return;
+        }
+    }
+    for (size_t i = recent.size() - 1; i > 0; --i)
+        recent[i] = recent[i - 1];
+    recent[0] = name;
+    SaveRecentChannels();
+}
+
+void SaveRecentChannels()
+{
+    Program &p = program();
+    const QString file = p.hasMainMdi() ? p.mainMdi().OptionsPfad : QString();
+    if (!file.isEmpty()) {
+        const std::array<QString, 6> &recent = p.tables().FAVChan;
+        for (size_t i = 0; i < recent.size(); ++i)
+            WriteIni(file, QStringLiteral("Optionen"), QStringLiteral("FAVChan") + QString::number(i),
+                     recent[i]);
+    }
+    FillRecentChannels();
+}
+
+void FillRecentChannels()
+{
+    Program &p = program();
+    if (p.tasks().ChannelListTask <= 0 || !p.chatSlots().hooks.RecentChannelBox)
+        return;
+    QComboBox *box = p.chatSlots().hooks.RecentChannelBox();
+    if (!box)
+        return;
+    const std::array<QString, 6> &recent = p.tables().FAVChan;
+    for (int i = 0; i < int(recent.size()); ++i) {
+        const QString &name = recent[size_t(i)];
+        if (name.isEmpty())
+            continue;
+        if (box->count() <= i)
+            box->addItem(name);
+        else if (box->itemText(i) != name)
+            box->setItemText(i, name);
+    }
+}
+
+void RunChatTriggers(int kind, const QString &channel, const QString &aktiv, const QString &passiv, int index)
+{
+    Program &p = program();
+    if (p.hasConsole() && p.console().hooks.RunTriggers)
+        p.console().hooks.RunTriggers(kind, channel, aktiv, passiv, index);
+}

@@ -1,0 +1,461 @@
+#include "chat/mChannel.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/Userliste.h"
+#include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
+#include "common/Macros.h"
+#include "common/SystemServices.h"
+#include "common/TextServices.h"
+#include "common/TrayAndSounds.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "protocol/Srv.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+constexpr int kUserListWidth = 130;
+constexpr int kIndicatorWidth = 6;
+constexpr int kScrollWidth = 14;
+const QColor kFollowing(0xE0, 0xE0, 0xE0);
+const QColor kHalted(0, 0, 0);
+// The indicator colours are the system's &H00BBGGRR values: &HC00000 is a dark blue.
+const QColor kKorrekturOn(0, 0, 0xC0);
+const QColor kKorrekturOff(0xE0, 0xE0, 0xE0);
+
+void paintIndicator(QWidget *indicator, const QColor &colour)
+{
+    QPalette palette = indicator->palette();
+    palette.setColor(QPalette::Window, colour);
+    indicator->setPalette(palette);
+}
+
+// A word clicked in the text view: only the part after a line break, without a trailing ":".
+QString cleanNick(const QString &word)
+{
+    QString nick = word;
+    const qsizetype crlf = nick.indexOf(QStringLiteral("\r\n"));
+    if (crlf >= 0)
+        nick = nick.mid(crlf + 2);
+    if (nick.endsWith(u':'))
+        nick.chop(1);
+    return nick;
+}
+
+bool hasOption(int index)
+{
+    return program().tables().OptionFlags[size_t(index)];
+}
+
+} // namespace
+
+mChannel::mChannel(QWidget *parent)
+    : QWidget(parent), m_view(new VexRichText(this)), m_users(new ::Userliste(this)),
+      m_input(new QLineEdit(this)), m_scroll(new QWidget(this)), m_korrektur(new QWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_users->resize(kUserListWidth, 200);
+    for (QWidget *indicator : {m_scroll, m_korrektur}) {
+        indicator->setAutoFillBackground(true);
+        indicator->setFixedWidth(indicator == m_scroll ? kScrollWidth : kIndicatorWidth);
+    }
+    paintIndicator(m_scroll, kFollowing);
+    m_scroll->installEventFilter(this);
+    m_input->installEventFilter(this);
+    setFocusProxy(m_input);
+    wireView();
+    wireUsers();
+
+    // Form load: the view in channel mode and the indicators.
+    m_view->ViewMode = 1;
+    IsKorrektur();
+    if (Program *p = Program::current()) {
+        connect(p->mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this)
+                Form_Activate();
+        });
+    }
+    resize(600, 400);
+}
+
+mChannel::~mChannel()
+{
+    // Only when the frame goes away with the window still open: the slot is freed, the server,
+    // the table and the frame are left alone (they are being torn down).
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (Program *p = Program::current(); p && ChannelIndex >= 0 && ChannelIndex < kChannelSlotCount)
+        p->chatSlots().ChannelSlot[size_t(ChannelIndex)].Busy = false;
+}
+
+void mChannel::wireView()
+{
+    connect(m_view, &VexRichText::ButtonDown, this, [this](int button) {
+        if (button != 2)
+            return;
+        MainMdi &main = program().mainMdi();
+        QMenu *menu = main.TextPopup();
+        if (main.Autologing) {
+            main.Autologing->setCheckable(true);
+            main.Autologing->setChecked(program().chatSlots().ChannelSlot[size_t(ChannelIndex)].AutoSave);
+        }
+        menu->popup(QCursor::pos());
+    });
+    connect(m_view, &VexRichText::NickClick, this, [this](const QString &word) {
+        const QString nick = cleanNick(word);
+        const Srv &srv = program().srv();
+        for (int i = 1; i <= m_users->Listcount(); ++i) {
+            const QString entry = m_users->entry(i).Nick;
+            if (srv.isGleich(entry, nick))
+                m_users->SelectItem(entry);
+        }
+    });
+    connect(m_view, &VexRichText::USERKlickD, this, [](const QString &nick) { OpenDialog(nick, true); });
+    connect(m_view, &VexRichText::USERMouseR, this,
+            [](const QString &word) { program().PopupTarget = cleanNick(word) + u'#'; });
+    connect(m_view, &VexRichText::WordMatched, this, [this](const QString &nick, const QString &line) {
+        if (!isOwnNick(nick))
+            RunChatTriggers(10, channelName(), nick, line, ChannelIndex);
+    });
+    connect(m_view, &VexRichText::ScrollState, this,
+            [this](bool scrolling) { paintIndicator(m_scroll, scrolling ? kFollowing : kHalted); });
+    connect(m_view, &VexRichText::PlainClick, this, &mChannel::OffFocus);
+    connect(m_view, &VexRichText::MatrixFound, this, [this](const QString &link, const QString &companion) {
+        QString &list = program().chatSlots().ChannelSlot[size_t(ChannelIndex)].UrlList;
+        if (!list.contains(u'#' + link + u'#'))
+            list += companion + u'#' + link + u'#';
+    });
+}
+
+void mChannel::wireUsers()
+{
+    connect(m_users, &::Userliste::popupTargetChanged, this,
+            [](const QString &nicks) { program().PopupTarget = nicks; });
+    connect(m_users, &::Userliste::activated, this, [] {
+        const QString &target = program().PopupTarget;
+        OpenDialog(target.left(target.indexOf(u'#')), true);
+    });
+}
+
+QString mChannel::channelName() const
+{
+    return program().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;
+}
+
+bool mChannel::isOwnNick(const QString &nick) const
+{
+    Program &p = program();
+    return p.hasSrv() && p.srv().isGleich(nick, p.srv().Nickname);
+}
+
+void mChannel::CLSs()
+{
+    m_view->Clear();
+}
+
+void mChannel::IsKorrektur()
+{
+    paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+}
+
+void mChannel::PrintText(QString &text, const QString &nick)
+{
+    if (text.left(3).toLower() == u"/me") {
+        if (text.size() > 4)
+            text.remove(0, 4);
+        GetCanvas(nick + u' ' + text, ColourAction);
+        return;
+    }
+    if (text.left(5).toLower() == u"/echo") {
+        if (text.size() - 6 >= 1)
+            text.remove(0, 6);
+        const QString line = FindWholeWord(QStringLiteral("[>>] ") + text, QStringLiteral("/me"), nick, true);
+        GetCanvas(line + QStringLiteral(" (by ") + nick + u')', ColourAction);
+        return;
+    }
+    const Srv &srv = program().srv();
+    const bool friendly = srv.isFiend(nick) || srv.isGleich(srv.Nickname, nick);
+    GetCanvas(nick + QStringLiteral(": ") + text, friendly ? ColourFriend : ColourNormal);
+}
+
+void mChannel::PrintText(const QString &text, const QString &nick)
+{
+    QString copy = text;
+    PrintText(copy, nick);
+}
+
+void mChannel::GetCanvas(const QString &text, int colour)
+{
+    if (colour == ColourTopic && hasOption(7)) {
+        if (text.isEmpty())
+            return;
+        m_view->text(QStringLiteral("[Topic] ") + text, colour);
+        return;
+    }
+    m_view->text(text, colour);
+}
+
+void mChannel::NeueWerte()
+{
+    m_users->REFRESHit();
+    m_view->REFRESHit(QString(), -1, QString(), false);
+}
+
+void mChannel::FormResize(int mode)
+{
+    int w = width();
+    int h = height();
+    if (mode == 2) {
+        // The frame keeps its inner size in twips.
+        w = program().FrameInnerWidth / 15;
+        h = program().FrameInnerHeight / 15;
+    }
+    if (w <= 0)
+        return;
+    Program &p = program();
+    const bool listLeft = p.hasOptions() && p.options().Check1[0] != 0;
+    const int listWidth = m_users->width();
+    const int inputHeight = m_input->sizeHint().height();
+    const int viewHeight = h - inputHeight;
+    const int viewLeft = listLeft ? listWidth : 0;
+    if (viewHeight > 0)
+        m_view->setGeometry(viewLeft, 0, w - listWidth, viewHeight);
+    const int listX = listLeft ? 0 : w - listWidth;
+    if (viewHeight > 0)
+        m_users->setGeometry(listX, 0, listWidth, viewHeight);
+    const int viewBottom = std::max(viewHeight, 0);
+    m_korrektur->setGeometry(0, viewBottom, kIndicatorWidth, inputHeight);
+    const int inputWidth = w - kIndicatorWidth - kScrollWidth;
+    m_input->setGeometry(kIndicatorWidth, viewBottom, std::max(inputWidth, 0), inputHeight);
+    m_scroll->setGeometry(kIndicatorWidth + std::max(inputWidth, 0), viewBottom, kScrollWidth, inputHeight);
+}
+
+void mChannel::FormUnload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Program *p = Program::current();
+    if (!p || ChannelIndex < 0 || ChannelIndex >= kChannelSlotCount)
+        return;
+    ChatSlot &slot = p->chatSlots().ChannelSlot[size_t(ChannelIndex)];
+    SetActiveAntiFlicker();
+    if (p->hasSrv())
+        p->srv().LeaveChannel(slot.Name);
+    p->tasks().RemoveTaskEntry(TaskChannel, ChannelIndex);
+    PlaySoundEvent(2);
+    slot.OpPending = 0;
+    slot.Spare2 = 0;
+    slot.Topic.clear();
+    slot.OwnLevel = 0;
+    slot.BanList.clear();
+    slot.CssList.clear();
+    slot.UrlList.clear();
+    slot.LastJoined.clear();
+    slot.Spare.clear();
+    slot.StatSetOP = slot.StatDelOP = slot.StatJoin = slot.StatLeave = slot.StatMsg = slot.StatKicks = 0;
+    m_history.fill(QString());
+    m_historyPosition = 0;
+    AutoSaveLog(1, ChannelIndex);
+    slot.Busy = false;
+    m_users->endt();
+}
+
+void mChannel::Kommand1(const QString &text, bool)
+{
+    // Until the channel commands are in, a command word is sent as chat text with its prefix.
+    SendChannelText(text);
+}
+
+void mChannel::OffFocus()
+{
+    m_input->setFocus();
+}
+
+void mChannel::AllroundCommand(const QString &text, bool flag)
+{
+    if (text.startsWith(u'/') || text.startsWith(u'.'))
+        Kommand1(text, flag);
+    else
+        SendChannelText(text);
+    HistoryAdd(text);
+}
+
+void mChannel::SendChannelText(const QString &text)
+{
+    const QString line = ReplaceMacros(text, ChannelIndex, 0);
+    program().srv().SendChannel(channelName(), line, QString());
+}
+
+void mChannel::HistoryAdd(const QString &text)
+{
+    m_historyPosition = 0;
+    if (text == m_history[1])
+        return;
+    for (int i = kHistorySize; i > 1; --i)
+        m_history[size_t(i)] = m_history[size_t(i - 1)];
+    m_history[1] = text;
+}
+
+void mChannel::showHistoryEntry(int position)
+{
+    m_input->setText(m_history[size_t(position)]);
+    m_input->setCursorPosition(int(m_input->text().size()));
+}
+
+void mChannel::HistoryOlder()
+{
+    m_historyPosition = std::min(m_historyPosition + 1, kHistorySize);
+    if (!m_history[size_t(m_historyPosition)].isEmpty())
+        showHistoryEntry(m_historyPosition);
+    else
+        --m_historyPosition;
+}
+
+void mChannel::HistoryNewer()
+{
+    --m_historyPosition;
+    if (m_historyPosition < 1) {
+        m_historyPosition = 0;
+        m_input->clear();
+    } else if (!m_history[size_t(m_historyPosition)].isEmpty()) {
+        showHistoryEntry(m_historyPosition);
+    } else {
+        ++m_historyPosition;
+    }
+}
+
+void mChannel::CompleteNick()
+{
+    const QString t = m_input->text();
+    const int c = m_input->hasSelectedText() ? m_input->selectionStart() : m_input->cursorPosition();
+    if (t.size() < 2 || c == 0)
+        return;
+    // Positions as the line counts them: 1-based, the caret after character c.
+    const qsizetype s = t.lastIndexOf(u' ', c - 1) + 1;
+    const QString before = t.left(s);
+    const qsizetype blank = t.indexOf(u' ', c - 1);
+    const qsizetype e = blank <= 0 ? t.size() : blank;
+    // A blank right before the caret leaves no word to complete.
+    if (e - s <= 0)
+        return;
+    const QString word = t.mid(s, e - s);
+    const QString after = t.mid(e);
+    const QString nick = m_users->NickComplete(word);
+    if (nick.isEmpty())
+        return;
+    const QString line = before + nick + after;
+    m_input->setText(line);
+    m_input->setCursorPosition(int(c - word.size() + nick.size()));
+    if (!line.startsWith(u'/'))
+        return;
+    if (line.mid(1, 2) == u"me" || line.mid(1, 5) == u"think" || line.mid(1, 4) == u"echo" ||
+        line.mid(1, 3) == u"ooc")
+        return;
+    AllroundCommand(line, false);
+    m_input->clear();
+}
+
+bool mChannel::Text1_KeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Control:
+        CompleteNick();
+        return true;
+    case Qt::Key_Period:
+    case Qt::Key_Colon:
+        if (shift & ~Qt::KeypadModifier)
+            CompleteNick();
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const QString line = m_input->text();
+        m_input->clear();
+        if (!line.trimmed().isEmpty())
+            AllroundCommand(line, false);
+        return true;
+    }
+    case Qt::Key_Up:
+        HistoryOlder();
+        return true;
+    case Qt::Key_Down:
+        HistoryNewer();
+        return true;
+    case Qt::Key_F6:
+        program().mainMdi().DoSave();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool mChannel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return Text1_KeyDown(key->key(), key->modifiers());
+    }
+    if (watched == m_scroll && event->type() == QEvent::MouseButtonPress) {
+        m_view->ScrollIt();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void mChannel::Form_Activate()
+{
+    Program &p = program();
+    p.CurrentChannelName = channelName();
+    SetNewFixes();
+    if (p.hasMainMdi())
+        p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskChannel, ChannelIndex), false, false,
+                                  TaskChannel, ChannelIndex);
+}
+
+void mChannel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Detached, the window is activated as a window of its own.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        Form_Activate();
+}
+
+void mChannel::closeEvent(QCloseEvent *event)
+{
+    FormUnload();
+    event->accept();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->deleteLater();
+    else
+        deleteLater();
+}
+
+int mChannel::ownWindowState() const
+{
+    return ChildWindowState(this);
+}
+
+void mChannel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (program().SdiMode)
+        FormResize(1);
+    if (AntiFlicker) {
+        AntiFlicker = 0;
+        return;
+    }
+    if (WindowResizeAll(ownWindowState()))
+        FormResize(1);
+}

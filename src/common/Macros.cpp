@@ -1,0 +1,191 @@
+#include "common/Macros.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/Userliste.h"
+#include "chat/mChannel.h"
+#include "common/TextServices.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "platform/Winsock.h"
+#include "protocol/Srv.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTime>
+
+namespace {
+
+const QString kChannelKeywords = QStringLiteral("/tabs#/time#/date#/name#/last#/select#/random#/version#/"
+                                                "kovis#/usermaxt#/uu#/np#/ip#/host#/now#/insert#");
+const QString kDialogKeywords =
+    QStringLiteral("/tabs#/time#/date#/random#/version#/uu#/np#/ip#/host#/now#/insert#");
+
+// Stands in for "#" while the lists are built, so a typed "#" never splits them.
+constexpr QChar kHashStandIn(1);
+
+// The frame of a "vex" line; it carries a grave accent and other characters of the code page.
+const QString kVexOpen = QString::fromUtf16(u"/me _\u00B8,o*\u00BA\u00B0`\u00B0\u00BA*o,\u00B8,o*>");
+const QString kVexClose = QString::fromUtf16(u"<*o,\u00B8,o*\u00BA\u00B0`\u00B0\u00BA*o,\u00B8_");
+
+// A value goes into the "#"-list protected the same way as the text.
+QString protect(QString value)
+{
+    return value.replace(u'#', kHashStandIn);
+}
+
+QString timeText()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString dateText()
+{
+    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+QString randomText()
+{
+    const float seconds = float(QTime(0, 0).secsTo(QTime::currentTime()));
+    const float value = float(QRandomGenerator::global()->generateDouble()) * seconds;
+    return LocaleNumber(double(value), 2);
+}
+
+QString versionText()
+{
+    return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
+}
+
+QString playerTitle()
+{
+    Program &p = program();
+    if (!p.hasConsole() || !p.console().hooks.WinampTitle)
+        return QString();
+    return p.console().hooks.WinampTitle();
+}
+
+QString localIp()
+{
+    Program &p = program();
+    return p.hasSrv() ? p.srv().socket().LocalIP() : QString();
+}
+
+QString localHost()
+{
+    Program &p = program();
+    return p.hasSrv() ? p.srv().socket().LocalHostName() : QString();
+}
+
+// The marked nicks of a channel window's nick list, separated by ", ".
+QString markedNicks(int slot)
+{
+    mChannel *window = ChannelWindow(slot);
+    if (!window)
+        return QString();
+    QString marked = window->Userliste()->GetMark();
+    marked.replace(u'#', QStringLiteral(", "));
+    if (marked.endsWith(QStringLiteral(", ")))
+        marked.chop(2);
+    return marked;
+}
+
+QString joinValues(const QStringList &values)
+{
+    QString list;
+    for (const QString &value : values)
+        list += protect(value) + u'#';
+    return list + QStringLiteral("n#");
+}
+
+// Steps 4 and 5: a decoration word makes the whole line, built from the text as typed.
+bool decorate(const QString &text, QString &line)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    const qsizetype w = blank < 0 ? text.size() : blank;
+    if (w < 1)
+        return false;
+    const QString cmd = text.mid(1, w - 1).toLower();
+    QString rest = text.mid(cmd.size() + 1);
+    while (rest.startsWith(u' '))
+        rest.remove(0, 1);
+    while (rest.endsWith(u' '))
+        rest.chop(1);
+    if (cmd == u"vex")
+        line = kVexOpen + rest + kVexClose;
+    else if (cmd == u"ooc")
+        line = QStringLiteral("/me [") + rest + u']';
+    else if (cmd == u"think" || cmd == u"th")
+        line = QStringLiteral("/me .oO( ") + rest + QStringLiteral(" )");
+    else
+        return false;
+    return true;
+}
+
+QString expand(const QString &text, const QString &keywords, const QStringList &values)
+{
+    QString t = text;
+    t.replace(u'#', kHashStandIn);
+    t = ReplaceList(t, keywords, joinValues(values));
+    decorate(text, t);
+    return t.replace(kHashStandIn, u'#');
+}
+
+} // namespace
+
+QString ReplaceMacros(const QString &text, int slot, int)
+{
+    const bool known = slot >= 0 && slot < kChannelSlotCount;
+    const ChatSlot *s = known ? &program().chatSlots().ChannelSlot[size_t(slot)] : nullptr;
+    const QString marked = markedNicks(slot);
+    const QString now = timeText();
+    const QString date = dateText();
+    Program &p = program();
+    const QStringList values = {
+        QString(17, u'\t'),
+        now,
+        date,
+        s ? s->Name : QString(),
+        s ? s->LastJoined : QString(),
+        marked,
+        randomText(),
+        versionText(),
+        p.hasSrv() ? QString::number(p.srv().ClientShare) : QString(),
+        p.hasSrv() ? QString::number(p.srv().StatusValue) : QString(),
+        marked,
+        playerTitle(),
+        localIp(),
+        localHost(),
+        now + QStringLiteral(" - ") + date,
+    };
+    return expand(text, kChannelKeywords, values);
+}
+
+QString ReplaceMacrosDia(const QString &text, int slot)
+{
+    const bool known = slot >= 0 && slot < kDialogSlotCount;
+    const QString now = timeText();
+    const QString date = dateText();
+    const QStringList values = {
+        QString(17, u'\t'),
+        now,
+        date,
+        randomText(),
+        versionText(),
+        known ? program().chatSlots().DialogSlot[size_t(slot)].Name : QString(),
+        playerTitle(),
+        localIp(),
+        localHost(),
+        now + QStringLiteral(" - ") + date,
+    };
+    return expand(text, kDialogKeywords, values);
+}
+
+void InstallMacros()
+{
+    Program &p = program();
+    if (p.hasSrv() && !p.srv().replaceMacros)
+        p.srv().replaceMacros = [](const QString &text, int slot, int flag) {
+            return ReplaceMacros(text, slot, flag);
+        };
+}

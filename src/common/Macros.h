@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The outgoing-text macros: short keywords in a typed text are replaced by current values, and
+// a first word "vex", "ooc", "think" or "th" (after any first character) turns the line into an
+// action line with a fixed frame around the rest.
+
+// A text for channel slot `slot` (0..8); `flag` is the caller's and changes nothing here.
+QString ReplaceMacros(const QString &text, int slot, int flag);
+// A text for dialog slot `slot` (0..16, or -1 for none: /uu is then empty).
+QString ReplaceMacrosDia(const QString &text, int slot);
+// Gives the server-command object its macro hook for channel texts.
+void InstallMacros();

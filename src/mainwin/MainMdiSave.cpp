@@ -1,0 +1,110 @@
+#include "mainwin/MainMdi.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
+#include "common/MsgBox.h"
+#include "common/SystemServices.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "platform/FileDialogs.h"
+#include "platform/Files.h"
+#include "platform/Printer.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QPrinter>
+
+namespace {
+
+// The save formats in filter order; the chosen index is the chat log kind.
+const QString kSaveFilter = QStringLiteral("Mit Farbe speichern (*.doc)|*.doc|Als HTML-Dokument speichern "
+                                           "(*.htm)|*.htm|Ohne Farbe speichern (*.txt)|*.txt");
+
+// "<name> am <year>-<month>-<day>", month and day without leading zeros.
+QString defaultFileName(const QString &windowName, const QDate &date)
+{
+    return SafeFileName(windowName) +
+           QStringLiteral(" am %1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+} // namespace
+
+MainMdi::ActiveChat MainMdi::activeChat() const
+{
+    Program &p = program();
+    if (!TaskTable::isPosition(w))
+        return {};
+    const TaskEntry &entry = p.tasks().at(w);
+    if (!entry.Busy)
+        return {};
+    ActiveChat chat;
+    chat.wTyp = entry.WTyp;
+    chat.wIndex = entry.WIndex;
+    ChatSlots &table = p.chatSlots();
+    if (entry.WTyp == TaskChannel && entry.WIndex >= 0 && entry.WIndex < kChannelSlotCount)
+        chat.slot = &table.ChannelSlot[size_t(entry.WIndex)];
+    else if (entry.WTyp == TaskDialog && entry.WIndex >= 0 && entry.WIndex < kDialogSlotCount)
+        chat.slot = &table.DialogSlot[size_t(entry.WIndex)];
+    else
+        return {};
+    if (QWidget *window = TaskWindow(entry.WTyp, entry.WIndex))
+        chat.view = window->findChild<VexRichText *>();
+    return chat;
+}
+
+VexRichText *MainMdi::ActiveChatView() const
+{
+    const ActiveChat chat = activeChat();
+    return chat.slot && chat.slot->Busy ? chat.view : nullptr;
+}
+
+void MainMdi::DoSave()
+{
+    VexRichText *view = ActiveChatView();
+    if (!view)
+        return;
+    // A view never saved, or whose file can no longer be written, asks for a file.
+    if (!view->SaveT())
+        SaveChatText();
+}
+
+void MainMdi::SaveChatText()
+{
+    const ActiveChat chat = activeChat();
+    if (!chat.view || !chat.slot->Busy)
+        return;
+    const QPointer<VexRichText> view = chat.view;
+    const FileDialogs::Answer answer = FileDialogs::saveFile(
+        this, {QString(), kSaveFilter, 1, defaultFileName(chat.slot->Name, QDate::currentDate())});
+    if (!answer.accepted || answer.path.isEmpty())
+        return;
+
+    bool append = false;
+    if (Files::fileLength(answer.path)) {
+        const MsgResult r = MsgBoxY(
+            KindMessage, Icon0, BarYesNoCancel, QStringLiteral("Overwrite"),
+            QStringLiteral("Die Datei existiert bereits, möchtest Du den neuen Text dazu speichern?"));
+        if (r.button == BtnYes3)
+            append = true;
+        else if (r.button != BtnNo3)
+            return;
+    }
+    // The dialogs ran their own event loops: the window may be gone by now.
+    if (view)
+        view->Save(answer.path, answer.filterIndex, append);
+}
+
+void MainMdi::DoPrint()
+{
+    QPointer<VexRichText> view = ActiveChatView();
+    if (!view)
+        return;
+    const std::unique_ptr<QPrinter> printer = Printer::choose(this);
+    if (!printer || !view)
+        return;
+    view->gDrucken(printer.get());
+    if (printer->printerState() == QPrinter::Error)
+        GetCanvas(QStringLiteral("---Der Text konnte nicht gedruckt werden."));
+}

@@ -1,0 +1,163 @@
+#include "tools/Kovys.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/Userliste.h"
+#include "mainwin/Program.h"
+#include "protocol/Srv.h"
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// 2580 twips wide, at least 3500 twips high.
+constexpr int kWidthPx = 172;
+constexpr int kMinHeightPx = 233;
+
+// "#³" nick "³#" entries become nicks each followed by "#".
+QString unwrapIgnoreList(QString list)
+{
+    list.remove(QStringLiteral("#³"));
+    list.replace(QStringLiteral("³#"), QStringLiteral("#"));
+    return list;
+}
+
+} // namespace
+
+QString RemoveListNick(const QString &list, const QString &nick)
+{
+    const QString wanted = nick.toLower();
+    QStringList kept;
+    for (const QString &entry : list.split(u'#')) {
+        if (entry.isEmpty() || entry.toLower() != wanted)
+            kept.append(entry);
+    }
+    return kept.join(u'#');
+}
+
+Kovys::Kovys(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::Tool), TabStrip1(new QTabBar(this)), Userliste1(new Userliste(this))
+{
+    setWindowTitle(QStringLiteral("Userliste"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
+    TabStrip1->addTab(QStringLiteral("Friendlist"));
+    TabStrip1->addTab(QStringLiteral("Ignore User"));
+    TabStrip1->addTab(QStringLiteral("Dia-Ignore User"));
+    TabStrip1->setExpanding(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(TabStrip1);
+    layout->addWidget(Userliste1, 1);
+    setFixedWidth(kWidthPx);
+    setMinimumHeight(kMinHeightPx);
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, &Kovys::TabStrip1_Click);
+    connect(Userliste1, &Userliste::activated, this, &Kovys::Userliste1_DblClick);
+    connect(Userliste1, &Userliste::contextMenuRequested, this,
+            [this](Qt::MouseButton button, const QPoint &) { Userliste1_MouseDown(button); });
+    // The dialog-ignore list changes without a server line; redraw it when it is in sight.
+    connect(&program().srv(), &Srv::diaIgnoreListChanged, this, [this] {
+        if (isVisible() && SelectedTab() == TabDiaIgnore)
+            PrintDiaIgnore();
+    });
+    NeueWerte();
+}
+
+Kovys::~Kovys()
+{
+    Userliste1->endt();
+}
+
+void Kovys::PrintFriends()
+{
+    // An emptied friend list is shown empty, not as the friends that were there before.
+    const Srv &srv = program().srv();
+    showList(srv.FriendList.mid(1), true);
+}
+
+void Kovys::PrintIgnore()
+{
+    showList(unwrapIgnoreList(program().srv().IgnoreList), false);
+}
+
+void Kovys::PrintDiaIgnore()
+{
+    showList(program().srv().DiaIgnoreList, false);
+}
+
+void Kovys::showList(const QString &list, bool friendsView)
+{
+    Userliste1->RankSort = friendsView;
+    Userliste1->AddList(list, false);
+    if (friendsView) {
+        // Friends online are marked and sorted to the top.
+        Userliste1->ReList(program().srv().OnlineFriendList);
+        Userliste1->Sort();
+    }
+    Userliste1->REFRESHit();
+}
+
+void Kovys::NeueWerte()
+{
+    Userliste1->REFRESHit();
+}
+
+int Kovys::SelectedTab() const
+{
+    return TabStrip1->currentIndex() + 1;
+}
+
+void Kovys::ShowTab(int tab)
+{
+    if (tab < TabFriends || tab > TabDiaIgnore)
+        tab = TabFriends;
+    if (SelectedTab() == tab)
+        TabStrip1_Click(tab - 1);
+    else
+        TabStrip1->setCurrentIndex(tab - 1);
+    show();
+    raise();
+}
+
+void Kovys::RefreshShown(bool visibleOnly)
+{
+    if (visibleOnly && !isVisible())
+        return;
+    TabStrip1_Click(TabStrip1->currentIndex());
+}
+
+void Kovys::TabStrip1_Click(int index)
+{
+    switch (index + 1) {
+    case TabFriends:
+        PrintFriends();
+        break;
+    case TabIgnore:
+        PrintIgnore();
+        break;
+    case TabDiaIgnore:
+        PrintDiaIgnore();
+        break;
+    default:
+        break;
+    }
+}
+
+void Kovys::Userliste1_DblClick()
+{
+    const QString marked = Userliste1->GetMark();
+    const QString first = marked.section(u'#', 0, 0);
+    if (first.isEmpty() || !openDialog)
+        return;
+    openDialog(first, true);
+}
+
+void Kovys::Userliste1_MouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    emit nickPopupRequested(1, 0, Userliste1->GetMark());
+}

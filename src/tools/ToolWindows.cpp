@@ -1,0 +1,70 @@
+#include "chat/ChatSlots.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "tools/Kovys.h"
+#include "tools/Vormeldung.h"
+
+#include <QPointer>
+
+// The program's tool windows. They belong to the main window when it exists, so they close with
+// it; otherwise they are deleted here.
+struct ToolWindows
+{
+    QPointer<Kovys> kovys;
+    QPointer<Vormeldung> vormeldung;
+
+    ~ToolWindows()
+    {
+        delete kovys.data();
+        delete vormeldung.data();
+    }
+};
+
+namespace {
+
+QWidget *owner(Program &p)
+{
+    return p.hasMainMdi() ? &p.mainMdi() : nullptr;
+}
+
+ToolWindows &toolWindows(Program &p)
+{
+    if (!p.m_toolWindows)
+        p.m_toolWindows = std::make_shared<ToolWindows>();
+    return *p.m_toolWindows;
+}
+
+} // namespace
+
+Kovys &Program::kovys()
+{
+    ToolWindows &t = toolWindows(*this);
+    if (!t.kovys)
+        t.kovys = new Kovys(owner(*this));
+    return *t.kovys;
+}
+
+bool Program::hasKovys() const
+{
+    return m_toolWindows && m_toolWindows->kovys;
+}
+
+Vormeldung &Program::vormeldung()
+{
+    ToolWindows &t = toolWindows(*this);
+    if (!t.vormeldung) {
+        t.vormeldung = new Vormeldung(owner(*this));
+        // A newly opened dialog window takes the lines that waited for it.
+        chatSlots().hooks.PreDialogPrint = [](const QString &nick, int dialog) {
+            Program &p = program();
+            if (p.hasVormeldung())
+                p.vormeldung().PrintText(nick, dialog);
+        };
+    }
+    return *t.vormeldung;
+}
+
+bool Program::hasVormeldung() const
+{
+    return m_toolWindows && m_toolWindows->vormeldung;
+}

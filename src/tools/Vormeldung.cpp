@@ -1,0 +1,294 @@
+#include "tools/Vormeldung.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "common/AwayMode.h"
+#include "common/Macros.h"
+#include "common/TextServices.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/TickCount.h"
+#include "protocol/Srv.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Vormeldungs Assistent");
+const QString kQueueFull = QStringLiteral("---Zu viele nicht bearbeitete Vormeldungen");
+// The dialog view's design: layout record 3, text style 22, font group of style 20.
+constexpr int kDialogView = 3;
+constexpr int kTextStyle = 22;
+constexpr int kDialogFontStyle = 20;
+
+QString trimLeadingBlanks(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+// "h std. m min. s sek. " of the milliseconds between two tick counts.
+QString durationText(qint64 end, qint64 start)
+{
+    const qint64 d = end - start;
+    const qint64 h = d / 3600000;
+    const qint64 m = (d - h * 3600000) / 60000;
+    const qint64 s = (d - h * 3600000 - m * 60000) / 1000;
+    return QString::number(h) + QStringLiteral(" std. ") + QString::number(m) + QStringLiteral(" min. ") +
+           QString::number(s) + QStringLiteral(" sek. ");
+}
+
+// A colour value &H00BBGGRR; system colours (high bit) keep the palette's own.
+bool toColour(qint32 value, QColor *colour)
+{
+    if (quint32(value) & 0x80000000u)
+        return false;
+    *colour = QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return true;
+}
+
+} // namespace
+
+Vormeldung::Vormeldung(QWidget *parent)
+    : QWidget(parent, Qt::Window), List1(new QListWidget(this)),
+      Command1(new QPushButton(QStringLiteral("&Annehmen"), this)),
+      Command2(new QPushButton(QStringLiteral("&Löschen"), this)),
+      Command3(new QPushButton(QStringLiteral("I&nfo"), this)),
+      Command4(new QPushButton(QStringLiteral("&Ignore"), this)),
+      Command5(new QPushButton(QStringLiteral("&Schließen"), this)),
+      Command6(new QPushButton(QStringLiteral("&Ablehnen"), this))
+{
+    setWindowTitle(kCaption);
+    openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->installEventFilter(this);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Command1, Command6, Command2, Command4, Command3, Command5})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(List1, 1);
+    layout->addLayout(buttons);
+    resize(520, 260);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { OpenEntry(SelectedLine()); });
+    connect(Command2, &QPushButton::clicked, this, [this] { RemoveEntry(SelectedLine()); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (const int i = SelectedLine(); i >= 0)
+            program().srv().GetUserinfo(m_entries.at(i).Nick);
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] { IgnoreEntry(SelectedLine()); });
+    connect(Command5, &QPushButton::clicked, this, &QWidget::hide);
+    connect(Command6, &QPushButton::clicked, this, [this] {
+        const int i = SelectedLine();
+        if (i < 0)
+            return;
+        program().srv().DiaIgnoreSet(m_entries.at(i).Nick);
+        RemoveEntry(i);
+    });
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { OpenEntry(List1->row(item)); });
+    NeueWerte();
+}
+
+Vormeldung::~Vormeldung() = default;
+
+int Vormeldung::SelectedLine() const
+{
+    const QList<QListWidgetItem *> selected = List1->selectedItems();
+    return selected.isEmpty() ? -1 : List1->row(selected.first());
+}
+
+int Vormeldung::findEntry(const QString &nick, const qint16 *kind) const
+{
+    const Srv &srv = program().srv();
+    for (int i = 0; i < ListCount(); ++i) {
+        const PreDialogEntry &e = m_entries.at(i);
+        if ((!kind || e.Kind == *kind) && srv.isGleich(e.Nick, nick))
+            return i;
+    }
+    return -1;
+}
+
+bool Vormeldung::isEntry(const QString &nick) const
+{
+    return findEntry(nick, nullptr) >= 0;
+}
+
+void Vormeldung::Adding(const QString &nick, const QString &text, qint16 kind)
+{
+    int k = findEntry(nick, &kind);
+    if (k >= 0) {
+        // The line always shows the newest message; window and selection stay as they are.
+        m_entries[k].Text.append({text, false});
+        List1->item(k)->setText(MakeLine(nick, text, kind));
+    } else {
+        // Called from the socket's receive path: a console line, never a box that waits.
+        if (ListCount() >= kMaxSenders) {
+            GetCanvas(kQueueFull);
+            return;
+        }
+        m_entries.append({nick, {{text, false}}, kind});
+        List1->addItem(MakeLine(nick, text, kind));
+        k = ListCount() - 1;
+        selectLine(k);
+        show();
+    }
+    // The queue also records which away notice the sender got.
+    if (IsAway())
+        m_entries[k].Text.append({awayPiece(), true});
+}
+
+QString Vormeldung::awayPiece() const
+{
+    Program &p = program();
+    const qint64 start = p.srv().AwayStart.toLongLong();
+    // No dialog window exists yet for the sender, hence no dialog slot for the macros.
+    const QString note =
+        ReplaceMacrosDia(QStringLiteral("Away seit ") + durationText(TickCount::now(), start) +
+                             QStringLiteral(" - ") + p.tables().PersonalsTable[4].Text,
+                         -1);
+    // Shown in the dialog without the leading "Away ".
+    return note.mid(5);
+}
+
+QString Vormeldung::MakeLine(const QString &nick, const QString &text, qint16)
+{
+    if (text.startsWith(QStringLiteral("/me")) || text.startsWith(QStringLiteral(".me")))
+        return nick + u' ' + trimLeadingBlanks(text.mid(3));
+    if (text.left(5).toLower() == QStringLiteral("/echo"))
+        return FindWholeWord(trimLeadingBlanks(text.mid(5)), QStringLiteral("/me"), nick, true);
+    return nick + QStringLiteral(": ") + text;
+}
+
+void Vormeldung::PrintText(const QString &nick, int dialog)
+{
+    const qint16 chat = 0;
+    const int k = findEntry(nick, &chat);
+    if (k < 0 || !printToDialog)
+        return;
+    const QString own = program().srv().Nickname;
+    // A copy: printing may run code that changes the queue.
+    const QList<PreDialogPiece> pieces = m_entries.at(k).Text;
+    for (const PreDialogPiece &piece : pieces)
+        printToDialog(dialog, piece.Own ? own : nick, piece.Text);
+    const int now = findEntry(nick, &chat);
+    if (now >= 0)
+        RemoveEntry(now);
+}
+
+void Vormeldung::RemoveEntry(int index)
+{
+    if (index < 0 || index >= ListCount())
+        return;
+    // The selection stays on the same sender; removing the selected line selects the line that
+    // takes its place (or the new last one).
+    int selected = SelectedLine();
+    delete List1->takeItem(index);
+    m_entries.removeAt(index);
+    if (selected > index || selected > ListCount() - 1)
+        --selected;
+    if (selected >= 0 && selected < ListCount())
+        selectLine(selected);
+    else
+        List1->clearSelection();
+}
+
+void Vormeldung::OpenEntry(int index)
+{
+    if (index < 0 || index >= ListCount())
+        return;
+    const PreDialogEntry &e = m_entries.at(index);
+    const QString nick = e.Nick;
+    if (e.Kind == 0 && openDialog) {
+        openDialog(nick, true);
+        // A dialog that was open already is only activated: its held lines are printed here.
+        const qint16 chat = 0;
+        if (findEntry(nick, &chat) >= 0) {
+            const int dialog = program().tasks().FindTaskByName(nick, TaskDialog);
+            if (dialog >= 0)
+                PrintText(nick, dialog);
+        }
+    }
+    Program &p = program();
+    if (!p.hasConsole() || !p.console().PreDiaFlag)
+        hide();
+}
+
+void Vormeldung::IgnoreEntry(int index)
+{
+    if (index < 0 || index >= ListCount())
+        return;
+    program().srv().IgnoreUser(m_entries.at(index).Nick);
+    RemoveEntry(index);
+    hide();
+}
+
+void Vormeldung::selectLine(int line)
+{
+    List1->setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
+}
+
+void Vormeldung::NeueWerte()
+{
+    Program *p = Program::current();
+    if (!p || !p->hasOptions())
+        return;
+    const aOptionen &o = p->options();
+    QPalette pal = List1->palette();
+    QColor colour;
+    if (toColour(o.LayfrmBackColor[kDialogView], &colour))
+        pal.setColor(QPalette::Base, colour);
+    if (toColour(o.Style[kTextStyle].ForeColor, &colour))
+        pal.setColor(QPalette::Text, colour);
+    List1->setPalette(pal);
+    const aOptionen::ViewFont &vf = o.ViewLayout[kDialogView];
+    const aOptionen::StyleLine &group = o.Style[kDialogFontStyle];
+    QFont font(vf.FontName.isEmpty() ? group.FontName : vf.FontName);
+    const double size = vf.FontSize > 0 ? vf.FontSize : group.FontSize;
+    if (size > 0)
+        font.setPointSizeF(size);
+    List1->setFont(font);
+}
+
+void Vormeldung::closeEvent(QCloseEvent *event)
+{
+    // Closing only hides: the queue lives as long as the program.
+    if (Program *p = Program::current(); p && !p->Quitting) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool Vormeldung::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        List1->setFocus();
+    return QWidget::event(event);
+}
+
+bool Vormeldung::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == List1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenEntry(SelectedLine());
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            RemoveEntry(SelectedLine());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

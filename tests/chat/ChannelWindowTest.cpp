@@ -1,0 +1,222 @@
+#include "protocol/ProtocolFixture.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/Userliste.h"
+#include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
+#include "chat/mChannel.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+// The channel window: typed lines, printed lines, closing.
+class ChannelWindowTest : public ProtocolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_TRUE(connectLoggedIn());
+        srv().Nickname = QStringLiteral("Tester");
+        receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
+        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        ASSERT_NE(m_window, nullptr);
+    }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(m_window->Text1(), text);
+        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
+    }
+    QStringList shown() const
+    {
+        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    ChatSlot &slot() { return prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)]; }
+
+    QPointer<mChannel> m_window;
+};
+
+TEST_F(ChannelWindowTest, TypedTextGoesOutThroughTheMacros)
+{
+    type(QStringLiteral("hallo # /version"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#hallo # ") +
+                                    QString::number(KOVRA_VERSION_MAJOR) + u'.' +
+                                    QString::number(KOVRA_VERSION_MINOR)));
+    type(QStringLiteral("/ooc bin gleich /time da"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#/me [bin gleich /time da]")));
+    // Until the command interpreter is in, an unknown command word is sent with its prefix.
+    type(QStringLiteral(".wort"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#.wort")));
+    EXPECT_TRUE(m_window->Text1()->text().isEmpty());
+}
+
+TEST_F(ChannelWindowTest, BlankLinesAreNeitherSentNorKept)
+{
+    type(QStringLiteral("   "));
+    type(QStringLiteral("echt"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#echt")));
+    EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("echt"));
+    EXPECT_TRUE(m_window->InputHistory()[2].isEmpty());
+}
+
+TEST_F(ChannelWindowTest, HistoryKeepsThirtyLinesOnceEach)
+{
+    QLineEdit *input = m_window->Text1();
+    type(QStringLiteral("eins"));
+    type(QStringLiteral("eins"));
+    type(QStringLiteral("zwei"));
+    EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("zwei"));
+    EXPECT_EQ(m_window->InputHistory()[2], QStringLiteral("eins"));
+    EXPECT_TRUE(m_window->InputHistory()[3].isEmpty());
+
+    QTest::keyClick(input, Qt::Key_Up);
+    EXPECT_EQ(input->text(), QStringLiteral("zwei"));
+    QTest::keyClick(input, Qt::Key_Up);
+    QTest::keyClick(input, Qt::Key_Up); // beyond the last one stays there
+    EXPECT_EQ(input->text(), QStringLiteral("eins"));
+    EXPECT_EQ(input->cursorPosition(), 4);
+    QTest::keyClick(input, Qt::Key_Down);
+    EXPECT_EQ(input->text(), QStringLiteral("zwei"));
+    QTest::keyClick(input, Qt::Key_Down);
+    EXPECT_TRUE(input->text().isEmpty());
+
+    for (int i = 1; i <= 31; ++i)
+        m_window->AllroundCommand(QStringLiteral("z") + QString::number(i), false);
+    EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("z31"));
+    EXPECT_EQ(m_window->InputHistory()[30], QStringLiteral("z2"));
+}
+
+TEST_F(ChannelWindowTest, TabCompletesANickAndRunsACommandLine)
+{
+    QLineEdit *input = m_window->Text1();
+    QTest::keyClicks(input, QStringLiteral("hi ber"));
+    QTest::keyClick(input, Qt::Key_Tab);
+    EXPECT_EQ(input->text(), QStringLiteral("hi bert"));
+    EXPECT_EQ(input->cursorPosition(), 7);
+
+    input->clear();
+    QTest::keyClicks(input, QStringLiteral("/me an"));
+    QTest::keyClick(input, Qt::Key_Tab);
+    EXPECT_EQ(input->text(), QStringLiteral("/me anna"));
+
+    input->clear();
+    QTest::keyClicks(input, QStringLiteral("/msg an"));
+    QTest::keyClick(input, Qt::Key_Tab);
+    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#/msg anna")));
+
+    // A blank before the caret leaves the line as it is.
+    QTest::keyClicks(input, QStringLiteral("an "));
+    QTest::keyClick(input, Qt::Key_Tab);
+    EXPECT_EQ(input->text(), QStringLiteral("an "));
+}
+
+TEST_F(ChannelWindowTest, PrintedLinesTakeTheirForms)
+{
+    prog().srv().FriendList = QStringLiteral("#freund#");
+    struct Row
+    {
+        QString text;
+        QString nick;
+        QString line;
+        QString left; // what the caller's text becomes
+    };
+    const Row rows[] = {
+        {QStringLiteral("/me"), QStringLiteral("anna"), QStringLiteral("anna /me"), QStringLiteral("/me")},
+        {QStringLiteral("/ME lacht"), QStringLiteral("anna"), QStringLiteral("anna lacht"),
+         QStringLiteral("lacht")},
+        {QStringLiteral("/echo x"), QStringLiteral("anna"), QStringLiteral("[>>] x (by anna)"),
+         QStringLiteral("x")},
+        {QStringLiteral("/echo"), QStringLiteral("anna"), QStringLiteral("[>>] /echo (by anna)"),
+         QStringLiteral("/echo")},
+        {QStringLiteral("hallo"), QStringLiteral("freund"), QStringLiteral("freund: hallo"),
+         QStringLiteral("hallo")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        m_window->CLSs();
+        QString text = row.text;
+        m_window->PrintText(text, row.nick);
+        EXPECT_EQ(shown(), QStringList{row.line});
+        EXPECT_EQ(text, row.left);
+    }
+}
+
+TEST_F(ChannelWindowTest, TopicLineFollowsOptionSeven)
+{
+    prog().tables().OptionFlags[7] = true;
+    m_window->GetCanvas(QString(), ColourTopic);
+    EXPECT_EQ(m_window->VexRTF()->lineCount(), 0);
+    m_window->GetCanvas(QStringLiteral("Thema"), ColourTopic);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("[Topic] Thema")});
+    prog().tables().OptionFlags[7] = false;
+    m_window->GetCanvas(QString(), ColourTopic);
+    EXPECT_EQ(m_window->VexRTF()->lineCount(), 2);
+}
+
+TEST_F(ChannelWindowTest, ClosingLeavesTheChannelAndFreesTheSlotOnce)
+{
+    const int index = m_window->ChannelIndex;
+    slot().SntList = QStringLiteral("#bleibt#");
+    slot().UrlList = QStringLiteral("x#y#");
+    slot().StatMsg = 5;
+    CloseChildWindow(m_window);
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("cJLobby")));
+    ChatSlot &s = prog().chatSlots().ChannelSlot[size_t(index)];
+    EXPECT_FALSE(s.Busy);
+    EXPECT_EQ(s.SntList, QStringLiteral("#bleibt#"));
+    EXPECT_TRUE(s.UrlList.isEmpty());
+    EXPECT_TRUE(s.Topic.isEmpty());
+    EXPECT_EQ(s.StatMsg, 0);
+    EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskChannel, index), -1);
+    EXPECT_EQ(ChannelWindow(index), nullptr);
+
+    // The slot goes to the next channel before the old window is gone; its end touches nothing.
+    receive(QStringLiteral("cqNeu#x#\n"));
+    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Neu")), index);
+    QTest::qWait(50);
+    EXPECT_TRUE(m_window.isNull());
+    EXPECT_TRUE(prog().chatSlots().ChannelSlot[size_t(index)].Busy);
+    EXPECT_NE(prog().tasks().FindTaskByIndex(TaskChannel, index), -1);
+    srv().SendChannel(QStringLiteral("Neu"), QStringLiteral("marker"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csNeu#marker")));
+}
+
+TEST_F(ChannelWindowTest, NickListTargetAndCollectedLinks)
+{
+    emit m_window->Userliste()->popupTargetChanged(QStringLiteral("anna#bert#"));
+    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#bert#"));
+    emit m_window->VexRTF()->MatrixFound(QStringLiteral("http://a.example"), QStringLiteral("anna"));
+    emit m_window->VexRTF()->MatrixFound(QStringLiteral("http://a.example"), QStringLiteral("bert"));
+    EXPECT_EQ(slot().UrlList, QStringLiteral("anna#http://a.example#"));
+    emit m_window->VexRTF()->USERMouseR(QStringLiteral("xx\r\nanna:"));
+    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#"));
+}
+
+TEST_F(ChannelWindowTest, ActivationMakesTheChannelCurrent)
+{
+    receive(QStringLiteral("cqAnders#x#\n"));
+    mChannel *other = ChannelWindow(ChannelIndexOf(QStringLiteral("Anders")));
+    ASSERT_NE(other, nullptr);
+    prog().CurrentChannelName.clear();
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    prog().mainMdi().mdiArea()->setActiveSubWindow(sub);
+    EXPECT_EQ(prog().CurrentChannelName, QStringLiteral("Lobby"));
+    EXPECT_EQ(prog().mainMdi().w, prog().tasks().FindTaskByIndex(TaskChannel, m_window->ChannelIndex));
+}
+
+TEST_F(ChannelWindowTest, FrameClosesChannelWindowsThroughTheirRelease)
+{
+    const int index = m_window->ChannelIndex;
+    prog().mainMdi().CloseWindows(false);
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("cJLobby")));
+    EXPECT_FALSE(prog().chatSlots().ChannelSlot[size_t(index)].Busy);
+    EXPECT_EQ(prog().tasks().TaskCount(), 0);
+}

@@ -1,0 +1,297 @@
+#include "mainwin/ChatViewFixture.h"
+
+#include "chat/ChatLog.h"
+#include "chat/WindowMode.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace {
+
+const QString kFilter =
+    QStringLiteral("Mit Farbe speichern (*.doc)|*.doc|Als HTML-Dokument speichern (*.htm)|*.htm|"
+                   "Ohne Farbe speichern (*.txt)|*.txt");
+const QString kOverwrite =
+    QStringLiteral("Die Datei existiert bereits, möchtest Du den neuen Text dazu speichern?");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString today()
+{
+    const QDate d = QDate::currentDate();
+    return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+} // namespace
+
+class SaveChatTest : public ChatViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChatViewFixture::SetUp();
+        prog().options().WordMatch.clear();
+    }
+
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    void answerFile(const QString &path, int filterIndex) { m_fileAnswer = {true, path, filterIndex}; }
+};
+
+// Remote text reaches each format escaped as that format needs it.
+TEST_F(SaveChatTest, EachFormatWritesTheChatEscaped)
+{
+    struct Case
+    {
+        int filter;
+        const char *name;
+        std::vector<QByteArray> contains;
+        std::vector<QByteArray> lacks;
+    };
+    const std::vector<Case> cases = {
+        {1,
+         "log.doc",
+         {"{\\rtf1\\ansi\\ansicpg1252", "bob: a\\\\b \\{c\\} <b>&\"'\\par", "Gr\\'fc\\'dfe \\'80 "},
+         {"{c}"}},
+        {2,
+         "log.htm",
+         {"<HTML>\r\n<HEAD>\r\n<TITLE>Kovra Logfile</TITLE>\r\n</HEAD>\r\n<BODY>\r\n",
+          "bob: a\\b {c} &lt;b&gt;&amp;&quot;&#39;", "Gr&#252;&#223;e &#8364; ", "</BODY>\r\n</HTML>\r\n"},
+         {"<b>"}},
+        {3,
+         "log.txt",
+         {"bob: a\\b {c} <b>&\"'\r\nann: Gr\xFC\xDF"
+          "e \x80 hallo\r\n"},
+         {}},
+    };
+    VexRichText *view = openChat(TaskChannel, 2, QStringLiteral("#treff"));
+    view->text(QStringLiteral("bob: a\\b {c} <b>&\"'"), 11);
+    view->text(QStringLiteral("ann: Grüße € hallo"), 11);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_fileRequests.clear();
+        answerFile(file(QString::fromLatin1(c.name)), c.filter);
+        main().SaveChatText();
+        ASSERT_EQ(m_fileRequests.size(), 1u);
+        EXPECT_EQ(m_fileRequests[0].filter, kFilter);
+        EXPECT_EQ(m_fileRequests[0].fileName, QStringLiteral("#treff am ") + today());
+        const QByteArray bytes = readFile(file(QString::fromLatin1(c.name)));
+        EXPECT_EQ(bytes, ChatLog::fileBytes(*view->surface(), c.filter));
+        for (const QByteArray &part : c.contains)
+            EXPECT_TRUE(bytes.contains(part)) << part.toStdString() << "\n in: " << bytes.toStdString();
+        for (const QByteArray &part : c.lacks)
+            EXPECT_FALSE(bytes.contains(part)) << part.toStdString();
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SaveChatTest, DefaultFileNameIsTheSafeWindowNameAndTheDate)
+{
+    struct Case
+    {
+        int wTyp;
+        const char *name;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        {TaskChannel, "#treff", "#treff"}, {TaskDialog, "Anna", "Anna"},   {TaskChannel, "#a/b:c", "#abc"},
+        {TaskDialog, ":*?<>|", "Unknown"}, {TaskChannel, "..", "Unknown"},
+    };
+    m_fileAnswer = {}; // cancelled: nothing is written
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_fileRequests.clear();
+        openChat(c.wTyp, index++, QString::fromUtf8(c.name));
+        main().SaveChatText();
+        ASSERT_EQ(m_fileRequests.size(), 1u);
+        EXPECT_EQ(m_fileRequests[0].fileName,
+                  QString::fromUtf8(c.expected) + QStringLiteral(" am ") + today());
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SaveChatTest, SpeichernAsksOnceThenRewritesTheSameFileSilently)
+{
+    VexRichText *view = openChat(TaskDialog, 4, QStringLiteral("Anna"));
+    view->text(QStringLiteral("Anna: eins"), 20);
+    const QString path = file(QStringLiteral("anna.htm"));
+    answerFile(path, 2);
+    main().DoSave();
+    ASSERT_EQ(m_fileRequests.size(), 1u);
+    EXPECT_EQ(m_fileRequests[0].fileName, QStringLiteral("Anna am ") + today());
+    EXPECT_TRUE(readFile(path).contains("Anna: eins"));
+
+    view->text(QStringLiteral("Anna: zwei"), 20);
+    main().DoSave();
+    EXPECT_EQ(m_fileRequests.size(), 1u);
+    const QByteArray bytes = readFile(path);
+    EXPECT_TRUE(bytes.startsWith("<HTML>\r\n"));
+    EXPECT_TRUE(bytes.contains("Anna: zwei"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// "&Ja" keeps the file's content in front of the chat, also for later saves; "&Nein" replaces
+// it; "&Abbrechen" writes nothing and remembers nothing.
+TEST_F(SaveChatTest, ExistingFileAnswers)
+{
+    struct Case
+    {
+        const char *name;
+        int button;
+        bool written;
+        bool keepsOld;
+    };
+    const std::vector<Case> cases = {
+        {"Ja", BtnYes3, true, true},
+        {"Nein", BtnNo3, true, false},
+        {"Abbrechen", BtnCancel3, false, true},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray old("alter Text\r\n");
+        const QString path = file(QStringLiteral("old-%1.txt").arg(index));
+        ASSERT_TRUE(writeFile(path, old));
+        VexRichText *view = openChat(TaskChannel, index++, QStringLiteral("#kanal"));
+        view->text(QStringLiteral("bob: neu"), 11);
+        m_boxes.clear();
+        m_fileRequests.clear();
+        answerButton(c.button);
+        answerFile(path, 3);
+        main().SaveChatText();
+
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].title, QStringLiteral("Overwrite"));
+        EXPECT_EQ(m_boxes[0].text, kOverwrite);
+        EXPECT_EQ(m_boxes[0].bar, BarYesNoCancel);
+        EXPECT_EQ(m_boxes[0].icon, Icon0);
+        const QByteArray chat("bob: neu\r\n");
+        if (!c.written) {
+            EXPECT_EQ(readFile(path), old);
+            EXPECT_FALSE(view->SaveT());
+            continue;
+        }
+        EXPECT_EQ(readFile(path), c.keepsOld ? old + chat : chat);
+
+        // A later save writes the whole chat again behind the same kept text.
+        view->text(QStringLiteral("bob: danach"), 11);
+        main().DoSave();
+        EXPECT_EQ(m_fileRequests.size(), 1u);
+        const QByteArray both("bob: neu\r\nbob: danach\r\n");
+        EXPECT_EQ(readFile(path), c.keepsOld ? old + both : both);
+    }
+}
+
+TEST_F(SaveChatTest, CancelledDialogWritesNothing)
+{
+    VexRichText *view = openChat(TaskChannel, 0, QStringLiteral("#treff"));
+    view->text(QStringLiteral("bob: hallo"), 11);
+    m_fileAnswer = {false, file(QStringLiteral("x.txt")), 3};
+    main().SaveChatText();
+    EXPECT_EQ(m_fileRequests.size(), 1u);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("x.txt"))));
+    EXPECT_FALSE(view->SaveT());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The failure reaches the console, and the next "Speichern" asks for a file again.
+TEST_F(SaveChatTest, FailedWriteIsReportedAndNotTakenForSuccess)
+{
+    VexRichText *view = openChat(TaskDialog, 1, QStringLiteral("Anna"));
+    view->text(QStringLiteral("Anna: hallo"), 20);
+    ASSERT_TRUE(writeFile(file(QStringLiteral("plain")), "a file, not a folder"));
+    const QString path = file(QStringLiteral("plain/sub/log.txt"));
+    answerFile(path, 3);
+    main().DoSave();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(
+        consoleText().contains(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + path));
+    ASSERT_EQ(m_fileRequests.size(), 1u);
+
+    const QString good = file(QStringLiteral("good.txt"));
+    answerFile(good, 3);
+    main().DoSave();
+    EXPECT_EQ(m_fileRequests.size(), 2u);
+    EXPECT_EQ(readFile(good), QByteArray("Anna: hallo\r\n"));
+}
+
+TEST_F(SaveChatTest, PrintingWritesThroughThePrinterLayer)
+{
+    VexRichText *view = openChat(TaskChannel, 3, QStringLiteral("#treff"));
+    view->text(QStringLiteral("bob: zum Drucken"), 11);
+    m_pdfPath = file(QStringLiteral("chat.pdf"));
+    answerButton(BtnNo3); // the whole text
+    main().DoPrint();
+    EXPECT_EQ(m_printerRequests, 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Drucken"));
+    EXPECT_TRUE(readFile(m_pdfPath).startsWith("%PDF"));
+
+    // "Abbrechen" prints nothing.
+    const QString second = file(QStringLiteral("second.pdf"));
+    m_pdfPath = second;
+    answerButton(BtnCancel3);
+    main().DoPrint();
+    EXPECT_FALSE(QFile::exists(second));
+
+    // A cancelled printer dialog asks nothing more.
+    m_pdfPath.clear();
+    m_boxes.clear();
+    main().DoPrint();
+    EXPECT_EQ(m_printerRequests, 3);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SaveChatTest, FailedPrintIsReported)
+{
+    VexRichText *view = openChat(TaskChannel, 3, QStringLiteral("#treff"));
+    view->text(QStringLiteral("bob: zum Drucken"), 11);
+    m_pdfPath = file(QStringLiteral("missing/folder/chat.pdf"));
+    answerButton(BtnNo3);
+    main().DoPrint();
+    EXPECT_FALSE(QFile::exists(m_pdfPath));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("---Der Text konnte nicht gedruckt werden.")));
+}
+
+// Console, channel list and reader have nothing to save or print, nor has a window whose slot
+// is no longer in use.
+TEST_F(SaveChatTest, OtherActiveWindowsSaveAndPrintNothing)
+{
+    VexRichText *view = openChat(TaskChannel, 5, QStringLiteral("#treff"));
+    view->text(QStringLiteral("bob: hallo"), 11);
+    answerFile(file(QStringLiteral("no.txt")), 3);
+    m_pdfPath = file(QStringLiteral("no.pdf"));
+
+    const auto tryAll = [this] {
+        main().DoSave();
+        main().SaveChatText();
+        main().DoPrint();
+    };
+    activate(TaskConsole, 0);
+    ASSERT_GE(main().w, 0);
+    tryAll();
+    // A window whose slot was freed.
+    activate(TaskChannel, 5);
+    slotOf(TaskChannel, 5).Busy = false;
+    tryAll();
+    // A position past the busy entries.
+    main().w = 21;
+    tryAll();
+
+    EXPECT_TRUE(m_fileRequests.empty());
+    EXPECT_EQ(m_printerRequests, 0);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("no.txt"))));
+}

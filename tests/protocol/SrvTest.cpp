@@ -1,0 +1,123 @@
+#include "support/ProgramFixture.h"
+
+#include "common/Settings.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "protocol/Srv.h"
+
+#include <QSignalSpy>
+
+class SrvTest : public ProgramFixture
+{
+protected:
+    Srv &srv() { return prog().srv(); }
+    QString optionsFile() { return path(QStringLiteral("inis/optionen.ini")); }
+    QString colourKey(int n)
+    {
+        return ReadIni(optionsFile(), QStringLiteral("Optionen"),
+                       QStringLiteral("Usercolor") + QString::number(n));
+    }
+};
+
+TEST_F(SrvTest, NickComparisonByMode)
+{
+    struct Row
+    {
+        const char *a;
+        const char *b;
+        bool insensitive;
+        bool sensitive;
+    };
+    const Row rows[] = {
+        {"Anna", "Anna", true, true},
+        {"Anna", "  aNNA ", true, false},
+        {"Anna", "Ann", false, false},
+        {"", "", true, true},
+    };
+    for (const Row &row : rows) {
+        srv().CaseSensitive = false;
+        EXPECT_EQ(srv().isGleich(QLatin1String(row.a), QLatin1String(row.b)), row.insensitive)
+            << row.a << row.b;
+        srv().CaseSensitive = true;
+        EXPECT_EQ(srv().isGleich(QLatin1String(row.a), QLatin1String(row.b)), row.sensitive)
+            << row.a << row.b;
+    }
+    EXPECT_EQ(Srv::ZähleRaute(QStringLiteral("#a##b#")), 4);
+}
+
+TEST_F(SrvTest, FriendsAreFoundByTheWholeNickOnly)
+{
+    srv().FriendList = QStringLiteral("#Annabell#Bob#");
+    EXPECT_TRUE(srv().isFiend(QStringLiteral("annabell")));
+    EXPECT_TRUE(srv().isFiend(QStringLiteral("BOB")));
+    EXPECT_FALSE(srv().isFiend(QStringLiteral("Anna")));
+    EXPECT_FALSE(srv().isFiend(QStringLiteral("bell")));
+}
+
+TEST_F(SrvTest, TheDialogIgnoreListKeepsOneLowerCaseEntryPerNick)
+{
+    QSignalSpy changed(&srv(), &Srv::diaIgnoreListChanged);
+    srv().DiaIgnoreList.clear();
+    srv().DiaIgnoreSet(QStringLiteral("Anna"));
+    srv().DiaIgnoreSet(QStringLiteral("ANNA"));
+    srv().DiaIgnoreSet(QStringLiteral("Bob"));
+    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#anna#bob#"));
+    EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("aNnA")));
+    EXPECT_FALSE(srv().isDiaIgnore(QStringLiteral("Ann")));
+    srv().DiaIgnoreDel(QStringLiteral("AnNa"));
+    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#bob#"));
+    EXPECT_FALSE(srv().isDiaIgnore(QStringLiteral("anna")));
+    EXPECT_EQ(changed.size(), 4);
+}
+
+TEST_F(SrvTest, UserColoursAndTheirStorage)
+{
+    SettingsTables &t = prog().tables();
+    t.UsercolorsA.clear();
+    t.UsercolorsB.clear();
+    srv().UserColorSet(QStringLiteral("Anna"), 255);
+    srv().UserColorSet(QStringLiteral("Bob"), 0x00336699);
+    EXPECT_EQ(srv().UserColorRGB(QStringLiteral("anna")), QStringLiteral("\\red255\\green0\\blue0;"));
+    EXPECT_EQ(srv().UserColorRGB(QStringLiteral("Niemand")), QString());
+    EXPECT_EQ(srv().UserColorGet(QStringLiteral("BOB")), 0x00336699);
+    EXPECT_EQ(srv().UserColorMatrix(), QStringLiteral("\\red255\\green0\\blue0;\\red153\\green102\\blue51;"));
+
+    // A changed colour is written in place; the list ends with an empty key.
+    srv().UserColorSet(QStringLiteral("ANNA"), 65280);
+    EXPECT_EQ(colourKey(1), QStringLiteral("Anna#65280"));
+    EXPECT_EQ(colourKey(2), QStringLiteral("Bob#3368601"));
+    EXPECT_EQ(colourKey(3), QString());
+
+    // Deleting one renumbers the rest from 1.
+    srv().UserColorDel(QStringLiteral("anna"));
+    EXPECT_EQ(colourKey(1), QStringLiteral("Bob#3368601"));
+    EXPECT_EQ(colourKey(2), QString());
+    EXPECT_EQ(srv().UserColorStr(QStringLiteral("Anna")), -1);
+
+    // A colour text that is no number gives 0 and an error line, never a crash.
+    t.UsercolorsB[0] = QStringLiteral("blau");
+    EXPECT_EQ(srv().UserColorGet(QStringLiteral("Bob")), 0);
+    EXPECT_TRUE(prog().console().text().contains(QStringLiteral("(Error) ")));
+}
+
+TEST_F(SrvTest, WordReplacementsOnlyWithOption4)
+{
+    prog().options().List2 = {QStringLiteral("hallo") + kAutocorrectSeparator + QStringLiteral("Hallo"),
+                              QString()};
+    QString text = QStringLiteral("hallo du");
+    prog().tables().OptionFlags[4] = false;
+    EXPECT_EQ(srv().Verbes2(text), QStringLiteral("hallo du"));
+    prog().tables().OptionFlags[4] = true;
+    EXPECT_EQ(srv().Verbes2(text), QStringLiteral("Hallo du"));
+    EXPECT_EQ(text, QStringLiteral("Hallo du"));
+}
+
+TEST_F(SrvTest, TimeTexts)
+{
+    EXPECT_EQ(Srv::TimeUnix(), QStringLiteral("00000"));
+    EXPECT_EQ(Srv::Unix2Normal(QStringLiteral("3661")), QStringLiteral("01:01:01"));
+    EXPECT_EQ(Srv::Unix2Normal(QStringLiteral("x")), QString());
+    // Before the first server time the server's time is the local one.
+    EXPECT_EQ(srv().sTime(true).size(), 8);
+}
