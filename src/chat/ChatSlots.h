@@ -77,6 +77,8 @@ public:
         // Creates the channel-list window and the web reader (shown and registered here).
         std::function<QWidget *()> CreateChannelList;
         std::function<QWidget *()> CreateReader;
+        // Points the open reader window at an address.
+        std::function<void(const QString &address)> NavigateReader;
         // The channel-list window's channel-name box, while that window is open.
         std::function<QComboBox *()> RecentChannelBox;
     };

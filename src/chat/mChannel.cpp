@@ -1,11 +1,15 @@
 #include "chat/mChannel.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/ShortTexte.h"
 #include "chat/TaskTable.h"
 #include "chat/Userliste.h"
+#include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "common/Macros.h"
+#include "common/MsgBox.h"
+#include "common/StatusHistory.h"
 #include "common/SystemServices.h"
 #include "common/TextServices.h"
 #include "common/TrayAndSounds.h"
@@ -21,17 +25,27 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabBar>
 
 namespace {
 
 constexpr int kUserListWidth = 130;
 constexpr int kIndicatorWidth = 6;
 constexpr int kScrollWidth = 14;
+// The quick-text bar ends a little before the window's right edge (100 twips).
+constexpr int kTextsInset = 7;
 const QColor kFollowing(0xE0, 0xE0, 0xE0);
 const QColor kHalted(0, 0, 0);
 // The indicator colours are the system's &H00BBGGRR values: &HC00000 is a dark blue.
 const QColor kKorrekturOn(0, 0, 0xC0);
 const QColor kKorrekturOff(0xE0, 0xE0, 0xE0);
+// Quick-text clicks closer together than this are refused.
+constexpr qint64 kQuickTextPauseMs = 3000;
+constexpr int kQuickTextCategories = 10;
+const QString kQuickTextWait =
+    QStringLiteral("Bitte warte noch einen Moment, bis du die Buttons das Nächstemal einsetzt.");
+// Text-view style of the program's own notices (connection lost).
+constexpr int kProgramNotice = 17;
 
 void paintIndicator(QWidget *indicator, const QColor &colour)
 {
@@ -61,7 +75,8 @@ bool hasOption(int index)
 
 mChannel::mChannel(QWidget *parent)
     : QWidget(parent), m_view(new VexRichText(this)), m_users(new ::Userliste(this)),
-      m_input(new QLineEdit(this)), m_scroll(new QWidget(this)), m_korrektur(new QWidget(this))
+      m_input(new QLineEdit(this)), m_scroll(new QWidget(this)), m_korrektur(new QWidget(this)),
+      m_shortWahl(new QTabBar(this)), m_shortTexte(new ::ShortTexte(this)), m_shortButton(new VexButton(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_users->resize(kUserListWidth, 200);
@@ -75,6 +90,7 @@ mChannel::mChannel(QWidget *parent)
     setFocusProxy(m_input);
     wireView();
     wireUsers();
+    wireBars();
 
     // Form load: the view in channel mode and the indicators.
     m_view->ViewMode = 1;
@@ -84,6 +100,9 @@ mChannel::mChannel(QWidget *parent)
             if (sub && sub->widget() == this)
                 Form_Activate();
         });
+        p->mainMdi().ConnectNickPopup(this); // right clicks on nicks open the main window's nick popup
+        if (p->hasSrv())
+            connect(&p->srv(), &Srv::disconnected, this, &mChannel::onDisconnected);
     }
     resize(600, 400);
 }
@@ -148,6 +167,27 @@ void mChannel::wireUsers()
     });
 }
 
+void mChannel::wireBars()
+{
+    for (QWidget *bar : {static_cast<QWidget *>(m_shortWahl), static_cast<QWidget *>(m_shortTexte)}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    m_shortWahl->setVisible(false);
+    m_shortTexte->setVisible(false);
+    connect(m_shortWahl, &QTabBar::tabBarClicked, this, [this] { SetNewFixes(); });
+    connect(m_shortWahl, &QTabBar::currentChanged, this, [this] { SetNewFixes(); });
+    connect(m_shortTexte, &::ShortTexte::MouseClick, this, &mChannel::QuickTextClick);
+    connect(m_shortTexte, &::ShortTexte::HoverButton, this, &mChannel::QuickTextHover);
+    connect(m_shortTexte, &::ShortTexte::HoverEnd, this, [] { ShowStatusMessage(true); });
+    connect(m_shortButton, &VexButton::OperatorClick, this, &mChannel::OperatorAction);
+}
+
+mChannel::Hooks &mChannel::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
 QString mChannel::channelName() const
 {
     return program().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;
@@ -167,6 +207,145 @@ void mChannel::CLSs()
 void mChannel::IsKorrektur()
 {
     paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+}
+
+void mChannel::SetNewAreas()
+{
+    const QSignalBlocker block(m_shortWahl);
+    while (m_shortWahl->count() > 0)
+        m_shortWahl->removeTab(0);
+    const auto &table = program().tables().ShortTextTable;
+    for (int c = 1; c <= kQuickTextCategories; ++c) {
+        const QString &name = table[size_t(c)][0].Name1;
+        if (name.isEmpty())
+            break;
+        m_shortWahl->addTab(name);
+    }
+    if (m_shortWahl->count() > 0)
+        SetNewFixes();
+}
+
+void mChannel::SetNewFixes()
+{
+    // Tab k (0-based) shows category k + 1; with no tab there is nothing to show.
+    const int category = m_shortWahl->currentIndex() + 1;
+    if (category < 1 || category > kQuickTextCategories)
+        return;
+    ::ShortTexte::Texts captions;
+    const auto &entries = program().tables().ShortTextTable[size_t(category)];
+    for (int i = 1; i <= ::ShortTexte::kTextCount; ++i)
+        captions[size_t(i - 1)] = entries[size_t(i)].Name1;
+    m_shortTexte->SetButtons(captions);
+}
+
+QString mChannel::quickText(int category, int entry) const
+{
+    if (category < 1 || category > kQuickTextCategories || entry < 1 || entry > ::ShortTexte::kTextCount)
+        return QString();
+    return program().tables().ShortTextTable[size_t(category)][size_t(entry)].Content1;
+}
+
+void mChannel::notice(const QString &text)
+{
+    GetCanvas(text, ColourNotice);
+}
+
+void mChannel::OperatorAction(int index)
+{
+    QString list = m_users->GetMark();
+    if (!list.contains(u'#'))
+        list += u'#';
+    const QString channel = channelName();
+    Program &p = program();
+    Srv &srv = p.srv();
+    // Every nick is followed by "#"; the text after the last one is no nick.
+    QStringList nicks = list.split(u'#');
+    nicks.removeLast();
+    for (const QString &nick : nicks) {
+        switch (index) {
+        case 0: srv.Kickban(nick, channel); break;
+        case 1:
+            if (hooks().ShowStatistics)
+                hooks().ShowStatistics(channel);
+            break;
+        case 2: srv.MuteUser(nick, channel); break;
+        case 3: srv.DeMuteUser(nick, channel); break;
+        case 4: srv.KickUser(nick, channel); break;
+        case 5: srv.Warn(nick, channel, ChannelIndex); break;
+        case 6: srv.SetOp(nick, channel); break;
+        case 7: srv.DelOp(nick, channel); break;
+        case 8: srv.IgnoreUser(nick); break;
+        case 9:
+            srv.GetUserIP(nick);
+            if (hasOption(36))
+                srv.GetUserinfo(nick);
+            break;
+        default: return;
+        }
+    }
+}
+
+void mChannel::QuickTextClick(int index)
+{
+    if (m_buttonClickTime.isValid() && m_buttonClickTime.elapsed() < kQuickTextPauseMs) {
+        notice(kQuickTextWait);
+        return;
+    }
+    m_buttonClickTime.start();
+    QString text;
+    if (index != 0) {
+        text = quickText(m_shortWahl->currentIndex() + 1, index);
+    } else {
+        const MsgResult answer =
+            MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"), QStringLiteral("Bitte Emote eingeben"));
+        if (!answer.accepted || answer.text.isEmpty())
+            return;
+        text = QStringLiteral("/me ") + answer.text;
+    }
+    if (!text.isEmpty())
+        AllroundCommand(text, true);
+    OffFocus();
+}
+
+void mChannel::QuickTextHover(int index)
+{
+    if (index == 0) {
+        ShowStatusHint(QStringLiteral("Aktion ausführen"));
+        return;
+    }
+    QString shown = ReplaceMacros(quickText(m_shortWahl->currentIndex() + 1, index), ChannelIndex, 0);
+    Program &p = program();
+    shown.replace(QStringLiteral("/me"), p.hasSrv() ? p.srv().Nickname : QString());
+    ShowStatusHint(shown);
+}
+
+void mChannel::QuickTextByCode(const QString &code)
+{
+    if (code.size() != 2 || m_inQuickCode)
+        return;
+    const int category = code.at(0).toLower().unicode() - 96;
+    const int entry = code.at(1).isDigit() ? code.at(1).digitValue() : 0;
+    if (category <= 0 || category >= 10 || entry <= 0 || entry >= 10)
+        return;
+    const QString text = quickText(category, entry);
+    // A quick text that names a quick text again would never end.
+    const QString head = text.left(2).toLower();
+    if (text.isEmpty() || head == u"/p" || head == u".p")
+        return;
+    m_inQuickCode = true;
+    Kommand1(text, false);
+    m_inQuickCode = false;
+}
+
+void mChannel::onDisconnected(bool byUser)
+{
+    if (m_unloaded)
+        return;
+    program().chatSlots().ChannelSlot[size_t(ChannelIndex)].OwnLevel = 0;
+    GetCanvas(QStringLiteral("[Verbindung zum Server wurde getrennt]"), kProgramNotice);
+    m_shortButton->Disable(1);
+    if (hasOption(2) && !byUser)
+        GetCanvas(QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]"), kProgramNotice);
 }
 
 void mChannel::PrintText(QString &text, const QString &nick)
@@ -225,20 +404,37 @@ void mChannel::FormResize(int mode)
         return;
     Program &p = program();
     const bool listLeft = p.hasOptions() && p.options().Check1[0] != 0;
+    const bool buttons = hasOption(9);
     const int listWidth = m_users->width();
     const int inputHeight = m_input->sizeHint().height();
-    const int viewHeight = h - inputHeight;
+    const int tabHeight = m_shortWahl->sizeHint().height();
+    const int textsHeight = m_shortTexte->sizeHint().height();
+    const int barsHeight = buttons ? tabHeight + textsHeight : 0;
+    const int viewHeight = h - inputHeight - barsHeight;
     const int viewLeft = listLeft ? listWidth : 0;
     if (viewHeight > 0)
         m_view->setGeometry(viewLeft, 0, w - listWidth, viewHeight);
     const int listX = listLeft ? 0 : w - listWidth;
-    if (viewHeight > 0)
-        m_users->setGeometry(listX, 0, listWidth, viewHeight);
+    const int operatorHeight = m_shortButton->sizeHint().height();
+    const int listHeight = viewHeight - operatorHeight;
+    if (listHeight > 0)
+        m_users->setGeometry(listX, 0, listWidth, listHeight);
+    m_shortButton->setGeometry(listX, std::max(listHeight, 0), listWidth, operatorHeight);
     const int viewBottom = std::max(viewHeight, 0);
     m_korrektur->setGeometry(0, viewBottom, kIndicatorWidth, inputHeight);
     const int inputWidth = w - kIndicatorWidth - kScrollWidth;
     m_input->setGeometry(kIndicatorWidth, viewBottom, std::max(inputWidth, 0), inputHeight);
     m_scroll->setGeometry(kIndicatorWidth + std::max(inputWidth, 0), viewBottom, kScrollWidth, inputHeight);
+    if (buttons) {
+        const int tabTop = viewBottom + inputHeight;
+        m_shortWahl->setGeometry(0, tabTop, w, tabHeight);
+        m_shortTexte->setGeometry(0, tabTop + tabHeight, std::max(w - kTextsInset, 0), textsHeight);
+    } else {
+        m_shortWahl->setGeometry(0, 0, 0, tabHeight);
+        m_shortTexte->setGeometry(0, 0, 0, textsHeight);
+    }
+    m_shortWahl->setVisible(buttons);
+    m_shortTexte->setVisible(buttons);
 }
 
 void mChannel::FormUnload()
@@ -270,12 +466,6 @@ void mChannel::FormUnload()
     AutoSaveLog(1, ChannelIndex);
     slot.Busy = false;
     m_users->endt();
-}
-
-void mChannel::Kommand1(const QString &text, bool)
-{
-    // Until the channel commands are in, a command word is sent as chat text with its prefix.
-    SendChannelText(text);
 }
 
 void mChannel::OffFocus()

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QLineEdit;
+class QTabBar;
+class ShortTexte;
 class Userliste;
+class VexButton;
 class VexRichText;
 
-// The window of one joined channel: its chat text, its nick list and an input line. It owns the
-// channel slot it was opened for until it closes; closing leaves the channel.
+// The window of one joined channel: its chat text, its nick list, an input line, the quick-text
+// bar with its category tabs and the operator bar. It owns the channel slot it was opened for
+// until it closes; closing leaves the channel.
 class mChannel : public QWidget
 {
     Q_OBJECT
@@ -30,9 +36,10 @@ public:
     void CLSs();
     // Colours the auto-correction indicator by option 4.
     void IsKorrektur();
-    // The quick-text categories and buttons come with the quick-text bar.
-    void SetNewAreas() {}
-    void SetNewFixes() {}
+    // Rebuilds the category tabs from the quick-text table, then the buttons.
+    void SetNewAreas();
+    // Gives the quick-text bar the captions of the selected category.
+    void SetNewFixes();
     // Prints a user's line; a "/me" or "/echo" prefix is taken off the caller's text.
     void PrintText(QString &text, const QString &nick);
     void PrintText(const QString &text, const QString &nick);
@@ -44,8 +51,14 @@ public:
     Q_INVOKABLE void FormResize(int mode);
     // Releases the channel: leaves it, gives up the task entry and frees the slot (once).
     void FormUnload();
-    // The channel command interpreter.
+    // The channel command interpreter (mChannelCommands.cpp); the flag is not used.
     void Kommand1(const QString &text, bool flag);
+    // Operator button `index` for every marked nick, in list order, on this window's channel.
+    void OperatorAction(int index);
+    // Runs quick text "a1".."i9" (category letter, entry digit) as a command line.
+    void QuickTextByCode(const QString &code);
+    // A click on quick-text button `index` (0: the action button).
+    void QuickTextClick(int index);
     void OffFocus();
     // Runs one typed line: a command ("/" or ".") or a text for the channel.
     void AllroundCommand(const QString &text, bool flag);
@@ -55,9 +68,27 @@ public:
     QLineEdit *Text1() const { return m_input; }
     QWidget *Scroll() const { return m_scroll; }
     QWidget *GuText() const { return m_korrektur; }
+    QTabBar *ShortWahl() const { return m_shortWahl; }
+    ::ShortTexte *ShortTexte() const { return m_shortTexte; }
+    VexButton *ShortButton() const { return m_shortButton; }
     const std::array<QString, kHistorySize + 1> &InputHistory() const { return m_history; }
     // The slot's channel name.
     QString channelName() const;
+
+    // What the commands and buttons call in windows that are wired in later; an unset entry is
+    // skipped.
+    struct Hooks
+    {
+        // Operator button 1: the statistics window, with this channel's node selected.
+        std::function<void(const QString &channel)> ShowStatistics;
+        // The ban list changed: a shown statistics window lists its node again; with fetch it
+        // asks the server for a ban list it no longer has.
+        std::function<void(bool fetch)> RefreshStatistics;
+        // The options' word-match list ("add", "del").
+        std::function<void(const QString &word)> AddMatch;
+        std::function<void(const QString &word)> RemoveWordString;
+    };
+    static Hooks &hooks();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -67,6 +98,11 @@ protected:
 
 private:
     void SendChannelText(const QString &text);
+    void notice(const QString &text);
+    void QuickTextHover(int index);
+    void onDisconnected(bool byUser);
+    void wireBars();
+    QString quickText(int category, int entry) const;
     void HistoryOlder();
     void HistoryNewer();
     void HistoryAdd(const QString &text);
@@ -84,8 +120,19 @@ private:
     QLineEdit *m_input = nullptr;
     QWidget *m_scroll = nullptr;
     QWidget *m_korrektur = nullptr;
+    QTabBar *m_shortWahl = nullptr;
+    ::ShortTexte *m_shortTexte = nullptr;
+    VexButton *m_shortButton = nullptr;
+    // The last accepted quick-text click; invalid until the first one.
+    QElapsedTimer m_buttonClickTime;
+    // Set while a quick text runs by code: such a text cannot run another one.
+    bool m_inQuickCode = false;
     // Entries 1..30, entry 1 the newest.
     std::array<QString, kHistorySize + 1> m_history;
     int m_historyPosition = 0;
     bool m_unloaded = false;
 };
+
+// Joins a locked channel: the password goes in the join's own field, and the greeting (when
+// enabled) goes to the channel alone.
+void JoinChannelWithPassword(const QString &channel, const QString &password);

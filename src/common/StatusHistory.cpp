@@ -1,6 +1,7 @@
 #include "common/StatusHistory.h"
 
 #include "mainwin/MainMdi.h"
+#include "common/TextServices.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"
 
@@ -8,18 +9,6 @@ namespace {
 
 // A notice that is not forced stays at least this long.
 constexpr qint64 kPanelHoldMs = 3000;
-
-// Only blanks are trimmed, as the messages always were.
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 } // namespace
 
@@ -34,7 +23,7 @@ StatusTag StatusTag::fromSrv(const QString &tag)
 
 bool StatusHistory::add(const QString &text, const StatusTag &tag)
 {
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = TrimBlanks(text);
     if (trimmed.isEmpty())
         return false;
     // The ring uses slots 1..999; the oldest entry is overwritten.
@@ -80,7 +69,7 @@ QString StatusHistory::panelText() const
 
 void StatusHistory::rememberUserAddress(const QString &nick, const QString &address)
 {
-    if (trimBlanks(nick).isEmpty() || !nickForAddress(address).isEmpty())
+    if (TrimBlanks(nick).isEmpty() || !nickForAddress(address).isEmpty())
         return;
     if (m_addresses.size() >= kAddressLimit)
         return;
@@ -105,7 +94,7 @@ StatusHistory &Program::statusHistory()
 
 void StatusMessageAdd(QString &text, const StatusTag &tag)
 {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     StatusHistory &history = program().statusHistory();
     if (!history.add(text, tag))
         return;

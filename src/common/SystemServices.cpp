@@ -1,5 +1,9 @@
 #include "common/SystemServices.h"
 
+#include "chat/ChatSlots.h"
+#include "chat/VexRichText.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
 #include "common/TextServices.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -93,13 +97,24 @@ QString NewLogFileName(const QString &name, const QDate &date)
 
 void AutoSaveLog(int kind, int slot)
 {
-    Q_UNUSED(slot);
     if (!isAbsoluteFolder(logFolder())) return;
     EnsureFolder();
     const int flag = kind == 1 ? kFlagLogChannel : kind == 2 ? kFlagLogDialog : -1;
     if (flag < 0 || !program().tables().OptionFlags[size_t(flag)]) return;
-    // Not built yet: the save needs the chat window slots. It goes here: when the slot is still
-    // busy, its text view saves itself (kind 1, not appending) to NewLogFileName(channel or partner).
+    const ChatSlots &table = program().chatSlots();
+    const bool channel = kind == 1;
+    const int count = channel ? kChannelSlotCount : kDialogSlotCount;
+    if (slot < 0 || slot >= count) return;
+    const ChatSlot &s = channel ? table.ChannelSlot[size_t(slot)] : table.DialogSlot[size_t(slot)];
+    if (!s.Busy) return;
+    VexRichText *view = nullptr;
+    if (channel) {
+        if (mChannel *w = ChannelWindow(slot)) view = w->VexRTF();
+    } else if (mDialog *w = DialogWindow(slot)) {
+        view = w->VexRTF();
+    }
+    // A failed write is reported on the console by the view itself.
+    if (view) view->Save(NewLogFileName(s.Name), 1, false);
 }
 
 void CopyToClipboard(const QString &text)

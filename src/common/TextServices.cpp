@@ -1,7 +1,13 @@
 #include "common/TextServices.h"
 
+#include "chat/ChatSlots.h"
+#include "chat/VexRichText.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "tools/Kovys.h"
+#include "tools/Vormeldung.h"
 #include "platform/Ansi.h"
 #include "platform/Files.h"
 #include "protocol/Srv.h"
@@ -80,6 +86,17 @@ QString URLEncode(const QString &text)
 QString URLEncodeText(const QString &text)
 {
     return URLEncode(text);
+}
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
 }
 
 void ReplaceAll(QString &text, const QString &find, const QString &replacement, Qt::CaseSensitivity cs)
@@ -171,12 +188,38 @@ bool ListRemoveWord(const QString &nick)
     return true;
 }
 
-void ForAllWindows(const QString &, qint64, const QString &, bool)
+void ForAllWindows(const QString &nick, qint64 colour, const QString &word, bool flag)
 {
-    // Nothing to refresh until the chat windows and their slots exist.
+    // Channels first, then dialogs, as the slots are numbered.
+    for (int i = 0; i < kChannelSlotCount; ++i) {
+        if (mChannel *w = ChannelWindow(i); w && w->VexRTF())
+            w->VexRTF()->REFRESHit(nick, colour, word, flag);
+    }
+    for (int i = 0; i < kDialogSlotCount; ++i) {
+        if (mDialog *w = DialogWindow(i); w && w->VexRTF())
+            w->VexRTF()->REFRESHit(nick, colour, word, flag);
+    }
 }
 
 void NeueWerteAll()
 {
-    // Nothing to lay out again until the chat and tool windows exist.
+    Program &p = program();
+    const int mode = p.LastChildState == 2 ? 2 : 1;
+    for (int i = 0; i < kChannelSlotCount; ++i) {
+        if (mChannel *w = ChannelWindow(i)) {
+            w->FormResize(mode);
+            w->NeueWerte();
+        }
+    }
+    for (int i = 0; i < kDialogSlotCount; ++i) {
+        if (mDialog *w = DialogWindow(i)) {
+            w->FormResize(mode);
+            w->NeueWerte();
+        }
+    }
+    // The channel list and the reader follow once they exist.
+    if (p.hasKovys())
+        p.kovys().NeueWerte();
+    if (p.hasVormeldung())
+        p.vormeldung().NeueWerte();
 }

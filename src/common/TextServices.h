@@ -16,6 +16,8 @@ QString URLEncodeText(const QString &text);
 // Replaces every occurrence left to right; the search goes on after the inserted replacement.
 void ReplaceAll(QString &text, const QString &find, const QString &replacement,
                 Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Removes leading and trailing blanks only (tabs and other white space stay).
+QString TrimBlanks(const QString &text);
 // Upper-case hex, at least two digits.
 QString Hex2(qint64 number);
 // The decimal digits as letters ("A" for 0 .. "J" for 9): a sort key for list controls.

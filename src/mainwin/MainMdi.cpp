@@ -77,6 +77,7 @@ bool MainMdi::MDIForm_Load()
     console.TextMode = true;
     p.CreateServerObject();
     SetupFrame();
+    ConnectUnits();
     ServernameX = RegGetValue(QStringLiteral("ServernameX"));
 
     QString folder = p.folder();

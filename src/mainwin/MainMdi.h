@@ -119,6 +119,11 @@ public:
     std::function<bool()> InternetProbe;
     // ---- end timers ----
 
+    // ---- wiring between units (MainMdiWiring.cpp) ----
+    // Connects the program's units to each other once the server object exists.
+    void ConnectUnits();
+    // ---- end wiring ----
+
     // ---- user profiles (MainMdiProfiles.cpp) ----
     struct ProfileEntry
     {
@@ -236,6 +241,61 @@ public:
     QAction *Cloose = nullptr;
     // ---- end saving ----
 
+    // ---- nick popup (MainMdiNickPopup.cpp) ----
+    // The nick popup "PopupUserlist", made on first use; its entries act on PopupTarget.
+    QMenu *NickPopup();
+    // Prepares the nick popup for PopupTarget. Mode 1: a channel's nick list or text (Status is
+    // the own operator level there: 0 none, 1 administrator, 2 operator); 2: a user list with no
+    // channel; 3: a friend list. The channel commands then act on the channel activated last.
+    void SetPopupMode(int Mode, int Status);
+    // Prepares the text views' popup for the window of the active task: IsChannel true (-1) for a
+    // channel window, 0 for a dialog window. Its dialog-partner entries are added on first use.
+    void SetPopupModeDia(int IsChannel);
+    // Stores the nicks (each followed by "#"), prepares the nick popup and shows it at the mouse.
+    void ShowNickPopup(int Mode, int Status, const QString &nicks);
+    // A channel window's nick list and the nicks in its text open the nick popup; the channel
+    // commands then act on that window's channel.
+    void ConnectNickPopup(class mChannel *window);
+    QMenu *popuser = nullptr;
+    QAction *diastart = nullptr;
+    QAction *myMail = nullptr;
+    QAction *AddFriend = nullptr;
+    QAction *DelFriend = nullptr;
+    QAction *Nickcopy = nullptr;
+    QMenu *Extras = nullptr;
+    QAction *Friendop = nullptr;
+    QAction *ReSet = nullptr;
+    QAction *Opssave = nullptr;
+    QAction *tLine16 = nullptr;
+    QAction *Kickban = nullptr;
+    QAction *Ban = nullptr;
+    QAction *Mute = nullptr;
+    QAction *DeMute = nullptr;
+    QAction *tLine17 = nullptr;
+    QAction *Kick = nullptr;
+    QAction *oppen = nullptr;
+    QAction *deopen = nullptr;
+    QAction *DiaIgnore = nullptr;
+    QAction *Ignore = nullptr;
+    QAction *Unignore = nullptr;
+    QMenu *SetColor = nullptr;
+    QAction *Standard = nullptr;
+    QAction *NewColor = nullptr;
+    QAction *Localizer = nullptr;
+    QAction *Informationen = nullptr;
+    // The text views' popup entries for the dialog partner and the scroll block.
+    QAction *myMail2 = nullptr;
+    QAction *BuddyAdd = nullptr;
+    QAction *BuddyDel = nullptr;
+    QMenu *Games = nullptr;
+    QAction *Nickcopy2 = nullptr;
+    QAction *scrollblock = nullptr;
+    QAction *Ignr = nullptr;
+    QAction *DiaIgnore2 = nullptr;
+    // The colour chosen last for "&Farbe zuweisen..."; -1 while none was chosen.
+    qint64 PickedColour = -1;
+    // ---- end nick popup ----
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -300,4 +360,20 @@ private:
     };
     ActiveChat activeChat() const;
     // ---- end private saving ----
+
+    // ---- private: nick popup ----
+    // Every nick popup entry but "&Dialog mit..." and "Nicknamen &kopieren", by UserActionCode.
+    void DoUserAction(int Code);
+    // Codes 1..16 for one nick; other codes do nothing.
+    void DoNickAction(const QString &Nick, int Code);
+    // The channel window the nick popup acts on: the one it was opened from, else the active
+    // task's channel window; nullptr when neither.
+    class mChannel *popupChannelWindow(int *slot) const;
+    // Adds the dialog-partner entries to the text views' popup (once).
+    void addDialogEntries();
+    // The text popup's entries for the partner of the active dialog window.
+    void dialogPartnerAction(int Code);
+    // Channel slot of the window the nick popup was opened from; -1 for other lists.
+    int m_popupChannel = -1;
+    // ---- end private nick popup ----
 };

@@ -3,11 +3,14 @@
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "chat/Userliste.h"
+#include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
+#include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/TextServices.h"
+#include "common/TrayAndSounds.h"
 #include "mainwin/Program.h"
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
@@ -61,6 +64,7 @@ void markActivity(int index, int level, int mark)
 }
 
 const QString kMemberFinds = QStringLiteral("%User%#%Raum%#%Time%#");
+const QString kOpFinds = QStringLiteral("%User%#%Operator%#%Raum%#%Time%#");
 
 } // namespace
 
@@ -84,7 +88,7 @@ void HandleJoinRefused(const QString &channel, qint64 reason)
         const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
                                          QStringLiteral("Kennwort:"));
         if (answer.accepted && !answer.text.isEmpty())
-            program().srv().JoinChannel(channel + u'#' + answer.text);
+            JoinChannelWithPassword(channel, answer.text);
         break;
     }
     default:
@@ -128,8 +132,10 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
     t.window->VexRTF()->UserJoin(nick);
     const bool own = isOwnNick(nick);
     if (p.tables().OptionFlags[5] || own) {
-        if (own)
+        if (own) {
+            t.window->ShortButton()->Disable(1);
             t.slot->OwnLevel = 0;
+        }
         t.window->GetCanvas(fillTemplate(QStringLiteral("%User% betritt %Raum%. %Time%"), kMemberFinds,
                                          {nick, channel, timeText()}),
                             ColourJoin);
@@ -201,16 +207,195 @@ void HandleWarnOther(const QString &channel, const QString &nick, const QString 
                         ColourKick);
 }
 
-// Operator and moderation events come with the operator bar; until then their lines are dropped.
+// co/cp<channel>#<nick>#<operator>, and the operator bits of a cj<channel>#<nick>#<flags>
+void HandleOp(const QString &channel, const QString &nick, const QString &op, bool temporary,
+              const QString &flags)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    int level = temporary ? 2 : 1;
+    if (!flags.isEmpty()) {
+        const UserFlagBits bits = DecodeFlagBits(flags);
+        level = 0;
+        if (bits[2])
+            level = 2;
+        // A permanent rank wins over a temporary one.
+        if (bits[3] || bits[4])
+            level = 1;
+        if (level == 0)
+            return;
+    }
+    Program &p = program();
+    RunChatTriggers(8, channel, op, nick, t.index);
+    CountChannelStat(t.index, 1);
+    if (isOwnNick(nick)) {
+        const PersonalEntry &opText = p.tables().PersonalsTable[2];
+        if (level == 2 && opText.Enabled) {
+            QString text = opText.Text;
+            text.replace(QStringLiteral("/user"), nick);
+            p.srv().SendChannel(t.slot->Name, ReplaceMacros(text, t.index, 0), QString());
+        }
+        t.window->ShortButton()->Disable(level + 1);
+        t.slot->OwnLevel = qint16(level);
+        markActivity(t.index, 3, -1);
+        if (level == 2) {
+            PlaySoundEvent(3);
+            t.slot->OpPending = 0;
+            p.srv().GetChannelUser(channel);
+        }
+    } else {
+        markActivity(t.index, 2, 0);
+    }
+    t.window->Userliste()->ReItem(nick, level);
+    if (p.tables().OptionFlags[6]) {
+        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."), kOpFinds,
+                                         {nick, op, channel, timeText()}),
+                            ColourOp);
+    }
+}
 
-void HandleBanList(const QString &, const QString &) {}                                // stores the ban list
-void HandleBan(const QString &, const QString &, const QString &, const QString &) {}  // ban line
-void HandleDeban(const QString &, const QString &, const QString &) {}                 // ban lifted line
-void HandleKick(const QString &, const QString &, const QString &, const QString &) {} // kick line
-void HandleOp(const QString &, const QString &, const QString &, bool, const QString &) {
-} // op level and line
-void HandleDeop(const QString &, const QString &, const QString &) {}   // op taken line
-void HandleMute(const QString &, const QString &, const QString &) {}   // mute line
-void HandleUnmute(const QString &, const QString &, const QString &) {} // unmute line
-void HandleChannelLock(const QString &, const QString &) {}             // lock notice
-void HandleChannelVisibility(const QString &, const QString &, bool) {} // hide/show notice
+// cO/cP<channel>#<nick>#<operator>
+void HandleDeop(const QString &channel, const QString &nick, const QString &op)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    Program &p = program();
+    RunChatTriggers(9, channel, op, nick, t.index);
+    CountChannelStat(t.index, 2);
+    if (isOwnNick(nick)) {
+        PlaySoundEvent(5);
+        t.window->ShortButton()->Disable(1);
+        t.slot->OwnLevel = 0;
+        t.slot->OpPending = 0;
+        p.srv().GetChannelUser(channel);
+        markActivity(t.index, 3, -1);
+    } else {
+        markActivity(t.index, 2, 0);
+    }
+    t.window->Userliste()->ReItem(nick, 0);
+    if (p.tables().OptionFlags[6]) {
+        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."), kOpFinds,
+                                         {nick, op, channel, timeText()}),
+                            ColourDeop);
+    }
+}
+
+// ck<channel>#<nick>#<operator>#<reason, may hold "#">: the window stays open, also for us
+void HandleKick(const QString &channel, const QString &nick, const QString &op, const QString &reason)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    CountChannelStat(t.index, 6);
+    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Op% gekickt. %Time%"),
+                                     QStringLiteral("%User%#%Raum%#%Time%#%Op%#"), {nick, channel, timeText(), op}),
+                        ColourKick);
+    if (reason.size() > 1)
+        t.window->GetCanvas(u'[' + reason + u']', ColourKick);
+    t.window->Userliste()->KillItem(nick);
+    markActivity(t.index, 2, 0);
+    RunChatTriggers(6, channel, op, nick, t.index);
+}
+
+// cb/cc<channel>#<nick>#<operator>#<address>
+void HandleBan(const QString &channel, const QString &nick, const QString &op, const QString &address)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    RunChatTriggers(4, channel, op, nick, t.index);
+    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% (%IP%) wurde von %Operator% gebannt. %Time%"),
+                                     QStringLiteral("%IP%#%User%#%Operator%#%Raum%#%Time%#"),
+                                     {address, nick, op, channel, timeText()}),
+                        ColourKick);
+}
+
+// cB<channel>#<operator>#<target>: a one-character target ("*") lifts every ban
+void HandleDeban(const QString &channel, const QString &target, const QString &op)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    RunChatTriggers(5, channel, op, target, t.index);
+    const QString finds = QStringLiteral("%IP%#%Operator%#%Raum%#%Time%#");
+    const QStringList values = {target, op, channel, timeText()};
+    if (target.size() == 1) {
+        t.slot->BanList.clear();
+        t.window->GetCanvas(fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds,
+                                         values),
+                            ColourKick);
+        if (mChannel::hooks().RefreshStatistics)
+            mChannel::hooks().RefreshStatistics(true);
+        return;
+    }
+    t.window->GetCanvas(fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values),
+                        ColourKick);
+}
+
+// cl<channel>#<address>#<time>#<text>#...: kept as received for the statistics window
+void HandleBanList(const QString &channel, const QString &list)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    t.slot->BanList = list;
+    if (!list.isEmpty() && mChannel::hooks().RefreshStatistics)
+        mChannel::hooks().RefreshStatistics(false);
+}
+
+// cV<channel>#<nick>#<operator>
+void HandleMute(const QString &channel, const QString &nick, const QString &op)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"), kOpFinds,
+                                     {nick, op, channel, timeText()}),
+                        ColourMute);
+    RunChatTriggers(7, channel, op, nick, t.index);
+    t.window->Userliste()->ReItem(nick, -1);
+}
+
+// cv<channel>#<nick>#<operator>
+void HandleUnmute(const QString &channel, const QString &nick, const QString &op)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    t.window->GetCanvas(
+        fillTemplate(QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
+                     kOpFinds, {nick, op, channel, timeText()}),
+        ColourMute);
+    RunChatTriggers(12, channel, op, nick, t.index);
+    t.window->Userliste()->ReItem(nick, -2);
+}
+
+// cT<channel>#<password>: an empty password opens the channel
+void HandleChannelLock(const QString &channel, const QString &password)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    if (password.isEmpty()) {
+        t.window->GetCanvas(fillTemplate(QStringLiteral("Der Channel ist jetzt geöffnet. %Time%"),
+                                         QStringLiteral("%Raum%#%Time%#"), {channel, timeText()}),
+                            ColourKick);
+        return;
+    }
+    t.window->GetCanvas(fillTemplate(QStringLiteral("Channel wurde verschlossen Kennwort: '%Kennwort%'. %Time%"),
+                                     QStringLiteral("%Kennwort%#%Raum%#%Time%#"), {password, channel, timeText()}),
+                        ColourKick);
+}
+
+// ci/cI<channel>#<user>
+void HandleChannelVisibility(const QString &channel, const QString &user, bool visible)
+{
+    Target t = channelTarget(channel);
+    if (!t)
+        return;
+    const QString text = visible ? QStringLiteral("Dieser Channel wurde von %User% in der Liste sichtbar gemacht. %Time%")
+                                 : QStringLiteral("Dieser Channel wurde von %User% versteckt. %Time%");
+    t.window->GetCanvas(fillTemplate(text, kMemberFinds, {user, channel, timeText()}), ColourNotice);
+}

@@ -1,18 +1,436 @@
 #include "protocol/Handlers.h"
 
-// Friend, ignore, mail and private-message events come with the lists and dialog windows;
-// until then their lines are taken and dropped.
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/Userliste.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "common/AwayMode.h"
+#include "common/Macros.h"
+#include "common/MsgBox.h"
+#include "common/StatusHistory.h"
+#include "common/TextServices.h"
+#include "common/TrayAndSounds.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/TickCount.h"
+#include "protocol/InData.h"
+#include "protocol/Srv.h"
+#include "tools/Kovys.h"
+#include "tools/Vormeldung.h"
 
-void HandleFriendStatus(qint32, const QString &) {}                                // friends online
-void HandleFriendAdded(const QString &) {}                                         // friend added
-void HandleFriendRemoved(const QString &) {}                                       // friend removed
-void HandleFriendList(const QString &) {}                                          // whole friend list
-void HandleIgnore(const QString &) {}                                              // user ignored
-void HandleUnignore(const QString &) {}                                            // user unignored
-void HandleMailCount(const QString &) {}                                           // unread mails
-void HandleNewMail(const QString &, const QString &) {}                            // new mail
-void HandlePrivateMessage(const QString &, const QString &) {}                     // private line, request
-void HandleAwayNote(const QString &, const QString &) {}                           // own line echoed
-void HandleUserOffline(const QString &) {}                                         // partner left
-void HandleUserInfo(const QString &, const QString &, const QString &, const QString &, const QString &) {} // info
-void HandleOpenDialog(const QString &) {}                                          // open a dialog
+#include <QHash>
+#include <QTime>
+#include <QTimer>
+
+#include <climits>
+
+// Friends, ignore, mail and private-message events.
+
+namespace {
+
+constexpr int kFriendsTab = Kovys::TabFriends;
+// Automatic away and note replies to one partner keep at least this gap, so a partner who
+// floods us never makes us flood the server; option 25 holds them back longer.
+constexpr qint64 kReplyGapMs = 2000;
+constexpr qint64 kReplyGapSlowMs = 10000;
+constexpr int kReplyMemory = 500;
+
+QString localTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+bool hasOption(int index)
+{
+    return program().tables().OptionFlags[size_t(index)];
+}
+
+// When the last automatic reply went to each partner (monotonic clock); it lives with the
+// server-command object, so every run starts afresh.
+class ReplyPacer : public QObject
+{
+public:
+    explicit ReplyPacer(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("ReplyPacer")); }
+
+    bool allow(const QString &nick)
+    {
+        const qint64 now = TickCount::now();
+        const qint64 gap = hasOption(25) ? kReplyGapSlowMs : kReplyGapMs;
+        const Srv &srv = program().srv();
+        const QString key = srv.CaseSensitive ? nick : nick.trimmed().toLower();
+        const auto it = m_last.constFind(key);
+        if (it != m_last.cend() && now - *it < gap)
+            return false;
+        if (m_last.size() >= kReplyMemory)
+            forgetOlderThan(now - kReplyGapSlowMs);
+        m_last.insert(key, now);
+        return true;
+    }
+
+private:
+    void forgetOlderThan(qint64 tick)
+    {
+        for (auto it = m_last.begin(); it != m_last.end();)
+            it = *it < tick ? m_last.erase(it) : std::next(it);
+    }
+    QHash<QString, qint64> m_last;
+};
+
+ReplyPacer &replyPacer()
+{
+    Srv &srv = program().srv();
+    auto *pacer = srv.findChild<ReplyPacer *>(QStringLiteral("ReplyPacer"), Qt::FindDirectChildrenOnly);
+    return pacer ? *pacer : *new ReplyPacer(&srv);
+}
+
+// An automatic reply ("AWAY: ..." or "NOTE: ...") to the partner, paced per partner.
+void sendAutoReply(const QString &nick, const QString &text, int dialogIndex)
+{
+    if (replyPacer().allow(nick))
+        program().srv().SendUser(nick, ReplaceMacrosDia(text, dialogIndex));
+}
+
+// Away and note replies are never answered, so two clients can't answer each other forever.
+bool isReplyText(const QString &text)
+{
+    const QString head = text.left(4).toLower();
+    return head == u"away" || head == u"note";
+}
+
+// "h std. m min. s sek. " of the milliseconds between two tick counts.
+QString DauerText(qint64 end, qint64 start)
+{
+    const qint64 d = std::max<qint64>(end - start, 0);
+    return QString::number(d / 3600000) + QStringLiteral(" std. ") + QString::number(d / 60000 % 60) +
+           QStringLiteral(" min. ") + QString::number(d / 1000 % 60) + QStringLiteral(" sek. ");
+}
+
+// Redraws the lists window's friends or ignore tab, whichever is selected.
+void refreshLists(bool visibleOnly)
+{
+    Program &p = program();
+    if (!p.hasKovys())
+        return;
+    Kovys &lists = p.kovys();
+    if (visibleOnly && !lists.isVisible())
+        return;
+    if (lists.SelectedTab() == kFriendsTab)
+        lists.PrintFriends();
+    else if (lists.SelectedTab() == Kovys::TabIgnore)
+        lists.PrintIgnore();
+}
+
+// A notice about a friend going on- or offline: dialog (option 12), console, status bar.
+void friendNotice(const QString &nick, const QString &pattern)
+{
+    const QString message = ReplaceList(pattern, QStringLiteral("%user%#%time%#"),
+                                        nick + u'#' + program().srv().sTime(false) + u'#');
+    const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
+    if (idx != -1 && hasOption(12)) {
+        if (mDialog *w = DialogWindow(idx))
+            w->GetCanvas(message, ColourDiaSystem);
+    }
+    GetCanvas(message);
+    StatusMessageAdd(message, StatusTag::nick(nick));
+}
+
+void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
+{
+    RunChatTriggers(15, QString(), nick, passiv, -1);
+    StatusMessageAdd(ReplaceList(pattern, QStringLiteral("%user%#%time%"), nick + u'#' + localTime()),
+                     StatusTag::ignoreList());
+}
+
+QString ignoreEntry(const QString &nick)
+{
+    return QStringLiteral("#³") + nick + QStringLiteral("³#");
+}
+
+// True when the nick is in the nick list of an open channel window.
+bool inSharedChannel(const QString &nick)
+{
+    const Srv &srv = program().srv();
+    for (int i = 0; i < kChannelSlotCount; ++i) {
+        mChannel *w = ChannelWindow(i);
+        if (!w)
+            continue;
+        for (int k = 1; k <= w->Userliste()->Listcount(); ++k) {
+            if (srv.isGleich(nick, w->Userliste()->Item(k)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// True when no word of the "Reject" list is in the text (an empty word is in every non-empty text).
+bool PassesRejectList(const QString &text)
+{
+    Program &p = program();
+    if (!p.hasOptions())
+        return true;
+    const QString lower = text.toLower();
+    for (const QString &word : p.options().Reject) {
+        if (word.isEmpty() ? !text.isEmpty() : lower.contains(word.toLower()))
+            return false;
+    }
+    return true;
+}
+
+// True: open a dialog window now. Otherwise the request was refused or queued here.
+bool DecideDialogRequest(const QString &nick, int index, bool replyable, const QString &text)
+{
+    Program &p = program();
+    Srv &srv = p.srv();
+    const bool isFriend = srv.isFiend(nick);
+    const bool inChannel = inSharedChannel(nick);
+    bool result = (hasOption(16) && isFriend) || (hasOption(15) && inChannel) ||
+                  (hasOption(17) && !isFriend && !inChannel);
+    if (result && !isFriend)
+        result = PassesRejectList(text);
+
+    const bool textMode = p.hasConsole() && p.console().TextMode;
+    const QString line = QStringLiteral("(Dia) User ") + nick + QStringLiteral(" abgewiesen.") +
+                         (textMode ? QStringLiteral(" - ") + text : QString());
+    const bool refusedByList = result && srv.isDiaIgnore(nick);
+    if (refusedByList)
+        result = false;
+    if (!result) {
+        if (p.hasConsole() && p.console().AddUserAblehnen(nick)) {
+            GetCanvas(line);
+            StatusMessageAdd(line, StatusTag::nick(nick));
+        }
+        const PersonalEntry &note = p.tables().PersonalsTable[5];
+        if (replyable && note.Enabled)
+            sendAutoReply(nick, QStringLiteral("NOTE: ") + note.Text, index);
+        PlaySoundEvent(SoundDialogRefused);
+        return false;
+    }
+    if (hasOption(18)) {
+        p.vormeldung().Adding(nick, text, 0);
+        return false;
+    }
+    return true;
+}
+
+// Counts a line for an inactive dialog window and marks its task button.
+void markUnread(int idx)
+{
+    Program &p = program();
+    const int position = p.tasks().FindTaskByIndex(TaskDialog, idx);
+    const int active = p.hasMainMdi() ? p.mainMdi().w : -1;
+    if (position == active)
+        return;
+    ChatSlot &slot = p.chatSlots().DialogSlot[size_t(idx)];
+    if (slot.LineCount < INT_MAX)
+        ++slot.LineCount;
+    if (slot.LineCount <= 3)
+        MarkTaskActivity(position, 4, 0);
+    else
+        MarkTaskActivity(position, 2, -1);
+}
+
+} // namespace
+
+// "by": f0 = nick
+void HandleFriendAdded(const QString &nick)
+{
+    Srv &srv = program().srv();
+    if (!srv.isFiend(nick)) {
+        if (srv.FriendList.isEmpty())
+            srv.FriendList = QStringLiteral("#");
+        srv.FriendList += nick + u'#';
+        StatusMessageAdd(ReplaceList(QStringLiteral("%user% wurde zu deiner Freundesliste hinzugefügt"),
+                                     QStringLiteral("%user%#"), nick + u'#'),
+                         StatusTag::nick(nick));
+    }
+    refreshLists(true);
+}
+
+// "bz": f0 = nick
+void HandleFriendRemoved(const QString &nick)
+{
+    Srv &srv = program().srv();
+    if (srv.isFiend(nick)) {
+        // The other friends keep their spelling.
+        srv.FriendList = RemoveListNick(srv.FriendList, nick);
+        StatusMessageAdd(ReplaceList(QStringLiteral("%user% wurde von deiner Freundesliste entfernt"),
+                                     QStringLiteral("%user%#"), nick + u'#'));
+    }
+    refreshLists(true);
+}
+
+// "bx": the whole friend list, "#"-separated
+void HandleFriendList(const QString &list)
+{
+    program().srv().FriendList = u'#' + list + u'#';
+    GetCanvas(QStringLiteral("...Freundesliste wurde geladen"));
+}
+
+// "ba" (1): the friends online, "#"-separated; "bb" (2) / "bc" (3): f0 = nick on- / offline
+void HandleFriendStatus(qint32 kind, const QString &text)
+{
+    Program &p = program();
+    Srv &srv = p.srv();
+    switch (kind) {
+    case 1:
+        srv.OnlineFriendList = u'#' + text;
+        break;
+    case 2:
+        friendNotice(text, QStringLiteral("%user% ist online %time%"));
+        if (srv.OnlineFriendList.isEmpty())
+            srv.OnlineFriendList = QStringLiteral("#");
+        srv.OnlineFriendList += text + u'#';
+        break;
+    case 3:
+        if (srv.isFiend(text))
+            friendNotice(text, QStringLiteral("%user% geht offline %time%"));
+        srv.OnlineFriendList = RemoveListNick(srv.OnlineFriendList, text);
+        break;
+    default:
+        return;
+    }
+    refreshLists(false);
+    // The channel-list window keeps a friends view of its own; it is redrawn when it opens.
+}
+
+// "ui": f0 = nick
+void HandleIgnore(const QString &nick)
+{
+    ignoreChanged(nick, QStringLiteral("ignore"), QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
+    QString &list = program().srv().IgnoreList;
+    if (!list.contains(ignoreEntry(nick)))
+        list += ignoreEntry(nick);
+    refreshLists(true);
+}
+
+// "uI": f0 = nick
+void HandleUnignore(const QString &nick)
+{
+    ignoreChanged(nick, QStringLiteral("unignore"),
+                  QStringLiteral("Der User %user% wird jetzt _nicht_ mehr ignoriert. %time%"));
+    program().srv().IgnoreList.remove(ignoreEntry(nick));
+    refreshLists(true);
+}
+
+// "mu": f0 = number of unread mails
+void HandleMailCount(const QString &count)
+{
+    if (count.trimmed() == u"0")
+        return;
+    PlaySoundEvent(SoundNewMail);
+    StatusMessageAdd(ReplaceList(QStringLiteral("Sie haben %mail% ungelesene Mails - %time%"),
+                                 QStringLiteral("%mail%#%time%"), count + u'#' + localTime()),
+                     StatusTag::mail());
+}
+
+// "mn": f0 = sender (f1 unused)
+void HandleNewMail(const QString &from, const QString &)
+{
+    PlaySoundEvent(SoundNewMail);
+    StatusMessageAdd(ReplaceList(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
+                                 QStringLiteral("%user%#%time%#"), from + u'#' + program().srv().sTime(false) + u'#'),
+                     StatusTag::mail(from));
+}
+
+// "us": f0 = sender, rest1 = text
+void HandlePrivateMessage(const QString &nick, const QString &text)
+{
+    Program &p = program();
+    Srv &srv = p.srv();
+    int idx = p.tasks().FindTaskByName(nick, TaskDialog);
+    if (idx == -1 && srv.isGleich(nick, srv.ServerName)) {
+        // Shown after the line is handled: the receive path never waits on a box.
+        QTimer::singleShot(0, &srv, [nick, text] { MsgBoxY(KindMessage, Icon1, BarOk, nick, text); });
+        return;
+    }
+    const bool replyable = !isReplyText(text);
+    const PersonalEntry &away = p.tables().PersonalsTable[4];
+    if (IsAway() && away.Enabled && replyable) {
+        sendAutoReply(nick,
+                      QStringLiteral("AWAY: seit ") + DauerText(TickCount::now(), srv.AwayStart.toLongLong()) +
+                          QStringLiteral(" - ") + away.Text,
+                      idx);
+    }
+    if (idx == -1 && !p.vormeldung().isEntry(nick)) {
+        if (!DecideDialogRequest(nick, idx, replyable, text))
+            return;
+        OpenDialog(nick, false);
+    }
+    idx = p.tasks().FindTaskByName(nick, TaskDialog);
+    mDialog *window = idx == -1 ? nullptr : DialogWindow(idx);
+    if (!window) {
+        p.vormeldung().Adding(nick, text, 0);
+        return;
+    }
+    markUnread(idx);
+    window->PrintText(nick, text);
+}
+
+// "uS": f0 = partner, rest1 = the own text
+void HandleAwayNote(const QString &nick, const QString &text)
+{
+    Program &p = program();
+    if (p.tasks().FindTaskByName(nick, TaskDialog) == -1 && !isReplyText(text))
+        OpenDialog(nick, true);
+    const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
+    if (mDialog *w = idx == -1 ? nullptr : DialogWindow(idx))
+        w->PrintText(p.srv().Nickname, text);
+}
+
+// "ux": f0 = nick
+void HandleUserOffline(const QString &nick)
+{
+    const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
+    if (mDialog *w = idx == -1 ? nullptr : DialogWindow(idx)) {
+        w->GetCanvas(ReplaceList(QStringLiteral("[Der User %user% befindet sich nicht mehr im Chat]"),
+                                 QStringLiteral("%user%"), nick),
+                     ColourDiaSystem);
+        return;
+    }
+    GetCanvas(QStringLiteral("(User) ") + nick + QStringLiteral(" offline!\r\n"));
+}
+
+// "uw": f0 = nick, f1, f2 unused, f3 = network address, f4 = client name
+void HandleUserInfo(const QString &nick, const QString &, const QString &, const QString &address,
+                    const QString &client)
+{
+    Program &p = program();
+    const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
+    ChatSlot *slot = idx == -1 ? nullptr : &p.chatSlots().DialogSlot[size_t(idx)];
+    const bool report = !slot || (!slot->RequestTag.isEmpty() && slot->RequestTag != u"area");
+    if (report) {
+        GetCanvas(QStringLiteral("(Client) ") + nick + QStringLiteral(": ") + client + QStringLiteral(" (") +
+                  address + u')');
+        StatusMessageAdd(nick + QStringLiteral(" - Client: ") + client + QStringLiteral(" - Ip-Adresse: ") + address,
+                         StatusTag::clip(address));
+    }
+    if (!slot)
+        return;
+    mDialog *window = DialogWindow(idx);
+    if (window && !window->isHidden()) {
+        const QString known = NickForAddress(address);
+        if (hasOption(11) && !known.isEmpty() && !p.srv().isGleich(known, nick)) {
+            window->GetCanvas(QStringLiteral("Hierbei könnte es sich um den Benutzer ") + known +
+                                  QStringLiteral(" handeln."),
+                              ColourDiaResult);
+        }
+        if (slot->Busy) {
+            const bool wasArea = slot->RequestTag == u"area";
+            slot->RequestTag = address;
+            if (wasArea)
+                window->AllroundCommand(QStringLiteral(".area"));
+            window->setWindowTitle(slot->Name + QStringLiteral(" - ") + address);
+        }
+    }
+    if (!address.startsWith(QLatin1String("127")))
+        RememberUserAddress(nick, address);
+}
+
+// "!d": f0 = nick
+void HandleOpenDialog(const QString &nick)
+{
+    OpenDialog(nick, true);
+}

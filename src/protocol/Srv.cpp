@@ -24,18 +24,6 @@ namespace {
 
 const QString kUserColorKey = QStringLiteral("Usercolor");
 
-// Trim as the nick comparisons always did it: blanks only.
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Unix seconds of the local wall clock taken as UTC, as the server's time difference is kept.
 qint64 localUnixTime()
 {
@@ -111,7 +99,7 @@ bool Srv::isGleich(const QString &a, const QString &b) const
 {
     if (CaseSensitive)
         return a == b;
-    return trimBlanks(a.toLower()) == trimBlanks(b.toLower());
+    return TrimBlanks(a.toLower()) == TrimBlanks(b.toLower());
 }
 
 int Srv::ZähleRaute(const QString &text)

@@ -83,7 +83,10 @@ void Srv::onSocketClosed()
         CheckProxyReply(partial);
         return;
     }
-    Ende();
+    // The server hung up without being asked to: that is a lost connection, which the
+    // disconnect handling answers with the automatic reconnect when it is switched on.
+    m_socket->Close();
+    WinSockClose();
 }
 
 void Srv::onSocketError(int number, const QString &description)

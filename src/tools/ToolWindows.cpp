@@ -1,4 +1,5 @@
 #include "chat/ChatSlots.h"
+#include "chat/mDialog.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "tools/Kovys.h"
@@ -39,8 +40,11 @@ ToolWindows &toolWindows(Program &p)
 Kovys &Program::kovys()
 {
     ToolWindows &t = toolWindows(*this);
-    if (!t.kovys)
+    if (!t.kovys) {
         t.kovys = new Kovys(owner(*this));
+        if (hasMainMdi()) // right clicks on its nicks open the main window's nick popup
+            QObject::connect(t.kovys, &Kovys::nickPopupRequested, &mainMdi(), &MainMdi::ShowNickPopup);
+    }
     return *t.kovys;
 }
 
@@ -54,6 +58,10 @@ Vormeldung &Program::vormeldung()
     ToolWindows &t = toolWindows(*this);
     if (!t.vormeldung) {
         t.vormeldung = new Vormeldung(owner(*this));
+        t.vormeldung->printToDialog = [](int dialog, const QString &speaker, const QString &text) {
+            if (mDialog *window = DialogWindow(dialog))
+                window->PrintText(speaker, text);
+        };
         // A newly opened dialog window takes the lines that waited for it.
         chatSlots().hooks.PreDialogPrint = [](const QString &nick, int dialog) {
             Program &p = program();

@@ -50,7 +50,7 @@ TEST_F(ChannelWindowTest, TypedTextGoesOutThroughTheMacros)
                                     QString::number(KOVRA_VERSION_MINOR)));
     type(QStringLiteral("/ooc bin gleich /time da"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#/me [bin gleich /time da]")));
-    // Until the command interpreter is in, an unknown command word is sent with its prefix.
+    // An unknown command word is sent with its prefix.
     type(QStringLiteral(".wort"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#.wort")));
     EXPECT_TRUE(m_window->Text1()->text().isEmpty());
@@ -106,10 +106,10 @@ TEST_F(ChannelWindowTest, TabCompletesANickAndRunsACommandLine)
     EXPECT_EQ(input->text(), QStringLiteral("/me anna"));
 
     input->clear();
-    QTest::keyClicks(input, QStringLiteral("/msg an"));
+    QTest::keyClicks(input, QStringLiteral("/kick an"));
     QTest::keyClick(input, Qt::Key_Tab);
     EXPECT_TRUE(input->text().isEmpty());
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#/msg anna")));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("ckLobby#anna")));
 
     // A blank before the caret leaves the line as it is.
     QTest::keyClicks(input, QStringLiteral("an "));

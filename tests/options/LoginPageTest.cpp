@@ -105,7 +105,8 @@ TEST_F(LoginPageTest, EnterInThePasswordBoxLogsInWithHandshakeAndPassword)
     EXPECT_EQ(ReadIni(main().UsersPfad, QStringLiteral("Profil"), QStringLiteral("Nick0")),
               QStringLiteral("Tester"));
 
-    // The server hangs up: the page is back, ready for the next login.
+    // The server hangs up and no reconnect is wanted: the page is back, ready for the next login.
+    prog().tables().OptionFlags[2] = false;
     m_server.dropConnection();
     ASSERT_TRUE(waitForConsole(QStringLiteral("---Verbindung getrennt")));
     EXPECT_EQ(options().com1[0]->text(), QStringLiteral("Zum Server &verbinden"));

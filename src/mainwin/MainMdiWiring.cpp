@@ -1,0 +1,52 @@
+#include "mainwin/MainMdi.h"
+
+#include "chat/ChatSlots.h"
+#include "common/WebOpen.h"
+#include "common/nStatus.h"
+#include "mainwin/Program.h"
+#include "platform/Shell.h"
+#include "platform/TickCount.h"
+#include "protocol/Srv.h"
+#include "tools/Kovys.h"
+
+namespace {
+
+// The reader window when it can be opened, else the desktop's browser.
+void ShowInReader(const QString &address)
+{
+    Program &p = program();
+    if (p.chatSlots().hooks.CreateReader && p.chatSlots().hooks.NavigateReader) {
+        OpenBrowser();
+        p.chatSlots().hooks.NavigateReader(address);
+        return;
+    }
+    Shell::open(address);
+}
+
+} // namespace
+
+void MainMdi::ConnectUnits()
+{
+    Program &p = program();
+    Srv &srv = p.srv();
+    connect(&srv, &Srv::loginAccepted, this, [&srv] {
+        // The login is the user's own doing: the wait for automatic away starts afresh.
+        srv.LastActivityTick = TickCount::now();
+        RejoinAllChannels();
+    });
+    connect(&srv, &Srv::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
+    connect(&srv, &Srv::browserRequested, this, &ShowInReader);
+
+    connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
+    connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
+    connect(this, &MainMdi::statusListsRequested, this, [&p](int tab) { p.kovys().ShowTab(tab); });
+    connect(this, &MainMdi::statusReaderRequested, this, &ShowInReader);
+
+    nStatus::Hooks &hooks = p.console().hooks;
+    hooks.OpenURL = [](const QString &address) { OpenURL(address); };
+    hooks.ChannelSlotName = [&p](int slot) {
+        if (slot < 0 || slot >= kChannelSlotCount)
+            return QString();
+        return p.chatSlots().ChannelSlot[size_t(slot)].Name;
+    };
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Opens addresses in the desktop's browser or mail program. Only http, https, ftp and mailto
+// are ever handed on; nothing runs through a shell.
+namespace Shell {
+
+// True when the address has one of the schemes that may be opened.
+bool isOpenable(const QString &address);
+
+// Hands the address to the desktop; false when its scheme is not allowed or the desktop refused.
+bool open(const QString &address);
+
+// While a handler is set, addresses that pass the scheme check go to it instead of the desktop
+// (tests); an empty handler restores the desktop.
+void setHandler(std::function<bool(const QString &)> handler);
+
+} // namespace Shell

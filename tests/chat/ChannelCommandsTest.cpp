@@ -1,0 +1,218 @@
+#include "protocol/ProtocolFixture.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/Userliste.h"
+#include "chat/VexButton.h"
+#include "chat/VexRichText.h"
+#include "chat/mChannel.h"
+#include "common/AwayMode.h"
+#include "mainwin/Program.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+// The channel window's command lines, checked on the wire.
+class ChannelCommandsTest : public ProtocolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_TRUE(connectLoggedIn());
+        srv().Nickname = QStringLiteral("Tester");
+        receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
+        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        ASSERT_NE(m_window, nullptr);
+    }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(m_window->Text1(), text);
+        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
+    }
+    // The lines the server got since the last call; a ping closes them off, so a line that
+    // should not have been sent shows up here too.
+    QStringList sentLines()
+    {
+        srv().Ping();
+        QStringList lines;
+        while (std::optional<QString> line = m_server.nextLine()) {
+            if (*line == u"st")
+                break;
+            lines << *line;
+        }
+        return lines;
+    }
+    QStringList shown() const
+    {
+        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    ChatSlot &slot() { return prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)]; }
+
+    QPointer<mChannel> m_window;
+};
+
+struct WireCase
+{
+    const char *typed;
+    std::vector<const char *> sent;
+};
+
+TEST_F(ChannelCommandsTest, EachCommandSendsItsLine)
+{
+    const WireCase cases[] = {
+        {"/join", {"cjLobby"}},
+        {"/join Keller", {"cjKeller"}},
+        {"/kick", {"ckLobby#Lobby"}},
+        {"/kick anna", {"ckLobby#anna"}},
+        {".kick anna", {"ckLobby#anna"}},
+        {"/KICK   anna  ", {"ckLobby#anna"}},
+        {"/open", {"cTLobby#"}},
+        {"/key geheim", {"cTLobby#geheim"}},
+        {"/kennwort 1", {"cTLobby#1"}},
+        {"/visible", {"cILobby"}},
+        {"/show", {"cILobby"}},
+        {"/invisible", {"ciLobby"}},
+        {"/hide", {"ciLobby"}},
+        {"/demute anna", {"cvLobby#anna"}},
+        {"/op anna", {"coLobby#anna"}},
+        {"/deop anna", {"cOLobby#anna"}},
+        {"/mute anna", {"cVLobby#anna"}},
+        {"/talk Keller hallo du", {"csKeller# hallo du"}},
+        {"/msg anna hallo", {"usanna# hallo"}},
+        {"/dia anna hallo", {"usanna# hallo"}},
+        {"/ignore anna", {"uianna"}},
+        {"/unignore anna", {"uIanna"}},
+        {"/warn anna", {}}, // no operator rights here
+        {"/banliste", {"clLobby"}},
+        {"/ban anna", {"cbLobby#anna"}},
+        {"/kickban anna", {"cbLobby#anna", "ckLobby#anna"}},
+        {"/unban 1.2.3.4", {"cBLobby#1.2.3.4"}},
+        {"/deban alle", {"cBLobby#*"}},
+        {"/perm anna", {"cpLobby#anna"}},
+        {"/deperm anna", {"cPLobby#anna"}},
+        {"/sk anna", {"ukanna"}},
+        {"/sb anna", {"ubanna", "ukanna"}},
+        {"/sm anna", {"umanna"}},
+        {"/dnsprint kein.name", {"csLobby#(DNS): "}},
+        {"/s 2", {}},
+        {"/p a0", {}},
+        {"/wort und mehr", {"csLobby#/wort und mehr"}},
+        {".wort", {"csLobby#.wort"}},
+        {"/", {"csLobby#/"}},
+    };
+    for (const WireCase &c : cases) {
+        type(QString::fromUtf8(c.typed));
+        QStringList expected;
+        for (const char *line : c.sent)
+            expected << QString::fromUtf8(line);
+        EXPECT_EQ(sentLines(), expected) << c.typed;
+    }
+}
+
+TEST_F(ChannelCommandsTest, WarnNeedsOwnOperatorRights)
+{
+    prog().tables().PersonalsTable[6].Text = QStringLiteral("Bitte ruhig");
+    slot().OwnLevel = 1;
+    type(QStringLiteral("/warn anna"));
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("cwLobby#anna#Bitte ruhig")});
+}
+
+TEST_F(ChannelCommandsTest, LockAsksForAMissingPasswordAndCancelSendsNothing)
+{
+    answerNext({BtnCancel, false, {}});
+    answerText(QString());
+    answerText(QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i)
+        type(QStringLiteral("/key"));
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Raum abschließen"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Kennwort:"));
+    EXPECT_EQ(m_boxes[0].kind, KindInput);
+    // A typed "1" is a password like any other.
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("cTLobby#1")});
+}
+
+TEST_F(ChannelCommandsTest, ClosedRoomPasswordNeverGoesOutAsChatText)
+{
+    // With the greeting on, the join with the password is followed by the greeting for the
+    // channel alone.
+    prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen")};
+    answerText(QStringLiteral("geheim"));
+    receive(QStringLiteral("cXKeller#4\n"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(sentLines(), (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
+
+    type(QStringLiteral("/join Keller#geheim"));
+    EXPECT_EQ(sentLines(), (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
+}
+
+TEST_F(ChannelCommandsTest, NoticesGoIntoTheWindow)
+{
+    prog().tables().PersonalsTable[4].Text = QStringLiteral("Essen");
+    type(QStringLiteral("/away"));
+    EXPECT_TRUE(IsAway());
+    type(QStringLiteral("/away Kaffee holen"));
+    type(QStringLiteral("/re"));
+    EXPECT_FALSE(IsAway());
+    srv().ClientShare = 7;
+    type(QStringLiteral("/max"));
+    type(QStringLiteral("/sk anna"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (Essen)"),
+                                    QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (Kaffee holen)"),
+                                    QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."),
+                                    QStringLiteral("3 User im Channel. Kovrauser: 7"),
+                                    QStringLiteral("Serverkick: anna")}));
+    EXPECT_EQ(prog().tables().PersonalsTable[4].Text, QStringLiteral("Kaffee holen"));
+    type(QStringLiteral("/cls"));
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(ChannelCommandsTest, OperatorBarModeAndScrollByCommand)
+{
+    type(QStringLiteral("/s 2"));
+    EXPECT_EQ(m_window->ShortButton()->Buttons()[0].State, 0);
+    type(QStringLiteral("/s 1"));
+    EXPECT_EQ(m_window->ShortButton()->Buttons()[0].State, 1);
+    EXPECT_EQ(m_window->ShortButton()->Buttons()[8].State, 0);
+}
+
+TEST_F(ChannelCommandsTest, MsgWithoutTextOpensTheDialog)
+{
+    type(QStringLiteral("/msg anna"));
+    bool open = false;
+    for (int i = 0; i < kDialogSlotCount; ++i)
+        open = open || (DialogWindow(i) && prog().chatSlots().DialogSlot[size_t(i)].Name == u"anna");
+    EXPECT_TRUE(open);
+    // Neither a private nor a channel text goes out.
+    for (const QString &line : sentLines())
+        EXPECT_FALSE(line.startsWith(u"us") || line.startsWith(u"cs")) << line.toStdString();
+}
+
+struct CodeCase
+{
+    const char *code;
+    const char *sent; // nullptr: nothing
+};
+
+TEST_F(ChannelCommandsTest, QuickTextsRunByCode)
+{
+    auto &table = prog().tables().ShortTextTable;
+    table[1][1].Content1 = QStringLiteral("Hallo Leute");
+    table[2][3].Content1 = QStringLiteral("/kick anna");
+    table[9][9].Content1 = QStringLiteral("letzte");
+    table[1][2].Content1 = QStringLiteral("/p a2"); // names itself
+    table[1][3].Content1 = QStringLiteral(".p a4");
+    table[1][4].Content1 = QStringLiteral(".p a3"); // two that name each other
+    table[1][5].Content1 = QStringLiteral("-p a5"); // any first character starts a command
+    const CodeCase cases[] = {
+        {"a1", "csLobby#Hallo Leute"}, {"B3", "ckLobby#anna"}, {"i9", "csLobby#letzte"},
+        {"j1", nullptr},  {"a0", nullptr}, {"a", nullptr}, {"a11", nullptr}, {"a2", nullptr},
+        {"a3", nullptr},  {"a5", nullptr},
+    };
+    for (const CodeCase &c : cases) {
+        type(QStringLiteral("/p ") + QString::fromUtf8(c.code));
+        const QStringList expected = c.sent ? QStringList{QString::fromUtf8(c.sent)} : QStringList{};
+        EXPECT_EQ(sentLines(), expected) << c.code;
+    }
+}

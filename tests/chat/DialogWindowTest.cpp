@@ -1,0 +1,189 @@
+#include "protocol/ProtocolFixture.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/ShortTexte.h"
+#include "chat/TaskTable.h"
+#include "chat/VexRichText.h"
+#include "chat/mDialog.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+
+namespace {
+
+// The style code a stored line begins with.
+int styleOf(const QString &stored)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\x01(\\d+)\\x01")).match(stored);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+struct PrintRow
+{
+    const char *name;
+    const char *nick;
+    const char *text;
+    const char *shown;
+    int style;
+};
+
+} // namespace
+
+// The dialog window: printed lines, typed lines, quick texts, closing.
+class DialogWindowTest : public ProtocolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_TRUE(connectLoggedIn());
+        srv().Nickname = QStringLiteral("Tester");
+        OpenDialog(QStringLiteral("anna"), true);
+        m_window = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(m_server.expectLine(QStringLiteral("uwanna#test")));
+    }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(m_window->Text1(), text);
+        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
+    }
+    QStringList shown() const
+    {
+        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    ChatSlot &slot() { return prog().chatSlots().DialogSlot[size_t(m_window->DialogIndex)]; }
+
+    QPointer<mDialog> m_window;
+};
+
+TEST_F(DialogWindowTest, PrintedLinesTakeTheirFormsAndStyles)
+{
+    const std::vector<PrintRow> rows = {
+        {"partner", "anna", "hallo du", "anna: hallo du", ColourDiaPartner},
+        {"own", "TESTER", "hallo", "TESTER: hallo", ColourDiaOwn},
+        {"partner action", "anna", "/me   winkt", "anna winkt", ColourDiaPartnerAction},
+        {"dot action", "anna", ".me winkt", "anna winkt", ColourDiaPartnerAction},
+        {"own action", "Tester", "/me lacht", "Tester lacht", ColourDiaOwnAction},
+        {"upper case is no action", "anna", "/ME winkt", "anna: /ME winkt", ColourDiaPartner},
+        {"echo without author", "anna", "/ECHO  sagt /me hallo", "[>>] sagt anna hallo", ColourDiaPartnerAction},
+        {"away reply", "anna", "AWAY: seit 1 std.", "anna: AWAY: seit 1 std.", ColourDiaReply},
+        {"note reply", "anna", "Note bin weg", "anna: Note bin weg", ColourDiaReply},
+        {"one word keeps its colour", "anna", "Notiz", "anna: Notiz", ColourDiaPartner},
+        {"note of one word too", "anna", "note", "anna: note", ColourDiaPartner},
+    };
+    for (const PrintRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_window->CLSs();
+        QString text = QString::fromUtf8(row.text);
+        m_window->PrintText(QString::fromUtf8(row.nick), text);
+        EXPECT_EQ(shown(), QStringList{QString::fromUtf8(row.shown)});
+        EXPECT_EQ(styleOf(m_window->VexRTF()->storedLine(0)), row.style);
+    }
+}
+
+TEST_F(DialogWindowTest, TypedTextGoesToThePartnerThroughTheMacros)
+{
+    type(QStringLiteral("hallo # /version"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("usanna#hallo # ") + QString::number(KOVRA_VERSION_MAJOR) +
+                                    u'.' + QString::number(KOVRA_VERSION_MINOR)));
+    type(QStringLiteral("   "));
+    type(QStringLiteral("zwei"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("usanna#zwei")));
+    EXPECT_TRUE(m_window->Text1()->text().isEmpty());
+    EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("zwei"));
+    EXPECT_EQ(m_window->InputHistory()[2], QStringLiteral("hallo # /version"));
+    EXPECT_TRUE(m_window->InputHistory()[3].isEmpty());
+}
+
+TEST_F(DialogWindowTest, HistoryKeepsThirtyLines)
+{
+    QLineEdit *input = m_window->Text1();
+    for (int i = 1; i <= 31; ++i)
+        m_window->AllroundCommand(QStringLiteral("z") + QString::number(i));
+    EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("z31"));
+    EXPECT_EQ(m_window->InputHistory()[30], QStringLiteral("z2"));
+    QTest::keyClick(input, Qt::Key_Up);
+    QTest::keyClick(input, Qt::Key_Up);
+    EXPECT_EQ(input->text(), QStringLiteral("z30"));
+    QTest::keyClick(input, Qt::Key_Down);
+    QTest::keyClick(input, Qt::Key_Down);
+    EXPECT_TRUE(input->text().isEmpty());
+}
+
+TEST_F(DialogWindowTest, QuickTextsUseTheSecondPair)
+{
+    auto &table = prog().tables().ShortTextTable;
+    for (auto &category : table)
+        for (auto &entry : category)
+            entry = {};
+    table[1][0] = {QStringLiteral("Kanal"), QString(), QStringLiteral("Gruß"), QString()};
+    table[1][1] = {QStringLiteral("c"), QStringLiteral("/me kanal"), QStringLiteral("Hi"), QStringLiteral("Hallo /uu")};
+    table[1][2] = {QString(), QString(), QStringLiteral("Info"), QStringLiteral("/info")};
+    table[2][0] = {QString(), QString(), QStringLiteral("Zwei"), QString()};
+    m_window->SetNewAreas();
+    ASSERT_EQ(m_window->ShortWahl()->count(), 2);
+    EXPECT_EQ(m_window->ShortWahl()->tabText(0), QStringLiteral("Gruß"));
+    EXPECT_EQ(m_window->ShortTexte()->Captions()[0], QStringLiteral("Hi"));
+
+    emit m_window->ShortTexte()->MouseClick(1);
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("usanna#Hallo anna")));
+    QSignalSpy info(&srv(), &Srv::userInfoRequested);
+    emit m_window->ShortTexte()->MouseClick(2);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0][0].toString(), QStringLiteral("anna"));
+
+    // The action button asks for the text; cancel sends nothing, "1" is a text.
+    answerButton(BtnCancel);
+    emit m_window->ShortTexte()->MouseClick(0);
+    answerText(QStringLiteral("1"));
+    emit m_window->ShortTexte()->MouseClick(0);
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("usanna#/me 1")));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Emote Text"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Bitte Emote eingeben"));
+}
+
+TEST_F(DialogWindowTest, ButtonsFollowTheirOption)
+{
+    prog().tables().OptionFlags[13] = false;
+    m_window->resize(500, 400);
+    m_window->FormResize(1);
+    EXPECT_TRUE(m_window->ShortWahl()->isHidden());
+    EXPECT_TRUE(m_window->ShortTexte()->isHidden());
+    const int bottomWithout = m_window->Text1()->geometry().bottom();
+    prog().tables().OptionFlags[13] = true;
+    m_window->FormResize(1);
+    EXPECT_FALSE(m_window->ShortWahl()->isHidden());
+    EXPECT_LT(m_window->Text1()->geometry().bottom(), bottomWithout);
+}
+
+TEST_F(DialogWindowTest, ClosingFreesTheSlotOnceAndDropsAWaitingLookup)
+{
+    const int index = m_window->DialogIndex;
+    slot().RequestTag = QStringLiteral("area");
+    m_window->close();
+    const ChatSlot &s = prog().chatSlots().DialogSlot[size_t(index)];
+    EXPECT_FALSE(s.Busy);
+    EXPECT_TRUE(s.RequestTag.isEmpty());
+    EXPECT_EQ(s.Name, QStringLiteral("anna"));
+    EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskDialog, index), -1);
+
+    // Another dialog takes the slot; the old window going away must not free it again.
+    OpenDialog(QStringLiteral("bert"), true);
+    const int bert = prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog);
+    ASSERT_EQ(bert, index);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_window.isNull());
+    EXPECT_TRUE(prog().chatSlots().DialogSlot[size_t(bert)].Busy);
+
+    // A user-information answer for the closed partner no longer runs the look-up.
+    receive(QStringLiteral("uwanna#x#y#10.1.2.3#Kovra\n"));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("(Client) anna: Kovra (10.1.2.3)")));
+    EXPECT_TRUE(prog().chatSlots().DialogSlot[size_t(bert)].RequestTag.isEmpty());
+}
