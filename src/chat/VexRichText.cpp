@@ -3,6 +3,7 @@
 #include "chat/ChatLog.h"
 #include "common/MsgBox.h"
 #include "common/TrayAndSounds.h"
+#include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -578,8 +579,10 @@ void VexRichText::LinkHover(const QString &word, bool open)
     for (const QString &suffix : linkSuffixes()) {
         if (suffix.isEmpty() || !link.contains(suffix))
             continue;
-        if (open)
+        if (open) {
             emit openUrlRequested(link);
+            OpenURL(link);
+        }
         else
             m_surface->viewport()->setCursor(Qt::PointingHandCursor);
         return;

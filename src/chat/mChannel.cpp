@@ -263,24 +263,41 @@ void mChannel::OperatorAction(int index)
     nicks.removeLast();
     for (const QString &nick : nicks) {
         switch (index) {
-        case 0: srv.Kickban(nick, channel); break;
+        case 0:
+            srv.Kickban(nick, channel);
+            break;
         case 1:
             if (hooks().ShowStatistics)
                 hooks().ShowStatistics(channel);
             break;
-        case 2: srv.MuteUser(nick, channel); break;
-        case 3: srv.DeMuteUser(nick, channel); break;
-        case 4: srv.KickUser(nick, channel); break;
-        case 5: srv.Warn(nick, channel, ChannelIndex); break;
-        case 6: srv.SetOp(nick, channel); break;
-        case 7: srv.DelOp(nick, channel); break;
-        case 8: srv.IgnoreUser(nick); break;
+        case 2:
+            srv.MuteUser(nick, channel);
+            break;
+        case 3:
+            srv.DeMuteUser(nick, channel);
+            break;
+        case 4:
+            srv.KickUser(nick, channel);
+            break;
+        case 5:
+            srv.Warn(nick, channel, ChannelIndex);
+            break;
+        case 6:
+            srv.SetOp(nick, channel);
+            break;
+        case 7:
+            srv.DelOp(nick, channel);
+            break;
+        case 8:
+            srv.IgnoreUser(nick);
+            break;
         case 9:
             srv.GetUserIP(nick);
             if (hasOption(36))
                 srv.GetUserinfo(nick);
             break;
-        default: return;
+        default:
+            return;
         }
     }
 }
@@ -296,8 +313,8 @@ void mChannel::QuickTextClick(int index)
     if (index != 0) {
         text = quickText(m_shortWahl->currentIndex() + 1, index);
     } else {
-        const MsgResult answer =
-            MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"), QStringLiteral("Bitte Emote eingeben"));
+        const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"),
+                                         QStringLiteral("Bitte Emote eingeben"));
         if (!answer.accepted || answer.text.isEmpty())
             return;
         text = QStringLiteral("/me ") + answer.text;

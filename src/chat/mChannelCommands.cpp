@@ -7,6 +7,7 @@
 #include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
+#include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -23,7 +24,7 @@ namespace {
 // The values one command line gives its command.
 struct CommandArgs
 {
-    QString text;    // the line as typed
+    QString after;   // everything after the command word, as typed
     QString word;    // the command word, lower case
     QString rest;    // after the word, through the macros; the channel when empty
     QString arg1;    // rest up to its first blank; "" when rest was defaulted
@@ -60,13 +61,6 @@ QString trimBlanks(const QString &text)
 Srv &srv()
 {
     return program().srv();
-}
-
-void openUrl(const QString &address)
-{
-    Program &p = program();
-    if (p.hasConsole() && p.console().hooks.OpenURL)
-        p.console().hooks.OpenURL(address);
 }
 
 // The host name of a dotted IPv4 address; "" for anything else or when the lookup fails.
@@ -106,14 +100,14 @@ void mChannel::Kommand1(const QString &text, bool)
     static const ChannelCommand table[] = {
         {{"leo"},
          [](mChannel &, const CommandArgs &a) {
-             openUrl(kDictionaryPage + QStringLiteral("?searchLoc=0&relink=on&deStem=standard&lang=de&search=") +
+             OpenURL(kDictionaryPage + QStringLiteral("?searchLoc=0&relink=on&deStem=standard&lang=de&search=") +
                      a.rest);
          }},
         {{"google"},
-         [](mChannel &, const CommandArgs &a) { openUrl(kSearchHost + QStringLiteral("/search?q=") + a.rest); }},
+         [](mChannel &, const CommandArgs &a) { OpenURL(kSearchHost + QStringLiteral("/search?q=") + a.rest); }},
         {{"translate"},
          [](mChannel &, const CommandArgs &a) {
-             openUrl(kTranslateHost + QStringLiteral("/translate_t?hl=de&langpair=") + a.rest +
+             OpenURL(kTranslateHost + QStringLiteral("/translate_t?hl=de&langpair=") + a.rest +
                      QStringLiteral("&text="));
          }},
         {{"manometer"}, [](mChannel &w, const CommandArgs &) { w.m_users->endt(); }},
@@ -157,7 +151,7 @@ void mChannel::Kommand1(const QString &text, bool)
          }},
         {{"key", "kennwort"},
          [](mChannel &, const CommandArgs &a) {
-             QString password = trimBlanks(a.text.mid(a.word.size() + 1));
+             QString password = trimBlanks(a.after);
              if (password.isEmpty()) {
                  const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Raum abschließen"),
                                                   QStringLiteral("Kennwort:"));
@@ -254,10 +248,10 @@ void mChannel::Kommand1(const QString &text, bool)
         return;
 
     CommandArgs args;
-    args.text = text;
     args.word = text.mid(1, n - 1).toLower();
     args.channel = channelName();
-    args.rest = ReplaceMacros(trimBlanks(text.mid(args.word.size() + 1)), ChannelIndex, 0);
+    args.after = text.mid(n);
+    args.rest = ReplaceMacros(trimBlanks(args.after), ChannelIndex, 0);
     if (args.rest.isEmpty()) {
         args.rest = args.channel;
     } else {

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QTabBar>
 
-
 QString mDialog::LocationPage = QString(kCommunityHost) + QStringLiteral("/area/localizer2.php?ip=");
 
 namespace {
@@ -112,6 +111,7 @@ void mDialog::wireControls()
             return;
         MainMdi &main = program().mainMdi();
         QMenu *menu = main.TextPopup();
+        main.SetPopupModeDia(0);
         if (main.Autologing) {
             main.Autologing->setCheckable(true);
             main.Autologing->setChecked(slot().AutoSave);
@@ -340,8 +340,8 @@ void mDialog::ShortTexte_Click(int index)
     if (index != 0) {
         text = quickText(m_tabs->currentIndex() + 1, index);
     } else {
-        const MsgResult answer =
-            MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"), QStringLiteral("Bitte Emote eingeben"));
+        const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"),
+                                         QStringLiteral("Bitte Emote eingeben"));
         if (!answer.accepted || answer.text.isEmpty())
             return;
         text = QStringLiteral("/me ") + answer.text;
@@ -446,8 +446,8 @@ void mDialog::Form_Activate()
     // The task button's activity marking starts again with the next unread line.
     slot().LineCount = 0;
     if (p.hasMainMdi())
-        p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskDialog, DialogIndex), false, false, TaskDialog,
-                                  DialogIndex);
+        p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskDialog, DialogIndex), false, false,
+                                  TaskDialog, DialogIndex);
 }
 
 void mDialog::changeEvent(QEvent *event)

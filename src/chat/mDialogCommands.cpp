@@ -44,10 +44,10 @@ QString locationText(QString page)
 // One parsed command line in the context of the window's partner.
 struct DialogCommandArgs
 {
-    QString text;   // the whole line as typed
-    QString rest;   // after the command word, trimmed; the partner when nothing follows
-    QString arg1;   // rest before its first blank
-    QString arg2;   // rest from its first blank on (the blank included)
+    QString text; // the whole line as typed
+    QString rest; // after the command word, trimmed; the partner when nothing follows
+    QString arg1; // rest before its first blank
+    QString arg2; // rest from its first blank on (the blank included)
     QString partner;
 };
 
@@ -102,8 +102,10 @@ struct DialogCommandTable
     static const Row *rows()
     {
         static const Row table[] = {
-            {"leo", [](mDialog &, const DialogCommandArgs &a) { OpenURL(kDictionaryPage + queryValue(a.rest)); }},
-            {"google", [](mDialog &, const DialogCommandArgs &a) { OpenURL(kSearchPage + queryValue(a.rest)); }},
+            {"leo",
+             [](mDialog &, const DialogCommandArgs &a) { OpenURL(kDictionaryPage + queryValue(a.rest)); }},
+            {"google",
+             [](mDialog &, const DialogCommandArgs &a) { OpenURL(kSearchPage + queryValue(a.rest)); }},
             {"translate",
              [](mDialog &, const DialogCommandArgs &a) {
                  OpenURL(kTranslatePage + queryValue(a.rest) + QStringLiteral("&text="));
@@ -156,7 +158,8 @@ struct DialogCommandTable
                  notice(w, QStringLiteral("Mute Nickname: ") + a.rest);
              }},
             {"mail", [](mDialog &, const DialogCommandArgs &a) { program().srv().SendMail(a.rest); }},
-            {"diaignore", [](mDialog &, const DialogCommandArgs &a) { program().srv().DiaIgnoreSet(a.rest); }},
+            {"diaignore",
+             [](mDialog &, const DialogCommandArgs &a) { program().srv().DiaIgnoreSet(a.rest); }},
             {"console",
              [](mDialog &, const DialogCommandArgs &a) {
                  if (program().hasConsole())

@@ -249,8 +249,8 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
     }
     t.window->Userliste()->ReItem(nick, level);
     if (p.tables().OptionFlags[6]) {
-        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."), kOpFinds,
-                                         {nick, op, channel, timeText()}),
+        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."),
+                                         kOpFinds, {nick, op, channel, timeText()}),
                             ColourOp);
     }
 }
@@ -276,8 +276,8 @@ void HandleDeop(const QString &channel, const QString &nick, const QString &op)
     }
     t.window->Userliste()->ReItem(nick, 0);
     if (p.tables().OptionFlags[6]) {
-        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."), kOpFinds,
-                                         {nick, op, channel, timeText()}),
+        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."),
+                                         kOpFinds, {nick, op, channel, timeText()}),
                             ColourDeop);
     }
 }
@@ -290,7 +290,8 @@ void HandleKick(const QString &channel, const QString &nick, const QString &op, 
         return;
     CountChannelStat(t.index, 6);
     t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Op% gekickt. %Time%"),
-                                     QStringLiteral("%User%#%Raum%#%Time%#%Op%#"), {nick, channel, timeText(), op}),
+                                     QStringLiteral("%User%#%Raum%#%Time%#%Op%#"),
+                                     {nick, channel, timeText(), op}),
                         ColourKick);
     if (reason.size() > 1)
         t.window->GetCanvas(u'[' + reason + u']', ColourKick);
@@ -323,15 +324,15 @@ void HandleDeban(const QString &channel, const QString &target, const QString &o
     const QStringList values = {target, op, channel, timeText()};
     if (target.size() == 1) {
         t.slot->BanList.clear();
-        t.window->GetCanvas(fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds,
-                                         values),
-                            ColourKick);
+        t.window->GetCanvas(
+            fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
+            ColourKick);
         if (mChannel::hooks().RefreshStatistics)
             mChannel::hooks().RefreshStatistics(true);
         return;
     }
-    t.window->GetCanvas(fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values),
-                        ColourKick);
+    t.window->GetCanvas(
+        fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values), ColourKick);
 }
 
 // cl<channel>#<address>#<time>#<text>#...: kept as received for the statistics window
@@ -351,8 +352,8 @@ void HandleMute(const QString &channel, const QString &nick, const QString &op)
     Target t = channelTarget(channel);
     if (!t)
         return;
-    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"), kOpFinds,
-                                     {nick, op, channel, timeText()}),
+    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"),
+                                     kOpFinds, {nick, op, channel, timeText()}),
                         ColourMute);
     RunChatTriggers(7, channel, op, nick, t.index);
     t.window->Userliste()->ReItem(nick, -1);
@@ -365,8 +366,9 @@ void HandleUnmute(const QString &channel, const QString &nick, const QString &op
     if (!t)
         return;
     t.window->GetCanvas(
-        fillTemplate(QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
-                     kOpFinds, {nick, op, channel, timeText()}),
+        fillTemplate(
+            QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
+            kOpFinds, {nick, op, channel, timeText()}),
         ColourMute);
     RunChatTriggers(12, channel, op, nick, t.index);
     t.window->Userliste()->ReItem(nick, -2);
@@ -384,9 +386,10 @@ void HandleChannelLock(const QString &channel, const QString &password)
                             ColourKick);
         return;
     }
-    t.window->GetCanvas(fillTemplate(QStringLiteral("Channel wurde verschlossen Kennwort: '%Kennwort%'. %Time%"),
-                                     QStringLiteral("%Kennwort%#%Raum%#%Time%#"), {password, channel, timeText()}),
-                        ColourKick);
+    t.window->GetCanvas(
+        fillTemplate(QStringLiteral("Channel wurde verschlossen Kennwort: '%Kennwort%'. %Time%"),
+                     QStringLiteral("%Kennwort%#%Raum%#%Time%#"), {password, channel, timeText()}),
+        ColourKick);
 }
 
 // ci/cI<channel>#<user>
@@ -395,7 +398,8 @@ void HandleChannelVisibility(const QString &channel, const QString &user, bool v
     Target t = channelTarget(channel);
     if (!t)
         return;
-    const QString text = visible ? QStringLiteral("Dieser Channel wurde von %User% in der Liste sichtbar gemacht. %Time%")
-                                 : QStringLiteral("Dieser Channel wurde von %User% versteckt. %Time%");
+    const QString text =
+        visible ? QStringLiteral("Dieser Channel wurde von %User% in der Liste sichtbar gemacht. %Time%")
+                : QStringLiteral("Dieser Channel wurde von %User% versteckt. %Time%");
     t.window->GetCanvas(fillTemplate(text, kMemberFinds, {user, channel, timeText()}), ColourNotice);
 }

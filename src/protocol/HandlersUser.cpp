@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kFriendsTab = Kovys::TabFriends;
 // Automatic away and note replies to one partner keep at least this gap, so a partner who
 // floods us never makes us flood the server; option 25 holds them back longer.
 constexpr qint64 kReplyGapMs = 2000;
@@ -117,7 +116,7 @@ void refreshLists(bool visibleOnly)
     Kovys &lists = p.kovys();
     if (visibleOnly && !lists.isVisible())
         return;
-    if (lists.SelectedTab() == kFriendsTab)
+    if (lists.SelectedTab() == Kovys::TabFriends)
         lists.PrintFriends();
     else if (lists.SelectedTab() == Kovys::TabIgnore)
         lists.PrintIgnore();
@@ -194,8 +193,8 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     const bool textMode = p.hasConsole() && p.console().TextMode;
     const QString line = QStringLiteral("(Dia) User ") + nick + QStringLiteral(" abgewiesen.") +
                          (textMode ? QStringLiteral(" - ") + text : QString());
-    const bool refusedByList = result && srv.isDiaIgnore(nick);
-    if (refusedByList)
+    // A user whose dialogs are refused stays refused, whatever the menu accepts.
+    if (result && srv.isDiaIgnore(nick))
         result = false;
     if (!result) {
         if (p.hasConsole() && p.console().AddUserAblehnen(nick)) {
@@ -293,13 +292,13 @@ void HandleFriendStatus(qint32 kind, const QString &text)
         return;
     }
     refreshLists(false);
-    // The channel-list window keeps a friends view of its own; it is redrawn when it opens.
 }
 
 // "ui": f0 = nick
 void HandleIgnore(const QString &nick)
 {
-    ignoreChanged(nick, QStringLiteral("ignore"), QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
+    ignoreChanged(nick, QStringLiteral("ignore"),
+                  QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
     QString &list = program().srv().IgnoreList;
     if (!list.contains(ignoreEntry(nick)))
         list += ignoreEntry(nick);
@@ -331,7 +330,8 @@ void HandleNewMail(const QString &from, const QString &)
 {
     PlaySoundEvent(SoundNewMail);
     StatusMessageAdd(ReplaceList(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
-                                 QStringLiteral("%user%#%time%#"), from + u'#' + program().srv().sTime(false) + u'#'),
+                                 QStringLiteral("%user%#%time%#"),
+                                 from + u'#' + program().srv().sTime(false) + u'#'),
                      StatusTag::mail(from));
 }
 
@@ -350,8 +350,9 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
     const PersonalEntry &away = p.tables().PersonalsTable[4];
     if (IsAway() && away.Enabled && replyable) {
         sendAutoReply(nick,
-                      QStringLiteral("AWAY: seit ") + DauerText(TickCount::now(), srv.AwayStart.toLongLong()) +
-                          QStringLiteral(" - ") + away.Text,
+                      QStringLiteral("AWAY: seit ") +
+                          DauerText(TickCount::now(), srv.AwayStart.toLongLong()) + QStringLiteral(" - ") +
+                          away.Text,
                       idx);
     }
     if (idx == -1 && !p.vormeldung().isEntry(nick)) {
@@ -404,7 +405,8 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
     if (report) {
         GetCanvas(QStringLiteral("(Client) ") + nick + QStringLiteral(": ") + client + QStringLiteral(" (") +
                   address + u')');
-        StatusMessageAdd(nick + QStringLiteral(" - Client: ") + client + QStringLiteral(" - Ip-Adresse: ") + address,
+        StatusMessageAdd(nick + QStringLiteral(" - Client: ") + client + QStringLiteral(" - Ip-Adresse: ") +
+                             address,
                          StatusTag::clip(address));
     }
     if (!slot)
@@ -422,7 +424,9 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
             slot->RequestTag = address;
             if (wasArea)
                 window->AllroundCommand(QStringLiteral(".area"));
-            window->setWindowTitle(slot->Name + QStringLiteral(" - ") + address);
+            // "[*]" would be taken for the title's modified mark; doubled it shows as it came.
+            QString title = slot->Name + QStringLiteral(" - ") + address;
+            window->setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
         }
     }
     if (!address.startsWith(QLatin1String("127")))

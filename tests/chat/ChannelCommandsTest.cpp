@@ -6,7 +6,9 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "common/AwayMode.h"
+#include "common/WebOpen.h"
 #include "mainwin/Program.h"
+#include "platform/Shell.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -141,10 +143,12 @@ TEST_F(ChannelCommandsTest, ClosedRoomPasswordNeverGoesOutAsChatText)
     answerText(QStringLiteral("geheim"));
     receive(QStringLiteral("cXKeller#4\n"));
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(sentLines(), (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
+    EXPECT_EQ(sentLines(),
+              (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
 
     type(QStringLiteral("/join Keller#geheim"));
-    EXPECT_EQ(sentLines(), (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
+    EXPECT_EQ(sentLines(),
+              (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
 }
 
 TEST_F(ChannelCommandsTest, NoticesGoIntoTheWindow)
@@ -206,13 +210,43 @@ TEST_F(ChannelCommandsTest, QuickTextsRunByCode)
     table[1][4].Content1 = QStringLiteral(".p a3"); // two that name each other
     table[1][5].Content1 = QStringLiteral("-p a5"); // any first character starts a command
     const CodeCase cases[] = {
-        {"a1", "csLobby#Hallo Leute"}, {"B3", "ckLobby#anna"}, {"i9", "csLobby#letzte"},
-        {"j1", nullptr},  {"a0", nullptr}, {"a", nullptr}, {"a11", nullptr}, {"a2", nullptr},
-        {"a3", nullptr},  {"a5", nullptr},
+        {"a1", "csLobby#Hallo Leute"},
+        {"B3", "ckLobby#anna"},
+        {"i9", "csLobby#letzte"},
+        {"j1", nullptr},
+        {"a0", nullptr},
+        {"a", nullptr},
+        {"a11", nullptr},
+        {"a2", nullptr},
+        {"a3", nullptr},
+        {"a5", nullptr},
     };
     for (const CodeCase &c : cases) {
         type(QStringLiteral("/p ") + QString::fromUtf8(c.code));
         const QStringList expected = c.sent ? QStringList{QString::fromUtf8(c.sent)} : QStringList{};
         EXPECT_EQ(sentLines(), expected) << c.code;
     }
+}
+
+TEST_F(ChannelCommandsTest, WebCommandsOpenTheirPages)
+{
+    prog().tables().OptionFlags[26] = false;
+    QStringList opened;
+    Shell::setHandler([&](const QString &address) {
+        opened << address;
+        return true;
+    });
+    type(QStringLiteral("/google kovra chat"));
+    type(QStringLiteral("/translate en|de"));
+    type(QStringLiteral("/leo"));
+    Shell::setHandler({});
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[0], RedirectAddress(QStringLiteral("https://www.google.de/search?q=kovra chat")));
+    EXPECT_EQ(opened[1], RedirectAddress(QStringLiteral(
+                             "https://translate.google.de/translate_t?hl=de&langpair=en|de&text=")));
+    // Without an argument the channel's name is looked up.
+    EXPECT_EQ(opened[2],
+              RedirectAddress(QStringLiteral("https://dict.leo.org/german-english/"
+                                             "?searchLoc=0&relink=on&deStem=standard&lang=de&search=Lobby")));
+    EXPECT_TRUE(sentLines().isEmpty());
 }

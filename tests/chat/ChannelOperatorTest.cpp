@@ -10,6 +10,7 @@
 #include "mainwin/Program.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 
@@ -60,7 +61,8 @@ protected:
         bool first = true;
         for (int r : positions) {
             const QPoint at(40, (r - 1) * list->RowHeight() + list->RowHeight() / 2);
-            QTest::mouseClick(list, Qt::LeftButton, first ? Qt::KeyboardModifiers{} : Qt::ControlModifier, at);
+            QTest::mouseClick(list, Qt::LeftButton, first ? Qt::KeyboardModifiers{} : Qt::ControlModifier,
+                              at);
             first = false;
         }
     }
@@ -73,8 +75,8 @@ TEST_F(ChannelOperatorTest, ButtonsActOnEveryMarkedNickInOrder)
     mark({1, 2, 4}); // anna, anton, carl
     ASSERT_EQ(m_window->Userliste()->GetMark(), QStringLiteral("anna#anton#carl#"));
     m_window->OperatorAction(4);
-    EXPECT_EQ(sentLines(),
-              (QStringList{QStringLiteral("ckLobby#anna"), QStringLiteral("ckLobby#anton"), QStringLiteral("ckLobby#carl")}));
+    EXPECT_EQ(sentLines(), (QStringList{QStringLiteral("ckLobby#anna"), QStringLiteral("ckLobby#anton"),
+                                        QStringLiteral("ckLobby#carl")}));
     m_window->OperatorAction(0);
     EXPECT_EQ(sentLines(), (QStringList{QStringLiteral("cbLobby#anna"), QStringLiteral("ckLobby#anna"),
                                         QStringLiteral("cbLobby#anton"), QStringLiteral("ckLobby#anton"),
@@ -193,4 +195,25 @@ TEST_F(ChannelOperatorTest, DisconnectGreysTheOperatorBar)
     EXPECT_EQ(m_window->ShortButton()->Buttons()[8].State, 0);
     EXPECT_EQ(prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)].OwnLevel, 0);
     EXPECT_TRUE(shown().contains(QStringLiteral("[Verbindung zum Server wurde getrennt]")));
+}
+
+TEST_F(ChannelOperatorTest, QuickTextBarsShowOnlyWithTheirOption)
+{
+    m_window->resize(600, 400);
+    prog().tables().OptionFlags[9] = true;
+    m_window->FormResize(1);
+    EXPECT_TRUE(m_window->ShortWahl()->isVisibleTo(m_window));
+    EXPECT_TRUE(m_window->ShortTexte()->isVisibleTo(m_window));
+    EXPECT_GE(m_window->ShortWahl()->y(), m_window->Text1()->geometry().bottom());
+    EXPECT_GE(m_window->ShortTexte()->y(), m_window->ShortWahl()->geometry().bottom());
+    EXPECT_LE(m_window->ShortTexte()->geometry().bottom(), m_window->height());
+    // The operator bar sits right below the nick list.
+    EXPECT_EQ(m_window->ShortButton()->y(), m_window->Userliste()->geometry().bottom() + 1);
+    EXPECT_EQ(m_window->ShortButton()->x(), m_window->Userliste()->x());
+
+    prog().tables().OptionFlags[9] = false;
+    m_window->FormResize(1);
+    EXPECT_FALSE(m_window->ShortWahl()->isVisibleTo(m_window));
+    EXPECT_FALSE(m_window->ShortTexte()->isVisibleTo(m_window));
+    EXPECT_EQ(m_window->Text1()->geometry().bottom(), m_window->height() - 1);
 }

@@ -71,7 +71,8 @@ TEST_F(DialogWindowTest, PrintedLinesTakeTheirFormsAndStyles)
         {"dot action", "anna", ".me winkt", "anna winkt", ColourDiaPartnerAction},
         {"own action", "Tester", "/me lacht", "Tester lacht", ColourDiaOwnAction},
         {"upper case is no action", "anna", "/ME winkt", "anna: /ME winkt", ColourDiaPartner},
-        {"echo without author", "anna", "/ECHO  sagt /me hallo", "[>>] sagt anna hallo", ColourDiaPartnerAction},
+        {"echo without author", "anna", "/ECHO  sagt /me hallo", "[>>] sagt anna hallo",
+         ColourDiaPartnerAction},
         {"away reply", "anna", "AWAY: seit 1 std.", "anna: AWAY: seit 1 std.", ColourDiaReply},
         {"note reply", "anna", "Note bin weg", "anna: Note bin weg", ColourDiaReply},
         {"one word keeps its colour", "anna", "Notiz", "anna: Notiz", ColourDiaPartner},
@@ -123,7 +124,8 @@ TEST_F(DialogWindowTest, QuickTextsUseTheSecondPair)
         for (auto &entry : category)
             entry = {};
     table[1][0] = {QStringLiteral("Kanal"), QString(), QStringLiteral("Gruß"), QString()};
-    table[1][1] = {QStringLiteral("c"), QStringLiteral("/me kanal"), QStringLiteral("Hi"), QStringLiteral("Hallo /uu")};
+    table[1][1] = {QStringLiteral("c"), QStringLiteral("/me kanal"), QStringLiteral("Hi"),
+                   QStringLiteral("Hallo /uu")};
     table[1][2] = {QString(), QString(), QStringLiteral("Info"), QStringLiteral("/info")};
     table[2][0] = {QString(), QString(), QStringLiteral("Zwei"), QString()};
     m_window->SetNewAreas();

@@ -1,6 +1,7 @@
 #include "chat/VexRichText.h"
 
 #include "chat/ChatLog.h"
+#include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "options/aOptionen.h"
 #include "protocol/Srv.h"
@@ -589,6 +590,8 @@ TEST_F(VexRichTextTest, ClicksOnNicksAndLinks)
     QTest::mouseClick(surface, Qt::LeftButton, {}, pointAfter(QStringLiteral("bob: see ")));
     ASSERT_EQ(open.count(), 1);
     EXPECT_EQ(open.at(0).at(0).toString(), QStringLiteral("www.x.de"));
+    // The link reaches the desktop through the community's redirect page.
+    EXPECT_EQ(m_opened, QStringList{RedirectAddress(QStringLiteral("www.x.de"))});
 
     // The view of a dialog knows no nicks: a right press is a plain button press.
     view->ViewMode = 3;

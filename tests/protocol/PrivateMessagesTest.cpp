@@ -101,28 +101,28 @@ void PrintTo(const RequestRow &row, std::ostream *os)
 const RequestRow kRequestRows[] = {
     {"friend_accepted_from_friends", false, true, false, false, "Freund", "hallo", false, false, true, false,
      Outcome::Open, false},
-    {"friend_passes_reject_words", false, true, false, false, "Freund", "kaufe billig", true, false, true, false,
-     Outcome::Open, false},
+    {"friend_passes_reject_words", false, true, false, false, "Freund", "kaufe billig", true, false, true,
+     false, Outcome::Open, false},
     {"friend_not_accepted_as_other", false, false, true, false, "Freund", "hallo", false, false, false, false,
      Outcome::Refuse, false},
-    {"shared_channel_accepted", true, false, false, false, "anna", "hallo", false, false, true, false, Outcome::Open,
-     false},
+    {"shared_channel_accepted", true, false, false, false, "anna", "hallo", false, false, true, false,
+     Outcome::Open, false},
     {"shared_channel_not_by_friends", false, true, false, false, "anna", "hallo", false, false, false, false,
      Outcome::Refuse, false},
-    {"stranger_accepted", false, false, true, false, "fremd", "hallo", false, false, true, false, Outcome::Open,
-     false},
-    {"stranger_with_reject_word", false, false, true, false, "fremd", "KAUFE billig", true, false, true, false,
-     Outcome::Refuse, true},
+    {"stranger_accepted", false, false, true, false, "fremd", "hallo", false, false, true, false,
+     Outcome::Open, false},
+    {"stranger_with_reject_word", false, false, true, false, "fremd", "KAUFE billig", true, false, true,
+     false, Outcome::Refuse, true},
     {"stranger_refused_gets_note", true, true, false, false, "fremd", "hallo", false, false, true, false,
      Outcome::Refuse, true},
     {"note_text_gets_no_note", false, false, false, false, "fremd", "Note: weg", false, false, true, false,
      Outcome::Refuse, false},
-    {"refused_dialogs_list", true, true, true, false, "fremd", "hallo", false, true, false, false, Outcome::Refuse,
-     false},
+    {"refused_dialogs_list", true, true, true, false, "fremd", "hallo", false, true, false, false,
+     Outcome::Refuse, false},
     {"refusal_line_with_text", false, false, false, false, "fremd", "hallo du", false, false, false, true,
      Outcome::Refuse, false},
-    {"confirmation_queues", false, false, true, true, "fremd", "hallo", false, false, true, false, Outcome::Queue,
-     false},
+    {"confirmation_queues", false, false, true, true, "fremd", "hallo", false, false, true, false,
+     Outcome::Queue, false},
     {"confirmation_friend_queues", false, true, false, true, "Freund", "hallo", false, false, true, false,
      Outcome::Queue, false},
 };
@@ -161,11 +161,11 @@ TEST_P(RequestDecisionTest, OpensQueuesOrRefuses)
     }
     const QString refusal = QStringLiteral("(Dia) User ") + sender + QStringLiteral(" abgewiesen.") +
                             (row.textMode ? QStringLiteral(" - ") + text : QString());
-    EXPECT_EQ(consoleText().count(refusal), row.outcome == Outcome::Refuse ? before.count(refusal) + 1
-                                                                            : before.count(refusal));
-    const QStringList expected = row.noteReply ? QStringList{QStringLiteral("us") + sender +
-                                                             QStringLiteral("#NOTE: bin beschäftigt")}
-                                               : QStringList{};
+    EXPECT_EQ(consoleText().count(refusal),
+              row.outcome == Outcome::Refuse ? before.count(refusal) + 1 : before.count(refusal));
+    const QStringList expected =
+        row.noteReply ? QStringList{QStringLiteral("us") + sender + QStringLiteral("#NOTE: bin beschäftigt")}
+                      : QStringList{};
     EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^us"))), expected);
 }
 
@@ -206,8 +206,9 @@ struct AwayRow
     const char *name;
     const char *text;
     bool dialogOpen;
-    qint64 waitMs; // before the second line
-    int replies;   // for two lines
+    qint64 waitMs;     // before the second line
+    int replies;       // for two lines
+    bool slow = false; // option 25: replies held back longer
 };
 
 void PrintTo(const AwayRow &row, std::ostream *os)
@@ -221,6 +222,8 @@ const AwayRow kAwayRows[] = {
     {"lines_faster_than_the_gap", "hallo", true, 500, 1},
     {"away_text", "AWAY: seit 5 min.", true, 2000, 0},
     {"note_text", "note bin weg", false, 2000, 0},
+    {"held_back_under_option_25", "hallo", true, 2000, 1, true},
+    {"option_25_after_its_gap", "hallo", true, 10000, 2, true},
 };
 
 class AwayReplyTest : public PrivateMessagesTest, public ::testing::WithParamInterface<AwayRow>
@@ -232,6 +235,7 @@ TEST_P(AwayReplyTest, AnswersOncePerLine)
 {
     const AwayRow &row = GetParam();
     acceptAll();
+    prog().tables().OptionFlags[25] = row.slow;
     prog().tables().PersonalsTable[4] = {true, QStringLiteral("Essen")};
     SetAwayMode(true);
     if (row.dialogOpen)
@@ -243,9 +247,10 @@ TEST_P(AwayReplyTest, AnswersOncePerLine)
     const QStringList replies = sent().filter(QRegularExpression(QStringLiteral("^usanna#")));
     EXPECT_EQ(replies.size(), row.replies) << replies.join(u'|').toStdString();
     for (const QString &r : replies)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^usanna#AWAY: seit 0 std\\. 0 min\\. \\d+ sek\\.  - Essen$"))
-                        .match(r)
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^usanna#AWAY: seit 0 std\\. 0 min\\. \\d+ sek\\.  - Essen$"))
+                .match(r)
+                .hasMatch())
             << r.toStdString();
     EXPECT_EQ(shown(QStringLiteral("anna")).size(), 2);
 }
@@ -260,7 +265,8 @@ TEST_F(PrivateMessagesTest, NotesToManySendersArePacedEachOnItsOwn)
         line(QStringLiteral("usanna#hi"));
         line(QStringLiteral("usbert#hi"));
     }
-    EXPECT_EQ(sent(), (QStringList{QStringLiteral("usanna#NOTE: nein"), QStringLiteral("usbert#NOTE: nein")}));
+    EXPECT_EQ(sent(),
+              (QStringList{QStringLiteral("usanna#NOTE: nein"), QStringLiteral("usbert#NOTE: nein")}));
 }
 
 TEST_F(PrivateMessagesTest, ServerNoticeIsABoxOnlyWhenNoWindowHasItsName)

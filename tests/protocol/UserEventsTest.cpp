@@ -87,7 +87,8 @@ TEST_F(UserEventsTest, OnlineFriendsAreNoticedWhereTheyShouldBe)
     line(QStringLiteral("bbbert"));
     EXPECT_EQ(srv().OnlineFriendList, QStringLiteral("#Anna#bert#"));
     EXPECT_TRUE(dialogLines(QStringLiteral("bert")).isEmpty());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("bert ist online ") + kTime).match(consoleText()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("bert ist online ") + kTime).match(consoleText()).hasMatch());
     EXPECT_TRUE(matches(lastMessage(), QStringLiteral("bert ist online ") + kTime));
     EXPECT_EQ(history().shownTag(), StatusTag::nick(QStringLiteral("bert")));
 
@@ -122,7 +123,8 @@ TEST_F(UserEventsTest, IgnoreListKeepsOneExactEntryPerNick)
     EXPECT_EQ(srv().IgnoreList, QStringLiteral("#³Anna³##³bert³#"));
     line(QStringLiteral("uIAnna"));
     EXPECT_EQ(srv().IgnoreList, QStringLiteral("#³bert³#"));
-    EXPECT_TRUE(matches(lastMessage(), QStringLiteral("Der User Anna wird jetzt _nicht_ mehr ignoriert\\. ") + kTime));
+    EXPECT_TRUE(matches(lastMessage(),
+                        QStringLiteral("Der User Anna wird jetzt _nicht_ mehr ignoriert\\. ") + kTime));
 }
 
 TEST_F(UserEventsTest, ListsWindowFollowsTheListsAndEmptiesWithThem)

@@ -1,6 +1,7 @@
 #include "support/ProgramFixture.h"
 
 #include "common/nStatus.h"
+#include "platform/Shell.h"
 
 void ProgramFixture::SetUp()
 {
@@ -10,6 +11,11 @@ void ProgramFixture::SetUp()
     ASSERT_TRUE(Program::seedFolder(folder));
     m_program = std::make_unique<Program>(folder, m_dir->filePath(QStringLiteral("registry.ini")));
     m_program->onEnd = [this] { ++m_ends; };
+    // No test ever starts the desktop's browser or mail program.
+    Shell::setHandler([this](const QString &address) {
+        m_opened << address;
+        return true;
+    });
     m_program->msgBoxHandler = [this](const MsgRequest &request) {
         m_boxes.push_back(request);
         if (m_answers.empty()) {
@@ -25,6 +31,7 @@ void ProgramFixture::SetUp()
 
 void ProgramFixture::TearDown()
 {
+    Shell::setHandler({});
     m_program.reset();
     m_dir.reset();
 }

@@ -37,4 +37,6 @@ protected:
     std::vector<MsgRequest> m_boxes;
     std::deque<MsgResult> m_answers;
     int m_ends = 0;
+    // Addresses handed to the desktop, in order.
+    QStringList m_opened;
 };

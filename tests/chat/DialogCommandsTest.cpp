@@ -1,0 +1,246 @@
+#include "protocol/ProtocolFixture.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/VexRichText.h"
+#include "chat/mDialog.h"
+#include "common/AwayMode.h"
+#include "mainwin/Program.h"
+#include "platform/Shell.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+struct WireRow
+{
+    const char *typed;
+    QStringList wire;  // the lines that go out, in order
+    const char *shown; // the notice printed into the window, "" for none
+};
+
+// A loopback web server that answers every request with one fixed page.
+class LocationServer : public QObject
+{
+public:
+    QByteArray page;
+    QStringList requests;
+
+    bool start()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_pending[socket] += socket->readAll();
+                    if (!m_pending[socket].contains("\r\n\r\n"))
+                        return;
+                    requests << QString::fromLatin1(
+                        m_pending[socket].left(m_pending[socket].indexOf("\r\n")));
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + page);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort()) + path;
+    }
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
+} // namespace
+
+// The dialog command interpreter, seen from the wire and the window.
+class DialogCommandsTest : public ProtocolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_TRUE(connectLoggedIn());
+        srv().Nickname = QStringLiteral("Tester");
+        OpenDialog(QStringLiteral("anna"), true);
+        m_window = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(m_server.expectLine(QStringLiteral("uwanna#test")));
+        Shell::setHandler([this](const QString &address) {
+            m_opened << address;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        Shell::setHandler({});
+        mDialog::LocationPage = m_locationPage;
+        ProtocolFixture::TearDown();
+    }
+
+    // Every line the client sent from now until a marker line of ours ("sz").
+    QStringList sent()
+    {
+        srv().GetTime();
+        QStringList lines;
+        while (const auto l = m_server.nextLine()) {
+            if (*l == u"sz")
+                return lines;
+            lines << *l;
+        }
+        ADD_FAILURE() << "marker line never came";
+        return lines;
+    }
+    QStringList shown() const
+    {
+        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    ChatSlot &slot() { return prog().chatSlots().DialogSlot[size_t(m_window->DialogIndex)]; }
+    // The page address inside the redirect address that was opened.
+    QString openedPage(int i) const
+    {
+        const QString address = m_opened.value(i);
+        const qsizetype at = address.indexOf(QStringLiteral("url="));
+        return QUrl::fromPercentEncoding(address.mid(at + 4).replace(u'+', u' ').toLatin1());
+    }
+
+    QPointer<mDialog> m_window;
+    QStringList m_opened;
+    const QString m_locationPage = mDialog::LocationPage;
+};
+
+// One row per command: what goes to the server and what the window shows.
+TEST_F(DialogCommandsTest, CommandTableAgainstTheWire)
+{
+    const std::vector<WireRow> rows = {
+        {"/join Lobby", {"cjLobby"}, ""},
+        {".REJOIN Lobby", {"cJLobby", "cjLobby"}, ""},
+        {"/talk Lobby hallo /uu", {"csLobby# hallo anna"}, ""},
+        {"/msg bert wie geht's", {"usbert# wie geht's"}, ""},
+        {"/dia bert x", {"usbert# x"}, ""},
+        {"/ignore bert", {"uibert"}, ""},
+        {"/ignore", {"uianna"}, ""},
+        {"/unignore bert", {"uIbert"}, ""},
+        {"/sk bert", {"ukbert"}, "Serverkick: bert"},
+        {"/sb bert", {"ubbert", "ukbert"}, "Kickban Nickname: bert"},
+        {"/sm bert", {"umbert"}, "Mute Nickname: bert"},
+        {"/wort mit text", {"usanna#/wort mit text"}, ""},
+        {". hallo", {"usanna#. hallo"}, ""},
+        {".", {"usanna#."}, ""},
+        {"/diaignore bert", {}, ""},
+        {"/console /cls", {}, ""},
+    };
+    for (const WireRow &row : rows) {
+        SCOPED_TRACE(row.typed);
+        m_window->CLSs();
+        m_window->AllroundCommand(QString::fromUtf8(row.typed));
+        EXPECT_EQ(sent(), row.wire);
+        const QString notice = QString::fromUtf8(row.shown);
+        EXPECT_EQ(shown(), notice.isEmpty() ? QStringList{} : QStringList{notice});
+    }
+    EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("bert")));
+    EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("/console /cls"));
+}
+
+TEST_F(DialogCommandsTest, InfoAndMsgDefaultToThePartner)
+{
+    QSignalSpy info(&srv(), &Srv::userInfoRequested);
+    m_window->AllroundCommand(QStringLiteral("/info"));
+    m_window->AllroundCommand(QStringLiteral("/whois bert"));
+    ASSERT_EQ(info.size(), 2);
+    EXPECT_EQ(info[0][0].toString(), QStringLiteral("anna"));
+    EXPECT_EQ(info[1][0].toString(), QStringLiteral("bert"));
+
+    // "msg" with a nick only opens that dialog; without any, the partner's (already open).
+    m_window->AllroundCommand(QStringLiteral("/msg bert"));
+    EXPECT_NE(prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog), -1);
+    m_window->AllroundCommand(QStringLiteral("/msg"));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("uwbert#test")});
+}
+
+TEST_F(DialogCommandsTest, AwayShowsTheStoredMessage)
+{
+    prog().tables().PersonalsTable[4] = {true, QStringLiteral("beim Essen")};
+    m_window->AllroundCommand(QStringLiteral("/away gleich zurück"));
+    EXPECT_TRUE(IsAway());
+    m_window->AllroundCommand(QStringLiteral("/re"));
+    EXPECT_FALSE(IsAway());
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (beim Essen)"),
+                                    QStringLiteral("(Kovra) Awaymodus wurde deaktiviert.")}));
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(DialogCommandsTest, WebSearchesEncodeTheirQuery)
+{
+    m_window->AllroundCommand(QStringLiteral("/google Straße & Co?"));
+    m_window->AllroundCommand(QStringLiteral("/leo"));
+    m_window->AllroundCommand(QStringLiteral("/translate de|en"));
+    ASSERT_EQ(m_opened.size(), 3);
+    EXPECT_EQ(openedPage(0), QStringLiteral("https://www.google.de/search?q=Stra%C3%9Fe%20%26%20Co%3F"));
+    EXPECT_EQ(openedPage(1), QStringLiteral("https://dict.leo.org/german-english/"
+                                            "?searchLoc=0&relink=on&deStem=standard&lang=de&search=anna"));
+    EXPECT_EQ(openedPage(2),
+              QStringLiteral("https://translate.google.de/translate_t?hl=de&langpair=de%7Cen&text="));
+}
+
+TEST_F(DialogCommandsTest, AreaWaitsForTheAddressThenPrintsTheAnswerWhenItArrives)
+{
+    LocationServer location;
+    ASSERT_TRUE(location.start());
+    location.page = "<body>Berlin, Deutschland\n</body>";
+    mDialog::LocationPage = location.url(QStringLiteral("/area/localizer2.php?ip="));
+
+    m_window->AllroundCommand(QStringLiteral("/area"));
+    m_window->AllroundCommand(QStringLiteral("/area"));
+    EXPECT_EQ(slot().RequestTag, QStringLiteral("area"));
+    EXPECT_TRUE(shown().isEmpty());
+
+    receive(QStringLiteral("uwanna#x#y#80.1.*.*#Kovra\n"));
+    EXPECT_EQ(slot().RequestTag, QStringLiteral("80.1.*.*"));
+    EXPECT_TRUE(shown().isEmpty()) << "the answer comes later";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().isEmpty(); }, 5000));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Wahrscheinlich: Berlin, Deutschland")});
+    ASSERT_EQ(location.requests.size(), 1);
+    EXPECT_EQ(location.requests[0], QStringLiteral("GET /area/localizer2.php?ip=80.1.1.1 HTTP/1.1"));
+
+    // An empty answer says so.
+    location.page.clear();
+    m_window->AllroundCommand(QStringLiteral(".area"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
+    EXPECT_EQ(shown().last(), QStringLiteral("Keine Traceroute ermittelbar."));
+}
+
+TEST_F(DialogCommandsTest, AreaAnswerForAClosedWindowIsDropped)
+{
+    LocationServer location;
+    ASSERT_TRUE(location.start());
+    location.page = "<body>Berlin\n</body>";
+    mDialog::LocationPage = location.url(QStringLiteral("/area?ip="));
+    slot().RequestTag = QStringLiteral("10.0.0.1");
+    m_window->AllroundCommand(QStringLiteral("/area"));
+    m_window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window.isNull(); }, 2000));
+    QTest::qWait(200);
+    EXPECT_TRUE(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog) == -1);
+}
+
+TEST_F(DialogCommandsTest, QuickTextCodesAndPlayAndCls)
+{
+    auto &table = prog().tables().ShortTextTable;
+    table[2][3].Content2 = QStringLiteral("/join Treff");
+    table[2][4].Content2 = QStringLiteral("/p b3");
+    m_window->AllroundCommand(QStringLiteral("/p B3"));
+    m_window->AllroundCommand(QStringLiteral("/p b4"));
+    m_window->AllroundCommand(QStringLiteral("/p b"));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("cjTreff")});
+
+    m_window->AllroundCommand(QStringLiteral("/play"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("(Winamp) Play: Winamp ist nicht aktiv")});
+    m_window->AllroundCommand(QStringLiteral("/CLS"));
+    EXPECT_TRUE(shown().isEmpty());
+}
