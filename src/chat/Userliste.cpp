@@ -1,5 +1,6 @@
 #include "chat/Userliste.h"
 
+#include "chat/ChatColours.h"
 #include "common/AwayMode.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -30,32 +31,10 @@ constexpr int kSlowScrollMs = 60;
 // The lowest strip of the list that scrolls slowly while dragging.
 constexpr int kSlowScrollStrip = 5;
 
-// The system colours a layout may name (&H80000000 + index).
-QColor systemColour(quint32 index)
-{
-    const QPalette pal = QApplication::palette();
-    switch (index) {
-    case 5:
-        return pal.color(QPalette::Base);
-    case 13:
-        return pal.color(QPalette::Highlight);
-    case 14:
-        return pal.color(QPalette::HighlightedText);
-    case 15:
-        return pal.color(QPalette::Button);
-    case 18:
-        return pal.color(QPalette::ButtonText);
-    default:
-        return pal.color(QPalette::WindowText);
-    }
-}
-
+// A stored colour; system colours without a role of their own draw like the window's text.
 QColor toColour(qint32 value)
 {
-    const quint32 v = quint32(value);
-    if (v & 0x80000000u)
-        return systemColour(v & 0xFFu);
-    return QColor(int(v & 0xFFu), int((v >> 8) & 0xFFu), int((v >> 16) & 0xFFu));
+    return ColourFromLong(value, QPalette::WindowText);
 }
 
 qint32 shade(qint32 colour, int step)

@@ -1,5 +1,6 @@
 #include "chat/VexRichText.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ChatLog.h"
 #include "common/MsgBox.h"
 #include "common/TrayAndSounds.h"
@@ -54,26 +55,9 @@ QString lowerInPlace(const QString &text)
     return out;
 }
 
-// Colours are &H00BBGGRR; a set high bit names a system colour.
 QColor toColour(qint64 value)
 {
-    if (value < 0 || value > 0xFFFFFF) {
-        switch (value & 0xFF) {
-        case 5:
-            return QPalette().color(QPalette::Base);
-        case 13:
-            return QPalette().color(QPalette::Highlight);
-        case 14:
-            return QPalette().color(QPalette::HighlightedText);
-        case 15:
-            return QPalette().color(QPalette::Button);
-        case 18:
-            return QPalette().color(QPalette::ButtonText);
-        default:
-            return QPalette().color(QPalette::Text);
-        }
-    }
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return ColourFromLong(value);
 }
 
 Program *prog()
@@ -582,8 +566,7 @@ void VexRichText::LinkHover(const QString &word, bool open)
         if (open) {
             emit openUrlRequested(link);
             OpenURL(link);
-        }
-        else
+        } else
             m_surface->viewport()->setCursor(Qt::PointingHandCursor);
         return;
     }

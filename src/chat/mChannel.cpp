@@ -1,6 +1,7 @@
 #include "chat/mChannel.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/ChatWindow.h"
 #include "chat/ShortTexte.h"
 #include "chat/TaskTable.h"
 #include "chat/Userliste.h"
@@ -30,29 +31,16 @@
 namespace {
 
 constexpr int kUserListWidth = 130;
-constexpr int kIndicatorWidth = 6;
-constexpr int kScrollWidth = 14;
+constexpr int kIndicatorWidth = ChatInput::kIndicatorWidth;
+constexpr int kScrollWidth = ChatInput::kScrollWidth;
 // The quick-text bar ends a little before the window's right edge (100 twips).
 constexpr int kTextsInset = 7;
-const QColor kFollowing(0xE0, 0xE0, 0xE0);
-const QColor kHalted(0, 0, 0);
-// The indicator colours are the system's &H00BBGGRR values: &HC00000 is a dark blue.
-const QColor kKorrekturOn(0, 0, 0xC0);
-const QColor kKorrekturOff(0xE0, 0xE0, 0xE0);
 // Quick-text clicks closer together than this are refused.
 constexpr qint64 kQuickTextPauseMs = 3000;
-constexpr int kQuickTextCategories = 10;
 const QString kQuickTextWait =
     QStringLiteral("Bitte warte noch einen Moment, bis du die Buttons das Nächstemal einsetzt.");
 // Text-view style of the program's own notices (connection lost).
 constexpr int kProgramNotice = 17;
-
-void paintIndicator(QWidget *indicator, const QColor &colour)
-{
-    QPalette palette = indicator->palette();
-    palette.setColor(QPalette::Window, colour);
-    indicator->setPalette(palette);
-}
 
 // A word clicked in the text view: only the part after a line break, without a trailing ":".
 QString cleanNick(const QString &word)
@@ -74,17 +62,17 @@ bool hasOption(int index)
 } // namespace
 
 mChannel::mChannel(QWidget *parent)
-    : QWidget(parent), m_view(new VexRichText(this)), m_users(new ::Userliste(this)),
+    : ChatWindow(parent), m_view(new VexRichText(this)), m_users(new ::Userliste(this)),
       m_input(new QLineEdit(this)), m_scroll(new QWidget(this)), m_korrektur(new QWidget(this)),
-      m_shortWahl(new QTabBar(this)), m_shortTexte(new ::ShortTexte(this)), m_shortButton(new VexButton(this))
+      m_shortWahl(new QTabBar(this)), m_shortTexte(new ::ShortTexte(this)),
+      m_shortButton(new VexButton(this)),
+      m_line(m_input, m_scroll, m_korrektur, m_view,
+             [this](const QString &line) { AllroundCommand(line, false); })
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_users->resize(kUserListWidth, 200);
-    for (QWidget *indicator : {m_scroll, m_korrektur}) {
-        indicator->setAutoFillBackground(true);
-        indicator->setFixedWidth(indicator == m_scroll ? kScrollWidth : kIndicatorWidth);
-    }
-    paintIndicator(m_scroll, kFollowing);
+    m_scroll->setFixedWidth(kScrollWidth);
+    m_korrektur->setFixedWidth(kIndicatorWidth);
     m_scroll->installEventFilter(this);
     m_input->installEventFilter(this);
     setFocusProxy(m_input);
@@ -95,15 +83,9 @@ mChannel::mChannel(QWidget *parent)
     // Form load: the view in channel mode and the indicators.
     m_view->ViewMode = 1;
     IsKorrektur();
-    if (Program *p = Program::current()) {
-        connect(p->mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-            if (sub && sub->widget() == this)
-                Form_Activate();
-        });
+    connectToProgram();
+    if (Program *p = Program::current())
         p->mainMdi().ConnectNickPopup(this); // right clicks on nicks open the main window's nick popup
-        if (p->hasSrv())
-            connect(&p->srv(), &Srv::disconnected, this, &mChannel::onDisconnected);
-    }
     resize(600, 400);
 }
 
@@ -148,7 +130,7 @@ void mChannel::wireView()
             RunChatTriggers(10, channelName(), nick, line, ChannelIndex);
     });
     connect(m_view, &VexRichText::ScrollState, this,
-            [this](bool scrolling) { paintIndicator(m_scroll, scrolling ? kFollowing : kHalted); });
+            [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
     connect(m_view, &VexRichText::PlainClick, this, &mChannel::OffFocus);
     connect(m_view, &VexRichText::MatrixFound, this, [this](const QString &link, const QString &companion) {
         QString &list = program().chatSlots().ChannelSlot[size_t(ChannelIndex)].UrlList;
@@ -206,43 +188,22 @@ void mChannel::CLSs()
 
 void mChannel::IsKorrektur()
 {
-    paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+    m_line.IsKorrektur();
 }
 
 void mChannel::SetNewAreas()
 {
-    const QSignalBlocker block(m_shortWahl);
-    while (m_shortWahl->count() > 0)
-        m_shortWahl->removeTab(0);
-    const auto &table = program().tables().ShortTextTable;
-    for (int c = 1; c <= kQuickTextCategories; ++c) {
-        const QString &name = table[size_t(c)][0].Name1;
-        if (name.isEmpty())
-            break;
-        m_shortWahl->addTab(name);
-    }
-    if (m_shortWahl->count() > 0)
-        SetNewFixes();
+    FillQuickTextTabs(m_shortWahl, m_shortTexte, QuickTextPair::Channel);
 }
 
 void mChannel::SetNewFixes()
 {
-    // Tab k (0-based) shows category k + 1; with no tab there is nothing to show.
-    const int category = m_shortWahl->currentIndex() + 1;
-    if (category < 1 || category > kQuickTextCategories)
-        return;
-    ::ShortTexte::Texts captions;
-    const auto &entries = program().tables().ShortTextTable[size_t(category)];
-    for (int i = 1; i <= ::ShortTexte::kTextCount; ++i)
-        captions[size_t(i - 1)] = entries[size_t(i)].Name1;
-    m_shortTexte->SetButtons(captions);
+    FillQuickTextButtons(m_shortWahl, m_shortTexte, QuickTextPair::Channel);
 }
 
 QString mChannel::quickText(int category, int entry) const
 {
-    if (category < 1 || category > kQuickTextCategories || entry < 1 || entry > ::ShortTexte::kTextCount)
-        return QString();
-    return program().tables().ShortTextTable[size_t(category)][size_t(entry)].Content1;
+    return QuickTextContent(category, entry, QuickTextPair::Channel);
 }
 
 void mChannel::notice(const QString &text)
@@ -309,31 +270,18 @@ void mChannel::QuickTextClick(int index)
         return;
     }
     m_buttonClickTime.start();
-    QString text;
-    if (index != 0) {
-        text = quickText(m_shortWahl->currentIndex() + 1, index);
-    } else {
-        const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"),
-                                         QStringLiteral("Bitte Emote eingeben"));
-        if (!answer.accepted || answer.text.isEmpty())
-            return;
-        text = QStringLiteral("/me ") + answer.text;
-    }
-    if (!text.isEmpty())
-        AllroundCommand(text, true);
+    const std::optional<QString> text = QuickTextLine(m_shortWahl, index, QuickTextPair::Channel);
+    if (!text)
+        return;
+    if (!text->isEmpty())
+        AllroundCommand(*text, true);
     OffFocus();
 }
 
 void mChannel::QuickTextHover(int index)
 {
-    if (index == 0) {
-        ShowStatusHint(QStringLiteral("Aktion ausführen"));
-        return;
-    }
-    QString shown = ReplaceMacros(quickText(m_shortWahl->currentIndex() + 1, index), ChannelIndex, 0);
-    Program &p = program();
-    shown.replace(QStringLiteral("/me"), p.hasSrv() ? p.srv().Nickname : QString());
-    ShowStatusHint(shown);
+    ShowQuickTextHint(m_shortWahl, index, QuickTextPair::Channel,
+                      [this](const QString &text) { return ReplaceMacros(text, ChannelIndex, 0); });
 }
 
 void mChannel::QuickTextByCode(const QString &code)
@@ -359,10 +307,8 @@ void mChannel::onDisconnected(bool byUser)
     if (m_unloaded)
         return;
     program().chatSlots().ChannelSlot[size_t(ChannelIndex)].OwnLevel = 0;
-    GetCanvas(QStringLiteral("[Verbindung zum Server wurde getrennt]"), kProgramNotice);
+    PrintConnectionLost(m_view, kProgramNotice, byUser);
     m_shortButton->Disable(1);
-    if (hasOption(2) && !byUser)
-        GetCanvas(QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]"), kProgramNotice);
 }
 
 void mChannel::PrintText(QString &text, const QString &nick)
@@ -410,13 +356,9 @@ void mChannel::NeueWerte()
 
 void mChannel::FormResize(int mode)
 {
-    int w = width();
-    int h = height();
-    if (mode == 2) {
-        // The frame keeps its inner size in twips.
-        w = program().FrameInnerWidth / 15;
-        h = program().FrameInnerHeight / 15;
-    }
+    const QSize size = layoutSize(mode);
+    const int w = size.width();
+    const int h = size.height();
     if (w <= 0)
         return;
     Program &p = program();
@@ -478,8 +420,7 @@ void mChannel::FormUnload()
     slot.LastJoined.clear();
     slot.Spare.clear();
     slot.StatSetOP = slot.StatDelOP = slot.StatJoin = slot.StatLeave = slot.StatMsg = slot.StatKicks = 0;
-    m_history.fill(QString());
-    m_historyPosition = 0;
+    m_line.clearHistory();
     AutoSaveLog(1, ChannelIndex);
     slot.Busy = false;
     m_users->endt();
@@ -496,51 +437,13 @@ void mChannel::AllroundCommand(const QString &text, bool flag)
         Kommand1(text, flag);
     else
         SendChannelText(text);
-    HistoryAdd(text);
+    m_line.HistoryAdd(text);
 }
 
 void mChannel::SendChannelText(const QString &text)
 {
     const QString line = ReplaceMacros(text, ChannelIndex, 0);
     program().srv().SendChannel(channelName(), line, QString());
-}
-
-void mChannel::HistoryAdd(const QString &text)
-{
-    m_historyPosition = 0;
-    if (text == m_history[1])
-        return;
-    for (int i = kHistorySize; i > 1; --i)
-        m_history[size_t(i)] = m_history[size_t(i - 1)];
-    m_history[1] = text;
-}
-
-void mChannel::showHistoryEntry(int position)
-{
-    m_input->setText(m_history[size_t(position)]);
-    m_input->setCursorPosition(int(m_input->text().size()));
-}
-
-void mChannel::HistoryOlder()
-{
-    m_historyPosition = std::min(m_historyPosition + 1, kHistorySize);
-    if (!m_history[size_t(m_historyPosition)].isEmpty())
-        showHistoryEntry(m_historyPosition);
-    else
-        --m_historyPosition;
-}
-
-void mChannel::HistoryNewer()
-{
-    --m_historyPosition;
-    if (m_historyPosition < 1) {
-        m_historyPosition = 0;
-        m_input->clear();
-    } else if (!m_history[size_t(m_historyPosition)].isEmpty()) {
-        showHistoryEntry(m_historyPosition);
-    } else {
-        ++m_historyPosition;
-    }
 }
 
 void mChannel::CompleteNick()
@@ -574,7 +477,7 @@ void mChannel::CompleteNick()
     m_input->clear();
 }
 
-bool mChannel::Text1_KeyDown(int key, Qt::KeyboardModifiers shift)
+std::optional<bool> mChannel::Text1_KeyDown(int key, Qt::KeyboardModifiers shift)
 {
     switch (key) {
     case Qt::Key_Tab:
@@ -586,25 +489,8 @@ bool mChannel::Text1_KeyDown(int key, Qt::KeyboardModifiers shift)
         if (shift & ~Qt::KeypadModifier)
             CompleteNick();
         return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString line = m_input->text();
-        m_input->clear();
-        if (!line.trimmed().isEmpty())
-            AllroundCommand(line, false);
-        return true;
-    }
-    case Qt::Key_Up:
-        HistoryOlder();
-        return true;
-    case Qt::Key_Down:
-        HistoryNewer();
-        return true;
-    case Qt::Key_F6:
-        program().mainMdi().DoSave();
-        return false;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -612,12 +498,11 @@ bool mChannel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        return Text1_KeyDown(key->key(), key->modifiers());
+        if (const std::optional<bool> used = Text1_KeyDown(key->key(), key->modifiers()))
+            return *used;
     }
-    if (watched == m_scroll && event->type() == QEvent::MouseButtonPress) {
-        m_view->ScrollIt();
+    if (m_line.filter(watched, event))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -629,40 +514,4 @@ void mChannel::Form_Activate()
     if (p.hasMainMdi())
         p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskChannel, ChannelIndex), false, false,
                                   TaskChannel, ChannelIndex);
-}
-
-void mChannel::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Detached, the window is activated as a window of its own.
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
-        Form_Activate();
-}
-
-void mChannel::closeEvent(QCloseEvent *event)
-{
-    FormUnload();
-    event->accept();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->deleteLater();
-    else
-        deleteLater();
-}
-
-int mChannel::ownWindowState() const
-{
-    return ChildWindowState(this);
-}
-
-void mChannel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (program().SdiMode)
-        FormResize(1);
-    if (AntiFlicker) {
-        AntiFlicker = 0;
-        return;
-    }
-    if (WindowResizeAll(ownWindowState()))
-        FormResize(1);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chat/ChatInput.h"
+#include "chat/ChatWindow.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
@@ -17,21 +20,18 @@ class VexRichText;
 // The window of one joined channel: its chat text, its nick list, an input line, the quick-text
 // bar with its category tabs and the operator bar. It owns the channel slot it was opened for
 // until it closes; closing leaves the channel.
-class mChannel : public QWidget
+class mChannel : public ChatWindow
 {
     Q_OBJECT
-    Q_PROPERTY(int AntiFlicker MEMBER AntiFlicker)
 
 public:
-    static constexpr int kHistorySize = 30;
+    static constexpr int kHistorySize = ChatInput::kHistorySize;
 
     explicit mChannel(QWidget *parent = nullptr);
     ~mChannel() override;
 
     // The channel slot of this window; set by the opener before the window is shown.
     int ChannelIndex = 0;
-    // Set from outside when another child window closes: the next resize only clears it.
-    int AntiFlicker = 0;
 
     void CLSs();
     // Colours the auto-correction indicator by option 4.
@@ -47,10 +47,9 @@ public:
     void GetCanvas(const QString &text, int colour);
     // Applies the current design.
     void NeueWerte();
-    // Lays out the controls: mode 1 in the window's own size, 2 in the frame's inner size.
-    Q_INVOKABLE void FormResize(int mode);
+    void FormResize(int mode) override;
     // Releases the channel: leaves it, gives up the task entry and frees the slot (once).
-    void FormUnload();
+    void FormUnload() override;
     // The channel command interpreter (mChannelCommands.cpp); the flag is not used.
     void Kommand1(const QString &text, bool flag);
     // Operator button `index` for every marked nick, in list order, on this window's channel.
@@ -71,7 +70,7 @@ public:
     QTabBar *ShortWahl() const { return m_shortWahl; }
     ::ShortTexte *ShortTexte() const { return m_shortTexte; }
     VexButton *ShortButton() const { return m_shortButton; }
-    const std::array<QString, kHistorySize + 1> &InputHistory() const { return m_history; }
+    const ChatInput::History &InputHistory() const { return m_line.history(); }
     // The slot's channel name.
     QString channelName() const;
 
@@ -91,29 +90,22 @@ public:
     static Hooks &hooks();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void Form_Activate() override;
+    void onDisconnected(bool byUser) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SendChannelText(const QString &text);
     void notice(const QString &text);
     void QuickTextHover(int index);
-    void onDisconnected(bool byUser);
     void wireBars();
     QString quickText(int category, int entry) const;
-    void HistoryOlder();
-    void HistoryNewer();
-    void HistoryAdd(const QString &text);
     void CompleteNick();
-    bool Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
-    void showHistoryEntry(int position);
-    void Form_Activate();
+    // The channel's own keys of the input line (nick completion); none when the shared keys apply.
+    std::optional<bool> Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
     void wireView();
     void wireUsers();
     bool isOwnNick(const QString &nick) const;
-    int ownWindowState() const;
 
     VexRichText *m_view = nullptr;
     ::Userliste *m_users = nullptr;
@@ -127,9 +119,7 @@ private:
     QElapsedTimer m_buttonClickTime;
     // Set while a quick text runs by code: such a text cannot run another one.
     bool m_inQuickCode = false;
-    // Entries 1..30, entry 1 the newest.
-    std::array<QString, kHistorySize + 1> m_history;
-    int m_historyPosition = 0;
+    ChatInput m_line;
     bool m_unloaded = false;
 };
 

@@ -7,6 +7,7 @@
 #include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
+#include "common/TextServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -45,18 +46,6 @@ const QString kDictionaryPage = QStringLiteral("https://dict.leo.org/german-engl
 const QString kSearchHost = QStringLiteral("https://www.google.de");
 const QString kTranslateHost = QStringLiteral("https://translate.google.de");
 const QString kNoPlayer = QStringLiteral("Winamp ist nicht aktiv");
-
-// Blanks only, as the line was typed; tabs and other white space stay.
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
 
 Srv &srv()
 {
@@ -151,7 +140,7 @@ void mChannel::Kommand1(const QString &text, bool)
          }},
         {{"key", "kennwort"},
          [](mChannel &, const CommandArgs &a) {
-             QString password = trimBlanks(a.after);
+             QString password = TrimBlanks(a.after);
              if (password.isEmpty()) {
                  const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Raum abschließen"),
                                                   QStringLiteral("Kennwort:"));
@@ -182,7 +171,7 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"talk"}, [](mChannel &, const CommandArgs &a) { srv().SendChannel(a.arg1, a.arg2, QStringLiteral("a")); }},
         {{"msg", "dia"},
          [](mChannel &, const CommandArgs &a) {
-             if (trimBlanks(a.arg2).isEmpty())
+             if (TrimBlanks(a.arg2).isEmpty())
                  OpenDialog(a.arg1, true);
              else
                  srv().SendUser(a.arg1, a.arg2);
@@ -251,7 +240,7 @@ void mChannel::Kommand1(const QString &text, bool)
     args.word = text.mid(1, n - 1).toLower();
     args.channel = channelName();
     args.after = text.mid(n);
-    args.rest = ReplaceMacros(trimBlanks(args.after), ChannelIndex, 0);
+    args.rest = ReplaceMacros(TrimBlanks(args.after), ChannelIndex, 0);
     if (args.rest.isEmpty()) {
         args.rest = args.channel;
     } else {

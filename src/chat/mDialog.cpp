@@ -1,6 +1,8 @@
 #include "chat/mDialog.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
+#include "chat/ChatWindow.h"
 #include "chat/ShortTexte.h"
 #include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
@@ -28,27 +30,15 @@ QString mDialog::LocationPage = QString(kCommunityHost) + QStringLiteral("/area/
 
 namespace {
 
-constexpr int kIndicatorWidth = 6;
-constexpr int kScrollWidth = 14;
+constexpr int kIndicatorWidth = ChatInput::kIndicatorWidth;
+constexpr int kScrollWidth = ChatInput::kScrollWidth;
 // The text view reaches this far above the window, so its top edge stays hidden.
 constexpr int kViewOverlap = 40;
 constexpr int kQuickTop = 40;
 constexpr int kQuickMargin = 50;
-const QColor kFollowing(0xE0, 0xE0, 0xE0);
-const QColor kHalted(0, 0, 0);
-// &HC00000 as the system writes colours (&H00BBGGRR): a dark blue.
-const QColor kKorrekturOn(0, 0, 0xC0);
-const QColor kKorrekturOff(0xE0, 0xE0, 0xE0);
 // The input line's design: layout record 4 and text style 29.
 constexpr int kInputLayout = 4;
 constexpr int kInputStyle = 29;
-
-void paintIndicator(QWidget *indicator, const QColor &colour)
-{
-    QPalette palette = indicator->palette();
-    palette.setColor(QPalette::Window, colour);
-    indicator->setPalette(palette);
-}
 
 bool hasOption(int index)
 {
@@ -66,12 +56,11 @@ QString trimLeadingBlanks(const QString &text)
 } // namespace
 
 mDialog::mDialog(QWidget *parent)
-    : QWidget(parent), m_view(new VexRichText(this)), m_input(new QLineEdit(this)), m_tabs(new QTabBar(this)),
-      m_quick(new ::ShortTexte(this)), m_scroll(new QWidget(this)), m_korrektur(new QWidget(this))
+    : ChatWindow(parent), m_view(new VexRichText(this)), m_input(new QLineEdit(this)),
+      m_tabs(new QTabBar(this)), m_quick(new ::ShortTexte(this)), m_scroll(new QWidget(this)),
+      m_korrektur(new QWidget(this)),
+      m_line(m_input, m_scroll, m_korrektur, m_view, [this](const QString &line) { AllroundCommand(line); })
 {
-    for (QWidget *indicator : {m_scroll, m_korrektur})
-        indicator->setAutoFillBackground(true);
-    paintIndicator(m_scroll, kFollowing);
     m_scroll->installEventFilter(this);
     m_input->installEventFilter(this);
     m_tabs->setFocusPolicy(Qt::NoFocus);
@@ -82,12 +71,7 @@ mDialog::mDialog(QWidget *parent)
     // Form load: the view in dialog mode and the indicators.
     m_view->ViewMode = 3;
     IsKorrektur();
-    if (Program *p = Program::current(); p && p->hasMainMdi()) {
-        connect(p->mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-            if (sub && sub->widget() == this)
-                Form_Activate();
-        });
-    }
+    connectToProgram();
     resize(500, 300);
 }
 
@@ -119,7 +103,7 @@ void mDialog::wireControls()
         menu->popup(QCursor::pos());
     });
     connect(m_view, &VexRichText::ScrollState, this,
-            [this](bool scrolling) { paintIndicator(m_scroll, scrolling ? kFollowing : kHalted); });
+            [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
     connect(m_view, &VexRichText::PlainClick, this, [this] { m_input->setFocus(); });
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int) { SetNewFixes(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int) { SetNewFixes(); });
@@ -140,42 +124,22 @@ QString mDialog::partner() const
 
 void mDialog::IsKorrektur()
 {
-    paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+    m_line.IsKorrektur();
 }
 
 QString mDialog::quickText(int category, int entry) const
 {
-    if (category < 1 || category > 10 || entry < 1 || entry > 9)
-        return QString();
-    return program().tables().ShortTextTable[size_t(category)][size_t(entry)].Content2;
+    return QuickTextContent(category, entry, QuickTextPair::Dialog);
 }
 
 void mDialog::SetNewAreas()
 {
-    const auto &table = program().tables().ShortTextTable;
-    const QSignalBlocker block(m_tabs);
-    while (m_tabs->count() > 0)
-        m_tabs->removeTab(0);
-    for (int c = 1; c <= 10; ++c) {
-        const QString name = table[size_t(c)][0].Name2;
-        if (name.isEmpty())
-            break;
-        m_tabs->addTab(EscapeAmpersand(name));
-    }
-    if (m_tabs->count() > 0)
-        SetNewFixes();
+    FillQuickTextTabs(m_tabs, m_quick, QuickTextPair::Dialog);
 }
 
 void mDialog::SetNewFixes()
 {
-    const int category = m_tabs->currentIndex() + 1;
-    if (category < 1 || category > 10)
-        return;
-    const auto &entries = program().tables().ShortTextTable[size_t(category)];
-    ::ShortTexte::Texts captions;
-    for (int i = 1; i <= ::ShortTexte::kTextCount; ++i)
-        captions[size_t(i - 1)] = entries[size_t(i)].Name2;
-    m_quick->SetButtons(captions);
+    FillQuickTextButtons(m_tabs, m_quick, QuickTextPair::Dialog);
 }
 
 void mDialog::CLSs()
@@ -243,26 +207,21 @@ void mDialog::NeueWerte()
     font.setItalic(style.Italic);
     font.setUnderline(style.Underline);
     m_input->setFont(font);
-    // Colours are &H00BBGGRR; system colours (high bit) keep the palette's own.
+    // System colours keep the palette's own.
     QPalette palette = m_input->palette();
     const qint32 back = o.LayfrmBackColor[kInputLayout];
-    if (!(quint32(back) & 0x80000000u))
-        palette.setColor(QPalette::Base, QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
-    if (!(quint32(style.ForeColor) & 0x80000000u))
-        palette.setColor(QPalette::Text, QColor(style.ForeColor & 0xFF, (style.ForeColor >> 8) & 0xFF,
-                                                (style.ForeColor >> 16) & 0xFF));
+    if (!IsSystemColour(back))
+        palette.setColor(QPalette::Base, ColourFromLong(back));
+    if (!IsSystemColour(style.ForeColor))
+        palette.setColor(QPalette::Text, ColourFromLong(style.ForeColor));
     m_input->setPalette(palette);
 }
 
 void mDialog::FormResize(int mode)
 {
-    int w = width();
-    int h = height();
-    if (mode == 2) {
-        // The frame keeps its inner size in twips.
-        w = program().FrameInnerWidth / 15;
-        h = program().FrameInnerHeight / 15;
-    }
+    const QSize size = layoutSize(mode);
+    const int w = size.width();
+    const int h = size.height();
     if (w <= 0)
         return;
     const bool buttons = hasOption(13);
@@ -298,8 +257,7 @@ void mDialog::FormUnload()
     SetActiveAntiFlicker();
     hide();
     p->tasks().RemoveTaskEntry(TaskDialog, DialogIndex);
-    m_history.fill(QString());
-    m_historyPosition = 0;
+    m_line.clearHistory();
     ChatSlot &s = slot();
     // A location look-up still waiting for the partner's address is dropped with the window.
     s.RequestTag.clear();
@@ -313,7 +271,7 @@ void mDialog::AllroundCommand(const QString &text)
         DialogCommand(text);
     else
         SendToPartner(text);
-    HistoryAdd(text);
+    m_line.HistoryAdd(text);
 }
 
 void mDialog::SendToPartner(const QString &text)
@@ -336,104 +294,31 @@ void mDialog::QuickTextByCode(const QString &code)
 
 void mDialog::ShortTexte_Click(int index)
 {
-    QString text;
-    if (index != 0) {
-        text = quickText(m_tabs->currentIndex() + 1, index);
-    } else {
-        const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"),
-                                         QStringLiteral("Bitte Emote eingeben"));
-        if (!answer.accepted || answer.text.isEmpty())
-            return;
-        text = QStringLiteral("/me ") + answer.text;
-    }
-    if (!text.isEmpty())
-        AllroundCommand(text);
+    const std::optional<QString> text = QuickTextLine(m_tabs, index, QuickTextPair::Dialog);
+    if (!text)
+        return;
+    if (!text->isEmpty())
+        AllroundCommand(*text);
     m_input->setFocus();
 }
 
 void mDialog::ShortTexte_Hover(int index)
 {
-    if (index == 0) {
-        ShowStatusHint(QStringLiteral("Aktion ausführen"));
+    ShowQuickTextHint(m_tabs, index, QuickTextPair::Dialog,
+                      [this](const QString &text) { return ReplaceMacrosDia(text, DialogIndex); });
+}
+
+void mDialog::onDisconnected(bool byUser)
+{
+    if (m_unloaded)
         return;
-    }
-    QString text = ReplaceMacrosDia(quickText(m_tabs->currentIndex() + 1, index), DialogIndex);
-    text.replace(QStringLiteral("/me"), program().srv().Nickname);
-    ShowStatusHint(text);
-}
-
-void mDialog::HistoryAdd(const QString &text)
-{
-    m_historyPosition = 0;
-    if (text == m_history[1])
-        return;
-    for (int i = kHistorySize; i > 1; --i)
-        m_history[size_t(i)] = m_history[size_t(i - 1)];
-    m_history[1] = text;
-}
-
-void mDialog::showHistoryEntry(int position)
-{
-    m_input->setText(m_history[size_t(position)]);
-    m_input->setCursorPosition(int(m_input->text().size()));
-}
-
-void mDialog::HistoryOlder()
-{
-    m_historyPosition = std::min(m_historyPosition + 1, kHistorySize);
-    if (!m_history[size_t(m_historyPosition)].isEmpty())
-        showHistoryEntry(m_historyPosition);
-    else
-        --m_historyPosition;
-}
-
-void mDialog::HistoryNewer()
-{
-    --m_historyPosition;
-    if (m_historyPosition < 1) {
-        m_historyPosition = 0;
-        m_input->clear();
-    } else if (!m_history[size_t(m_historyPosition)].isEmpty()) {
-        showHistoryEntry(m_historyPosition);
-    } else {
-        ++m_historyPosition;
-    }
-}
-
-bool mDialog::Text1_KeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString line = m_input->text();
-        m_input->clear();
-        if (!line.trimmed().isEmpty())
-            AllroundCommand(line);
-        return true;
-    }
-    case Qt::Key_Up:
-        HistoryOlder();
-        return true;
-    case Qt::Key_Down:
-        HistoryNewer();
-        return true;
-    case Qt::Key_F6:
-        if (program().hasMainMdi())
-            program().mainMdi().DoSave();
-        return false;
-    default:
-        return false;
-    }
+    PrintConnectionLost(m_view, ColourDiaResult, byUser);
 }
 
 bool mDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_input && event->type() == QEvent::KeyPress)
-        return Text1_KeyDown(static_cast<QKeyEvent *>(event)->key());
-    if (watched == m_scroll && event->type() == QEvent::MouseButtonPress) {
-        m_view->ScrollIt();
+    if (m_line.filter(watched, event))
         return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -448,35 +333,4 @@ void mDialog::Form_Activate()
     if (p.hasMainMdi())
         p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskDialog, DialogIndex), false, false,
                                   TaskDialog, DialogIndex);
-}
-
-void mDialog::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Detached, the window is activated as a window of its own.
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
-        Form_Activate();
-}
-
-void mDialog::closeEvent(QCloseEvent *event)
-{
-    FormUnload();
-    event->accept();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->deleteLater();
-    else
-        deleteLater();
-}
-
-void mDialog::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (program().SdiMode)
-        FormResize(1);
-    if (AntiFlicker) {
-        AntiFlicker = 0;
-        return;
-    }
-    if (WindowResizeAll(ChildWindowState(this)))
-        FormResize(1);
 }

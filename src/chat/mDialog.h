@@ -1,5 +1,8 @@
 #pragma once
 
+#include "chat/ChatInput.h"
+#include "chat/ChatWindow.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -22,21 +25,18 @@ constexpr int ColourDiaResult = 28; // results and hints
 
 // The window of one private dialog: its chat text, an input line and the quick texts. It owns
 // its dialog slot until it closes; closing sends nothing to the server.
-class mDialog : public QWidget
+class mDialog : public ChatWindow
 {
     Q_OBJECT
-    Q_PROPERTY(int AntiFlicker MEMBER AntiFlicker)
 
 public:
-    static constexpr int kHistorySize = 30;
+    static constexpr int kHistorySize = ChatInput::kHistorySize;
 
     explicit mDialog(QWidget *parent = nullptr);
     ~mDialog() override;
 
     // The dialog slot of this window; set by the opener.
     int DialogIndex = 0;
-    // Set from outside when another child window closes: the next resize only clears it.
-    int AntiFlicker = 0;
 
     // Colours the auto-correction indicator by option 4.
     void IsKorrektur();
@@ -50,10 +50,9 @@ public:
     // Adds one line in the style `colour`.
     void GetCanvas(const QString &text, int colour);
     Q_INVOKABLE void NeueWerte();
-    // Lays out the controls: mode 1 in the window's own size, 2 in the frame's inner size.
-    Q_INVOKABLE void FormResize(int mode);
+    void FormResize(int mode) override;
     // Gives up the task entry and frees the slot (once).
-    void FormUnload();
+    void FormUnload() override;
     // Runs one typed line: a command ("/" or ".") or a text for the partner.
     void AllroundCommand(const QString &text);
 
@@ -66,14 +65,13 @@ public:
     ::ShortTexte *ShortTexte() const { return m_quick; }
     QWidget *Scroll() const { return m_scroll; }
     QWidget *GuText() const { return m_korrektur; }
-    const std::array<QString, kHistorySize + 1> &InputHistory() const { return m_history; }
+    const ChatInput::History &InputHistory() const { return m_line.history(); }
     // The partner's nick (the slot's name).
     QString partner() const;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void Form_Activate() override;
+    void onDisconnected(bool byUser) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -85,14 +83,8 @@ private:
     void DialogCommand(const QString &text);
     void QuickTextByCode(const QString &code);
     void PrintDialogLine(const QString &line, int colour);
-    void HistoryOlder();
-    void HistoryNewer();
-    void HistoryAdd(const QString &text);
-    void showHistoryEntry(int position);
-    bool Text1_KeyDown(int key);
     void ShortTexte_Click(int index);
     void ShortTexte_Hover(int index);
-    void Form_Activate();
     void wireControls();
     QString quickText(int category, int entry) const;
 
@@ -102,8 +94,6 @@ private:
     ::ShortTexte *m_quick = nullptr;
     QWidget *m_scroll = nullptr;
     QWidget *m_korrektur = nullptr;
-    // Entries 1..30, entry 1 the newest.
-    std::array<QString, kHistorySize + 1> m_history;
-    int m_historyPosition = 0;
+    ChatInput m_line;
     bool m_unloaded = false;
 };

@@ -2,6 +2,7 @@
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
+#include "common/TextServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -183,14 +184,7 @@ void mDialog::DialogCommand(const QString &text)
     DialogCommandArgs a;
     a.text = text;
     a.partner = partner();
-    QString rest = text.mid(1 + word.size());
-    qsizetype from = 0;
-    qsizetype to = rest.size();
-    while (from < to && rest.at(from) == u' ')
-        ++from;
-    while (to > from && rest.at(to - 1) == u' ')
-        --to;
-    rest = rest.mid(from, to - from);
+    const QString rest = TrimBlanks(text.mid(1 + word.size()));
     if (rest.isEmpty()) {
         a.rest = a.partner;
     } else {

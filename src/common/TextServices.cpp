@@ -6,11 +6,11 @@
 #include "chat/mDialog.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "tools/Kovys.h"
-#include "tools/Vormeldung.h"
 #include "platform/Ansi.h"
 #include "platform/Files.h"
 #include "protocol/Srv.h"
+#include "tools/Kovys.h"
+#include "tools/Vormeldung.h"
 
 #include <QStringList>
 
@@ -33,7 +33,8 @@ const std::array<QString, 11> &forbiddenPieces()
 QStringList hashItems(const QString &list)
 {
     QStringList items = list.split(u'#');
-    if (list.endsWith(u'#')) items.removeLast();
+    if (list.endsWith(u'#'))
+        items.removeLast();
     return items;
 }
 
@@ -60,7 +61,8 @@ QString ReplaceList(const QString &text, const QString &findList, const QString 
     QString out = text;
     const qsizetype n = std::min(finds.size(), values.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if (!finds.at(i).isEmpty()) out.replace(finds.at(i), values.at(i), Qt::CaseSensitive);
+        if (!finds.at(i).isEmpty())
+            out.replace(finds.at(i), values.at(i), Qt::CaseSensitive);
     }
     return out;
 }
@@ -99,14 +101,23 @@ QString TrimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+QString DauerText(qint64 end, qint64 start)
+{
+    const qint64 d = std::max<qint64>(end - start, 0);
+    return QString::number(d / 3600000) + QStringLiteral(" std. ") + QString::number(d / 60000 % 60) +
+           QStringLiteral(" min. ") + QString::number(d / 1000 % 60) + QStringLiteral(" sek. ");
+}
+
 void ReplaceAll(QString &text, const QString &find, const QString &replacement, Qt::CaseSensitivity cs)
 {
     // An empty search text would match everywhere.
-    if (find.isEmpty()) return;
+    if (find.isEmpty())
+        return;
     qsizetype from = 0;
     for (;;) {
         const qsizetype hit = text.indexOf(find, from, cs);
-        if (hit < 0) return;
+        if (hit < 0)
+            return;
         text.replace(hit, find.size(), replacement);
         from = hit + replacement.size();
     }
@@ -122,20 +133,25 @@ QString ZahlZuBuchstaben(qint64 number)
 {
     QString out;
     for (const QChar d : QString::number(number)) {
-        if (d.isDigit()) out.append(QChar(u'A' + d.digitValue()));
+        if (d.isDigit())
+            out.append(QChar(u'A' + d.digitValue()));
     }
     return out;
 }
 
 QString FindWholeWord(const QString &text, const QString &word, const QString &replacement, bool wholeWord)
 {
-    if (word.isEmpty()) return text;
+    if (word.isEmpty())
+        return text;
     const qsizetype p = text.indexOf(word, 0, Qt::CaseInsensitive);
-    if (p < 0) return text;
+    if (p < 0)
+        return text;
     const qsizetype after = p + word.size();
     if (wholeWord) {
-        if (p > 0 && isWordChar(text.at(p - 1))) return text;
-        if (after < text.size() && isWordChar(text.at(after))) return text;
+        if (p > 0 && isWordChar(text.at(p - 1)))
+            return text;
+        if (after < text.size() && isWordChar(text.at(after)))
+            return text;
     }
     return text.left(p) + replacement + text.mid(after);
 }
@@ -147,16 +163,20 @@ QString CheckWordEntry(const QString &word)
         return QStringLiteral(
             "Das eingegebene Wort darf keinen Teil des eigenen Nicknamen beinhalten, solange du "
             "dich in einem Channel befindest.");
-    if (word.size() < 2) return QStringLiteral("Das eingegebene Wort ist zu kurz. Mindestens 2 Zeichen!");
-    if (word.size() > 50) return QStringLiteral("Das eingegebene Wort ist zu lang. Maximal 50 Zeichen!");
+    if (word.size() < 2)
+        return QStringLiteral("Das eingegebene Wort ist zu kurz. Mindestens 2 Zeichen!");
+    if (word.size() > 50)
+        return QStringLiteral("Das eingegebene Wort ist zu lang. Maximal 50 Zeichen!");
     for (const QString &piece : forbiddenPieces()) {
-        if (piece.contains(word)) return QStringLiteral("Verbotene Zeichenkette im Satz (") + piece + u')';
+        if (piece.contains(word))
+            return QStringLiteral("Verbotene Zeichenkette im Satz (") + piece + u')';
         if (word.contains(piece))
             return QStringLiteral("Das Zeichen '") + piece + QStringLiteral("' ist verbotenes!");
     }
     if (program().hasOptions()) {
         for (const QString &entry : std::as_const(program().options().WordMatch)) {
-            if (entry.compare(word, Qt::CaseInsensitive) == 0) return QStringLiteral("Doppelter Eintrag!");
+            if (entry.compare(word, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("Doppelter Eintrag!");
         }
     }
     return QString();
@@ -181,7 +201,8 @@ bool ListRemoveWord(const QString &nick)
 {
     const QString head = u'#' + nick + u'#';
     const qsizetype p = g_nickNumberList.indexOf(head);
-    if (p < 0) return false;
+    if (p < 0)
+        return false;
     // The blank after the number ends the entry; one inside the nick does not.
     const qsizetype b = g_nickNumberList.indexOf(u' ', p + head.size());
     g_nickNumberList.remove(p, b < 0 ? g_nickNumberList.size() - p : b - p + 1);

@@ -99,14 +99,6 @@ bool isReplyText(const QString &text)
     return head == u"away" || head == u"note";
 }
 
-// "h std. m min. s sek. " of the milliseconds between two tick counts.
-QString DauerText(qint64 end, qint64 start)
-{
-    const qint64 d = std::max<qint64>(end - start, 0);
-    return QString::number(d / 3600000) + QStringLiteral(" std. ") + QString::number(d / 60000 % 60) +
-           QStringLiteral(" min. ") + QString::number(d / 1000 % 60) + QStringLiteral(" sek. ");
-}
-
 // Redraws the lists window's friends or ignore tab, whichever is selected.
 void refreshLists(bool visibleOnly)
 {

@@ -1,5 +1,6 @@
 #include "tools/Vormeldung.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "common/AwayMode.h"
@@ -35,23 +36,12 @@ QString trimLeadingBlanks(const QString &text)
     return text.mid(i);
 }
 
-// "h std. m min. s sek. " of the milliseconds between two tick counts.
-QString durationText(qint64 end, qint64 start)
-{
-    const qint64 d = end - start;
-    const qint64 h = d / 3600000;
-    const qint64 m = (d - h * 3600000) / 60000;
-    const qint64 s = (d - h * 3600000 - m * 60000) / 1000;
-    return QString::number(h) + QStringLiteral(" std. ") + QString::number(m) + QStringLiteral(" min. ") +
-           QString::number(s) + QStringLiteral(" sek. ");
-}
-
-// A colour value &H00BBGGRR; system colours (high bit) keep the palette's own.
+// A colour value &H00BBGGRR; system colours keep the palette's own.
 bool toColour(qint32 value, QColor *colour)
 {
-    if (quint32(value) & 0x80000000u)
+    if (IsSystemColour(value))
         return false;
-    *colour = QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    *colour = ColourFromLong(value);
     return true;
 }
 
@@ -152,10 +142,9 @@ QString Vormeldung::awayPiece() const
     Program &p = program();
     const qint64 start = p.srv().AwayStart.toLongLong();
     // No dialog window exists yet for the sender, hence no dialog slot for the macros.
-    const QString note =
-        ReplaceMacrosDia(QStringLiteral("Away seit ") + durationText(TickCount::now(), start) +
-                             QStringLiteral(" - ") + p.tables().PersonalsTable[4].Text,
-                         -1);
+    const QString note = ReplaceMacrosDia(QStringLiteral("Away seit ") + DauerText(TickCount::now(), start) +
+                                              QStringLiteral(" - ") + p.tables().PersonalsTable[4].Text,
+                                          -1);
     // Shown in the dialog without the leading "Away ".
     return note.mid(5);
 }

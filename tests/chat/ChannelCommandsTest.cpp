@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
@@ -14,44 +14,8 @@
 #include <QPointer>
 
 // The channel window's command lines, checked on the wire.
-class ChannelCommandsTest : public ProtocolFixture
+class ChannelCommandsTest : public ChannelFixture
 {
-protected:
-    void SetUp() override
-    {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
-        ASSERT_NE(m_window, nullptr);
-    }
-
-    void type(const QString &text)
-    {
-        QTest::keyClicks(m_window->Text1(), text);
-        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
-    }
-    // The lines the server got since the last call; a ping closes them off, so a line that
-    // should not have been sent shows up here too.
-    QStringList sentLines()
-    {
-        srv().Ping();
-        QStringList lines;
-        while (std::optional<QString> line = m_server.nextLine()) {
-            if (*line == u"st")
-                break;
-            lines << *line;
-        }
-        return lines;
-    }
-    QStringList shown() const
-    {
-        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    ChatSlot &slot() { return prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)]; }
-
-    QPointer<mChannel> m_window;
 };
 
 struct WireCase

@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/ShortTexte.h"
@@ -15,41 +15,20 @@
 #include <QTabBar>
 
 // The operator bar and the quick-text bar of the channel window.
-class ChannelOperatorTest : public ProtocolFixture
+class ChannelOperatorTest : public ChannelFixture
 {
 protected:
-    void SetUp() override
+    void beforeJoin() override
     {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
         auto &table = prog().tables().ShortTextTable;
         table[1][0].Name1 = QStringLiteral("Gruss");
         table[1][1] = {QStringLiteral("Hi"), QStringLiteral("Hallo /me hier"), {}, {}};
         table[1][2] = {QStringLiteral("Befehl"), QStringLiteral("/kick bert"), {}, {}};
         table[2][0].Name1 = QStringLiteral("Zweite");
         table[2][1] = {QStringLiteral("Tschau"), QStringLiteral("Bis bald"), {}, {}};
-        receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#carl#0#\n"));
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
-        ASSERT_NE(m_window, nullptr);
     }
+    QString lobbyNicks() const override { return QStringLiteral("anna#0#anton#0#bert#0#carl#0#"); }
 
-    // The lines the server got since the last call, closed off by a ping.
-    QStringList sentLines()
-    {
-        srv().Ping();
-        QStringList lines;
-        while (std::optional<QString> line = m_server.nextLine()) {
-            if (*line == u"st")
-                break;
-            lines << *line;
-        }
-        return lines;
-    }
-    QStringList shown() const
-    {
-        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
     // Marks the nicks at these list positions (1-based), as Ctrl-clicks would.
     void mark(std::initializer_list<int> positions)
     {
@@ -66,8 +45,6 @@ protected:
             first = false;
         }
     }
-
-    QPointer<mChannel> m_window;
 };
 
 TEST_F(ChannelOperatorTest, ButtonsActOnEveryMarkedNickInOrder)

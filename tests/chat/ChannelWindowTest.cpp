@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
@@ -15,31 +15,8 @@
 #include <QPointer>
 
 // The channel window: typed lines, printed lines, closing.
-class ChannelWindowTest : public ProtocolFixture
+class ChannelWindowTest : public ChannelFixture
 {
-protected:
-    void SetUp() override
-    {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
-        ASSERT_NE(m_window, nullptr);
-    }
-
-    void type(const QString &text)
-    {
-        QTest::keyClicks(m_window->Text1(), text);
-        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
-    }
-    QStringList shown() const
-    {
-        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    ChatSlot &slot() { return prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)]; }
-
-    QPointer<mChannel> m_window;
 };
 
 TEST_F(ChannelWindowTest, TypedTextGoesOutThroughTheMacros)

@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
@@ -59,18 +59,14 @@ private:
 } // namespace
 
 // The dialog command interpreter, seen from the wire and the window.
-class DialogCommandsTest : public ProtocolFixture
+class DialogCommandsTest : public DialogFixture
 {
 protected:
     void SetUp() override
     {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        OpenDialog(QStringLiteral("anna"), true);
-        m_window = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
-        ASSERT_NE(m_window, nullptr);
-        ASSERT_TRUE(m_server.expectLine(QStringLiteral("uwanna#test")));
+        DialogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         Shell::setHandler([this](const QString &address) {
             m_opened << address;
             return true;
@@ -80,27 +76,9 @@ protected:
     {
         Shell::setHandler({});
         mDialog::LocationPage = m_locationPage;
-        ProtocolFixture::TearDown();
+        DialogFixture::TearDown();
     }
 
-    // Every line the client sent from now until a marker line of ours ("sz").
-    QStringList sent()
-    {
-        srv().GetTime();
-        QStringList lines;
-        while (const auto l = m_server.nextLine()) {
-            if (*l == u"sz")
-                return lines;
-            lines << *l;
-        }
-        ADD_FAILURE() << "marker line never came";
-        return lines;
-    }
-    QStringList shown() const
-    {
-        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    ChatSlot &slot() { return prog().chatSlots().DialogSlot[size_t(m_window->DialogIndex)]; }
     // The page address inside the redirect address that was opened.
     QString openedPage(int i) const
     {
@@ -109,7 +87,6 @@ protected:
         return QUrl::fromPercentEncoding(address.mid(at + 4).replace(u'+', u' ').toLatin1());
     }
 
-    QPointer<mDialog> m_window;
     QStringList m_opened;
     const QString m_locationPage = mDialog::LocationPage;
 };

@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/ShortTexte.h"
@@ -34,32 +34,8 @@ struct PrintRow
 } // namespace
 
 // The dialog window: printed lines, typed lines, quick texts, closing.
-class DialogWindowTest : public ProtocolFixture
+class DialogWindowTest : public DialogFixture
 {
-protected:
-    void SetUp() override
-    {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        OpenDialog(QStringLiteral("anna"), true);
-        m_window = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
-        ASSERT_NE(m_window, nullptr);
-        ASSERT_TRUE(m_server.expectLine(QStringLiteral("uwanna#test")));
-    }
-
-    void type(const QString &text)
-    {
-        QTest::keyClicks(m_window->Text1(), text);
-        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
-    }
-    QStringList shown() const
-    {
-        return m_window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    ChatSlot &slot() { return prog().chatSlots().DialogSlot[size_t(m_window->DialogIndex)]; }
-
-    QPointer<mDialog> m_window;
 };
 
 TEST_F(DialogWindowTest, PrintedLinesTakeTheirFormsAndStyles)
@@ -188,4 +164,57 @@ TEST_F(DialogWindowTest, ClosingFreesTheSlotOnceAndDropsAWaitingLookup)
     receive(QStringLiteral("uwanna#x#y#10.1.2.3#Kovra\n"));
     EXPECT_TRUE(consoleText().contains(QStringLiteral("(Client) anna: Kovra (10.1.2.3)")));
     EXPECT_TRUE(prog().chatSlots().DialogSlot[size_t(bert)].RequestTag.isEmpty());
+}
+
+TEST_F(DialogWindowTest, ALostConnectionIsNoticedInEveryDialog)
+{
+    OpenDialog(QStringLiteral("bert"), true);
+    QPointer<mDialog> bert = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog));
+    ASSERT_NE(bert, nullptr);
+    const QString lost = QStringLiteral("[Verbindung zum Server wurde getrennt]");
+    const QString again = QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]");
+    struct Row
+    {
+        const char *name;
+        bool reconnect;
+        bool serverHangsUp;
+        QStringList shown;
+    };
+    const std::vector<Row> rows = {
+        {"server hangs up, reconnect on", true, true, {lost, again}},
+        {"server hangs up, reconnect off", false, true, {lost}},
+        {"asked for, reconnect on", true, false, {lost}},
+        {"asked for, reconnect off", false, false, {lost}},
+    };
+    bool connected = true;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!connected) {
+            ASSERT_TRUE(connectLoggedIn());
+        }
+        connected = false;
+        prog().tables().OptionFlags[2] = row.reconnect;
+        for (mDialog *window : {m_window.data(), bert.data()})
+            window->CLSs();
+        if (row.serverHangsUp) {
+            m_server.dropConnection();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, 5000));
+        } else {
+            srv().Ende();
+        }
+        for (mDialog *window : {m_window.data(), bert.data()}) {
+            EXPECT_EQ(window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                      row.shown);
+            for (int i = 0; i < row.shown.size(); ++i)
+                EXPECT_EQ(styleOf(window->VexRTF()->storedLine(i)), ColourDiaResult);
+        }
+    }
+}
+
+TEST_F(DialogWindowTest, AClosedDialogPrintsNothingWhenTheConnectionEnds)
+{
+    m_window->close();
+    srv().Ende();
+    ASSERT_FALSE(m_window.isNull());
+    EXPECT_TRUE(shown().isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "support/ProgramFixture.h"
+#include "support/MainLoadedFixture.h"
 
 #include "common/Settings.h"
 #include "common/SystemServices.h"
@@ -14,17 +14,9 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 
-class LoadersTest : public ProgramFixture
+class LoadersTest : public MainLoadedFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_TRUE(main().MDIForm_Load());
-    }
-
-    MainMdi &main() { return prog().mainMdi(); }
-    aOptionen &options() { return prog().options(); }
     SettingsTables &tables() { return prog().tables(); }
 
     // Replaces a settings file by the given lines (CR LF, Windows-1252).

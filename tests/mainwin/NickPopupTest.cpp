@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
@@ -23,17 +23,14 @@
 
 // The nick popup and the dialog-partner entries of the text popup, opened from a real channel
 // window with the nicks anna, anton and bert.
-class NickPopupTest : public ProtocolFixture
+class NickPopupTest : public ChannelFixture
 {
 protected:
     void SetUp() override
     {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
-        ASSERT_NE(m_window, nullptr);
+        ChannelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_answers.clear();
         ColorDialogs::setHandler([this](qint64 preset) {
             m_colourPresets.push_back(preset);
@@ -48,7 +45,7 @@ protected:
         ColorDialogs::setHandler({});
         Shell::setHandler({});
         m_dialogWindows.clear();
-        ProtocolFixture::TearDown();
+        ChannelFixture::TearDown();
     }
 
     MainMdi &main() { return prog().mainMdi(); }
@@ -112,7 +109,6 @@ protected:
     }
     void activateTask(int wTyp, int index) { main().w = qint16(prog().tasks().FindTaskByIndex(wTyp, index)); }
 
-    QPointer<mChannel> m_window;
     std::vector<qint64> m_colourPresets;
     ColorDialogs::Answer m_colourAnswer;
     std::vector<std::unique_ptr<QWidget>> m_dialogWindows;

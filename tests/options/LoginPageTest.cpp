@@ -1,4 +1,5 @@
 #include "protocol/ProtocolFixture.h"
+#include "support/MainLoadedFixture.h"
 #include "testserver/ChatServer.h"
 
 #include "common/Settings.h"
@@ -21,17 +22,9 @@ int countOf(const QString &text, const QString &part)
 
 } // namespace
 
-class LoginPageTest : public ProtocolFixture
+class LoginPageTest : public MainLoadedFixture<ProtocolFixture>
 {
 protected:
-    void SetUp() override
-    {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(main().MDIForm_Load());
-    }
-
-    MainMdi &main() { return prog().mainMdi(); }
-    aOptionen &options() { return prog().options(); }
     QComboBox *nickBox() { return options().Com2[0]; }
     QComboBox *serverBox() { return options().Com2[1]; }
 

@@ -1,4 +1,4 @@
-#include "support/ProgramFixture.h"
+#include "support/MainLoadedFixture.h"
 
 #include "common/Settings.h"
 #include "mainwin/MainMdi.h"
@@ -22,17 +22,9 @@ QByteArray bytesOf(const QString &file)
 
 } // namespace
 
-class OptionsFrameTest : public ProgramFixture
+class OptionsFrameTest : public MainLoadedFixture<>
 {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        ASSERT_TRUE(main().MDIForm_Load());
-    }
-
-    MainMdi &main() { return prog().mainMdi(); }
-    aOptionen &options() { return prog().options(); }
     QString option(int i)
     {
         return ReadIni(main().OptionsPfad, QStringLiteral("Optionen"),

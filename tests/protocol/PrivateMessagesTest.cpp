@@ -1,4 +1,4 @@
-#include "protocol/ProtocolFixture.h"
+#include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
@@ -27,38 +27,24 @@ int styleOf(const QString &stored)
 } // namespace
 
 // Private lines from the server: requests, replies, the dialog window they reach.
-class PrivateMessagesTest : public ProtocolFixture
+class PrivateMessagesTest : public LoggedInFixture
 {
 protected:
     void SetUp() override
     {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
+        LoggedInFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         srv().ServerName = QStringLiteral("Talkoria");
         TickCount::resetForTest();
     }
     void TearDown() override
     {
         TickCount::resetForTest();
-        ProtocolFixture::TearDown();
+        LoggedInFixture::TearDown();
     }
 
     void line(const QString &text) { receive(text + u'\n'); }
-
-    // Every line the client sent from now until a marker line of ours ("sz").
-    QStringList sent()
-    {
-        srv().GetTime();
-        QStringList lines;
-        while (const auto l = m_server.nextLine()) {
-            if (*l == u"sz")
-                return lines;
-            lines << *l;
-        }
-        ADD_FAILURE() << "marker line never came";
-        return lines;
-    }
 
     int dialogOf(const QString &nick) { return prog().tasks().FindTaskByName(nick, TaskDialog); }
     mDialog *dialog(const QString &nick)

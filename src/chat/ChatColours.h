@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QtGlobal>
+
+// Colours are stored as &H00BBGGRR; a value outside 0..&HFFFFFF (the high bit set) names a
+// system colour by its low byte.
+bool IsSystemColour(qint64 value);
+// The colour of a stored value; system colours come from the application palette, those without
+// a role of their own as `otherSystemColour`.
+QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour = QPalette::Text);

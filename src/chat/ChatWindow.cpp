@@ -1,0 +1,64 @@
+#include "chat/ChatWindow.h"
+
+#include "chat/WindowMode.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "protocol/Srv.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+void ChatWindow::connectToProgram()
+{
+    Program *p = Program::current();
+    if (!p)
+        return;
+    if (p->hasMainMdi()) {
+        connect(p->mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this)
+                Form_Activate();
+        });
+    }
+    if (p->hasSrv())
+        connect(&p->srv(), &Srv::disconnected, this, &ChatWindow::onDisconnected);
+}
+
+QSize ChatWindow::layoutSize(int mode) const
+{
+    // The frame keeps its inner size in twips.
+    if (mode == 2)
+        return QSize(program().FrameInnerWidth / 15, program().FrameInnerHeight / 15);
+    return size();
+}
+
+void ChatWindow::closeEvent(QCloseEvent *event)
+{
+    FormUnload();
+    event->accept();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->deleteLater();
+    else
+        deleteLater();
+}
+
+void ChatWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (program().SdiMode)
+        FormResize(1);
+    if (AntiFlicker) {
+        AntiFlicker = 0;
+        return;
+    }
+    if (WindowResizeAll(ChildWindowState(this)))
+        FormResize(1);
+}
+
+void ChatWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Detached, the window is activated as a window of its own.
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        Form_Activate();
+}

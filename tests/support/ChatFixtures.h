@@ -1,0 +1,117 @@
+#pragma once
+
+#include "protocol/ProtocolFixture.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/VexRichText.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "mainwin/Program.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <optional>
+
+// Connected to the scripted server and logged in as "Tester".
+class LoggedInFixture : public ProtocolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_TRUE(connectLoggedIn());
+        srv().Nickname = QStringLiteral("Tester");
+    }
+
+    // The lines the server got since the last call; a ping closes them off, so a line that
+    // should not have been sent shows up here too.
+    QStringList sentLines()
+    {
+        srv().Ping();
+        QStringList lines;
+        while (std::optional<QString> line = m_server.nextLine()) {
+            if (*line == u"st")
+                break;
+            lines << *line;
+        }
+        return lines;
+    }
+
+    // Every line the client sent from now until a marker line of ours ("sz").
+    QStringList sent()
+    {
+        srv().GetTime();
+        QStringList lines;
+        while (const auto l = m_server.nextLine()) {
+            if (*l == u"sz")
+                return lines;
+            lines << *l;
+        }
+        ADD_FAILURE() << "marker line never came";
+        return lines;
+    }
+
+    // The lines of a chat view as the user reads them.
+    static QStringList shownIn(const VexRichText *view)
+    {
+        return view->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+// The window of the channel "Lobby", joined with the nicks of lobbyNicks().
+class ChannelFixture : public LoggedInFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoggedInFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        beforeJoin();
+        receive(QStringLiteral("cqLobby#Thema#") + lobbyNicks() + u'\n');
+        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        ASSERT_NE(m_window, nullptr);
+    }
+
+    // Runs before the channel opens (tables the window reads when it is made).
+    virtual void beforeJoin() {}
+    virtual QString lobbyNicks() const { return QStringLiteral("anna#0#anton#0#bert#0#"); }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(m_window->Text1(), text);
+        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
+    }
+    QStringList shown() const { return shownIn(m_window->VexRTF()); }
+    ChatSlot &slot() { return prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)]; }
+
+    QPointer<mChannel> m_window;
+};
+
+// The dialog window with "anna", opened by the user.
+class DialogFixture : public LoggedInFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoggedInFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenDialog(QStringLiteral("anna"), true);
+        m_window = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(m_server.expectLine(QStringLiteral("uwanna#test")));
+    }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(m_window->Text1(), text);
+        QTest::keyClick(m_window->Text1(), Qt::Key_Return);
+    }
+    QStringList shown() const { return shownIn(m_window->VexRTF()); }
+    ChatSlot &slot() { return prog().chatSlots().DialogSlot[size_t(m_window->DialogIndex)]; }
+
+    QPointer<mDialog> m_window;
+};
