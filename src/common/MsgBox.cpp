@@ -30,8 +30,10 @@ bool isAcceptingButton(int index)
 MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QString &text,
                   const QString &defaultText, const QString &list)
 {
-    if (kind < KindMessage || kind > KindInput) return {};
+    if (kind < KindMessage || kind > KindInput)
+        return {};
     const MsgRequest request{kind, icon, bar, title, text, defaultText, list};
-    if (Program *p = Program::current(); p && p->msgBoxHandler) return p->msgBoxHandler(request);
+    if (Program *p = Program::current(); p && p->msgBoxHandler)
+        return p->msgBoxHandler(request);
     return nMsgbox::ask(request);
 }

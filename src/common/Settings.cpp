@@ -30,7 +30,8 @@ QString ReadIni(const QString &file, const QString &section, const QString &key)
 
 bool WriteIni(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    if (ProfileIni::write(file, section, key, value, holdsPasswords(file))) return true;
+    if (ProfileIni::write(file, section, key, value, holdsPasswords(file)))
+        return true;
     GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
               QStringLiteral(" [") + section + QStringLiteral("] ") + key);
     return false;

@@ -1,7 +1,7 @@
 #include "common/StatusHistory.h"
 
-#include "mainwin/MainMdi.h"
 #include "common/TextServices.h"
+#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"
 

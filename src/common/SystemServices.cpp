@@ -60,7 +60,8 @@ QString SafeFileName(const QString &name)
             out.append(c).append(name.at(++i));
             continue;
         }
-        if (c.isSurrogate() || isRemoved(c)) continue;
+        if (c.isSurrogate() || isRemoved(c))
+            continue;
         out.append(c);
     }
     capBytes(out);
@@ -77,44 +78,53 @@ void MakeDir(const QString &path)
 void EnsureFolder()
 {
     const QString &folder = logFolder();
-    if (!isAbsoluteFolder(folder)) return;
+    if (!isAbsoluteFolder(folder))
+        return;
     Files::makePath(folder);
 }
 
 QString NewLogFileName(const QString &name, const QDate &date)
 {
     QString base = logFolder();
-    if (!base.endsWith(u'/')) base += u'/';
+    if (!base.endsWith(u'/'))
+        base += u'/';
     const QString safe = SafeFileName(name);
     MakeDir(base + safe);
     const QString stem = base + safe + u'/' + date.toString(QStringLiteral("yyyy-MM-dd")) +
                          QStringLiteral(" - ") + safe + QStringLiteral(" - ");
     for (qint64 n = 1;; ++n) {
         const QString candidate = stem + QString::number(n) + QStringLiteral(".doc");
-        if (!FileLength(candidate) && !QFileInfo::exists(candidate)) return candidate;
+        if (!FileLength(candidate) && !QFileInfo::exists(candidate))
+            return candidate;
     }
 }
 
 void AutoSaveLog(int kind, int slot)
 {
-    if (!isAbsoluteFolder(logFolder())) return;
+    if (!isAbsoluteFolder(logFolder()))
+        return;
     EnsureFolder();
     const int flag = kind == 1 ? kFlagLogChannel : kind == 2 ? kFlagLogDialog : -1;
-    if (flag < 0 || !program().tables().OptionFlags[size_t(flag)]) return;
+    if (flag < 0 || !program().tables().OptionFlags[size_t(flag)])
+        return;
     const ChatSlots &table = program().chatSlots();
     const bool channel = kind == 1;
     const int count = channel ? kChannelSlotCount : kDialogSlotCount;
-    if (slot < 0 || slot >= count) return;
+    if (slot < 0 || slot >= count)
+        return;
     const ChatSlot &s = channel ? table.ChannelSlot[size_t(slot)] : table.DialogSlot[size_t(slot)];
-    if (!s.Busy) return;
+    if (!s.Busy)
+        return;
     VexRichText *view = nullptr;
     if (channel) {
-        if (mChannel *w = ChannelWindow(slot)) view = w->VexRTF();
+        if (mChannel *w = ChannelWindow(slot))
+            view = w->VexRTF();
     } else if (mDialog *w = DialogWindow(slot)) {
         view = w->VexRTF();
     }
     // A failed write is reported on the console by the view itself.
-    if (view) view->Save(NewLogFileName(s.Name), 1, false);
+    if (view)
+        view->Save(NewLogFileName(s.Name), 1, false);
 }
 
 void CopyToClipboard(const QString &text)
@@ -127,7 +137,9 @@ void EndProgram()
     Program &p = program();
     p.Quitting = true;
     p.mainMdi().CloseWindows(true);
-    if (p.hasOptions()) p.options().close();
+    if (p.hasOptions())
+        p.options().close();
     p.mainMdi().close();
-    if (p.onEnd) p.onEnd();
+    if (p.onEnd)
+        p.onEnd();
 }

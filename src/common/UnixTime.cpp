@@ -33,7 +33,8 @@ QString twoDigits(qint64 n)
 // "h:m:s" (missing parts count as 0) or a plain number, in seconds; text that is no number counts as 0.
 double clockSeconds(const QString &text)
 {
-    if (!text.contains(u':')) return text.trimmed().toDouble();
+    if (!text.contains(u':'))
+        return text.trimmed().toDouble();
     const QStringList parts = text.split(u':');
     const auto part = [&parts](int i) {
         return i < parts.size() ? std::floor(parts.at(i).trimmed().toDouble()) : 0.0;
@@ -56,7 +57,8 @@ int IsLeapYear(qint32 year)
 
 qint64 MonthSeconds(qint32 year, qint32 month)
 {
-    if (!inRange(month, 1, 12)) return 0;
+    if (!inRange(month, 1, 12))
+        return 0;
     return kMonthSeconds[size_t(month - 1)] + (month == 2 && IsLeapYear(year) ? kDay : 0);
 }
 
@@ -92,10 +94,12 @@ QString DateFromUnix(qint64 unixSeconds)
 
 qint64 ZeitParse(QString &first, QString &second)
 {
-    if (first.isEmpty() || second.isEmpty()) return 0;
+    if (first.isEmpty() || second.isEmpty())
+        return 0;
     double a = clockSeconds(first);
     const double b = clockSeconds(second);
-    if (a < b) a += kDay;
+    if (a < b)
+        a += kDay;
     first = secondsText(a);
     second = secondsText(b);
     return qint64(std::floor(a - b));

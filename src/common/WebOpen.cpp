@@ -24,7 +24,8 @@ QString RedirectAddress(const QString &address)
 void OpenURL(QString &address)
 {
     if (address.contains(u'@') && !address.toLower().contains(QLatin1String("http"))) {
-        Shell::open(QStringLiteral("mailto:") + address + QStringLiteral("?Subject=") + QString::fromLatin1(QUrl::toPercentEncoding(kMailSubject)));
+        Shell::open(QStringLiteral("mailto:") + address + QStringLiteral("?Subject=") +
+                    QString::fromLatin1(QUrl::toPercentEncoding(kMailSubject)));
         return;
     }
     address = RedirectAddress(address);

@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kLinkSuffixes = QStringLiteral(
-    ".com,.net,.de,.vu,.edu,.org,.ch,.it,.fr,.uk,.us,.nl,.es,.pl,.info,.htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
-    "http://,.tk");
+const QString kLinkSuffixes = QStringLiteral(".com,.net,.de,.vu,.edu,.org,.ch,.it,.fr,.uk,.us,.nl,.es,.pl,."
+                                             "info,.htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
+                                             "http://,.tk");
 
 // Status-bar panel widths, given in twips (15 to a pixel).
 constexpr std::array<int, 3> kPanelTwips = {960, 1440, 5000};
@@ -37,16 +37,14 @@ struct RequiredFile
 
 // Checked in this order; Users.ini and the script are not required.
 const RequiredFile kRequiredFiles[] = {
-    {&MainMdi::SoundsPfad, "Sound, "},       {&MainMdi::FixTextsPfad, "Short, "},
-    {&MainMdi::PersonalsPfad, "System, "},   {&MainMdi::TextbasePfad, "Textbase, "},
-    {&MainMdi::OptionsPfad, "Optionen, "},   {&MainMdi::ProxyPfad, "Proxy, "},
+    {&MainMdi::SoundsPfad, "Sound, "},     {&MainMdi::FixTextsPfad, "Short, "},
+    {&MainMdi::PersonalsPfad, "System, "}, {&MainMdi::TextbasePfad, "Textbase, "},
+    {&MainMdi::OptionsPfad, "Optionen, "}, {&MainMdi::ProxyPfad, "Proxy, "},
 };
 
 } // namespace
 
-MainMdi::MainMdi(QWidget *parent)
-    : QMainWindow(parent)
-    , m_mdi(new QMdiArea(this))
+MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
 {
     setWindowTitle(QStringLiteral("Kovra"));
     setCentralWidget(m_mdi);

@@ -16,9 +16,8 @@ Program *g_current = nullptr;
 }
 
 Program::Program(const QString &folder, const QString &registryFile)
-    : m_folder(QDir::cleanPath(folder) + u'/')
-    , m_registry(std::make_unique<Registry>(registryFile))
-    , m_tasks(std::make_unique<TaskTable>())
+    : m_folder(QDir::cleanPath(folder) + u'/'), m_registry(std::make_unique<Registry>(registryFile)),
+      m_tasks(std::make_unique<TaskTable>())
 {
     Q_ASSERT(!g_current);
     g_current = this;

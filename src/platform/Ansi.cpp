@@ -16,17 +16,21 @@ namespace Ansi {
 
 QChar fromByte(uchar b)
 {
-    if (b >= 0x80 && b <= 0x9F && kHighTable[b - 0x80] != 0) return QChar(kHighTable[b - 0x80]);
+    if (b >= 0x80 && b <= 0x9F && kHighTable[b - 0x80] != 0)
+        return QChar(kHighTable[b - 0x80]);
     return QChar(b);
 }
 
 uchar toByte(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return uchar(u);
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return uchar(u);
     for (int i = 0; i < int(kHighTable.size()); ++i) {
-        if (kHighTable[i] == u) return uchar(0x80 + i);
-        if (kHighTable[i] == 0 && u == 0x80 + i) return uchar(u);
+        if (kHighTable[i] == u)
+            return uchar(0x80 + i);
+        if (kHighTable[i] == 0 && u == 0x80 + i)
+            return uchar(u);
     }
     return '?';
 }
@@ -37,7 +41,8 @@ QByteArray encode(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         // A character outside the BMP is one character to the user, so it becomes one '?'.
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
         out.append(char(toByte(text.at(i))));
     }
     return out;

@@ -32,7 +32,8 @@ QStringList listFiles(const QString &folder, const QString &pattern)
 bool readAll(const QString &path, QByteArray *out)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
     *out = f.readAll();
     return true;
 }
@@ -42,7 +43,8 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     // Unbuffered: a short write must show in write()'s result, since QSaveFile commits a file
     // cut short by a failed buffered flush.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
     if (f.write(bytes) != bytes.size() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
         return false;
@@ -53,7 +55,8 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 bool append(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
     const bool ok = f.write(bytes) == bytes.size();
     return f.flush() && ok;
 }
@@ -66,7 +69,8 @@ bool copyTree(const QString &from, const QString &to)
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
         const QString dst = QDir(to).filePath(rel);
-        if (QFileInfo::exists(dst)) continue;
+        if (QFileInfo::exists(dst))
+            continue;
         ok = QDir().mkpath(QFileInfo(dst).absolutePath()) && ok;
         QByteArray bytes;
         ok = readAll(src, &bytes) && writeAll(dst, bytes) && ok;

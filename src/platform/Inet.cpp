@@ -26,11 +26,7 @@ QString pageText(QNetworkReply *reply, const QByteArray &body)
 
 } // namespace
 
-Inet::Inet(QObject *parent)
-    : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
-{
-}
+Inet::Inet(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
 Inet::~Inet()
 {

@@ -11,9 +11,11 @@ namespace {
 QString sectionName(const QString &line)
 {
     const QString t = line.trimmed();
-    if (!t.startsWith(u'[')) return QString();
+    if (!t.startsWith(u'['))
+        return QString();
     const qsizetype close = t.indexOf(u']');
-    if (close < 0) return QString();
+    if (close < 0)
+        return QString();
     return t.mid(1, close - 1).trimmed();
 }
 
@@ -27,9 +29,11 @@ bool isSectionLine(const QString &line)
 QString keyOf(const QString &line)
 {
     const QString t = line.trimmed();
-    if (t.startsWith(u';')) return QString();
+    if (t.startsWith(u';'))
+        return QString();
     const qsizetype eq = t.indexOf(u'=');
-    if (eq <= 0) return QString();
+    if (eq <= 0)
+        return QString();
     return t.left(eq).trimmed();
 }
 
@@ -55,23 +59,28 @@ bool isOwnerOnly(const QString &path)
 ProfileIni::Document ProfileIni::Document::parse(const QString &text)
 {
     Document doc;
-    if (text.isEmpty()) return doc;
+    if (text.isEmpty())
+        return doc;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     doc.endsWithNewline = t.endsWith(u'\n');
-    if (doc.endsWithNewline) t.chop(1);
+    if (doc.endsWithNewline)
+        t.chop(1);
     doc.lines = t.split(u'\n');
     for (QString &l : doc.lines) {
-        if (l.endsWith(u'\r')) l.chop(1);
+        if (l.endsWith(u'\r'))
+            l.chop(1);
     }
     return doc;
 }
 
 QString ProfileIni::Document::render() const
 {
-    if (lines.isEmpty()) return QString();
+    if (lines.isEmpty())
+        return QString();
     QString out = lines.join(QLatin1String("\r\n"));
-    if (endsWithNewline) out += QLatin1String("\r\n");
+    if (endsWithNewline)
+        out += QLatin1String("\r\n");
     return out;
 }
 
@@ -96,7 +105,8 @@ int ProfileIni::Document::findKey(int sectionLine, const QString &key) const
 {
     const int end = sectionEnd(sectionLine);
     for (int i = sectionLine + 1; i < end; ++i) {
-        if (keyOf(lines.at(i)).compare(key, Qt::CaseInsensitive) == 0) return i;
+        if (keyOf(lines.at(i)).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
     }
     return -1;
 }
@@ -104,9 +114,11 @@ int ProfileIni::Document::findKey(int sectionLine, const QString &key) const
 bool ProfileIni::Document::value(const QString &section, const QString &key, QString *out) const
 {
     const int s = findSection(section);
-    if (s < 0) return false;
+    if (s < 0)
+        return false;
     const int k = findKey(s, key);
-    if (k < 0) return false;
+    if (k < 0)
+        return false;
     *out = valueOf(lines.at(k));
     return true;
 }
@@ -119,7 +131,8 @@ bool ProfileIni::Document::setValue(const QString &section, const QString &key, 
     const QString line = key + u'=' + flat;
     const int s = findSection(section);
     if (s < 0) {
-        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty()) lines.append(QString());
+        if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+            lines.append(QString());
         lines.append(u'[' + section + u']');
         lines.append(line);
         endsWithNewline = true;
@@ -127,7 +140,8 @@ bool ProfileIni::Document::setValue(const QString &section, const QString &key, 
     }
     const int k = findKey(s, key);
     if (k >= 0) {
-        if (lines.at(k) == line) return false;
+        if (lines.at(k) == line)
+            return false;
         lines[k] = line;
         return true;
     }
@@ -136,7 +150,8 @@ bool ProfileIni::Document::setValue(const QString &section, const QString &key, 
     while (insertAt > s + 1 && lines.at(insertAt - 1).trimmed().isEmpty())
         --insertAt;
     lines.insert(insertAt, line);
-    if (insertAt == lines.size() - 1) endsWithNewline = true;
+    if (insertAt == lines.size() - 1)
+        endsWithNewline = true;
     return true;
 }
 
@@ -156,7 +171,8 @@ bool ProfileIni::save(const QString &path, const Document &doc, bool ownerOnly)
     // Unbuffered, so a short write shows in write()'s result: QSaveFile would commit a file cut
     // short by a failed buffered flush as if all were well.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
     // Set on the temporary file, so the file never appears under its name with wider rights.
     if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         f.cancelWriting();
@@ -174,7 +190,8 @@ QString ProfileIni::read(const QString &path, const QString &section, const QStr
                          const QString &fallback)
 {
     Document doc;
-    if (!load(path, &doc)) return fallback;
+    if (!load(path, &doc))
+        return fallback;
     QString v;
     return doc.value(section, key, &v) ? v : fallback;
 }
@@ -185,8 +202,10 @@ bool ProfileIni::write(const QString &path, const QString &section, const QStrin
     Document doc;
     const bool existed = load(path, &doc);
     // A file that exists but cannot be read would otherwise be replaced by this one key.
-    if (!existed && QFileInfo::exists(path)) return false;
-    if (!doc.setValue(section, key, value) && existed && (!ownerOnly || isOwnerOnly(path))) return true;
+    if (!existed && QFileInfo::exists(path))
+        return false;
+    if (!doc.setValue(section, key, value) && existed && (!ownerOnly || isOwnerOnly(path)))
+        return true;
     return save(path, doc, ownerOnly);
 }
 
@@ -196,7 +215,8 @@ QStringList ProfileIni::sections(const QString &path)
     load(path, &doc);
     QStringList out;
     for (const QString &l : std::as_const(doc.lines)) {
-        if (isSectionLine(l)) out.append(sectionName(l));
+        if (isSectionLine(l))
+            out.append(sectionName(l));
     }
     return out;
 }
@@ -207,11 +227,13 @@ QStringList ProfileIni::keys(const QString &path, const QString &section)
     load(path, &doc);
     QStringList out;
     const int s = doc.findSection(section);
-    if (s < 0) return out;
+    if (s < 0)
+        return out;
     const int end = doc.sectionEnd(s);
     for (int i = s + 1; i < end; ++i) {
         const QString k = keyOf(doc.lines.at(i));
-        if (!k.isEmpty()) out.append(k);
+        if (!k.isEmpty())
+            out.append(k);
     }
     return out;
 }

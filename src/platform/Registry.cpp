@@ -18,10 +18,12 @@ QString keyName(const QString &name)
 QString Registry::storedName(const QString &name) const
 {
     const QString k = keyName(name);
-    if (m_settings->contains(k)) return k;
+    if (m_settings->contains(k))
+        return k;
     const QStringList all = m_settings->allKeys();
     for (const QString &existing : all) {
-        if (existing.compare(k, Qt::CaseInsensitive) == 0) return existing;
+        if (existing.compare(k, Qt::CaseInsensitive) == 0)
+            return existing;
     }
     return k;
 }

@@ -34,10 +34,7 @@ constexpr int kLingerMs = 3000;
 
 } // namespace
 
-Winsock::Winsock(QObject *parent)
-    : QObject(parent)
-{
-}
+Winsock::Winsock(QObject *parent) : QObject(parent) {}
 
 Winsock::~Winsock()
 {

@@ -259,8 +259,8 @@ void Srv::SendShake(const QString &challenge)
 
 void Srv::ClientInfo(const QString &versionText)
 {
-    Senddata(QStringLiteral("sc4#") + QString::number(KOVRA_VERSION_MAJOR) + QString::number(KOVRA_VERSION_MINOR) +
-             kHash + versionText);
+    Senddata(QStringLiteral("sc4#") + QString::number(KOVRA_VERSION_MAJOR) +
+             QString::number(KOVRA_VERSION_MINOR) + kHash + versionText);
 }
 
 void Srv::GetServerName()

@@ -93,8 +93,9 @@ void Srv::onSocketError(int number, const QString &description)
 {
     GetCanvas(QStringLiteral("---Systemerror: ") + description);
     if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
-        MsgBoxY(KindMessage, Icon1, BarOk, QStringLiteral("Information"),
-                QStringLiteral("Keine Verbindung zum Proxy. Die Proxyeinstellungen sollten überprüft werden."));
+        MsgBoxY(
+            KindMessage, Icon1, BarOk, QStringLiteral("Information"),
+            QStringLiteral("Keine Verbindung zum Proxy. Die Proxyeinstellungen sollten überprüft werden."));
     m_socket->Close();
     WinSockClose();
 }
@@ -181,14 +182,16 @@ void Srv::WinSockClose()
 {
     Connected = false;
     if (!SystemProbes::internetConnected() && !EndRequested) {
-        GetCanvas(QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
+        GetCanvas(
+            QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
         EndRequested = true;
     }
     emit disconnected(EndRequested);
     if (EndRequested) {
         emit statusMessage(QStringLiteral("Verbindung getrennt. ") + localTime(), QString());
     } else {
-        emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(), QString());
+        emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(),
+                           QString());
         Ende();
         if (program().tables().OptionFlags[2]) {
             GetCanvas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));

@@ -21,7 +21,8 @@ nMsgbox *openBox(const QString &title = QString())
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *box = qobject_cast<nMsgbox *>(w);
-        if (box && box->isVisible() && (title.isEmpty() || box->titleLabel()->text() == title)) return box;
+        if (box && box->isVisible() && (title.isEmpty() || box->titleLabel()->text() == title))
+            return box;
     }
     return nullptr;
 }
@@ -64,7 +65,8 @@ protected:
                 act(box);
             }
             // Never leave a test waiting.
-            if (nMsgbox *left = openBox(QStringLiteral("Titel"))) left->reject();
+            if (nMsgbox *left = openBox(QStringLiteral("Titel")))
+                left->reject();
         });
         const MsgResult r =
             MsgBoxY(kind, Icon0, bar, QStringLiteral("Titel"), QStringLiteral("Text"), defaultText, list);

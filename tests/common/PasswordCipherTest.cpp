@@ -30,7 +30,8 @@ struct ReferencePc1
         tmp = ax;
         ax = dx;
         dx = tmp;
-        if (ax != 0) ax = (unsigned short)(unsigned(ax) * bx);
+        if (ax != 0)
+            ax = (unsigned short)(unsigned(ax) * bx);
         tmp = ax;
         ax = cx;
         cx = tmp;

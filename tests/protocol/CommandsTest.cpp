@@ -41,9 +41,11 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
         {"MuteUser", [](Srv &s) { s.MuteUser(A, L); }, {"cVLobby#Anna"}},
         {"DeMuteUser", [](Srv &s) { s.DeMuteUser(A, L); }, {"cvLobby#Anna"}},
         {"Warn", [](Srv &s) { s.Warn(A, L, 0); }, {"cwLobby#Anna#Bitte benimm dich"}},
-        {"SetChannelTopic", [](Srv &s) { s.SetChannelTopic(L, QStringLiteral("Neu # hier")); },
+        {"SetChannelTopic",
+         [](Srv &s) { s.SetChannelTopic(L, QStringLiteral("Neu # hier")); },
          {"ctLobby#Neu # hier"}},
-        {"SetChannelPage", [](Srv &s) { s.SetChannelPage(L, QStringLiteral("http://x.example")); },
+        {"SetChannelPage",
+         [](Srv &s) { s.SetChannelPage(L, QStringLiteral("http://x.example")); },
          {"chLobby#http://x.example"}},
         {"ChannelOpAdmin", [](Srv &s) { s.ChannelOpAdmin(L, A); }, {"cpLobby#Anna"}},
         {"ChannelDeopAdmin", [](Srv &s) { s.ChannelDeopAdmin(L, A); }, {"cPLobby#Anna"}},
@@ -56,10 +58,15 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
         {"JoinChannel", [](Srv &s) { s.JoinChannel(L); }, {"cjLobby"}},
         {"LeaveChannel", [](Srv &s) { s.LeaveChannel(L); }, {"cJLobby"}},
         {"Rejoin", [](Srv &s) { s.Rejoin(L); }, {"cJLobby", "cjLobby"}},
-        {"SendChannel", [](Srv &s) { s.SendChannel(L, QStringLiteral("Hallo # du")); }, {"csLobby#Hallo # du"}},
-        {"SendChannel thought", [](Srv &s) { s.SendChannel(L, QStringLiteral(".OOh je")); }, {"csLobby#.oOh je"}},
+        {"SendChannel",
+         [](Srv &s) { s.SendChannel(L, QStringLiteral("Hallo # du")); },
+         {"csLobby#Hallo # du"}},
+        {"SendChannel thought",
+         [](Srv &s) { s.SendChannel(L, QStringLiteral(".OOh je")); },
+         {"csLobby#.oOh je"}},
         {"SendUser", [](Srv &s) { s.SendUser(A, QStringLiteral("Hi")); }, {"usAnna#Hi"}},
-        {"SendUser thought", [](Srv &s) { s.SendUser(A, QStringLiteral("/ME .OO denk")); },
+        {"SendUser thought",
+         [](Srv &s) { s.SendUser(A, QStringLiteral("/ME .OO denk")); },
          {"usAnna#/me .oO denk"}},
         {"GetUserIP", [](Srv &s) { s.GetUserIP(A); }, {"uwAnna#test"}},
         {"IgnoreUser", [](Srv &s) { s.IgnoreUser(A); }, {"uiAnna"}},
@@ -76,11 +83,23 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
         {"GetTime", [](Srv &s) { s.GetTime(); }, {"sz"}},
         {"Ping", [](Srv &s) { s.Ping(); }, {"st"}},
         {"LeaveChat", [](Srv &s) { s.LeaveChat(); }, {"se"}},
-        {"SetKennwort", [](Srv &s) { s.Kennwort = QStringLiteral(" a b "); s.SetKennwort(); }, {"sp a b "}},
-        {"SetKennwort blanks", [](Srv &s) { s.Kennwort = QStringLiteral("   "); s.SetKennwort(); }, {}},
-        {"SendShake", [](Srv &s) { s.SendShake(QStringLiteral("abc")); },
+        {"SetKennwort",
+         [](Srv &s) {
+             s.Kennwort = QStringLiteral(" a b ");
+             s.SetKennwort();
+         },
+         {"sp a b "}},
+        {"SetKennwort blanks",
+         [](Srv &s) {
+             s.Kennwort = QStringLiteral("   ");
+             s.SetKennwort();
+         },
+         {}},
+        {"SendShake",
+         [](Srv &s) { s.SendShake(QStringLiteral("abc")); },
          {QStringLiteral("sh") + HandshakeDigest(QStringLiteral("abc"), ClientKey)}},
-        {"ClientInfo", [](Srv &s) { s.ClientInfo(QStringLiteral("Kovra Version 9.9")); },
+        {"ClientInfo",
+         [](Srv &s) { s.ClientInfo(QStringLiteral("Kovra Version 9.9")); },
          {QStringLiteral("sc4#") + versionDigits() + QStringLiteral("#Kovra Version 9.9")}},
         {"GetServerName", [](Srv &s) { s.GetServerName(); }, {"sn"}},
         {"LastStoppCommand", [](Srv &s) { s.LastStoppCommand(); }, {"cuQuiz"}},
@@ -141,5 +160,6 @@ TEST_F(CommandsTest, PagesAndWindowsAreAskedForBySignal)
     ASSERT_EQ(info.size(), 1);
     EXPECT_EQ(info.at(0).at(0).toString(), A);
     ASSERT_EQ(browser.size(), 1);
-    EXPECT_EQ(browser.at(0).at(0).toString(), kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S1&user=Anna"));
+    EXPECT_EQ(browser.at(0).at(0).toString(),
+              kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S1&user=Anna"));
 }

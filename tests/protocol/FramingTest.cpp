@@ -1,8 +1,8 @@
 #include "ProtocolFixture.h"
 
+#include "platform/TickCount.h"
 #include "protocol/InData.h"
 #include "protocol/LineFraming.h"
-#include "platform/TickCount.h"
 
 #include <QRandomGenerator>
 
@@ -157,8 +157,14 @@ TEST(ParseServerMessageTest, FieldsAndFreeTexts)
         {"three pieces", "cJa#b#c", "cJ", {"a", "b", "c"}, "b#c", "c", "", 3},
         {"# in free text", "usAnna#x # y#z", "us", {"Anna", "x ", " y", "z"}, "x # y#z", " y#z", "z", 4},
         {"empty pieces", "cT#", "cT", {"", ""}, "", "", "", 2},
-        {"more than six", "xx1#2#3#4#5#6#7#8", "xx", {"1", "2", "3", "4", "5", "6"}, "2#3#4#5#6#7#8",
-         "3#4#5#6#7#8", "4#5#6#7#8", 8},
+        {"more than six",
+         "xx1#2#3#4#5#6#7#8",
+         "xx",
+         {"1", "2", "3", "4", "5", "6"},
+         "2#3#4#5#6#7#8",
+         "3#4#5#6#7#8",
+         "4#5#6#7#8",
+         8},
         {"CR stays", "snA\r", "sn", {"A\r"}, "", "", "", 1},
         {"case matters", "cBx", "cB", {"x"}, "", "", "", 1},
     };
@@ -249,7 +255,8 @@ TEST_F(ReceivePathTest, OneHundredThousandLinesInOneBurstAllReachTheirHandler)
 TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
 {
     QRandomGenerator random(1234);
-    const QByteArray codes = "shsysnsespsbsduxusuScXswmumncqcuclsvcbcccBckcocOcpcPbbbcbybzbacTbxuiuIcicIcgcvcVcwcWcjcJcsuwszsl!d";
+    const QByteArray codes =
+        "shsysnsespsbsduxusuScXswmumncqcuclsvcbcccBckcocOcpcPbbbcbybzbacTbxuiuIcicIcgcvcVcwcWcjcJcsuwszsl!d";
     for (int round = 0; round < 3000; ++round) {
         QByteArray data;
         const int lines = int(random.bounded(4));

@@ -323,9 +323,11 @@ TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, 5000)) << reconnect;
         EXPECT_EQ(reconnects.size(), reconnect ? 1 : 0);
         ASSERT_FALSE(history.isEmpty());
-        EXPECT_TRUE(history.at(0).at(0).toString().startsWith(QStringLiteral("Der Server hat die Verbindung getrennt. ")));
+        EXPECT_TRUE(history.at(0).at(0).toString().startsWith(
+            QStringLiteral("Der Server hat die Verbindung getrennt. ")));
         const QStringList lines = consoleLines().mid(before - 1);
-        EXPECT_EQ(lines.contains(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")), reconnect);
+        EXPECT_EQ(lines.contains(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")),
+                  reconnect);
         EXPECT_EQ(lines.contains(QStringLiteral("---Verbindung getrennt")), !reconnect);
         // A reconnect keeps the login state for the lines of the next login; a plain end drops it.
         EXPECT_EQ(srv().LoggedIn, reconnect);

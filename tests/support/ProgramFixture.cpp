@@ -19,8 +19,10 @@ void ProgramFixture::SetUp()
     m_program->msgBoxHandler = [this](const MsgRequest &request) {
         m_boxes.push_back(request);
         if (m_answers.empty()) {
-            const int first = request.bar == BarOkCancel ? BtnOk : request.bar == BarOk ? BtnOkOnly
-                                                               : request.bar == BarYesNoCancel ? BtnYes3 : BtnYes;
+            const int first = request.bar == BarOkCancel      ? BtnOk
+                              : request.bar == BarOk          ? BtnOkOnly
+                              : request.bar == BarYesNoCancel ? BtnYes3
+                                                              : BtnYes;
             return MsgResult{first, true, request.defaultText};
         }
         MsgResult r = m_answers.front();
