@@ -1,0 +1,326 @@
+#include "protocol/ProtocolFixture.h"
+#include "support/MainLoadedFixture.h"
+#include "support/WireClient.h"
+#include "testserver/ChatServer.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/Userliste.h"
+#include "chat/VexButton.h"
+#include "chat/VexRichText.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "options/aOptionen.h"
+#include "platform/Files.h"
+#include "tools/Vormeldung.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using testserver::ChatServer;
+using testserver::ServerConfig;
+
+namespace {
+
+constexpr int kWaitMs = WireClient::kWaitMs;
+
+// The lines of a chat view as the user reads them.
+QStringList shownIn(const VexRichText *view)
+{
+    return view->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+std::string str(const QStringList &list)
+{
+    return list.join(u'|').toStdString();
+}
+
+} // namespace
+
+// The whole program with its main window shown, logged in as "Tester" from the login page at the
+// local chat server; other people are bare protocol clients on the same server.
+class EndToEndTest : public MainLoadedFixture<ProtocolFixture>
+{
+protected:
+    void SetUp() override
+    {
+        MainLoadedFixture<ProtocolFixture>::SetUp();
+        if (HasFatalFailure())
+            return;
+        startServer(0);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Files::writeAll(path(QStringLiteral("inis/server.txt")),
+                                    "127.0.0.1;" + QByteArray::number(m_port) + ";Lokal"));
+        options().LoadServerList();
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        logIn();
+    }
+
+    void startServer(quint16 port)
+    {
+        ServerConfig config = ServerConfig::standard();
+        config.botIntervalMs = 0;
+        m_chat = std::make_unique<ChatServer>(config);
+        ASSERT_TRUE(m_chat->listen(port)) << m_chat->errorString().toStdString();
+        m_port = m_chat->serverPort();
+    }
+
+    // Nick and password typed on the login page, Enter in the password box.
+    void logIn()
+    {
+        QComboBox *nick = options().Com2[0];
+        nick->setEditText(QString());
+        QTest::keyClicks(nick->lineEdit(), QStringLiteral("Tester"));
+        QTest::keyClick(nick->lineEdit(), Qt::Key_Return);
+        options().Com3->clear();
+        QTest::keyClicks(options().Com3, QStringLiteral("test"));
+        QTest::keyClick(options().Com3, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs))
+            << consoleText().toStdString();
+    }
+
+    // A second person, logged in at the chat server.
+    WireClient &person(const QString &nick)
+    {
+        auto &c = m_people.emplace_back(std::make_unique<WireClient>());
+        EXPECT_TRUE(c->connectTo(m_port));
+        EXPECT_TRUE(runLogin(*c, {wireClientInfo(), nick, QStringLiteral("egal")}).startsWith(u"sl"));
+        return *c;
+    }
+    // The person joins the channel and reads the join's answer up to the own join line.
+    void joins(WireClient &c, const QString &nick, const QString &channel)
+    {
+        c.send(QStringLiteral("cj") + channel);
+        EXPECT_TRUE(c.nextStartingWith(QStringLiteral("cj") + channel + u'#' + nick + u'#'));
+    }
+
+    // Types a line into the console and presses Enter, as the user does.
+    void typeInConsole(const QString &line)
+    {
+        QPlainTextEdit *box = console().textBox();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, line);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // Types text key by key (letters beyond ASCII as the keyboard delivers them), then Enter.
+    static void typeInto(QLineEdit *input, const QString &text)
+    {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(input, ch.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(input, &press);
+            QApplication::sendEvent(input, &release);
+        }
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+
+    mChannel *channelWindow(const QString &name)
+    {
+        const int slot = ChannelIndexOf(name);
+        return slot < 0 ? nullptr : ChannelWindow(slot);
+    }
+    // Waits until the channel's window is open.
+    QPointer<mChannel> waitForChannel(const QString &name)
+    {
+        return QTest::qWaitFor([&] { return channelWindow(name) != nullptr; }, kWaitMs) ? channelWindow(name)
+                                                                                        : nullptr;
+    }
+    static QStringList nicksOf(const mChannel *window)
+    {
+        QStringList nicks;
+        const Userliste *list = window->Userliste();
+        for (int i = 1; i <= list->Listcount(); ++i)
+            nicks << list->Item(i);
+        return nicks;
+    }
+    // Waits until the view shows the whole line.
+    static bool waitForLine(const VexRichText *view, const QString &line)
+    {
+        return QTest::qWaitFor([&] { return shownIn(view).contains(line); }, kWaitMs);
+    }
+    // Lines that end in a time of day: the part before it.
+    static bool waitForLineStarting(const VexRichText *view, const QString &start)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList lines = shownIn(view);
+                return std::any_of(lines.begin(), lines.end(),
+                                   [&](const QString &line) { return line.startsWith(start); });
+            },
+            kWaitMs);
+    }
+
+    std::unique_ptr<ChatServer> m_chat;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<WireClient>> m_people;
+};
+
+TEST_F(EndToEndTest, ChannelChatGoesBothWays)
+{
+    typeInConsole(QStringLiteral("join Lobby"));
+    QPointer<mChannel> lobby = waitForChannel(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr) << consoleText().toStdString();
+    EXPECT_EQ(lobby->windowTitle(), QStringLiteral("Lobby"));
+    EXPECT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Topic] Willkommen bei Talkoria!")))
+        << str(shownIn(lobby->VexRTF()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nicksOf(lobby).size() == 2; }, kWaitMs));
+    EXPECT_EQ(str(nicksOf(lobby)), "Lotte|Tester");
+
+    WireClient &bea = person(QStringLiteral("Bea"));
+    bea.send(QStringLiteral("cjLobby"));
+    EXPECT_TRUE(bea.expect(QStringLiteral("cqLobby#Willkommen bei Talkoria!#Lotte#3#Tester#3")));
+    EXPECT_TRUE(bea.expect(QStringLiteral("cjLobby#Bea#3")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nicksOf(lobby).size() == 3; }, kWaitMs));
+    EXPECT_EQ(str(nicksOf(lobby)), "Bea|Lotte|Tester");
+
+    // A "#" in a line is text, not a field separator.
+    bea.send(QStringLiteral("csLobby#Wer hat #3 und 50# gesehen?"));
+    EXPECT_TRUE(bea.expect(QStringLiteral("csLobby#Bea#Wer hat #3 und 50# gesehen?")));
+    EXPECT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("Bea: Wer hat #3 und 50# gesehen?")))
+        << str(shownIn(lobby->VexRTF()));
+
+    typeInto(lobby->Text1(), QStringLiteral("Grüße an #alle"));
+    EXPECT_TRUE(bea.expect(QStringLiteral("csLobby#Tester#Grüße an #alle")));
+    EXPECT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("Tester: Grüße an #alle")))
+        << str(shownIn(lobby->VexRTF()));
+    EXPECT_TRUE(lobby->Text1()->text().isEmpty());
+    EXPECT_TRUE(bea.expectNothingPending());
+}
+
+TEST_F(EndToEndTest, PrivateDialogGoesBothWays)
+{
+    WireClient &bea = person(QStringLiteral("Bea"));
+    bea.send(QStringLiteral("usTester#Hast du #5 gelesen?"));
+    EXPECT_TRUE(bea.expect(QStringLiteral("uSTester#Hast du #5 gelesen?")));
+
+    // The shipped options accept dialogs from everybody: the window opens, nothing waits in the
+    // pre-dialog queue.
+    QPointer<mDialog> dialog;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int idx = prog().tasks().FindTaskByName(QStringLiteral("Bea"), TaskDialog);
+            dialog = idx < 0 ? nullptr : DialogWindow(idx);
+            return dialog != nullptr;
+        },
+        kWaitMs))
+        << consoleText().toStdString();
+    EXPECT_TRUE(waitForLine(dialog->VexRTF(), QStringLiteral("Bea: Hast du #5 gelesen?")))
+        << str(shownIn(dialog->VexRTF()));
+    EXPECT_EQ(prog().vormeldung().ListCount(), 0);
+
+    typeInto(dialog->Text1(), QStringLiteral("Ja, #5 ist gut – und #6?"));
+    EXPECT_TRUE(bea.expect(QStringLiteral("usTester#Ja, #5 ist gut – und #6?")));
+    EXPECT_TRUE(waitForLine(dialog->VexRTF(), QStringLiteral("Tester: Ja, #5 ist gut – und #6?")))
+        << str(shownIn(dialog->VexRTF()));
+    EXPECT_EQ(str(shownIn(dialog->VexRTF())), "Bea: Hast du #5 gelesen?|Tester: Ja, #5 ist gut – und #6?");
+    // The client asked the server about the partner when the window opened.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->windowTitle() == u"Bea - 127.0.0.1"; }, kWaitMs))
+        << dialog->windowTitle().toStdString();
+    EXPECT_TRUE(bea.expectNothingPending());
+}
+
+TEST_F(EndToEndTest, AnOperatorKicksTwoMarkedUsersWithTheBar)
+{
+    typeInConsole(QStringLiteral("join Treff"));
+    QPointer<mChannel> treff = waitForChannel(QStringLiteral("Treff"));
+    ASSERT_NE(treff, nullptr) << consoleText().toStdString();
+    WireClient &bea = person(QStringLiteral("Bea"));
+    WireClient &carl = person(QStringLiteral("Carl"));
+    WireClient &dora = person(QStringLiteral("Dora"));
+    joins(bea, QStringLiteral("Bea"), QStringLiteral("Treff"));
+    joins(carl, QStringLiteral("Carl"), QStringLiteral("Treff"));
+    joins(dora, QStringLiteral("Dora"), QStringLiteral("Treff"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(treff).size() == 4; }, kWaitMs)) << str(nicksOf(treff));
+
+    // The opener moderates the channel: the kick button is usable.
+    VexButton *bar = treff->ShortButton();
+    const VexButtonEntry &kick = bar->Buttons()[4];
+    ASSERT_EQ(kick.Caption, QStringLiteral("Kick"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kick.State == 0; }, kWaitMs));
+
+    Userliste *list = treff->Userliste();
+    list->resize(160, 10 * list->RowHeight());
+    const auto rowOf = [&](const QString &nick) {
+        const int r = list->GetItemID(nick);
+        return QPoint(40, (r - 1) * list->RowHeight() + list->RowHeight() / 2);
+    };
+    QTest::mouseClick(list, Qt::LeftButton, {}, rowOf(QStringLiteral("Bea")));
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, rowOf(QStringLiteral("Carl")));
+    ASSERT_EQ(list->GetMark(), QStringLiteral("Bea#Carl#"));
+
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint((kick.Left + kick.Right) / 2, (kick.Top + kick.Bottom) / 2));
+    EXPECT_TRUE(dora.expect(QStringLiteral("ckTreff#Bea#Tester")));
+    EXPECT_TRUE(dora.expect(QStringLiteral("ckTreff#Carl#Tester")));
+    EXPECT_TRUE(bea.nextStartingWith(QStringLiteral("ckTreff#Bea#Tester")));
+    EXPECT_TRUE(carl.nextStartingWith(QStringLiteral("ckTreff#Carl#Tester")));
+    EXPECT_EQ(str(m_chat->channelMembers(QStringLiteral("Treff"))), "Tester|Dora");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nicksOf(treff).size() == 2; }, kWaitMs)) << str(nicksOf(treff));
+    EXPECT_EQ(str(nicksOf(treff)), "Dora|Tester");
+    EXPECT_TRUE(waitForLineStarting(treff->VexRTF(), QStringLiteral("Bea wurde von Tester gekickt. ")))
+        << str(shownIn(treff->VexRTF()));
+    EXPECT_TRUE(waitForLineStarting(treff->VexRTF(), QStringLiteral("Carl wurde von Tester gekickt. ")));
+    EXPECT_TRUE(dora.expectNothingPending());
+}
+
+TEST_F(EndToEndTest, ALostConnectionIsRebuiltAndTheChannelsJoinedAgain)
+{
+    ASSERT_TRUE(prog().tables().OptionFlags[2]); // reconnect is on in the shipped options
+    typeInConsole(QStringLiteral("join Lobby"));
+    QPointer<mChannel> lobby = waitForChannel(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr) << consoleText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(lobby).contains(u"Tester"); }, kWaitMs));
+
+    // The server goes away and at once comes back on the same port, with nobody logged in.
+    const quint16 port = m_port;
+    m_chat.reset();
+    startServer(port);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_port, port);
+    EXPECT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Verbindung zum Server wurde getrennt]")))
+        << str(shownIn(lobby->VexRTF()));
+    EXPECT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]")));
+    EXPECT_TRUE(
+        consoleText().contains(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")));
+    EXPECT_FALSE(srv().Connected);
+    ASSERT_TRUE(main().Timer3->isActive());
+    EXPECT_EQ(main().ToolButton(QStringLiteral("1"))->text(), QStringLiteral("Verbinden"));
+    WireClient &bea = person(QStringLiteral("Bea"));
+    joins(bea, QStringLiteral("Bea"), QStringLiteral("Lobby"));
+
+    // The reconnect timer runs out.
+    main().Timer3->stop();
+    main().Timer3_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs)) << consoleText().toStdString();
+    EXPECT_TRUE(bea.expect(QStringLiteral("cjLobby#Tester#3")));
+    EXPECT_EQ(str(m_chat->channelMembers(QStringLiteral("Lobby"))), "Lotte|Bea|Tester");
+    EXPECT_EQ(channelWindow(QStringLiteral("Lobby")), lobby.data());
+    EXPECT_EQ(main().ToolButton(QStringLiteral("1"))->text(), QStringLiteral("Trennen"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nicksOf(lobby).size() == 3; }, kWaitMs)) << str(nicksOf(lobby));
+    EXPECT_EQ(str(nicksOf(lobby)), "Bea|Lotte|Tester");
+    const QStringList shown = shownIn(lobby->VexRTF());
+    const qsizetype lost = shown.indexOf(QStringLiteral("[Verbindung zum Server wurde getrennt]"));
+    ASSERT_GE(lost, 0);
+    ASSERT_GT(shown.size(), lost + 3) << str(shown);
+    EXPECT_EQ(shown[lost + 1], QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]"));
+    EXPECT_TRUE(shown[lost + 2].startsWith(u"Tester betritt Lobby. ")) << str(shown);
+    EXPECT_EQ(shown[lost + 3], QStringLiteral("[Topic] Willkommen bei Talkoria!"));
+    EXPECT_TRUE(bea.expectNothingPending());
+}
