@@ -45,14 +45,6 @@ bool hasOption(int index)
     return program().tables().OptionFlags[size_t(index)];
 }
 
-QString trimLeadingBlanks(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 } // namespace
 
 mDialog::mDialog(QWidget *parent)
@@ -152,12 +144,12 @@ void mDialog::PrintText(const QString &nick, QString &text)
     const Srv &srv = program().srv();
     const bool own = srv.isGleich(nick, srv.Nickname);
     if (text.startsWith(QLatin1String("/me")) || text.startsWith(QLatin1String(".me"))) {
-        text = u' ' + trimLeadingBlanks(text.mid(3));
+        text = u' ' + TrimLeadingBlanks(text.mid(3));
         PrintDialogLine(nick + text, own ? ColourDiaOwnAction : ColourDiaPartnerAction);
         return;
     }
     if (text.left(5).toLower() == u"/echo") {
-        text = trimLeadingBlanks(text.mid(5));
+        text = TrimLeadingBlanks(text.mid(5));
         // An echo names no author, unlike the channel's.
         GetCanvas(FindWholeWord(QStringLiteral("[>>] ") + text, QStringLiteral("/me"), nick, true),
                   own ? ColourDiaOwnAction : ColourDiaPartnerAction);

@@ -90,6 +90,14 @@ QString URLEncodeText(const QString &text)
     return URLEncode(text);
 }
 
+QString TrimLeadingBlanks(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
 QString TrimBlanks(const QString &text)
 {
     qsizetype begin = 0;

@@ -28,14 +28,6 @@ constexpr int kDialogView = 3;
 constexpr int kTextStyle = 22;
 constexpr int kDialogFontStyle = 20;
 
-QString trimLeadingBlanks(const QString &text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
-
 // A colour value &H00BBGGRR; system colours keep the palette's own.
 bool toColour(qint32 value, QColor *colour)
 {
@@ -152,9 +144,9 @@ QString Vormeldung::awayPiece() const
 QString Vormeldung::MakeLine(const QString &nick, const QString &text, qint16)
 {
     if (text.startsWith(QStringLiteral("/me")) || text.startsWith(QStringLiteral(".me")))
-        return nick + u' ' + trimLeadingBlanks(text.mid(3));
+        return nick + u' ' + TrimLeadingBlanks(text.mid(3));
     if (text.left(5).toLower() == QStringLiteral("/echo"))
-        return FindWholeWord(trimLeadingBlanks(text.mid(5)), QStringLiteral("/me"), nick, true);
+        return FindWholeWord(TrimLeadingBlanks(text.mid(5)), QStringLiteral("/me"), nick, true);
     return nick + QStringLiteral(": ") + text;
 }
 
