@@ -6,6 +6,7 @@
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "protocol/Srv.h"
+#include "tools/Kovys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -76,9 +77,13 @@ bool loginBoxesEnabled()
 // Entry point: opens or activates the web reader once that window exists.
 void openReader() {}
 
-// Entry point: shows the friends and ignore lists (first tab, friends printed) once that
-// window exists.
-void showFriendsLists() {}
+// The friends and ignore lists on their first tab, with the friends printed.
+void showFriendsLists()
+{
+    Kovys &lists = program().kovys();
+    lists.ShowTab(1);
+    lists.PrintFriends();
+}
 
 } // namespace
 

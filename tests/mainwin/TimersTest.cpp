@@ -1,10 +1,12 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/TaskTable.h"
+#include "chat/Userliste.h"
 #include "common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/TickCount.h"
+#include "tools/Kovys.h"
 
 #include <QAction>
 #include <QFile>
@@ -370,6 +372,17 @@ TEST_F(TimersTest, OptionsButtonShowsTheDialog)
     prog().options().hide();
     click(QStringLiteral("5"));
     EXPECT_TRUE(prog().options().isVisible());
+}
+
+TEST_F(TimersTest, FriendsButtonShowsTheFriendsList)
+{
+    prog().srv().FriendList = QStringLiteral("#Bea#Carl#");
+    click(QStringLiteral("6"));
+    ASSERT_TRUE(prog().hasKovys());
+    Kovys &lists = prog().kovys();
+    EXPECT_TRUE(lists.isVisible());
+    EXPECT_EQ(lists.SelectedTab(), 1);
+    EXPECT_EQ(lists.Userliste1->Listcount(), 2);
 }
 
 TEST_F(TimersTest, AwayButtonCancelledStaysReleasedAndKeepsTheText)
