@@ -8,7 +8,6 @@
 #include "common/AwayMode.h"
 #include "common/WebOpen.h"
 #include "mainwin/Program.h"
-#include "platform/Shell.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -195,15 +194,11 @@ TEST_F(ChannelCommandsTest, QuickTextsRunByCode)
 TEST_F(ChannelCommandsTest, WebCommandsOpenTheirPages)
 {
     prog().tables().OptionFlags[26] = false;
-    QStringList opened;
-    Shell::setHandler([&](const QString &address) {
-        opened << address;
-        return true;
-    });
+    m_opened.clear();
     type(QStringLiteral("/google kovra chat"));
     type(QStringLiteral("/translate en|de"));
     type(QStringLiteral("/leo"));
-    Shell::setHandler({});
+    const QStringList opened = m_opened;
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[0], RedirectAddress(QStringLiteral("https://www.google.de/search?q=kovra chat")));
     EXPECT_EQ(opened[1], RedirectAddress(QStringLiteral(

@@ -1,4 +1,5 @@
 #include "support/ChatFixtures.h"
+#include "support/PageServer.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
@@ -6,11 +7,8 @@
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "mainwin/Program.h"
-#include "platform/Shell.h"
 
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 
 namespace {
@@ -22,59 +20,14 @@ struct WireRow
     const char *shown; // the notice printed into the window, "" for none
 };
 
-// A loopback web server that answers every request with one fixed page.
-class LocationServer : public QObject
-{
-public:
-    QByteArray page;
-    QStringList requests;
-
-    bool start()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_pending[socket] += socket->readAll();
-                    if (!m_pending[socket].contains("\r\n\r\n"))
-                        return;
-                    requests << QString::fromLatin1(
-                        m_pending[socket].left(m_pending[socket].indexOf("\r\n")));
-                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + page);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        return m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort()) + path;
-    }
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_pending;
-};
-
 } // namespace
 
 // The dialog command interpreter, seen from the wire and the window.
 class DialogCommandsTest : public DialogFixture
 {
 protected:
-    void SetUp() override
-    {
-        DialogFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Shell::setHandler([this](const QString &address) {
-            m_opened << address;
-            return true;
-        });
-    }
     void TearDown() override
     {
-        Shell::setHandler({});
         mDialog::LocationPage = m_locationPage;
         DialogFixture::TearDown();
     }
@@ -87,7 +40,6 @@ protected:
         return QUrl::fromPercentEncoding(address.mid(at + 4).replace(u'+', u' ').toLatin1());
     }
 
-    QStringList m_opened;
     const QString m_locationPage = mDialog::LocationPage;
 };
 
@@ -167,9 +119,9 @@ TEST_F(DialogCommandsTest, WebSearchesEncodeTheirQuery)
 
 TEST_F(DialogCommandsTest, AreaWaitsForTheAddressThenPrintsTheAnswerWhenItArrives)
 {
-    LocationServer location;
+    PageServer location;
     ASSERT_TRUE(location.start());
-    location.page = "<body>Berlin, Deutschland\n</body>";
+    location.answer = PageServer::okPage("<body>Berlin, Deutschland\n</body>");
     mDialog::LocationPage = location.url(QStringLiteral("/area/localizer2.php?ip="));
 
     m_window->AllroundCommand(QStringLiteral("/area"));
@@ -186,7 +138,7 @@ TEST_F(DialogCommandsTest, AreaWaitsForTheAddressThenPrintsTheAnswerWhenItArrive
     EXPECT_EQ(location.requests[0], QStringLiteral("GET /area/localizer2.php?ip=80.1.1.1 HTTP/1.1"));
 
     // An empty answer says so.
-    location.page.clear();
+    location.answer = PageServer::okPage(QByteArray());
     m_window->AllroundCommand(QStringLiteral(".area"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
     EXPECT_EQ(shown().last(), QStringLiteral("Keine Traceroute ermittelbar."));
@@ -194,9 +146,9 @@ TEST_F(DialogCommandsTest, AreaWaitsForTheAddressThenPrintsTheAnswerWhenItArrive
 
 TEST_F(DialogCommandsTest, AreaAnswerForAClosedWindowIsDropped)
 {
-    LocationServer location;
+    PageServer location;
     ASSERT_TRUE(location.start());
-    location.page = "<body>Berlin\n</body>";
+    location.answer = PageServer::okPage("<body>Berlin\n</body>");
     mDialog::LocationPage = location.url(QStringLiteral("/area?ip="));
     slot().RequestTag = QStringLiteral("10.0.0.1");
     m_window->AllroundCommand(QStringLiteral("/area"));

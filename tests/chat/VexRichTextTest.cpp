@@ -5,6 +5,7 @@
 #include "common/nStatus.h"
 #include "options/aOptionen.h"
 #include "protocol/Srv.h"
+#include "support/MarkerText.h"
 #include "support/ProgramFixture.h"
 
 #include <QFile>
@@ -23,21 +24,7 @@ const QString kSuffixes = QStringLiteral(".com,.net,.de,.vu,.edu,.org,.ch,.it,.f
                                          "htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
                                          "http://,.tk");
 
-// "<11>abc" stands for Chr(1) "11" Chr(1) "abc".
-QString m(const QString &s)
-{
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == u'<') {
-            const qsizetype close = s.indexOf(u'>', i);
-            out += QChar(1) + s.mid(i + 1, close - i - 1) + QChar(1);
-            i = close;
-        } else {
-            out += s.at(i);
-        }
-    }
-    return out;
-}
+using markertext::m;
 
 // The reverse, for readable failures.
 QString shown(const QString &stored)

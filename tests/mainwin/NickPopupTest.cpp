@@ -9,7 +9,6 @@
 #include "mainwin/Program.h"
 #include "platform/Clipboard.h"
 #include "platform/ColorDialogs.h"
-#include "platform/Shell.h"
 #include "tools/Kovys.h"
 
 #include <QAction>
@@ -36,14 +35,11 @@ protected:
             m_colourPresets.push_back(preset);
             return m_colourAnswer;
         });
-        // The mail page must not reach the desktop's browser.
-        Shell::setHandler([](const QString &) { return true; });
     }
 
     void TearDown() override
     {
         ColorDialogs::setHandler({});
-        Shell::setHandler({});
         m_dialogWindows.clear();
         ChannelFixture::TearDown();
     }
@@ -68,18 +64,7 @@ protected:
     }
 
     // The lines the client sends next: everything up to a marker line sent after them.
-    QStringList sentLines()
-    {
-        srv().Senddata(QStringLiteral("zz-marker"));
-        QStringList lines;
-        while (const std::optional<QString> line = m_server.nextLine()) {
-            if (*line == QStringLiteral("zz-marker"))
-                return lines;
-            lines.append(*line);
-        }
-        ADD_FAILURE() << "marker line did not arrive";
-        return lines;
-    }
+    QStringList sentLines() { return linesUntil(QStringLiteral("zz-marker")); }
 
     // Captions of the visible entries of a menu, separators as "-".
     static QStringList shownEntries(const QMenu *menu)

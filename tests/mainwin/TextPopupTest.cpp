@@ -24,18 +24,7 @@ protected:
     }
 
     // The lines the client sends next: everything up to a marker line sent after them.
-    QStringList sentLines()
-    {
-        srv().Senddata(QStringLiteral("zz-marker"));
-        QStringList lines;
-        while (const std::optional<QString> line = m_server.nextLine()) {
-            if (*line == QStringLiteral("zz-marker"))
-                return lines;
-            lines.append(*line);
-        }
-        ADD_FAILURE() << "marker line did not arrive";
-        return lines;
-    }
+    QStringList sentLines() { return linesUntil(QStringLiteral("zz-marker")); }
 
     VexRichText *channelView = nullptr;
     VexRichText *dialogView = nullptr;

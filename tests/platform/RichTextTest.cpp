@@ -1,5 +1,6 @@
 #include "platform/RichText.h"
 
+#include "support/MarkerText.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -13,22 +14,7 @@
 
 namespace {
 
-// "<11>abc" stands for Chr(1) "11" Chr(1) "abc".
-QString m(const char *text)
-{
-    QString s = QString::fromUtf8(text);
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == u'<') {
-            const qsizetype close = s.indexOf(u'>', i);
-            out += QChar(1) + s.mid(i + 1, close - i - 1) + QChar(1);
-            i = close;
-        } else {
-            out += s.at(i);
-        }
-    }
-    return out;
-}
+using markertext::m;
 
 using RichMarkup::Segment;
 

@@ -76,17 +76,7 @@ protected:
         }
         return QStringLiteral("gone");
     }
-    QStringList sentLines()
-    {
-        srv().Ping();
-        QStringList lines;
-        while (std::optional<QString> l = m_server.nextLine()) {
-            if (*l == u"st")
-                break;
-            lines << *l;
-        }
-        return lines;
-    }
+    QStringList sentLines() { return linesUntil(QStringLiteral("st"), false); }
 
     QPointer<mChannel> m_window;
     QStringList m_triggers;

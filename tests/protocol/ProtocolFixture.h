@@ -38,6 +38,22 @@ protected:
                QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
     }
 
+    // Every line the client sends from now until `marker`, which is sent behind them, so a line
+    // that should not have gone out shows up here too. With mustArrive, a missing marker fails.
+    QStringList linesUntil(const QString &marker, bool mustArrive = true)
+    {
+        srv().Senddata(marker);
+        QStringList lines;
+        while (const std::optional<QString> line = m_server.nextLine()) {
+            if (*line == marker)
+                return lines;
+            lines << *line;
+        }
+        if (mustArrive)
+            ADD_FAILURE() << "marker line " << marker.toStdString() << " never came";
+        return lines;
+    }
+
     // Connects straight to the scripted server and takes the four login lines.
     ::testing::AssertionResult connectDirect(const QString &nick = QStringLiteral("Tester"),
                                              const QString &password = QStringLiteral("geheim"))

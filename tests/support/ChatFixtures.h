@@ -27,31 +27,10 @@ protected:
 
     // The lines the server got since the last call; a ping closes them off, so a line that
     // should not have been sent shows up here too.
-    QStringList sentLines()
-    {
-        srv().Ping();
-        QStringList lines;
-        while (std::optional<QString> line = m_server.nextLine()) {
-            if (*line == u"st")
-                break;
-            lines << *line;
-        }
-        return lines;
-    }
+    QStringList sentLines() { return linesUntil(QStringLiteral("st"), false); }
 
     // Every line the client sent from now until a marker line of ours ("sz").
-    QStringList sent()
-    {
-        srv().GetTime();
-        QStringList lines;
-        while (const auto l = m_server.nextLine()) {
-            if (*l == u"sz")
-                return lines;
-            lines << *l;
-        }
-        ADD_FAILURE() << "marker line never came";
-        return lines;
-    }
+    QStringList sent() { return linesUntil(QStringLiteral("sz")); }
 
     // The lines of a chat view as the user reads them.
     static QStringList shownIn(const VexRichText *view)
