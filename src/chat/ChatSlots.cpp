@@ -164,7 +164,7 @@ void OpenChannel(const QString &name)
     window->ChannelIndex = s;
     p.chatSlots().channels[size_t(s)] = window;
     p.tasks().setWindow(TaskChannel, s, window);
-    window->setWindowTitle(name);
+    window->setWindowTitle(EscapeWindowTitle(name));
     showChild(window);
     window->NeueWerte();
     window->SetNewAreas();
@@ -203,7 +203,7 @@ void OpenDialog(QString &nick, bool activate)
     window->DialogIndex = s;
     p.chatSlots().dialogs[size_t(s)] = window;
     p.tasks().setWindow(TaskDialog, s, window);
-    window->setWindowTitle(nick);
+    window->setWindowTitle(EscapeWindowTitle(nick));
     showChild(window);
     window->NeueWerte();
     window->SetNewAreas();
@@ -377,4 +377,12 @@ void RunChatTriggers(int kind, const QString &channel, const QString &aktiv, con
     Program &p = program();
     if (p.hasConsole() && p.console().hooks.RunTriggers)
         p.console().hooks.RunTriggers(kind, channel, aktiv, passiv, index);
+}
+
+QString WinampPlayLine()
+{
+    Program &p = program();
+    const bool player = p.hasConsole() && p.console().hooks.WinampPlay;
+    return QStringLiteral("(Winamp) Play: ") +
+           (player ? p.console().hooks.WinampPlay() : QStringLiteral("Winamp ist nicht aktiv"));
 }

@@ -55,11 +55,6 @@ QString lowerInPlace(const QString &text)
     return out;
 }
 
-QColor toColour(qint64 value)
-{
-    return ColourFromLong(value);
-}
-
 Program *prog()
 {
     return Program::current();
@@ -337,14 +332,14 @@ void VexRichText::ApplyLayout()
     const aOptionen &o = p->options();
     QList<RichStyle> styles;
     for (const aOptionen::StyleLine &s : o.Style)
-        styles.append({toColour(s.ForeColor), s.Bold, s.Italic, s.Underline});
+        styles.append({ColourFromLong(s.ForeColor), s.Bold, s.Italic, s.Underline});
     const RichStyle normal = styles.value(ColourNormal);
     // Code 30 has no style of its own.
     while (styles.size() < kFirstUserCode)
         styles.append(normal);
     for (const QString &c : p->tables().UsercolorsB) {
         RichStyle user = normal;
-        user.colour = toColour(c.trimmed().toLongLong());
+        user.colour = ColourFromLong(c.trimmed().toLongLong());
         styles.append(user);
     }
     m_surface->setStyles(styles, normal);
@@ -380,7 +375,7 @@ int VexRichText::GInt(QString &marker)
 
 void VexRichText::BackFarbe(qint32 colour)
 {
-    const QColor c = toColour(colour);
+    const QColor c = ColourFromLong(colour);
     m_surface->setBackground(c);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, c);

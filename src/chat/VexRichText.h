@@ -49,8 +49,6 @@ public:
     void Clear();
     // The word without the markers at its ends; the argument is changed too.
     static QString URLParsing(QString &word);
-    static QString ASCIItoANSI(const QString &text) { return text; }
-    void Copy() {}
 
     void ScrollIt();
     void Scroll(bool halt);

@@ -274,6 +274,12 @@ QString EscapeAmpersand(const QString &text)
     return escaped.replace(u'&', QStringLiteral("&&"));
 }
 
+QString EscapeWindowTitle(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 void AskConnect()
 {
     Program &p = program();

@@ -50,6 +50,8 @@ enum PaintTextFormat {
 int PaintText(QPainter &painter, const QString &text, QRect &rect, int format);
 // Every "&" doubled, so that menu and button captions show it instead of a mnemonic.
 QString EscapeAmpersand(const QString &text);
+// A window title that shows the text as it is: "[*]" doubled, so it is not the modified mark.
+QString EscapeWindowTitle(const QString &text);
 
 // The user acted while not connected: offers to connect, at most one question at a time, never
 // while the socket is open or a reconnect is held back.

@@ -45,7 +45,6 @@ struct ChannelCommand
 const QString kDictionaryPage = QStringLiteral("https://dict.leo.org/german-english/");
 const QString kSearchHost = QStringLiteral("https://www.google.de");
 const QString kTranslateHost = QStringLiteral("https://translate.google.de");
-const QString kNoPlayer = QStringLiteral("Winamp ist nicht aktiv");
 
 Srv &srv()
 {
@@ -62,14 +61,6 @@ QString GetHostFromIP(const QString &address)
     if (info.error() != QHostInfo::NoError || info.hostName() == address)
         return QString();
     return info.hostName();
-}
-
-QString winampPlay()
-{
-    Program &p = program();
-    if (p.hasConsole() && p.console().hooks.WinampPlay)
-        return p.console().hooks.WinampPlay();
-    return kNoPlayer;
 }
 
 } // namespace
@@ -123,7 +114,7 @@ void mChannel::Kommand1(const QString &text, bool)
              SetAwayMode(false);
              w.notice(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
          }},
-        {{"play"}, [](mChannel &w, const CommandArgs &) { w.notice(QStringLiteral("(Winamp) Play: ") + winampPlay()); }},
+        {{"play"}, [](mChannel &w, const CommandArgs &) { w.notice(WinampPlayLine()); }},
         {{"join"},
          [](mChannel &, const CommandArgs &a) {
              // "name#password": the password must not reach the greeting's channel field.

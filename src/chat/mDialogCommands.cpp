@@ -19,7 +19,6 @@ const QString kDictionaryPage = QStringLiteral(
     "https://dict.leo.org/german-english/?searchLoc=0&relink=on&deStem=standard&lang=de&search=");
 const QString kSearchPage = QStringLiteral("https://www.google.de/search?q=");
 const QString kTranslatePage = QStringLiteral("https://translate.google.de/translate_t?hl=de&langpair=");
-const QString kNoPlayer = QStringLiteral("Winamp ist nicht aktiv");
 const QString kNoLocation = QStringLiteral("Keine Traceroute ermittelbar.");
 // The request tag while a location look-up waits for the partner's address.
 const QString kAreaPending = QStringLiteral("area");
@@ -85,11 +84,7 @@ struct DialogCommandTable
 
     static void play(mDialog &w, const DialogCommandArgs &)
     {
-        Program &p = program();
-        QString title = kNoPlayer;
-        if (p.hasConsole() && p.console().hooks.WinampPlay)
-            title = p.console().hooks.WinampPlay();
-        w.GetCanvas(QStringLiteral("(Winamp) Play: ") + title, ColourDiaResult);
+        w.GetCanvas(WinampPlayLine(), ColourDiaResult);
     }
 
     static void msg(mDialog &w, const DialogCommandArgs &a)

@@ -106,11 +106,7 @@ bool decorate(const QString &text, QString &line)
     if (w < 1)
         return false;
     const QString cmd = text.mid(1, w - 1).toLower();
-    QString rest = text.mid(cmd.size() + 1);
-    while (rest.startsWith(u' '))
-        rest.remove(0, 1);
-    while (rest.endsWith(u' '))
-        rest.chop(1);
+    const QString rest = TrimBlanks(text.mid(cmd.size() + 1));
     if (cmd == u"vex")
         line = kVexOpen + rest + kVexClose;
     else if (cmd == u"ooc")

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 bool isNumberEqual(const QString &value, double n)
@@ -34,6 +36,32 @@ bool WriteIni(const QString &file, const QString &section, const QString &key, c
         return true;
     GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
               QStringLiteral(" [") + section + QStringLiteral("] ") + key);
+    return false;
+}
+
+bool WriteIniEntries(const QString &file, const QList<IniEntry> &entries)
+{
+    if (entries.isEmpty())
+        return true;
+    const bool ownerOnly = holdsPasswords(file);
+    ProfileIni::Document doc;
+    const bool existed = ProfileIni::load(file, &doc);
+    // A file that exists but cannot be read would otherwise be replaced by these keys alone.
+    bool ok = existed || !QFileInfo::exists(file);
+    if (ok) {
+        bool changed = false;
+        for (const IniEntry &e : entries)
+            changed = doc.setValue(e.section, e.key, e.value) || changed;
+        if (changed || !existed)
+            ok = ProfileIni::save(file, doc, ownerOnly);
+        else if (ownerOnly)
+            ok = ProfileIni::setOwnerOnly(file);
+    }
+    if (ok)
+        return true;
+    const IniEntry &first = entries.constFirst();
+    GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
+              QStringLiteral(" [") + first.section + QStringLiteral("] ") + first.key);
     return false;
 }
 
@@ -73,4 +101,14 @@ QString RegGetValue(const QString &name)
 void RegSetValue(const QString &name, const QVariant &value, int type)
 {
     program().registry().setValue(name, value, type);
+}
+
+bool ToNumber(const QString &text, double *out)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *out = d;
+    return true;
 }

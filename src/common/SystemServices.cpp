@@ -4,7 +4,6 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/TextServices.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -94,7 +93,8 @@ QString NewLogFileName(const QString &name, const QDate &date)
                          QStringLiteral(" - ") + safe + QStringLiteral(" - ");
     for (qint64 n = 1;; ++n) {
         const QString candidate = stem + QString::number(n) + QStringLiteral(".doc");
-        if (!FileLength(candidate) && !QFileInfo::exists(candidate))
+        // Any existing entry (file or folder) takes the number.
+        if (!QFileInfo::exists(candidate))
             return candidate;
     }
 }

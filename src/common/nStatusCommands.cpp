@@ -4,6 +4,7 @@
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
 
+#include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "mainwin/MainMdi.h"
@@ -25,7 +26,6 @@ const QString kHelpPage = QString(kCommunityHost) + QStringLiteral("/faq");
 const QString kUnknownCommand = QStringLiteral("Der Befehl '%befehl%' konnte nicht gefunden werden.");
 const QString kNoTrigger = QStringLiteral(" ist kein Trigger, der über die Console aufgerufen werden kann.");
 const QString kAsdf = QStringLiteral("--- asdf");
-const QString kNoPlayer = QStringLiteral("Winamp ist nicht aktiv");
 const QString kNoPlayerTitle = QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv.");
 
 const char *const kFlagHelp[] = {
@@ -279,11 +279,7 @@ const std::vector<nStatus::Command> &nStatus::commands()
          }},
         {"np", [](nStatus &c,
                   const QString &) { say(c, c.hooks.WinampTitle ? c.hooks.WinampTitle() : kNoPlayerTitle); }},
-        {"play",
-         [](nStatus &c, const QString &) {
-             say(c,
-                 QStringLiteral("(Winamp) Play: ") + (c.hooks.WinampPlay ? c.hooks.WinampPlay() : kNoPlayer));
-         }},
+        {"play", [](nStatus &c, const QString &) { say(c, WinampPlayLine()); }},
         {"reset",
          [](nStatus &c, const QString &param) {
              if (c.hooks.ChannelListReSet)

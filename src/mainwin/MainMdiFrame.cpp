@@ -155,14 +155,14 @@ void MainMdi::MDIForm_Resize()
 
     if (p.LoadComplete && !OptionsPfad.isEmpty()) {
         const QRect g = geometry();
-        const auto write = [&](const char *key, int value) {
-            WriteIni(OptionsPfad, kOptionsSection, QLatin1String(key), QString::number(value));
+        const auto entry = [](const char *key, int value) {
+            return IniEntry{kOptionsSection, QLatin1String(key), QString::number(value)};
         };
-        write("OptionY", state);
-        write("OptionYWidth", g.width() * kTwipsPerPixel);
-        write("OptionYHeight", g.height() * kTwipsPerPixel);
-        write("OptionYTop", g.top() * kTwipsPerPixel);
-        write("OptionYLeft", g.left() * kTwipsPerPixel);
+        WriteIniEntries(OptionsPfad,
+                        {entry("OptionY", state), entry("OptionYWidth", g.width() * kTwipsPerPixel),
+                         entry("OptionYHeight", g.height() * kTwipsPerPixel),
+                         entry("OptionYTop", g.top() * kTwipsPerPixel),
+                         entry("OptionYLeft", g.left() * kTwipsPerPixel)});
     }
 
     if (state == 1 && p.tables().OptionFlags[31])

@@ -50,23 +50,13 @@ QString numbered(const char *key, int n)
 }
 
 // Reads "Wort"1, "Wort"2, ... of a section until the first empty value.
-template <typename Take> void readWordList(const QString &file, const QString &section, Take take)
+template <typename Take> void readWordList(const IniFile &ini, const QString &section, Take take)
 {
     for (int n = 1;; ++n) {
-        const QString value = ReadIni(file, section, numbered("Wort", n));
+        const QString value = ini.read(section, numbered("Wort", n));
         if (value.isEmpty() || !take(n, value))
             return;
     }
-}
-
-bool toNumber(const QString &text, double *out)
-{
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    *out = d;
-    return true;
 }
 
 bool toInt16(const QString &text, qint16 *out)
@@ -81,11 +71,11 @@ bool toInt16(const QString &text, qint16 *out)
 
 // Window state (0 normal, 1 minimised, 2 maximised) and, when normal, the size and position in twips.
 // Missing or unusable values leave what they would set as it is.
-void restoreWindow(QWidget *window, const QString &file, const QString &prefix)
+void restoreWindow(QWidget *window, const IniFile &ini, const QString &prefix)
 {
     const QString section = QStringLiteral("Optionen");
     bool ok = false;
-    const int state = ReadIni(file, section, prefix).toInt(&ok);
+    const int state = ini.read(section, prefix).toInt(&ok);
     if (!ok || state < 0 || state > 2)
         return;
     static const Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
@@ -94,7 +84,7 @@ void restoreWindow(QWidget *window, const QString &file, const QString &prefix)
         return;
     const auto pixels = [&](const char *suffix, int *out) {
         double twips = 0;
-        if (!toNumber(ReadIni(file, section, prefix + QLatin1String(suffix)), &twips))
+        if (!ToNumber(ini.read(section, prefix + QLatin1String(suffix)), &twips))
             return false;
         const double px = std::round(twips / kTwipsPerPixel);
         if (std::abs(px) > QWIDGETSIZE_MAX)
@@ -121,7 +111,7 @@ void MainMdi::LoadTextbase()
 {
     SettingsTables &t = program().tables();
     aOptionen &options = program().options();
-    const QString &file = TextbasePfad;
+    const IniFile file(TextbasePfad);
 
     options.List2.clear();
     readWordList(file, QStringLiteral("Autokorrektur"), [&](int, const QString &value) {
@@ -166,20 +156,20 @@ void MainMdi::LoadOptionen()
 {
     SettingsTables &t = program().tables();
     aOptionen &options = program().options();
-    const QString &file = OptionsPfad;
+    const IniFile file(OptionsPfad);
     const QString section = QStringLiteral("Optionen");
 
     for (int i = 0; i < kOptionFlagCount; ++i) {
-        t.OptionFlags[i] = IsTrue(ReadIni(file, section, numbered("Optionen", i)));
+        t.OptionFlags[i] = IsTrue(file.read(section, numbered("Optionen", i)));
         if (i < kOptionCheckCount)
             options.OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
     }
     AutokorrektChecked = t.OptionFlags[4];
 
     for (int i = 0; i < int(t.FAVChan.size()); ++i)
-        t.FAVChan[i] = ReadIni(file, section, numbered("FAVChan", i));
+        t.FAVChan[i] = file.read(section, numbered("FAVChan", i));
 
-    t.AutoLogPfad = ReadIni(file, section, QStringLiteral("AutoLogPfad"));
+    t.AutoLogPfad = file.read(section, QStringLiteral("AutoLogPfad"));
     if (t.AutoLogPfad.isEmpty())
         t.AutoLogPfad = QDir::homePath() + QStringLiteral("/Kovra/");
     options.Text5 = t.AutoLogPfad;
@@ -197,7 +187,7 @@ void MainMdi::LoadOptionen()
     t.UsercolorsA.clear();
     t.UsercolorsB.clear();
     for (int n = 1;; ++n) {
-        const QString value = ReadIni(file, section, numbered("Usercolor", n));
+        const QString value = file.read(section, numbered("Usercolor", n));
         if (value.isEmpty())
             break;
         if (!value.contains(u'#') || value.size() < 6)
@@ -207,8 +197,8 @@ void MainMdi::LoadOptionen()
         t.UsercolorsB.append(pair.after);
     }
 
-    t.SortKeyS = ReadIni(file, section, QStringLiteral("SortKeyS")).toInt();
-    t.SortOrderS = ReadIni(file, section, QStringLiteral("SortOrderS")).toInt();
+    t.SortKeyS = file.read(section, QStringLiteral("SortKeyS")).toInt();
+    t.SortOrderS = file.read(section, QStringLiteral("SortOrderS")).toInt();
 }
 
 void MainMdi::LoadLayoutList()
@@ -241,16 +231,17 @@ void MainMdi::LoadSounds()
     aOptionen &options = program().options();
     options.Combo3.clear();
     options.Combo3Events.clear();
+    const IniFile ini(SoundsPfad);
     for (int i = 0; i < int(t.SoundTable.size()); ++i) {
         const QString section = QString::number(i);
-        const QString name = ReadIni(SoundsPfad, section, QStringLiteral("Metrix"));
+        const QString name = ini.read(section, QStringLiteral("Metrix"));
         if (name.isEmpty())
             continue;
         options.Combo3.append(name);
         options.Combo3Events.append(i);
         SoundEntry &entry = t.SoundTable[i];
-        entry.Enabled = IsTrue(ReadIni(SoundsPfad, section, QStringLiteral("Enable")));
-        const QString file = ReadIni(SoundsPfad, section, QStringLiteral("Syntax"));
+        entry.Enabled = IsTrue(ini.read(section, QStringLiteral("Enable")));
+        const QString file = ini.read(section, QStringLiteral("Syntax"));
         entry.File = file == QLatin1String("0") ? QString() : file;
     }
     options.Combo3Index = options.Combo3.isEmpty() ? -1 : 0;
@@ -260,7 +251,8 @@ void MainMdi::LoadProxy()
 {
     ProxySettings &proxy = program().tables().Proxy;
     const QString section = QStringLiteral("Proxy");
-    const auto read = [&](const char *key) { return ReadIni(ProxyPfad, section, QLatin1String(key)); };
+    const IniFile ini(ProxyPfad);
+    const auto read = [&](const char *key) { return ini.read(section, QLatin1String(key)); };
 
     // The first value that is not a number ends the loading; what it would have set stays.
     proxy.Host = read("Host");
@@ -289,10 +281,11 @@ void MainMdi::LoadProxy()
 void MainMdi::LoadFixTexts()
 {
     auto &table = program().tables().ShortTextTable;
+    const IniFile ini(FixTextsPfad);
     const QString maxSection = QStringLiteral("Max");
     // A missing count means no categories; one that is not a number is an error.
     const auto count = [&](const char *key, int *out) {
-        const QString text = ReadIni(FixTextsPfad, maxSection, QLatin1String(key));
+        const QString text = ini.read(maxSection, QLatin1String(key));
         bool ok = text.isEmpty();
         *out = ok ? 0 : text.toInt(&ok);
         *out = qBound(0, *out, 10);
@@ -311,9 +304,9 @@ void MainMdi::LoadFixTexts()
         category.fill(ShortTextRecord());
     for (int c = 1; c <= channelCount; ++c) {
         const QString section = QString::number(c);
-        table[c][0].Name1 = ReadIni(FixTextsPfad, section, QStringLiteral("0"));
+        table[c][0].Name1 = ini.read(section, QStringLiteral("0"));
         for (int e = 1; e <= 9; ++e) {
-            const QString value = ReadIni(FixTextsPfad, section, QString::number(e));
+            const QString value = ini.read(section, QString::number(e));
             if (value.isEmpty())
                 continue;
             const Split pair = SplitAtHash(value);
@@ -323,9 +316,9 @@ void MainMdi::LoadFixTexts()
     }
     for (int c = 1; c <= dialogCount; ++c) {
         const QString section = QString::number(c + 10);
-        table[c][0].Name2 = ReadIni(FixTextsPfad, section, QStringLiteral("0"));
+        table[c][0].Name2 = ini.read(section, QStringLiteral("0"));
         for (int e = 1; e <= 9; ++e) {
-            const QString value = ReadIni(FixTextsPfad, section, QString::number(e));
+            const QString value = ini.read(section, QString::number(e));
             if (value.isEmpty())
                 continue;
             const Split pair = SplitAtHash(value);
@@ -340,9 +333,10 @@ void MainMdi::LoadPersonals()
 {
     auto &table = program().tables().PersonalsTable;
     aOptionen &options = program().options();
+    const IniFile ini(PersonalsPfad);
     for (int i = 0; i < int(table.size()); ++i) {
         const QString section = QString::number(i);
-        const QString value = ReadIni(PersonalsPfad, section, QStringLiteral("0"));
+        const QString value = ini.read(section, QStringLiteral("0"));
         // The first character is the check-box state; a value that does not start with one is all text.
         int check = 0;
         QString text = value;
@@ -357,7 +351,7 @@ void MainMdi::LoadPersonals()
         options.PersonalsText[i] = text;
         options.PersonalsItems[i].clear();
         for (int k = 1; k <= 3; ++k)
-            options.PersonalsItems[i].append(ReadIni(PersonalsPfad, section, QString::number(k)));
+            options.PersonalsItems[i].append(ini.read(section, QString::number(k)));
     }
 }
 

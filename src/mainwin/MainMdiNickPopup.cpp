@@ -104,6 +104,12 @@ QStringList listEntries(const QString &list)
     return list.split(u'#', Qt::SkipEmptyParts);
 }
 
+// The nick of a popup target, without the "#" a one-nick target ends with.
+QString popupNick(const QString &target)
+{
+    return target.endsWith(u'#') ? target.chopped(1) : target;
+}
+
 void setShown(std::initializer_list<QAction *> actions, bool shown)
 {
     for (QAction *a : actions)
@@ -171,9 +177,7 @@ void MainMdi::SetPopupMode(int Mode, int Status)
     NickPopup();
     m_popupChannel = -1;
     Program &p = program();
-    QString nick = p.PopupTarget;
-    if (nick.endsWith(u'#'))
-        nick.chop(1);
+    const QString nick = popupNick(p.PopupTarget);
     const Srv &srv = p.srv();
     DiaIgnore->setText(srv.isDiaIgnore(nick) ? kDiaUnIgnore : kDiaIgnore);
     const bool f = srv.isFiend(nick);
@@ -231,9 +235,7 @@ void MainMdi::ConnectNickPopup(mChannel *window)
     connect(window->VexRTF(), &VexRichText::USERMouseR, this, [show, channel](const QString &) {
         if (!channel)
             return;
-        QString nick = program().PopupTarget;
-        if (nick.endsWith(u'#'))
-            nick.chop(1);
+        const QString nick = popupNick(program().PopupTarget);
         show(channel->Userliste()->GetItemID(nick) > 0);
     });
     addDialogEntries();

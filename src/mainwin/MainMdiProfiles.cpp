@@ -2,14 +2,11 @@
 
 #include "common/PasswordCipher.h"
 #include "common/Settings.h"
-#include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "platform/ProfileIni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -39,19 +36,20 @@ QStringList nickItems(const QComboBox *box)
 void MainMdi::LoadUsers()
 {
     aOptionen &options = program().options();
+    const IniFile ini(UsersPfad);
     QStringList nicks;
     for (int i = 1; i < int(ProfileTable.size()); ++i) {
-        const QString nick = ReadIni(UsersPfad, kSection, key("Nick", i));
+        const QString nick = ini.read(kSection, key("Nick", i));
         if (nick.isEmpty())
             continue;
-        ProfileTable[i] = {nick, PC1Decrypt(ReadIni(UsersPfad, kSection, key("Kenn", i)), cipherKey()),
-                           IsTrue(ReadIni(UsersPfad, kSection, key("KSav", i)))};
+        ProfileTable[i] = {nick, PC1Decrypt(ini.read(kSection, key("Kenn", i)), cipherKey()),
+                           IsTrue(ini.read(kSection, key("KSav", i)))};
         nicks << nick;
     }
     options.SetNickList(nicks);
-    options.Com2[0]->setEditText(ReadIni(UsersPfad, kSection, key("Nick", 0)));
-    options.Com3->setText(PC1Decrypt(ReadIni(UsersPfad, kSection, key("Kenn", 0)), cipherKey()));
-    options.Check3->setChecked(IsRight(ReadIni(UsersPfad, kSection, key("KSav", 0))) == 1);
+    options.Com2[0]->setEditText(ini.read(kSection, key("Nick", 0)));
+    options.Com3->setText(PC1Decrypt(ini.read(kSection, key("Kenn", 0)), cipherKey()));
+    options.Check3->setChecked(IsRight(ini.read(kSection, key("KSav", 0))) == 1);
 }
 
 void MainMdi::SaveUsers()
@@ -99,20 +97,12 @@ void MainMdi::SaveUsers()
 void MainMdi::writeProfiles()
 {
     // The whole table lands in one write, so the file never holds half of a save.
-    ProfileIni::Document doc;
-    const bool existed = ProfileIni::load(UsersPfad, &doc);
-    bool ok = existed || !QFileInfo::exists(UsersPfad);
-    bool changed = !existed;
-    for (int i = 0; ok && i < int(ProfileTable.size()); ++i) {
+    QList<IniEntry> entries;
+    for (int i = 0; i < int(ProfileTable.size()); ++i) {
         const ProfileEntry &e = ProfileTable[i];
-        changed |= doc.setValue(kSection, key("Nick", i), e.Nick);
-        changed |= doc.setValue(kSection, key("Kenn", i), PC1Encrypt(e.Kenn, cipherKey()));
-        changed |=
-            doc.setValue(kSection, key("KSav", i), e.KSav ? QStringLiteral("True") : QStringLiteral("False"));
+        entries.append({kSection, key("Nick", i), e.Nick});
+        entries.append({kSection, key("Kenn", i), PC1Encrypt(e.Kenn, cipherKey())});
+        entries.append({kSection, key("KSav", i), e.KSav ? QStringLiteral("True") : QStringLiteral("False")});
     }
-    if (ok)
-        ok = changed ? ProfileIni::save(UsersPfad, doc, true) : ProfileIni::setOwnerOnly(UsersPfad);
-    if (!ok)
-        GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + UsersPfad +
-                  QStringLiteral(" [") + kSection + u']');
+    WriteIniEntries(UsersPfad, entries);
 }

@@ -1,5 +1,6 @@
 #include "mainwin/Taskbar.h"
 
+#include "chat/ChatColours.h"
 #include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 
@@ -77,11 +78,6 @@ int Taskbar::buttonAt(double x, int barWidth, int count)
     return int(k);
 }
 
-QColor Taskbar::colorOf(qint64 rgb)
-{
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
-
 qint64 Taskbar::shownColor(const TaskEntry &entry)
 {
     if (entry.ActivityMark == 0) {
@@ -157,8 +153,8 @@ void Taskbar::drawButton(QPainter &painter, int position) const
     };
     qint64 caption = 0;
     if (down) {
-        line(colorOf(1), c, 1, c, h + 2);
-        line(colorOf(1), c, 1, c + d, 1);
+        line(ColourFromLong(1), c, 1, c, h + 2);
+        line(ColourFromLong(1), c, 1, c + d, 1);
         line(QColor(128, 128, 128), c + 1, 2, c + 1, h + 1);
         line(QColor(128, 128, 128), c + 1, 2, c + d, 2);
         line(kBevelLight, c + 1, h + 1, c + d, h + 1);
@@ -173,7 +169,7 @@ void Taskbar::drawButton(QPainter &painter, int position) const
         painter.drawPixmap(QPointF(c + 3, 3), skin(entry.IconIndex.toInt()));
         caption = shownColor(entry);
     }
-    painter.setPen(colorOf(caption));
+    painter.setPen(ColourFromLong(caption));
     QRect r = captionRect(position, down);
     PaintText(painter, entry.Taskname, r, 0);
 }

@@ -30,7 +30,6 @@ public:
     // Caption colour (RGB value) of an inactive button: its own colour, the activity kind's
     // steady colour, or the pulsing one while the entry is marked.
     static qint64 shownColor(const TaskEntry &entry);
-    static QColor colorOf(qint64 rgb);
 
     double buttonWidth() const;
     // The caption rectangle of a button, pressed or raised.

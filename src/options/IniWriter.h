@@ -2,24 +2,36 @@
 
 #include "common/Settings.h"
 
+#include <QList>
 #include <QString>
 
-// Writes the keys of one settings file in turn. After the first failed write (reported on the
-// console by WriteIni) the rest are skipped, so an unwritable file costs one "---" line, not dozens.
+// Collects the keys of one settings file and writes them with a single read and write of the
+// file, at save() or at the latest when the writer goes out of scope. A failure costs one "---"
+// line on the console (from WriteIniEntries), not one per key.
 class IniWriter
 {
 public:
     explicit IniWriter(const QString &file) : m_file(file) {}
+    ~IniWriter() { save(); }
+    IniWriter(const IniWriter &) = delete;
+    IniWriter &operator=(const IniWriter &) = delete;
 
-    bool put(const QString &section, const QString &key, const QString &value)
+    void put(const QString &section, const QString &key, const QString &value)
     {
-        if (m_ok)
-            m_ok = WriteIni(m_file, section, key, value);
+        m_entries.append({section, key, value});
+    }
+    // Writes what was put since the last save; false once a write has failed.
+    bool save()
+    {
+        if (!m_entries.isEmpty()) {
+            m_ok = WriteIniEntries(m_file, m_entries) && m_ok;
+            m_entries.clear();
+        }
         return m_ok;
     }
-    bool ok() const { return m_ok; }
 
 private:
     QString m_file;
+    QList<IniEntry> m_entries;
     bool m_ok = true;
 };

@@ -82,21 +82,11 @@ QString boolText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-bool toNumber(const QString &text, double *out)
-{
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    *out = d;
-    return true;
-}
-
 // A colour: a whole number in the signed 32-bit range (a fraction rounds to even).
 bool toLong(const QString &text, qint32 *out)
 {
     double d = 0;
-    if (!toNumber(text, &d))
+    if (!ToNumber(text, &d))
         return false;
     d = std::nearbyint(d);
     if (d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
@@ -118,7 +108,7 @@ bool toBool(const QString &text, bool *out)
         return true;
     }
     double d = 0;
-    if (!toNumber(text, &d))
+    if (!ToNumber(text, &d))
         return false;
     *out = d != 0;
     return true;
@@ -197,9 +187,9 @@ void aOptionen::LayoutSave()
 
 void aOptionen::LayoutLoad(bool apply)
 {
-    const QString path = layoutPath(LayoutsText);
+    const IniFile ini(layoutPath(LayoutsText));
     // Every value that is missing or unusable leaves what it would set as it is.
-    const auto read = [&](const QString &k) { return ReadIni(path, kSection, k); };
+    const auto read = [&](const QString &k) { return ini.read(kSection, k); };
     for (int i = 0; i < int(Style.size()); ++i) {
         StyleLine &s = Style[i];
         toLong(read(key("ForeColor", i)), &s.ForeColor);
@@ -217,14 +207,14 @@ void aOptionen::LayoutLoad(bool apply)
         if (!font.isEmpty())
             s.FontName = font;
         double size = 0;
-        if (toNumber(read(key("Size", f)), &size) && size > 0 && size <= kMaxFontSize)
+        if (ToNumber(read(key("Size", f)), &size) && size > 0 && size <= kMaxFontSize)
             s.FontSize = double(float(size));
     }
     toLong(read(QStringLiteral("BackColor5")), &MarkedBackColor);
     static const char *const kOptionKeys[3] = {"oUserliste", "oSingleSelect", "oPoints"};
     for (int k = 0; k < 3; ++k) {
         double v = 0;
-        if (toNumber(read(QLatin1String(kOptionKeys[k])), &v))
+        if (ToNumber(read(QLatin1String(kOptionKeys[k])), &v))
             Check1[k] = v == 1 || v == 2 || v == -1 ? 1 : 0;
     }
     for (const StyleGroup &g : kGroups)

@@ -44,6 +44,7 @@ void aOptionen::SaveOptions()
     }
     t.AutoLogPfad = Text5;
     ini.put(section, QStringLiteral("AutoLogPfad"), Text5);
+    ini.save();
 
     if (t.OptionFlags[0] != taskbarTop)
         main.AlignTaskbar(t.OptionFlags[0]);
@@ -102,7 +103,7 @@ void aOptionen::SaveShortTexts()
             }
         }
     }
-    if (!ini.ok())
+    if (!ini.save())
         MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("ACHTUNG!"),
                 QStringLiteral("Fehler beim Speichern der ShortTexte!!"));
 }

@@ -38,13 +38,18 @@ bool readAll(const QString &path, QByteArray *out)
     return true;
 }
 
-bool writeAll(const QString &path, const QByteArray &bytes)
+bool writeAll(const QString &path, const QByteArray &bytes, bool ownerOnly)
 {
     // Unbuffered: a short write must show in write()'s result, since QSaveFile commits a file
     // cut short by a failed buffered flush.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
+    // Set on the temporary file, so the file never appears under its name with wider rights.
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     if (f.write(bytes) != bytes.size() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
         return false;

@@ -1,10 +1,10 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/Ansi.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -168,22 +168,7 @@ bool ProfileIni::load(const QString &path, Document *doc)
 
 bool ProfileIni::save(const QString &path, const Document &doc, bool ownerOnly)
 {
-    // Unbuffered, so a short write shows in write()'s result: QSaveFile would commit a file cut
-    // short by a failed buffered flush as if all were well.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    // Set on the temporary file, so the file never appears under its name with wider rights.
-    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        f.cancelWriting();
-        return false;
-    }
-    const QByteArray bytes = Ansi::encode(doc.render());
-    if (f.write(bytes) != bytes.size() || f.error() != QFileDevice::NoError) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return Files::writeAll(path, Ansi::encode(doc.render()), ownerOnly);
 }
 
 QString ProfileIni::read(const QString &path, const QString &section, const QString &key,

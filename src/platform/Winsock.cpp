@@ -47,8 +47,7 @@ Winsock::~Winsock()
 
 void Winsock::Connect(const QString &host, quint16 port)
 {
-    release();
-    m_endState = sckClosed;
+    Close();
     m_remoteHost = host;
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, &Winsock::connected);

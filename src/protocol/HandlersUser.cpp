@@ -3,6 +3,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "chat/Userliste.h"
+#include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
@@ -59,7 +60,8 @@ public:
         const qint64 now = TickCount::now();
         const qint64 gap = hasOption(25) ? kReplyGapSlowMs : kReplyGapMs;
         const Srv &srv = program().srv();
-        const QString key = srv.CaseSensitive ? nick : nick.trimmed().toLower();
+        // The same nick as isGleich sees it.
+        const QString key = srv.CaseSensitive ? nick : TrimBlanks(nick.toLower());
         const auto it = m_last.constFind(key);
         if (it != m_last.cend() && now - *it < gap)
             return false;
@@ -416,9 +418,7 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
             slot->RequestTag = address;
             if (wasArea)
                 window->AllroundCommand(QStringLiteral(".area"));
-            // "[*]" would be taken for the title's modified mark; doubled it shows as it came.
-            QString title = slot->Name + QStringLiteral(" - ") + address;
-            window->setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+            window->setWindowTitle(EscapeWindowTitle(slot->Name + QStringLiteral(" - ") + address));
         }
     }
     if (!address.startsWith(QLatin1String("127")))

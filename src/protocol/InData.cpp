@@ -148,11 +148,11 @@ nStatus *console()
 void UnknownCode(const ServerMessage &m)
 {
     Srv &srv = program().srv();
-    const QString tail = QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n");
+    const auto tail = [&srv] { return QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n"); };
     if (srv.isGleich(srv.Nickname, kDebugNick))
-        GetCanvas(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail);
+        GetCanvas(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
     if (nStatus *c = console(); c && c->CommandInTask)
-        GetCanvas(QStringLiteral("(Unbekannt) ") + m.rest + tail);
+        GetCanvas(QStringLiteral("(Unbekannt) ") + m.rest + tail());
 }
 
 } // namespace

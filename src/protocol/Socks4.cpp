@@ -36,12 +36,14 @@ QByteArray BuildSocks4Request(const QString &host, int port, const QString &id)
         // An octet must be one byte, or the request would carry a wrong address.
         if (!ok || octet > 255)
             return QByteArray();
-        address += HexToBytes(ByteToHex(QString::number(octet), 2));
+        address.append(char(octet));
     }
     QByteArray request;
     request.append(char(4));
     request.append(char(1));
-    request += HexToBytes(ByteToHex(QString::number(port), 4));
+    // The port in network byte order.
+    request.append(char(port >> 8));
+    request.append(char(port & 0xFF));
     request += address;
     request += HexToBytes(ByteToHex(id, 0));
     request.append(char(0));

@@ -1,11 +1,10 @@
 #include "protocol/Srv.h"
 
 #include "common/MsgBox.h"
+#include "common/TextServices.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -248,7 +247,7 @@ void Srv::LeaveChat()
 void Srv::SetKennwort()
 {
     // A password of blanks is no password; any other goes out as typed.
-    if (std::any_of(Kennwort.cbegin(), Kennwort.cend(), [](QChar c) { return c != u' '; }))
+    if (!TrimBlanks(Kennwort).isEmpty())
         Senddata(QStringLiteral("sp") + Kennwort);
 }
 
@@ -285,6 +284,7 @@ void Srv::GetUserinfo(const QString &nick)
 
 void Srv::SendMail(const QString &nick)
 {
-    emit browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") + SessionId +
-                          QStringLiteral("&user=") + nick);
+    // Both come from the server; encoded, a "&" or "#" in them can't add to or cut the address.
+    emit browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") + URLEncode(SessionId) +
+                          QStringLiteral("&user=") + URLEncode(nick));
 }

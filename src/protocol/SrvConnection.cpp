@@ -206,7 +206,7 @@ void Srv::WinSockClose()
 
 void Srv::UpdateLagMeter(const QString &code)
 {
-    if (LastSentCode.size() < 2 || LastSentCode.left(2) != code)
+    if (code.size() < 2 || !LastSentCode.startsWith(code))
         return;
     const qint64 seconds = (TickCount::now() - m_lastSentCodeTick) / 1000;
     emit panelText(2, QString::number(seconds) + QStringLiteral(" s Lag"));

@@ -38,10 +38,10 @@ void Srv::Senddata(const QString &msg)
 void Srv::enqueue(const QString &raw, bool floodHold)
 {
     const QString msg = withoutLineBreaks(raw);
-    LastSentLetter = msg.left(1);
-    LastSentCode = msg.left(2) + TimerText();
-    m_lastSentCodeTick = TickCount::now();
     const QString head = msg.left(2);
+    LastSentLetter = msg.left(1);
+    LastSentCode = head + TimerText();
+    m_lastSentCodeTick = TickCount::now();
     if (LoggedIn) {
         if (LastSentLetter != u's') {
             LastActivity = TimerText();

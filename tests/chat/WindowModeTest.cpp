@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -134,6 +135,16 @@ TEST_F(WindowModeTest, PaintTextShowsTheAmpersand)
     EXPECT_TRUE(ink);
 
     EXPECT_EQ(EscapeAmpersand(QStringLiteral("Tom & Jerry&&")), QStringLiteral("Tom && Jerry&&&&"));
+}
+
+TEST_F(WindowModeTest, WindowTitleShowsModifiedMarkAsText)
+{
+    QWidget window;
+    window.setWindowTitle(EscapeWindowTitle(QStringLiteral("#a[*]b")));
+    window.setWindowModified(true);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("#a[*]b"));
 }
 
 TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)

@@ -162,4 +162,11 @@ TEST_F(CommandsTest, PagesAndWindowsAreAskedForBySignal)
     ASSERT_EQ(browser.size(), 1);
     EXPECT_EQ(browser.at(0).at(0).toString(),
               kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S1&user=Anna"));
+
+    // A nick or session id cannot add parameters to the address or cut it short.
+    srv().SessionId = QStringLiteral("S#1");
+    srv().SendMail(QStringLiteral("a&b=c"));
+    ASSERT_EQ(browser.size(), 2);
+    EXPECT_EQ(browser.at(1).at(0).toString(),
+              kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S%231&user=a%26b%3Dc"));
 }
