@@ -185,11 +185,11 @@ void mDialog::NeueWerte()
 {
     m_view->REFRESHit(QString(), -1, QString(), false);
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
+    if (!p)
         return;
-    const aOptionen &o = p->options();
-    const aOptionen::StyleLine &style = o.Style[kInputStyle];
-    const aOptionen::ViewFont &view = o.ViewLayout[kInputLayout];
+    const DesignTables &design = p->tables().Design;
+    const TextStyleRecord &style = design.TextStyle[kInputStyle];
+    const ViewLayoutRecord &view = design.ViewLayout[kInputLayout];
     QFont font = m_input->font();
     if (!view.FontName.isEmpty())
         font.setFamily(view.FontName);
@@ -201,11 +201,10 @@ void mDialog::NeueWerte()
     m_input->setFont(font);
     // System colours keep the palette's own.
     QPalette palette = m_input->palette();
-    const qint32 back = o.LayfrmBackColor[kInputLayout];
-    if (!IsSystemColour(back))
-        palette.setColor(QPalette::Base, ColourFromLong(back));
-    if (!IsSystemColour(style.ForeColor))
-        palette.setColor(QPalette::Text, ColourFromLong(style.ForeColor));
+    if (!IsSystemColour(view.BackColor))
+        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
+    if (!IsSystemColour(style.Colour))
+        palette.setColor(QPalette::Text, ColourFromLong(style.Colour));
     m_input->setPalette(palette);
 }
 
