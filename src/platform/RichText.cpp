@@ -680,6 +680,9 @@ void RichText::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_selecting = false;
         m_pressed = false;
+        // A mouse selection is also the primary selection, as in every text view on X11.
+        if (hasSelection())
+            QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
     }
     emit mouseReleased(event->button(), point);
     if (click)
