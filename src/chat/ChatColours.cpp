@@ -1,5 +1,10 @@
 #include "chat/ChatColours.h"
 
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+
+#include <QWidget>
+
 bool IsSystemColour(qint64 value)
 {
     return value < 0 || value > 0xFFFFFF;
@@ -25,4 +30,31 @@ QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour)
         }
     }
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void ApplyInputLook(QWidget *input, int layout, int style)
+{
+    Program *p = Program::current();
+    if (!p || !p->hasOptions())
+        return;
+    const aOptionen &o = p->options();
+    const aOptionen::StyleLine &line = o.Style[size_t(style)];
+    const aOptionen::ViewFont &view = o.ViewLayout[size_t(layout)];
+    QFont font = input->font();
+    if (!view.FontName.isEmpty())
+        font.setFamily(view.FontName);
+    if (view.FontSize > 0)
+        font.setPointSize(view.FontSize);
+    font.setBold(line.Bold);
+    font.setItalic(line.Italic);
+    font.setUnderline(line.Underline);
+    input->setFont(font);
+    // System colours keep the palette's own.
+    QPalette palette = input->palette();
+    const qint32 back = o.LayfrmBackColor[size_t(layout)];
+    if (!IsSystemColour(back))
+        palette.setColor(QPalette::Base, ColourFromLong(back));
+    if (!IsSystemColour(line.ForeColor))
+        palette.setColor(QPalette::Text, ColourFromLong(line.ForeColor));
+    input->setPalette(palette);
 }

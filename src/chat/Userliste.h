@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VexHooker.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -171,8 +173,7 @@ private:
     int m_visibleRows = 0;
     int m_backStyle = 1;
     qint32 m_backFarbe = 0;
-    bool m_wheelOn = true;
-    int m_wheelRest = 0;
+    VexHooker m_wheel;
     // Mouse and key selection state.
     int m_anchorRow = 0;
     int m_currentRow = 0;

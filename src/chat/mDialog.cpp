@@ -184,29 +184,7 @@ void mDialog::GetCanvas(const QString &text, int colour)
 void mDialog::NeueWerte()
 {
     m_view->REFRESHit(QString(), -1, QString(), false);
-    Program *p = Program::current();
-    if (!p || !p->hasOptions())
-        return;
-    const aOptionen &o = p->options();
-    const aOptionen::StyleLine &style = o.Style[kInputStyle];
-    const aOptionen::ViewFont &view = o.ViewLayout[kInputLayout];
-    QFont font = m_input->font();
-    if (!view.FontName.isEmpty())
-        font.setFamily(view.FontName);
-    if (view.FontSize > 0)
-        font.setPointSize(view.FontSize);
-    font.setBold(style.Bold);
-    font.setItalic(style.Italic);
-    font.setUnderline(style.Underline);
-    m_input->setFont(font);
-    // System colours keep the palette's own.
-    QPalette palette = m_input->palette();
-    const qint32 back = o.LayfrmBackColor[kInputLayout];
-    if (!IsSystemColour(back))
-        palette.setColor(QPalette::Base, ColourFromLong(back));
-    if (!IsSystemColour(style.ForeColor))
-        palette.setColor(QPalette::Text, ColourFromLong(style.ForeColor));
-    m_input->setPalette(palette);
+    ApplyInputLook(m_input, kInputLayout, kInputStyle);
 }
 
 void mDialog::FormResize(int mode)

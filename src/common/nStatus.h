@@ -58,8 +58,6 @@ public:
         // The media player's current title, and its next title ("np", "play").
         std::function<QString()> WinampTitle;
         std::function<QString()> WinampPlay;
-        // Hides the categories of the "#"-list in the channel-list window ("reset").
-        std::function<void(const QString &hiddenCategories)> ChannelListReSet;
         // The channel name of channel slot 0..8 ("pow").
         std::function<QString(int slot)> ChannelSlotName;
     };
