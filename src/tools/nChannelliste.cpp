@@ -48,6 +48,13 @@ const QString kSortKeyS = QStringLiteral("SortKeyS");
 const QString kSortOrderS = QStringLiteral("SortOrderS");
 const QString kOptionen = QStringLiteral("Optionen");
 
+// A join from the window; an empty name asks the server for nothing.
+void joinNamed(const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        JoinChannelWin(name);
+}
+
 int tw(int pixels)
 {
     return pixels * kTwipsPerPixel;
@@ -112,14 +119,13 @@ nChannelliste::nChannelliste(QWidget *parent)
     connect(m_list, &::Channelliste::ChannelSelected, this,
             [this](const QString &name, const QString &topic, const QString &url, const QString &,
                    bool fetch) { ChannelSelected(name, topic, url, fetch); });
-    connect(m_list, &::Channelliste::ChannelActivated, this,
-            [](const QString &name) { JoinChannelWin(name); });
+    connect(m_list, &::Channelliste::ChannelActivated, this, &joinNamed);
     connect(m_list, &::Channelliste::SortChanged, this, [this] { SortChanged(); });
     connect(m_list, &::Channelliste::popupRequested, this, [](const QPoint &pos) {
         if (QMenu *menu = ChannelListPopup())
             menu->popup(pos);
     });
-    connect(m_join, &QPushButton::clicked, this, [this] { JoinChannelWin(m_name->currentText()); });
+    connect(m_join, &QPushButton::clicked, this, [this] { joinNamed(m_name->currentText()); });
     connect(m_operator, &QPushButton::clicked, this, &nChannelliste::Operator_Click);
     connect(m_visit, &QPushButton::clicked, this, &nChannelliste::Visit_Click);
     connect(m_users, &::Userliste::activated, this, [this] { nickDoubleClick(m_users); });
@@ -352,7 +358,7 @@ bool nChannelliste::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_name->lineEdit() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            JoinChannelWin(m_name->currentText());
+            joinNamed(m_name->currentText());
             return true;
         }
     }
@@ -427,7 +433,7 @@ public:
         QAction *refresh = addAction(QStringLiteral("Refresh"));
         connect(join, &QAction::triggered, this, [] {
             if (nChannelliste *window = ChannelListWindow())
-                JoinChannelWin(window->Channelname()->currentText());
+                joinNamed(window->Channelname()->currentText());
         });
         connect(m_invert, &QAction::triggered, this, [this](bool on) { chanIVModus(on); });
         connect(refresh, &QAction::triggered, this, [] { program().srv().GetChannelList(); });
