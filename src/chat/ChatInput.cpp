@@ -1,5 +1,6 @@
 #include "chat/ChatInput.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ShortTexte.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
@@ -8,6 +9,7 @@
 #include "common/TextServices.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/aOptionen.h"
 #include "protocol/Srv.h"
 
 #include <QKeyEvent>
@@ -93,6 +95,11 @@ void ChatInput::clearHistory()
 void ChatInput::IsKorrektur()
 {
     paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+}
+
+void ChatInput::ApplyDesign(int layout, int style)
+{
+    ApplyInputLook(m_input, layout, style);
 }
 
 void ChatInput::ShowScrollState(bool following)
