@@ -1,7 +1,6 @@
 #include "chat/ChatColours.h"
 
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 
 #include <QWidget>
 
@@ -35,11 +34,11 @@ QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour)
 void ApplyInputLook(QWidget *input, int layout, int style)
 {
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
+    if (!p)
         return;
-    const aOptionen &o = p->options();
-    const aOptionen::StyleLine &line = o.Style[size_t(style)];
-    const aOptionen::ViewFont &view = o.ViewLayout[size_t(layout)];
+    const DesignTables &design = p->tables().Design;
+    const TextStyleRecord &line = design.TextStyle[size_t(style)];
+    const ViewLayoutRecord &view = design.ViewLayout[size_t(layout)];
     QFont font = input->font();
     if (!view.FontName.isEmpty())
         font.setFamily(view.FontName);
@@ -51,10 +50,9 @@ void ApplyInputLook(QWidget *input, int layout, int style)
     input->setFont(font);
     // System colours keep the palette's own.
     QPalette palette = input->palette();
-    const qint32 back = o.LayfrmBackColor[size_t(layout)];
-    if (!IsSystemColour(back))
-        palette.setColor(QPalette::Base, ColourFromLong(back));
-    if (!IsSystemColour(line.ForeColor))
-        palette.setColor(QPalette::Text, ColourFromLong(line.ForeColor));
+    if (!IsSystemColour(view.BackColor))
+        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
+    if (!IsSystemColour(line.Colour))
+        palette.setColor(QPalette::Text, ColourFromLong(line.Colour));
     input->setPalette(palette);
 }

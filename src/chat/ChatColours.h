@@ -13,5 +13,5 @@ bool IsSystemColour(qint64 value);
 // a role of their own as `otherSystemColour`.
 QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour = QPalette::Text);
 // Gives an input box the font and background of a view layout and the colour and attributes of
-// a text style, from the current design; nothing without the options.
+// a text style, from the current design.
 void ApplyInputLook(QWidget *input, int layout, int style);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/DesignTables.h"
 #include "platform/VexHooker.h"
 
 #include <QList>
@@ -48,6 +49,8 @@ struct UserlisteLook
     bool Points = true;
     bool SingleSelect = false;
 
+    // The look of a design.
+    static UserlisteLook from(const DesignTables &design);
     // The design of a first "Standard" layout.
     static UserlisteLook standard();
 };

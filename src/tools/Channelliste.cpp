@@ -1,9 +1,9 @@
 #include "tools/Channelliste.h"
 
 #include "chat/ChatColours.h"
+#include "chat/DesignTables.h"
 #include "chat/WindowMode.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/TickCount.h"
 #include "platform/VexHooker.h"
 
@@ -400,23 +400,18 @@ std::vector<ChannelListItem> ChannelListRows(const QString &answer)
 
 ChannellisteLook ChannellisteLook::current()
 {
-    ChannellisteLook look;
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
-        return look;
-    const aOptionen &o = p->options();
-    const aOptionen::ViewFont &vf = o.ViewLayout[0];
-    // A layout saved before any design was applied has no font of its own yet.
-    look.FontName = vf.FontName.isEmpty() ? o.Style[0].FontName : vf.FontName;
-    look.FontSize = vf.FontSize > 0 ? vf.FontSize : int(std::nearbyint(o.Style[0].FontSize));
-    if (look.FontName.isEmpty())
-        look.FontName = QStringLiteral("Arial");
-    if (look.FontSize <= 0)
-        look.FontSize = 9;
-    look.Background = o.LayfrmBackColor[0];
-    look.Marked = o.MarkedBackColor;
+    const DesignTables &design = p ? p->tables().Design : StandardDesign();
+    ChannellisteLook look;
+    const ViewLayoutRecord &view = design.ViewLayout[0];
+    if (!view.FontName.isEmpty())
+        look.FontName = view.FontName;
+    if (view.FontSize > 0)
+        look.FontSize = view.FontSize;
+    look.Background = view.BackColor;
+    look.Marked = design.ViewLayout[kMarkedRowView].BackColor;
     for (size_t i = 0; i < look.Styles.size(); ++i)
-        look.Styles[i] = o.Style[i].ForeColor;
+        look.Styles[i] = design.TextStyle[i].Colour;
     return look;
 }
 

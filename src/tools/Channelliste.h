@@ -128,7 +128,7 @@ struct ChannellisteLook
     // Text styles 0..5 (row colours below 6; style 4 is the selected row's text).
     std::array<qint32, 6> Styles{0, 0, 0, 0x00808080, 0x00FFFFFF, 0};
 
-    // From the options' design tables, or the standard one without options.
+    // From the program's design tables.
     static ChannellisteLook current();
 };
 

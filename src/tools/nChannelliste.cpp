@@ -10,7 +10,6 @@
 #include "common/WebOpen.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "protocol/Srv.h"
 #include "tools/Channelliste.h"
 
