@@ -10,6 +10,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/RichText.h"
 #include "protocol/Srv.h"
 
 #include <QKeyEvent>
@@ -135,8 +136,16 @@ bool ChatInput::KeyDown(int key)
 
 bool ChatInput::filter(QObject *watched, QEvent *event)
 {
-    if (watched == m_input && event->type() == QEvent::KeyPress)
-        return KeyDown(static_cast<QKeyEvent *>(event)->key());
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The input line keeps the focus: Ctrl+C copies what is marked in the chat text unless
+        // the line itself has a selection.
+        if (key->matches(QKeySequence::Copy) && !m_input->hasSelectedText()) {
+            m_view->surface()->copy();
+            return true;
+        }
+        return KeyDown(key->key());
+    }
     if (watched == m_scroll && event->type() == QEvent::MouseButtonPress) {
         m_view->ScrollIt();
         return true;
