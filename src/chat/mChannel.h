@@ -83,9 +83,6 @@ public:
         // The ban list changed: a shown statistics window lists its node again; with fetch it
         // asks the server for a ban list it no longer has.
         std::function<void(bool fetch)> RefreshStatistics;
-        // The options' word-match list ("add", "del").
-        std::function<void(const QString &word)> AddMatch;
-        std::function<void(const QString &word)> RemoveWordString;
     };
     static Hooks &hooks();
 

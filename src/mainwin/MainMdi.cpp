@@ -56,6 +56,7 @@ MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     }
     SetupTimers();
     setupWindowMenus();
+    setupMenuBar();
     setupTaskbar();
 }
 

@@ -29,6 +29,8 @@ void aOptionen::SetStart()
     CopyGroupFont(5, 18);
     CopyGroupFont(20, 28);
     ApplyDesign();
+    SelectSoundEvent(Combo3Index);
+    FillPages();
 }
 
 void aOptionen::LoadingFile()

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -198,7 +199,7 @@ TEST_F(LoadersTest, OptionValues)
     EXPECT_FALSE(f[1]);
     EXPECT_EQ(options().OptionChecks[5], 1);
     EXPECT_EQ(options().OptionChecks[7], 0);
-    EXPECT_TRUE(main().AutokorrektChecked);
+    EXPECT_TRUE(main().Autokorrekt->isChecked());
     EXPECT_TRUE(main().TaskbarTop);
     EXPECT_EQ(main().statusBar()->font().family(), QStringLiteral("Arial Black"));
     EXPECT_EQ(tables().FAVChan[2], QStringLiteral("#Lobby"));
