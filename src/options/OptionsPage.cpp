@@ -75,6 +75,7 @@ QCheckBox *OptionsPage::optionBox(QBoxLayout *layout, int flag, const char *capt
 {
     auto *box = new QCheckBox(QString::fromUtf8(caption), this);
     layout->addWidget(box);
+    box->setProperty("optionFlag", flag);
     return bindCheck(box, o.OptionChecks[size_t(flag)]);
 }
 
