@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,8 +79,13 @@ void PageSounds::Browse()
         FileDialogs::openFile(this, {QStringLiteral("Sound wählen"), kSoundFilter, 1, current});
     if (!answer.accepted || answer.path.isEmpty())
         return;
-    o.Text1 = answer.path;
-    Text1->setText(answer.path);
+    // A file of the program folder is kept relative to it, so the folder can move.
+    QString file = answer.path;
+    const QString folder = QDir(program().folder()).absolutePath() + u'/';
+    if (file.startsWith(folder))
+        file = u'\\' + file.mid(folder.size()).replace(u'/', u'\\');
+    o.Text1 = file;
+    Text1->setText(file);
     o.SaveSound();
     TestSound();
 }

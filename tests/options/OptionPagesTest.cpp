@@ -5,12 +5,16 @@
 #include "options/OptionsPages.h"
 #include "options/aOptionen.h"
 #include "platform/Ansi.h"
+#include "platform/FileDialogs.h"
 #include "platform/Files.h"
+#include "platform/Sound.h"
 #include "tools/CommonDia.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -21,8 +25,8 @@
 
 namespace {
 
-const QStringList kSettingsFiles = {"optionen.ini", "proxy.ini", "sounds.ini", "textbase.ini", "kovs.ini",
-                                    "personals.ini"};
+const QStringList kSettingsFiles = {"optionen.ini", "proxy.ini", "sounds.ini",
+                                    "textbase.ini", "kovs.ini",  "personals.ini"};
 
 // "section/key" -> value of an ini file as it stands on disk.
 QMap<QString, QString> iniValues(const QByteArray &bytes)
@@ -70,7 +74,10 @@ protected:
         m_before = snapshot();
     }
 
-    template <class Page> Page *page(int frame) { return dynamic_cast<Page *>(options().Optionen[size_t(frame)]); }
+    template <class Page> Page *page(int frame)
+    {
+        return dynamic_cast<Page *>(options().Optionen[size_t(frame)]);
+    }
 
     QMap<QString, QByteArray> snapshot()
     {
@@ -175,37 +182,75 @@ TEST_F(OptionPagesTest, EachControlReachesItsMemberAndOkWritesExactlyItsKeys)
     const auto texts = [](aOptionen &o) { return dynamic_cast<PageButtonTexts *>(o.Optionen[4]); };
     const auto other = [](aOptionen &o) { return dynamic_cast<PageOther *>(o.Optionen[9]); };
     const std::vector<PageEdit> rows = {
-        {"log folder", 11, [&](aOptionen &o) { typeInto(other(o)->Text5, QStringLiteral("x")); },
-         [](aOptionen &o) { return o.Text5.endsWith(u'x'); }, 4,
-         {QStringLiteral("optionen.ini:optionen/autologpfad=") + QDir::homePath() + QStringLiteral("/Kovra/x")}},
-        {"use proxy", 1, [&](aOptionen &o) { click(proxy(o)->cProxy[0]); },
-         [](aOptionen &o) { return o.cProxy1 == 1; }, 5, {QStringLiteral("proxy.ini:proxy/verwenden=-1")}},
-        {"not for local", 1, [&](aOptionen &o) { click(proxy(o)->cProxy[1]); },
-         [](aOptionen &o) { return o.cProxy2 == 1; }, 5, {QStringLiteral("proxy.ini:proxy/lokalverwenden=-1")}},
-        {"proxy host", 1, [&](aOptionen &o) { typeInto(proxy(o)->txtProxyHost, QStringLiteral("socks.lan")); },
-         [](aOptionen &o) { return o.txtProxyHost == u"socks.lan"; }, 5,
+        {"log folder",
+         11,
+         [&](aOptionen &o) { typeInto(other(o)->Text5, QStringLiteral("x")); },
+         [](aOptionen &o) { return o.Text5.endsWith(u'x'); },
+         4,
+         {QStringLiteral("optionen.ini:optionen/autologpfad=") + QDir::homePath() +
+          QStringLiteral("/Kovra/x")}},
+        {"use proxy",
+         1,
+         [&](aOptionen &o) { click(proxy(o)->cProxy[0]); },
+         [](aOptionen &o) { return o.cProxy1 == 1; },
+         5,
+         {QStringLiteral("proxy.ini:proxy/verwenden=-1")}},
+        {"not for local",
+         1,
+         [&](aOptionen &o) { click(proxy(o)->cProxy[1]); },
+         [](aOptionen &o) { return o.cProxy2 == 1; },
+         5,
+         {QStringLiteral("proxy.ini:proxy/lokalverwenden=-1")}},
+        {"proxy host",
+         1,
+         [&](aOptionen &o) { typeInto(proxy(o)->txtProxyHost, QStringLiteral("socks.lan")); },
+         [](aOptionen &o) { return o.txtProxyHost == u"socks.lan"; },
+         5,
          {QStringLiteral("proxy.ini:proxy/host=socks.lan")}},
-        {"proxy port", 1, [&](aOptionen &o) { typeInto(proxy(o)->txtProxyPort, QStringLiteral("1")); },
-         [](aOptionen &o) { return o.txtProxyPort == u"10801"; }, 5,
+        {"proxy port",
+         1,
+         [&](aOptionen &o) { typeInto(proxy(o)->txtProxyPort, QStringLiteral("1")); },
+         [](aOptionen &o) { return o.txtProxyPort == u"10801"; },
+         5,
          {QStringLiteral("proxy.ini:proxy/port=10801")}},
-        {"proxy id", 1, [&](aOptionen &o) { typeInto(proxy(o)->txtProxyID, QStringLiteral("07")); },
-         [](aOptionen &o) { return o.txtProxyID == u"007"; }, 5, {QStringLiteral("proxy.ini:proxy/id=7")}},
-        {"greeting on", 4, [&](aOptionen &o) { click(messages(o)->PerCheck[0]); },
-         [](aOptionen &o) { return o.PerCheck[0] == 1; }, 3,
+        {"proxy id",
+         1,
+         [&](aOptionen &o) { typeInto(proxy(o)->txtProxyID, QStringLiteral("07")); },
+         [](aOptionen &o) { return o.txtProxyID == u"007"; },
+         5,
+         {QStringLiteral("proxy.ini:proxy/id=7")}},
+        {"greeting on",
+         4,
+         [&](aOptionen &o) { click(messages(o)->PerCheck[0]); },
+         [](aOptionen &o) { return o.PerCheck[0] == 1; },
+         3,
          {QStringLiteral("personals.ini:0/0=1Hallo zusammen!")}},
-        {"greeting text", 4,
+        {"greeting text",
+         4,
          [&](aOptionen &o) {
              messages(o)->Personals[0]->lineEdit()->selectAll();
              typeInto(messages(o)->Personals[0]->lineEdit(), QStringLiteral("Moin"));
          },
-         [](aOptionen &o) { return o.PersonalsText[0] == u"Moin"; }, 3, {QStringLiteral("personals.ini:0/0=1Moin")}},
-        {"quick text name", 5, [&](aOptionen &o) { typeInto(texts(o)->nName[6], QStringLiteral("Neu")); },
-         [](aOptionen &o) { return o.nName[6] == u"Neu"; }, 0, {QStringLiteral("kovs.ini:1/7=Neu#")}},
-        {"quick text content", 5, [&](aOptionen &o) { typeInto(texts(o)->nInhalt[6], QStringLiteral("Text")); },
-         [](aOptionen &o) { return o.nInhalt[6] == u"Text"; }, 0, {QStringLiteral("kovs.ini:1/7=Neu#Text")}},
-        {"category name", 5,
+         [](aOptionen &o) { return o.PersonalsText[0] == u"Moin"; },
+         3,
+         {QStringLiteral("personals.ini:0/0=1Moin")}},
+        {"quick text name",
+         5,
+         [&](aOptionen &o) { typeInto(texts(o)->nName[6], QStringLiteral("Neu")); },
+         [](aOptionen &o) { return o.nName[6] == u"Neu"; },
+         0,
+         {QStringLiteral("kovs.ini:1/7=Neu#")}},
+        {"quick text content",
+         5,
+         [&](aOptionen &o) { typeInto(texts(o)->nInhalt[6], QStringLiteral("Text")); },
+         [](aOptionen &o) { return o.nInhalt[6] == u"Text"; },
+         0,
+         {QStringLiteral("kovs.ini:1/7=Neu#Text")}},
+        {"category name",
+         5,
          [&](aOptionen &o) { typeInto(texts(o)->Combo2->lineEdit(), QStringLiteral("!")); },
-         [](aOptionen &o) { return o.Combo2Text.endsWith(u'!'); }, 0,
+         [](aOptionen &o) { return o.Combo2Text.endsWith(u'!'); },
+         0,
          {QStringLiteral("kovs.ini:1/0=Begrüßung!")}},
     };
     for (const PageEdit &row : rows) {
@@ -289,8 +334,8 @@ TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
     QTest::keyClick(global->Text4, Qt::Key_Return);
     ASSERT_EQ(options().List2.size(), pairs + 1);
     EXPECT_EQ(options().List2.constLast(), QStringLiteral("teh\t => \tthe"));
-    EXPECT_EQ(ReadIni(main().TextbasePfad, QStringLiteral("Autokorrektur"), QStringLiteral("Wort") +
-                                                                                 QString::number(pairs + 1)),
+    EXPECT_EQ(ReadIni(main().TextbasePfad, QStringLiteral("Autokorrektur"),
+                      QStringLiteral("Wort") + QString::number(pairs + 1)),
               QStringLiteral("teh#the"));
     EXPECT_EQ(global->List2->currentRow(), int(pairs));
     EXPECT_EQ(markedPages(), 0);
@@ -312,4 +357,180 @@ TEST_F(OptionPagesTest, TheFolderChooserWritesTheChosenFolderIntoThePage)
     EXPECT_EQ(markedPages(), 1 << 4);
     QTest::mouseClick(options().OButton[1], Qt::LeftButton);
     EXPECT_EQ(changedKeys(), QStringList{QStringLiteral("optionen.ini:optionen/autologpfad=") + chosen});
+}
+
+TEST_F(OptionPagesTest, PickingOnOtherPagesNeverDropsPendingChanges)
+{
+    auto *proxy = page<PageProxy>(1);
+    int row = 1;
+    options().SetFrame(row);
+    typeInto(proxy->txtProxyHost, QStringLiteral("socks.lan"));
+    ASSERT_TRUE(options().OButton[2]->isEnabled());
+
+    auto *sounds = page<PageSounds>(5);
+    emit sounds->Combo3->activated(3);
+    auto *texts = page<PageButtonTexts>(4);
+    emit texts->Combo1->activated(1);
+    emit texts->Combo1->activated(0);
+    emit texts->Combo2->activated(0);
+    EXPECT_TRUE(options().OButton[2]->isEnabled());
+    EXPECT_EQ(markedPages(), 1 << 5);
+    QTest::mouseClick(options().OButton[1], Qt::LeftButton);
+    EXPECT_EQ(changedKeys(), QStringList{QStringLiteral("proxy.ini:proxy/host=socks.lan")});
+}
+
+TEST_F(OptionPagesTest, QuickTextEditsSurviveSwitchingAndCategoriesMoveWhole)
+{
+    auto *texts = page<PageButtonTexts>(4);
+    int row = 5;
+    options().SetFrame(row);
+    auto &table = prog().tables().ShortTextTable;
+    ASSERT_EQ(texts->Combo2->count(), 2);
+
+    // An edit of category 1, then category 2 and the dialog kind are shown: the edit stays.
+    typeInto(texts->nName[7], QStringLiteral("Acht"));
+    emit texts->Combo2->activated(1);
+    EXPECT_EQ(texts->nName[7]->text(), table[2][8].Name1);
+    emit texts->Combo1->activated(1);
+    emit texts->Combo1->activated(0);
+    EXPECT_EQ(texts->nName[7]->text(), QStringLiteral("Acht"));
+    EXPECT_EQ(table[1][8].Name1, QStringLiteral("Acht"));
+
+    // A middle category cannot lose its name: the writer would drop the ones behind it.
+    QTest::mouseClick(texts->Add, Qt::LeftButton);
+    ASSERT_EQ(texts->Combo2->count(), 3);
+    typeInto(texts->Combo2->lineEdit(), QStringLiteral("Drei"));
+    emit texts->Combo2->activated(1);
+    texts->Combo2->lineEdit()->clear();
+    emit texts->Combo2->lineEdit()->textEdited(QString());
+    emit texts->Combo2->activated(0);
+    EXPECT_EQ(options().Combo2, (QStringList{QStringLiteral("Begrüßung"), QStringLiteral("Sonstiges"),
+                                             QStringLiteral("Drei")}));
+
+    // Removing the middle one moves every entry of the third up, the ninth and tenth too.
+    table[3][9] = {QStringLiteral("Neun"), QStringLiteral("neun"), {}, {}};
+    table[3][10] = {QStringLiteral("Zehn"), QStringLiteral("zehn"), {}, {}};
+    emit texts->Combo2->activated(1);
+    QTest::mouseClick(texts->Remove, Qt::LeftButton);
+    EXPECT_EQ(options().Combo2, (QStringList{QStringLiteral("Begrüßung"), QStringLiteral("Drei")}));
+    EXPECT_EQ(table[2][0].Name1, QStringLiteral("Drei"));
+    EXPECT_EQ(table[2][9].Name1, QStringLiteral("Neun"));
+    EXPECT_EQ(table[2][10].Content1, QStringLiteral("zehn"));
+    EXPECT_TRUE(table[3][9].Name1.isEmpty());
+    EXPECT_TRUE(table[3][0].Name1.isEmpty());
+
+    QTest::mouseClick(options().OButton[1], Qt::LeftButton);
+    main().LoadFixTexts();
+    EXPECT_EQ(options().Combo2, (QStringList{QStringLiteral("Begrüßung"), QStringLiteral("Drei")}));
+    EXPECT_EQ(table[1][8].Name1, QStringLiteral("Acht"));
+}
+
+TEST_F(OptionPagesTest, ProxyNumbersKeepDigitsAndRefuseMoreThanSixteenBits)
+{
+    auto *proxy = page<PageProxy>(1);
+    int row = 1;
+    options().SetFrame(row);
+    QLineEdit *port = proxy->txtProxyPort;
+    port->clear();
+    typeInto(port, QStringLiteral("10a80"));
+    EXPECT_EQ(port->text(), QStringLiteral("1080"));
+    // A letter typed in the middle goes, the caret stays between the same digits.
+    port->setCursorPosition(2);
+    QTest::keyClicks(port, QStringLiteral("x"));
+    EXPECT_EQ(port->text(), QStringLiteral("1080"));
+    EXPECT_EQ(port->cursorPosition(), 2);
+
+    QLabel *refusal = nullptr;
+    for (QLabel *label : proxy->findChildren<QLabel *>()) {
+        if (label->text().contains(u"65535") && !refusal)
+            refusal = label;
+    }
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_FALSE(refusal->isVisible());
+    port->setCursorPosition(4);
+    QTest::keyClicks(port, QStringLiteral("0"));
+    EXPECT_EQ(port->text(), QStringLiteral("10800"));
+    EXPECT_FALSE(refusal->isVisible());
+    QTest::keyClicks(port, QStringLiteral("0"));
+    EXPECT_TRUE(refusal->isVisible());
+
+    // The id goes to 65535 like the port; above, the stored values stay.
+    proxy->txtProxyID->clear();
+    typeInto(proxy->txtProxyID, QStringLiteral("65535"));
+    QTest::mouseClick(options().OButton[2], Qt::LeftButton);
+    EXPECT_EQ(prog().tables().Proxy.Port, 1080);
+    EXPECT_EQ(prog().tables().Proxy.ID, QStringLiteral("65535"));
+    EXPECT_EQ(changedKeys(), QStringList{QStringLiteral("proxy.ini:proxy/id=65535")});
+    port->clear();
+    typeInto(port, QStringLiteral("40000"));
+    QTest::mouseClick(options().OButton[2], Qt::LeftButton);
+    EXPECT_EQ(prog().tables().Proxy.Port, 40000);
+    main().LoadProxy();
+    EXPECT_EQ(prog().tables().Proxy.Port, 40000);
+}
+
+TEST_F(OptionPagesTest, AutocorrectWordsWithAHashAreRefused)
+{
+    auto *global = page<PageGlobal>(8);
+    int row = 10;
+    options().SetFrame(row);
+    const QStringList before = options().List2;
+    typeInto(global->Text3, QStringLiteral("a#b"));
+    typeInto(global->Text4, QStringLiteral("ab"));
+    QTest::mouseClick(global->Command4, Qt::LeftButton);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Fehler!"));
+    EXPECT_EQ(options().List2, before);
+    EXPECT_EQ(snapshot(), m_before);
+}
+
+TEST_F(OptionPagesTest, TheSoundDialogStartsAtTheCurrentFileAndOffersWaveFiles)
+{
+    auto *sounds = page<PageSounds>(5);
+    // The shipped sounds are there to try, every event still off.
+    for (int row = 0; row < options().Combo3.size(); ++row) {
+        const SoundEntry &entry = prog().tables().SoundTable[size_t(options().Combo3Events.at(row))];
+        EXPECT_FALSE(entry.Enabled);
+        if (entry.File.isEmpty())
+            continue;
+        options().SelectSoundEvent(row);
+        sounds->TestSound();
+        EXPECT_TRUE(QFileInfo(prog().sound().openedFile()).isFile()) << entry.File.toStdString();
+    }
+    options().Combo3Index = 0;
+    options().Text1 = QStringLiteral("\\sounds\\join.wav");
+    FileDialogs::Request asked;
+    FileDialogs::setHandler([&](const FileDialogs::Request &request) {
+        asked = request;
+        return FileDialogs::Answer{true, path(QStringLiteral("sounds/leave.wav")), 1};
+    });
+    sounds->Browse();
+    FileDialogs::setHandler({});
+    EXPECT_EQ(asked.fileName, path(QStringLiteral("sounds/join.wav")));
+    EXPECT_EQ(asked.filter, QStringLiteral("(*.wav) Audiodatei|*.wav"));
+    EXPECT_EQ(prog().tables().SoundTable[0].File, QStringLiteral("\\sounds\\leave.wav"));
+    EXPECT_EQ(ReadIni(main().SoundsPfad, QStringLiteral("0"), QStringLiteral("Syntax")),
+              QStringLiteral("\\sounds\\leave.wav"));
+    EXPECT_EQ(prog().sound().openedFile(), path(QStringLiteral("sounds/leave.wav")));
+}
+
+TEST_F(OptionPagesTest, TheFolderChooserMakesSafeNamesAndReportsFailures)
+{
+    CommonDia chooser(options());
+    ASSERT_TRUE(chooser.changeFolder(path(QStringLiteral("inis"))));
+    answerText(QStringLiteral("lo?gs:"));
+    chooser.Command2_Click();
+    EXPECT_TRUE(QDir(path(QStringLiteral("inis/logs"))).exists());
+    EXPECT_GE(chooser.Dir1->findItems(QStringLiteral("logs"), Qt::MatchExactly).size(), 1);
+
+    m_boxes.clear();
+    answerText(QStringLiteral("logs"));
+    chooser.Command2_Click();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, QStringLiteral("Das Verzeichnis \"logs\" konnte nicht erstellt werden."));
+
+    m_boxes.clear();
+    answerButton(BtnCancel);
+    chooser.Command2_Click();
+    EXPECT_EQ(m_boxes.size(), 1u);
 }
