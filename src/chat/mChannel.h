@@ -74,18 +74,6 @@ public:
     // The slot's channel name.
     QString channelName() const;
 
-    // What the commands and buttons call in windows that are wired in later; an unset entry is
-    // skipped.
-    struct Hooks
-    {
-        // Operator button 1: the statistics window, with this channel's node selected.
-        std::function<void(const QString &channel)> ShowStatistics;
-        // The ban list changed: a shown statistics window lists its node again; with fetch it
-        // asks the server for a ban list it no longer has.
-        std::function<void(bool fetch)> RefreshStatistics;
-    };
-    static Hooks &hooks();
-
 protected:
     void Form_Activate() override;
     void onDisconnected(bool byUser) override;
