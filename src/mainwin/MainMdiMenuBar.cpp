@@ -13,6 +13,7 @@
 #include "options/aOptionen.h"
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
+#include "tools/Matrix.h"
 #include "tools/Vormeldung.h"
 
 #include <QApplication>
@@ -246,6 +247,11 @@ void MainMdi::setupMenuBar()
         queue.show();
         queue.raise();
     });
+    connect(Chanexplore, &QAction::triggered, this, [] {
+        Matrix &explorer = program().matrix();
+        explorer.show();
+        explorer.raise();
+    });
     const auto openPage = [this](QAction *entry, const QString &address) {
         connect(entry, &QAction::triggered, this, [address] { OpenURL(address); });
     };
@@ -288,8 +294,7 @@ void MainMdi::updateWindowEntries()
     const ChatSlots::Hooks &hooks = program().chatSlots().hooks;
     GetList->setEnabled(bool(hooks.CreateChannelList));
     Reader->setEnabled(bool(hooks.CreateReader));
-    // The statistics and user information windows are not part of the program yet.
-    Chanexplore->setEnabled(false);
+    // The user information window is not part of the program yet.
     GetUserinfo->setEnabled(false);
 }
 

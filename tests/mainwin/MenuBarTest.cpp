@@ -12,6 +12,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Printer.h"
 #include "tools/Kovys.h"
+#include "tools/Matrix.h"
 #include "tools/Vormeldung.h"
 
 #include <QCheckBox>
@@ -114,7 +115,7 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
                                         {"&Browser", QKeySequence(Qt::CTRL | Qt::Key_R), false},
                                         {"&Userliste", {}, true},
                                         {"&Vormeldungs Assistent", {}, true},
-                                        {"Chann&elexplorer", {}, false},
+                                        {"Chann&elexplorer", {}, true},
                                         {"&Webkatalog", {}, true},
                                         {"&Kovra Home", {}, true},
                                         {"&Talkoria", {}, true},
@@ -189,6 +190,8 @@ TEST_F(MenuBarTest, SimpleEntriesReachTheirTargets)
     EXPECT_EQ(prog().kovys().SelectedTab(), Kovys::TabFriends);
     main().VormeldungX->trigger();
     EXPECT_TRUE(prog().vormeldung().isVisible());
+    main().Chanexplore->trigger();
+    EXPECT_TRUE(prog().matrix().isVisible());
     prog().options().hide();
     main().Optionenchan->trigger();
     EXPECT_TRUE(prog().options().isVisible());
