@@ -292,7 +292,6 @@ void MainMdi::setupMenuBar()
 void MainMdi::updateWindowEntries()
 {
     const ChatSlots::Hooks &hooks = program().chatSlots().hooks;
-    GetList->setEnabled(bool(hooks.CreateChannelList));
     Reader->setEnabled(bool(hooks.CreateReader));
     // The user information window is not part of the program yet.
     GetUserinfo->setEnabled(false);

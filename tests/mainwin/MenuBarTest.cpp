@@ -111,7 +111,7 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
     expectEntries(main().hAnzeigen, {
                                         {"&Dialoge annehmen", {}, true},
                                         {"&Module annehmen", {}, false},
-                                        {"&Channels", QKeySequence(Qt::CTRL | Qt::Key_L), false},
+                                        {"&Channels", QKeySequence(Qt::CTRL | Qt::Key_L), true},
                                         {"&Browser", QKeySequence(Qt::CTRL | Qt::Key_R), false},
                                         {"&Userliste", {}, true},
                                         {"&Vormeldungs Assistent", {}, true},
@@ -147,14 +147,11 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
                                  {"&Der Entwickler", {}, true},
                                  {"&Credits", {}, true}});
 
-    // With openers for the channel list and the reader, their entries are on.
+    // With an opener for the reader, its entry is on.
     ChatSlots::Hooks &hooks = prog().chatSlots().hooks;
-    hooks.CreateChannelList = [] { return new QWidget; };
     hooks.CreateReader = [] { return new QWidget; };
     emit main().hAnzeigen->aboutToShow();
-    EXPECT_TRUE(main().GetList->isEnabled());
     EXPECT_TRUE(main().Reader->isEnabled());
-    hooks.CreateChannelList = nullptr;
     hooks.CreateReader = nullptr;
 }
 
@@ -180,7 +177,6 @@ TEST_F(MenuBarTest, FileCommandsFollowTheKindOfTheActiveWindow)
 
 TEST_F(MenuBarTest, SimpleEntriesReachTheirTargets)
 {
-    main().GetList->setEnabled(true);
     main().GetList->trigger();
     EXPECT_EQ(sent(), QStringList{QStringLiteral("sd1")});
 
