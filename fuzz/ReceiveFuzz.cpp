@@ -1,51 +1,23 @@
 // Feeds arbitrary bytes, cut into arbitrary chunks, through the client's receive path: line
 // framing, the SOCKS4 reply check, the split into fields and the dispatch to every handler.
 
+#include "FuzzProgram.h"
+
 #include "common/nStatus.h"
-#include "mainwin/Program.h"
 #include "protocol/InData.h"
 #include "protocol/LineFraming.h"
 #include "protocol/Srv.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
-struct Harness
+Program &harness()
 {
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Program> program;
-};
-
-// The temporary program folder, removed at exit.
-std::string g_folder;
-
-Harness &harness()
-{
-    // Never destroyed: at exit Qt's own statics are gone before ours, and windows cannot be torn
-    // down after them. Only the temporary folder goes.
-    static Harness &h = *[] {
-        auto *s = new Harness;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_receive";
-        static char *argv[] = {name, nullptr};
-        s->app = std::make_unique<QApplication>(argc, argv);
-        s->dir = std::make_unique<QTemporaryDir>();
-        const QString folder = s->dir->filePath(QStringLiteral("kovra"));
-        Program::seedFolder(folder);
-        s->program = std::make_unique<Program>(folder, s->dir->filePath(QStringLiteral("registry.ini")));
-        s->program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
-        nStatus &console = s->program->console();
+    static Program &p = []() -> Program & {
+        Program &program = fuzzProgram("fuzz_receive");
+        nStatus &console = program.console();
         console.MConsole = true;
         console.CommandInTask = true;
         // No handler may ever see a line break inside its arguments: the LF ends every line.
@@ -56,12 +28,9 @@ Harness &harness()
                     __builtin_trap();
             }
         });
-        s->dir->setAutoRemove(false);
-        g_folder = s->dir->path().toStdString();
-        std::atexit([] { std::filesystem::remove_all(g_folder); });
-        return s;
+        return program;
     }();
-    return h;
+    return p;
 }
 
 // Chunk lengths from a small generator seeded by the input, so one input always splits alike.
@@ -75,8 +44,7 @@ std::size_t nextChunk(std::uint32_t &state, std::size_t left)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    Harness &h = harness();
-    Srv &srv = h.program->srv();
+    Srv &srv = harness().srv();
     if (size == 0)
         return 0;
     // Each input starts from a fresh connection's state.

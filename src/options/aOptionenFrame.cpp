@@ -63,7 +63,7 @@ void aOptionen::buildFrame()
     m_pages = new QStackedWidget(this);
     Optionen[0] = buildLoginPage();
     for (int frame = 1; frame < kFrameCount; ++frame)
-        Optionen[frame] = buildPlaceholderPage(frame);
+        Optionen[frame] = frame == kScriptFrame ? buildScriptPage() : buildPlaceholderPage(frame);
     for (QWidget *page : Optionen)
         m_pages->addWidget(page);
 
