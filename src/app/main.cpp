@@ -1,5 +1,6 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/aOptionen.h"
 
 #include <QApplication>
 
@@ -22,5 +23,10 @@ int main(int argc, char *argv[])
     if (!main.MDIForm_Load())
         return 1;
     main.show();
+    // The login dialog was shown while the frame was still hidden: bring it back above the frame.
+    if (program.hasOptions() && program.options().isVisible()) {
+        program.options().raise();
+        program.options().activateWindow();
+    }
     return app.exec();
 }

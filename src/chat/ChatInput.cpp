@@ -1,5 +1,6 @@
 #include "chat/ChatInput.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ShortTexte.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
@@ -8,6 +9,7 @@
 #include "common/TextServices.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/aOptionen.h"
 #include "protocol/Srv.h"
 
 #include <QKeyEvent>
@@ -93,6 +95,33 @@ void ChatInput::clearHistory()
 void ChatInput::IsKorrektur()
 {
     paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+}
+
+void ChatInput::ApplyDesign(int layout, int style)
+{
+    Program *p = Program::current();
+    if (!p || !p->hasOptions())
+        return;
+    const aOptionen &o = p->options();
+    const aOptionen::StyleLine &line = o.Style[size_t(style)];
+    const aOptionen::ViewFont &view = o.ViewLayout[size_t(layout)];
+    QFont font = m_input->font();
+    if (!view.FontName.isEmpty())
+        font.setFamily(view.FontName);
+    if (view.FontSize > 0)
+        font.setPointSize(view.FontSize);
+    font.setBold(line.Bold);
+    font.setItalic(line.Italic);
+    font.setUnderline(line.Underline);
+    m_input->setFont(font);
+    // System colours keep the palette's own.
+    QPalette palette = m_input->palette();
+    const qint32 back = o.LayfrmBackColor[size_t(layout)];
+    if (!IsSystemColour(back))
+        palette.setColor(QPalette::Base, ColourFromLong(back));
+    if (!IsSystemColour(line.ForeColor))
+        palette.setColor(QPalette::Text, ColourFromLong(line.ForeColor));
+    m_input->setPalette(palette);
 }
 
 void ChatInput::ShowScrollState(bool following)

@@ -39,6 +39,9 @@ public:
 
     // Colours the auto-correction indicator by option 4.
     void IsKorrektur();
+    // The input line takes background, font name and size of view layout `layout` and colour,
+    // bold, italic and underline of text style `style`.
+    void ApplyDesign(int layout, int style);
     // The view follows new lines (light) or stays where the user scrolled it (dark).
     void ShowScrollState(bool following);
 

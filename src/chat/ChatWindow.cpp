@@ -3,6 +3,7 @@
 #include "chat/WindowMode.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
@@ -24,11 +25,24 @@ void ChatWindow::connectToProgram()
         connect(&p->srv(), &Srv::disconnected, this, &ChatWindow::onDisconnected);
 }
 
+QSize ChatWindow::sizeHint() const
+{
+    static constexpr QSize kWithoutFrame(600, 400);
+    static constexpr QSize kSmallest(360, 240);
+    Program *p = Program::current();
+    if (!p || !p->hasMainMdi() || !p->mainMdi().mdiArea()->isVisible())
+        return kWithoutFrame;
+    const QSize area = p->mainMdi().mdiArea()->viewport()->size();
+    if (area.isEmpty())
+        return kWithoutFrame;
+    return (area * 3 / 4).expandedTo(kSmallest).boundedTo(area);
+}
+
 QSize ChatWindow::layoutSize(int mode) const
 {
     // The frame keeps its inner size in twips.
     if (mode == 2)
-        return QSize(program().FrameInnerWidth / 15, program().FrameInnerHeight / 15);
+        return QSize(TwipsToPixels(program().FrameInnerWidth), TwipsToPixels(program().FrameInnerHeight));
     return size();
 }
 

@@ -20,6 +20,10 @@ public:
     // Gives the window's slot up (once); closing runs it.
     virtual void FormUnload() = 0;
 
+    // Three quarters of the frame's free area, so a new window opens with its text, list and
+    // input line in sight.
+    QSize sizeHint() const override;
+
 protected:
     // The window became the active one.
     virtual void Form_Activate() = 0;

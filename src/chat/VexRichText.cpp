@@ -73,16 +73,22 @@ bool optionFlag(int index)
     return p && p->tables().OptionFlags[index];
 }
 
-QStringList highlightWords()
+const QStringList &noWords()
 {
-    Program *p = prog();
-    return p ? p->options().WordMatch : QStringList();
+    static const QStringList none;
+    return none;
 }
 
-QStringList linkSuffixes()
+const QStringList &highlightWords()
 {
     Program *p = prog();
-    return p ? p->tables().LinkSuffixes : QStringList();
+    return p ? p->options().WordMatch : noWords();
+}
+
+const QStringList &linkSuffixes()
+{
+    Program *p = prog();
+    return p ? p->tables().LinkSuffixes : noWords();
 }
 
 int userColourIndex(const QString &nick)
@@ -127,14 +133,19 @@ void VexRichText::text(const QString &received, int colour)
     const QString rest = line.mid(nick.size());
 
     Program *p = prog();
-    if (p && p->hasConsole() && p->console().TimeStamp)
-        line = u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ") + line;
+    qsizetype stamp = 0;
+    if (p && p->hasConsole() && p->console().TimeStamp) {
+        const QString prefix =
+            u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ");
+        stamp = prefix.size();
+        line.prepend(prefix);
+    }
 
     if (takesLinks(colour) && !isDialogTextStyle(colour))
         WordmatchCheck(nick, rest);
 
     const bool first = m_entries.empty();
-    m_entries.push_back({line, nick, colour});
+    m_entries.push_back({line, nick, colour, stamp});
     while (m_entries.size() > size_t(kMaxLines))
         m_entries.pop_front();
     const QString stored = derive(m_entries.back(), true);
@@ -175,79 +186,98 @@ QString VexRichText::derive(const Entry &entry, bool live)
         const int linkStyle = isDialogTextStyle(colour) ? ColourDiaLink : ColourLink;
         markLinks(segs, colour, userCode, linkStyle, entry.nick, live);
         if (ViewMode == 1)
-            markHighlights(segs, colour, entry.nick, live);
+            markHighlights(segs, colour, entry.nick, entry.stamp, live);
     }
     return RichMarkup::compose(segs);
 }
 
-// Each pass rebuilds the segment list once, so a line costs time in proportion to its length
-// whatever it holds.
+// One pass over the line's words: a word can be a link only when it holds a dot or a colon (every
+// suffix does), and only such words are tested against the suffixes. The events come in the
+// order of the suffix list, then of the place in the line.
 void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int linkStyle,
                             const QString &nick, bool live)
 {
-    // Every link marker holds a dot or a colon.
-    const bool any = std::any_of(segs.cbegin(), segs.cend(), [](const Segment &s) {
-        return s.text.contains(u'.') || s.text.contains(u':');
-    });
-    if (!any)
-        return;
-    for (const QString &suffix : linkSuffixes()) {
-        const bool present = std::any_of(segs.cbegin(), segs.cend(), [&](const Segment &s) {
-            return s.code != linkStyle && s.text.contains(suffix);
-        });
-        if (suffix.isEmpty() || !present)
+    const QStringList &suffixes = linkSuffixes();
+    struct Link
+    {
+        int segment;
+        qsizetype start; // of the word, in its segment
+        qsizetype end;
+        int suffix;
+    };
+    QList<Link> found;
+    qsizetype offset = 0;
+    for (int k = 0; k < segs.size(); ++k) {
+        const QString &t = segs[k].text;
+        const qsizetype segStart = offset;
+        offset += t.size();
+        if (segs[k].code == linkStyle)
             continue;
-        QList<Segment> out;
-        out.reserve(segs.size());
-        qsizetype offset = 0;
-        for (int k = 0; k < segs.size(); ++k) {
-            const Segment &seg = segs[k];
-            const QString &t = seg.text;
-            if (seg.code == linkStyle || t.isEmpty()) {
-                out.append(seg);
-                offset += t.size();
-                continue;
+        // A link is a word with a blank in front of it, inside the segment.
+        for (qsizetype s = t.indexOf(u' '); s >= 0 && s + 1 < t.size();) {
+            qsizetype e = t.indexOf(u' ', s + 1);
+            if (e < 0)
+                e = t.size();
+            const QStringView word = QStringView(t).mid(s + 1, e - s - 1);
+            // Suffixes are found from a fixed column of the line on.
+            const qsizetype from = std::max<qsizetype>(0, kFirstLinkSearch - segStart - (s + 1));
+            if (e - (s + 1) > from && (word.contains(u'.') || word.contains(u':')) &&
+                !word.contains(QLatin1String("xx")) && !word.contains(QLatin1String(".."))) {
+                const QStringView searched = word.mid(from);
+                for (int i = 0; i < suffixes.size(); ++i) {
+                    if (!suffixes[i].isEmpty() && searched.contains(suffixes[i])) {
+                        found.append({k, s + 1, e, i});
+                        break;
+                    }
+                }
             }
-            int code = seg.code;
-            qsizetype done = 0; // start of the part not yet handed on
-            qsizetype from = std::max<qsizetype>(0, kFirstLinkSearch - offset);
-            for (;;) {
-                const qsizetype f = t.indexOf(suffix, from);
-                if (f < 0)
-                    break;
-                from = f + 1;
-                // A link is a word with blanks around it.
-                const qsizetype s = t.lastIndexOf(u' ', f);
-                if (s < done)
-                    continue;
-                qsizetype e = t.indexOf(u' ', f);
-                if (e < 0)
-                    e = t.size();
-                const QString word = t.mid(s + 1, e - s - 1);
-                if (word.contains(QLatin1String("xx")) || word.contains(QLatin1String("..")))
-                    continue;
-                if (live)
-                    emit MatrixFound(word, nick);
-                out.append({code, t.mid(done, s + 1 - done)});
-                out.append({linkStyle, word});
-                if (userCode >= 0)
-                    out.append({colour, QString()});
-                code = userCode >= 0 ? userCode : colour;
-                done = e;
-                from = e;
-            }
-            QString rest = t.mid(done);
-            // A link at the very end of the line is followed by a blank.
-            if (rest.isEmpty() && done > 0 && k == segs.size() - 1)
-                rest = QStringLiteral(" ");
-            out.append({code, rest});
-            offset += t.size();
+            s = e < t.size() ? e : -1;
         }
-        segs = std::move(out);
     }
+    if (found.isEmpty())
+        return;
+
+    if (live) {
+        QList<Link> byList = found;
+        std::stable_sort(byList.begin(), byList.end(),
+                         [](const Link &a, const Link &b) { return a.suffix < b.suffix; });
+        for (const Link &l : byList)
+            emit MatrixFound(segs[l.segment].text.mid(l.start, l.end - l.start), nick);
+    }
+
+    QList<Segment> out;
+    out.reserve(segs.size() + 3 * found.size());
+    int next = 0;
+    for (int k = 0; k < segs.size(); ++k) {
+        const QString &t = segs[k].text;
+        if (next >= found.size() || found[next].segment != k) {
+            out.append(segs[k]);
+            continue;
+        }
+        int code = segs[k].code;
+        qsizetype done = 0;
+        for (; next < found.size() && found[next].segment == k; ++next) {
+            const Link &l = found[next];
+            out.append({code, t.mid(done, l.start - done)});
+            out.append({linkStyle, t.mid(l.start, l.end - l.start)});
+            if (userCode >= 0)
+                out.append({colour, QString()});
+            code = userCode >= 0 ? userCode : colour;
+            done = l.end;
+        }
+        QString rest = t.mid(done);
+        // A link at the very end of the line is followed by a blank.
+        if (rest.isEmpty() && k == segs.size() - 1)
+            rest = QStringLiteral(" ");
+        out.append({code, rest});
+    }
+    segs = std::move(out);
 }
 
-void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString &nick, bool live)
+// The line is lower-cased once; each word is then looked for in it, segment by segment, so that
+// an occurrence never runs across a link or a word already marked.
+void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString &nick, qsizetype stamp,
+                                 bool live)
 {
     struct Word
     {
@@ -260,32 +290,39 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
     for (const QString &w : highlightWords())
         words.append({lowerInPlace(w), false});
 
+    QString line;
+    for (const Segment &seg : segs)
+        line += seg.text;
+    const QString lower = lowerInPlace(line);
+    // The client's own time stamp is no part of the text.
+    const qsizetype first = stamp + kFirstHighlightSearch;
+
     bool anyFound = false;
     bool ownFound = false;
     for (const Word &word : words) {
         // An empty word would match everywhere and nowhere.
-        if (word.text.isEmpty())
+        if (word.text.isEmpty() || lower.indexOf(word.text, first) < 0)
             continue;
         const qsizetype length = word.text.size();
         QList<Segment> out;
-        out.reserve(segs.size());
+        out.reserve(segs.size() + 3);
         qsizetype offset = 0;
         for (const Segment &seg : segs) {
             const QString &t = seg.text;
             const int code = seg.code;
-            const QString lower = lowerInPlace(t);
-            qsizetype from = std::max<qsizetype>(0, kFirstHighlightSearch - offset);
+            const QStringView low = QStringView(lower).mid(offset, t.size());
+            const qsizetype from = std::max<qsizetype>(0, first - offset);
             offset += t.size();
             // An occurrence already highlighted or inside a link stays as it is.
             if (t.isEmpty() || code == ColourWordmatch || code == ColourLink || code == ColourDiaLink) {
-                for (qsizetype f = lower.indexOf(word.text, from); word.own && live && f >= 0;
-                     f = lower.indexOf(word.text, f + 1))
+                for (qsizetype f = low.indexOf(word.text, from); word.own && live && f >= 0;
+                     f = low.indexOf(word.text, f + 1))
                     emit soundRaised(SoundWordMatch);
                 out.append(seg);
                 continue;
             }
             qsizetype done = 0;
-            for (qsizetype f = lower.indexOf(word.text, from); f >= 0; f = lower.indexOf(word.text, done)) {
+            for (qsizetype f = low.indexOf(word.text, from); f >= 0; f = low.indexOf(word.text, done)) {
                 if (word.own && live)
                     emit soundRaised(SoundWordMatch);
                 const QString w = t.mid(f, length);
@@ -558,8 +595,9 @@ void VexRichText::LinkHover(const QString &word, bool open)
 {
     if (word.isEmpty())
         return;
-    QString link = word;
-    URLCheck(link, open);
+    QString checked = word;
+    // What the check refuses is no link, whatever suffix the word holds.
+    const QString link = URLCheck(checked, open);
     for (const QString &suffix : linkSuffixes()) {
         if (suffix.isEmpty() || !link.contains(suffix))
             continue;

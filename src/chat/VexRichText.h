@@ -105,13 +105,16 @@ private:
         QString line;
         QString nick;
         int colour = 0;
+        // Length of the client's time stamp in front of the line.
+        qsizetype stamp = 0;
     };
 
     // The shown form of an entry; `live` raises the events and sounds of a new line.
     QString derive(const Entry &entry, bool live);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    const QString &nick, bool live);
-    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, bool live);
+    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, qsizetype stamp,
+                        bool live);
     void WordmatchCheck(const QString &nick, const QString &text);
     void ApplyLayout();
     QString WordAt(const QPoint &point);

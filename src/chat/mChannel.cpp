@@ -19,6 +19,7 @@
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
@@ -35,8 +36,17 @@ namespace {
 constexpr int kUserListWidth = 130;
 constexpr int kIndicatorWidth = ChatInput::kIndicatorWidth;
 constexpr int kScrollWidth = ChatInput::kScrollWidth;
-// The quick-text bar ends a little before the window's right edge (100 twips).
-constexpr int kTextsInset = 7;
+// The window's design distances, in twips: the nick list's left edge when it stands on the left
+// (else the text view's), the gap between list and view, the list's top, the gap above the
+// operator bar, and how much narrower than the window the quick-text bar is.
+constexpr int kEdgeTwips = 10;
+constexpr int kViewGapTwips = 5;
+constexpr int kListTopTwips = -20;
+constexpr int kListGapTwips = 10;
+constexpr int kTextsInsetTwips = 100;
+// The input line's design: layout record 2 and text style 19.
+constexpr int kInputLayout = 2;
+constexpr int kInputStyle = 19;
 // Quick-text clicks closer together than this are refused.
 constexpr qint64 kQuickTextPauseMs = 3000;
 const QString kQuickTextWait =
@@ -72,7 +82,8 @@ mChannel::mChannel(QWidget *parent)
              [this](const QString &line) { AllroundCommand(line, false); })
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_users->resize(kUserListWidth, 200);
+    // The operator bar below the list is as wide as the list: both columns must show.
+    m_users->resize(std::max(kUserListWidth, m_shortButton->sizeHint().width()), 200);
     m_scroll->setFixedWidth(kScrollWidth);
     m_korrektur->setFixedWidth(kIndicatorWidth);
     m_scroll->installEventFilter(this);
@@ -88,7 +99,6 @@ mChannel::mChannel(QWidget *parent)
     connectToProgram();
     if (Program *p = Program::current())
         p->mainMdi().ConnectNickPopup(this); // right clicks on nicks open the main window's nick popup
-    resize(600, 400);
 }
 
 mChannel::~mChannel()
@@ -355,6 +365,10 @@ void mChannel::NeueWerte()
 {
     m_users->REFRESHit();
     m_view->REFRESHit(QString(), -1, QString(), false);
+    m_line.ApplyDesign(kInputLayout, kInputStyle);
+    // The input line's height follows its font.
+    if (isVisible())
+        FormResize(1);
 }
 
 void mChannel::FormResize(int mode)
@@ -373,24 +387,27 @@ void mChannel::FormResize(int mode)
     const int textsHeight = m_shortTexte->sizeHint().height();
     const int barsHeight = buttons ? tabHeight + textsHeight : 0;
     const int viewHeight = h - inputHeight - barsHeight;
-    const int viewLeft = listLeft ? listWidth : 0;
+    const int listX = listLeft ? TwipsToPixels(kEdgeTwips) : w - listWidth;
+    const int viewLeft = listLeft ? listWidth + TwipsToPixels(kViewGapTwips) : TwipsToPixels(kEdgeTwips);
     if (viewHeight > 0)
         m_view->setGeometry(viewLeft, 0, w - listWidth, viewHeight);
-    const int listX = listLeft ? 0 : w - listWidth;
     const int operatorHeight = m_shortButton->sizeHint().height();
-    const int listHeight = viewHeight - operatorHeight;
+    const int listTop = TwipsToPixels(kListTopTwips);
+    const int listHeight = viewHeight - operatorHeight - TwipsToPixels(kListGapTwips);
     if (listHeight > 0)
-        m_users->setGeometry(listX, 0, listWidth, listHeight);
-    m_shortButton->setGeometry(listX, std::max(listHeight, 0), listWidth, operatorHeight);
+        m_users->setGeometry(listX, listTop, listWidth, listHeight);
+    m_shortButton->setGeometry(listX, listTop + std::max(listHeight, 0), listWidth, operatorHeight);
     const int viewBottom = std::max(viewHeight, 0);
     m_korrektur->setGeometry(0, viewBottom, kIndicatorWidth, inputHeight);
     const int inputWidth = w - kIndicatorWidth - kScrollWidth;
     m_input->setGeometry(kIndicatorWidth, viewBottom, std::max(inputWidth, 0), inputHeight);
     m_scroll->setGeometry(kIndicatorWidth + std::max(inputWidth, 0), viewBottom, kScrollWidth, inputHeight);
     if (buttons) {
+        // The tab row is a widget of its own here: the quick-text bar sits right below it.
         const int tabTop = viewBottom + inputHeight;
         m_shortWahl->setGeometry(0, tabTop, w, tabHeight);
-        m_shortTexte->setGeometry(0, tabTop + tabHeight, std::max(w - kTextsInset, 0), textsHeight);
+        m_shortTexte->setGeometry(0, tabTop + tabHeight, std::max(w - TwipsToPixels(kTextsInsetTwips), 0),
+                                  textsHeight);
     } else {
         m_shortWahl->setGeometry(0, 0, 0, tabHeight);
         m_shortTexte->setGeometry(0, 0, 0, textsHeight);

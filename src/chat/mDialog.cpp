@@ -15,6 +15,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
@@ -32,10 +33,13 @@ namespace {
 
 constexpr int kIndicatorWidth = ChatInput::kIndicatorWidth;
 constexpr int kScrollWidth = ChatInput::kScrollWidth;
-// The text view reaches this far above the window, so its top edge stays hidden.
-constexpr int kViewOverlap = 40;
-constexpr int kQuickTop = 40;
-constexpr int kQuickMargin = 50;
+// The window's design distances, in twips: the text view reaches this far above the window, so
+// its top edge stays hidden; it starts this far from the left and is this much narrower than the
+// window; the quick-text bar is inset by this much on each side.
+constexpr int kViewOverlapTwips = 40;
+constexpr int kViewLeftTwips = 10;
+constexpr int kViewInsetTwips = 15;
+constexpr int kQuickMarginTwips = 50;
 // The input line's design: layout record 4 and text style 29.
 constexpr int kInputLayout = 4;
 constexpr int kInputStyle = 29;
@@ -64,7 +68,6 @@ mDialog::mDialog(QWidget *parent)
     m_view->ViewMode = 3;
     IsKorrektur();
     connectToProgram();
-    resize(500, 300);
 }
 
 mDialog::~mDialog()
@@ -184,29 +187,10 @@ void mDialog::GetCanvas(const QString &text, int colour)
 void mDialog::NeueWerte()
 {
     m_view->REFRESHit(QString(), -1, QString(), false);
-    Program *p = Program::current();
-    if (!p || !p->hasOptions())
-        return;
-    const aOptionen &o = p->options();
-    const aOptionen::StyleLine &style = o.Style[kInputStyle];
-    const aOptionen::ViewFont &view = o.ViewLayout[kInputLayout];
-    QFont font = m_input->font();
-    if (!view.FontName.isEmpty())
-        font.setFamily(view.FontName);
-    if (view.FontSize > 0)
-        font.setPointSize(view.FontSize);
-    font.setBold(style.Bold);
-    font.setItalic(style.Italic);
-    font.setUnderline(style.Underline);
-    m_input->setFont(font);
-    // System colours keep the palette's own.
-    QPalette palette = m_input->palette();
-    const qint32 back = o.LayfrmBackColor[kInputLayout];
-    if (!IsSystemColour(back))
-        palette.setColor(QPalette::Base, ColourFromLong(back));
-    if (!IsSystemColour(style.ForeColor))
-        palette.setColor(QPalette::Text, ColourFromLong(style.ForeColor));
-    m_input->setPalette(palette);
+    m_line.ApplyDesign(kInputLayout, kInputStyle);
+    // The input line's height follows its font.
+    if (isVisible())
+        FormResize(1);
 }
 
 void mDialog::FormResize(int mode)
@@ -221,9 +205,11 @@ void mDialog::FormResize(int mode)
     const int quickHeight = m_quick->sizeHint().height();
     const int bar = buttons ? tabHeight + quickHeight : 0;
     const int inputHeight = m_input->sizeHint().height();
-    const int viewHeight = std::max(h - inputHeight - bar + kViewOverlap, 0);
-    m_view->setGeometry(0, -kViewOverlap, w, viewHeight);
-    const int inputTop = std::max(viewHeight - kViewOverlap, 0);
+    const int overlap = TwipsToPixels(kViewOverlapTwips);
+    const int viewHeight = std::max(h - inputHeight - bar + overlap, 0);
+    m_view->setGeometry(TwipsToPixels(kViewLeftTwips), -overlap, std::abs(w - TwipsToPixels(kViewInsetTwips)),
+                        viewHeight);
+    const int inputTop = std::max(viewHeight - overlap, 0);
     const int inputWidth = std::max(w - kIndicatorWidth - kScrollWidth, 0);
     m_korrektur->setGeometry(0, inputTop, kIndicatorWidth, inputHeight);
     m_input->setGeometry(kIndicatorWidth, inputTop, inputWidth, inputHeight);
@@ -232,10 +218,11 @@ void mDialog::FormResize(int mode)
     m_quick->setVisible(buttons);
     if (!buttons)
         return;
+    // The tab row is a widget of its own here: the quick-text bar sits right below it.
     const int tabTop = inputTop + inputHeight;
+    const int margin = TwipsToPixels(kQuickMarginTwips);
     m_tabs->setGeometry(0, tabTop, w, tabHeight);
-    m_quick->setGeometry(kQuickMargin, tabTop + std::min(kQuickTop, tabHeight),
-                         std::max(w - 2 * kQuickMargin, 0), quickHeight);
+    m_quick->setGeometry(margin, tabTop + tabHeight, std::max(w - 2 * margin, 0), quickHeight);
 }
 
 void mDialog::FormUnload()

@@ -4,6 +4,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Clipboard.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
@@ -343,12 +344,11 @@ void nStatus::FormResize(int mode)
     WriteIni(file, section, QStringLiteral("OptionX"), QString::number(state));
     if (state != 0)
         return;
-    constexpr int kTwipsPerPixel = 15;
     const QRect g = frame->geometry();
-    WriteIni(file, section, QStringLiteral("OptionXWidth"), QString::number(g.width() * kTwipsPerPixel));
-    WriteIni(file, section, QStringLiteral("OptionXHeight"), QString::number(g.height() * kTwipsPerPixel));
-    WriteIni(file, section, QStringLiteral("OptionXTop"), QString::number(g.top() * kTwipsPerPixel));
-    WriteIni(file, section, QStringLiteral("OptionXLeft"), QString::number(g.left() * kTwipsPerPixel));
+    WriteIni(file, section, QStringLiteral("OptionXWidth"), QString::number(PixelsToTwips(g.width())));
+    WriteIni(file, section, QStringLiteral("OptionXHeight"), QString::number(PixelsToTwips(g.height())));
+    WriteIni(file, section, QStringLiteral("OptionXTop"), QString::number(PixelsToTwips(g.top())));
+    WriteIni(file, section, QStringLiteral("OptionXLeft"), QString::number(PixelsToTwips(g.left())));
 }
 
 void nStatus::resizeEvent(QResizeEvent *event)

@@ -10,14 +10,17 @@
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "platform/SystemProbes.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -26,7 +29,7 @@ const QString kLinkSuffixes = QStringLiteral(".com,.net,.de,.vu,.edu,.org,.ch,.i
                                              "info,.htm,.php,.at,http:,ftp:,ftp.,.asp,.to,.tv,"
                                              "http://,.tk");
 
-// Status-bar panel widths, given in twips (15 to a pixel).
+// Status-bar panel widths, in twips.
 constexpr std::array<int, 3> kPanelTwips = {960, 1440, 5000};
 
 struct RequiredFile
@@ -49,6 +52,12 @@ MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     setWindowTitle(QStringLiteral("Kovra"));
     setCentralWidget(m_mdi);
     resize(960, 680);
+    // Until stored geometry says otherwise, the frame opens in the middle of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        resize(size().boundedTo(free.size()));
+        move(free.center() - rect().center());
+    }
     for (int i = 0; i < int(m_panels.size()); ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setTextFormat(Qt::PlainText);
@@ -65,6 +74,13 @@ QMdiSubWindow *MainMdi::addChild(QWidget *widget)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame places a new window at its size hint only while the frame is shown; a window
+    // added before that would open as a bare title bar.
+    const QSize area = m_mdi->viewport()->size();
+    QSize size = sub->sizeHint().expandedTo(sub->minimumSizeHint());
+    if (m_mdi->isVisible() && !area.isEmpty())
+        size = size.boundedTo(area);
+    sub->resize(size);
     return sub;
 }
 
@@ -112,9 +128,12 @@ bool MainMdi::MDIForm_Load()
     addChild(&console)->show();
 
     for (int i = 0; i < int(kPanelTwips.size()); ++i)
-        m_panels[i + 2]->setMinimumWidth(kPanelTwips[i] / 15);
+        m_panels[i + 2]->setMinimumWidth(TwipsToPixels(kPanelTwips[i]));
 
     aOptionen &options = p.options();
+    // The dialog is owned by the frame only when the frame's own window exists first; the window
+    // manager then keeps the dialog above it.
+    winId();
     options.show();
 
     LoadUsers();

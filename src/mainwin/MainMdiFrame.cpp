@@ -8,6 +8,7 @@
 #include "common/TrayAndSounds.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QEvent>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kPanelCount = 5; // panels 1..4; 0 is not used
 // "Interne Mails", the page a mail notice opens.
 constexpr int kMailBookmark = 2;
@@ -54,8 +54,8 @@ public:
     void keepInnerSize()
     {
         Program &p = program();
-        p.FrameInnerWidth = m_main->mdiArea()->width() * kTwipsPerPixel;
-        p.FrameInnerHeight = m_main->mdiArea()->height() * kTwipsPerPixel;
+        p.FrameInnerWidth = PixelsToTwips(m_main->mdiArea()->width());
+        p.FrameInnerHeight = PixelsToTwips(m_main->mdiArea()->height());
     }
 
 protected:
@@ -159,10 +159,10 @@ void MainMdi::MDIForm_Resize()
             return IniEntry{kOptionsSection, QLatin1String(key), QString::number(value)};
         };
         WriteIniEntries(OptionsPfad,
-                        {entry("OptionY", state), entry("OptionYWidth", g.width() * kTwipsPerPixel),
-                         entry("OptionYHeight", g.height() * kTwipsPerPixel),
-                         entry("OptionYTop", g.top() * kTwipsPerPixel),
-                         entry("OptionYLeft", g.left() * kTwipsPerPixel)});
+                        {entry("OptionY", state), entry("OptionYWidth", PixelsToTwips(g.width())),
+                         entry("OptionYHeight", PixelsToTwips(g.height())),
+                         entry("OptionYTop", PixelsToTwips(g.top())),
+                         entry("OptionYLeft", PixelsToTwips(g.left()))});
     }
 
     if (state == 1 && p.tables().OptionFlags[31])

@@ -7,19 +7,20 @@
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "platform/Twips.h"
 
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 // The built-in entries in front of the user's bookmarks.
 struct BuiltInBookmark
@@ -69,6 +70,19 @@ bool toInt16(const QString &text, qint16 *out)
     return true;
 }
 
+// A window stored where no screen is any more (a monitor unplugged, a hand-edited file) comes back
+// into the middle of the main screen.
+QRect onScreen(QRect g)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || QGuiApplication::screenAt(g.center()))
+        return g;
+    const QRect free = screen->availableGeometry();
+    g.setSize(g.size().boundedTo(free.size()));
+    g.moveCenter(free.center());
+    return g;
+}
+
 // Window state (0 normal, 1 minimised, 2 maximised) and, when normal, the size and position in twips.
 // Missing or unusable values leave what they would set as it is.
 void restoreWindow(QWidget *window, const IniFile &ini, const QString &prefix)
@@ -102,7 +116,7 @@ void restoreWindow(QWidget *window, const IniFile &ini, const QString &prefix)
         g.moveLeft(v);
     if (pixels("Top", &v))
         g.moveTop(v);
-    window->setGeometry(g);
+    window->setGeometry(window->isWindow() ? onScreen(g) : g);
 }
 
 } // namespace

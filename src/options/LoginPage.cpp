@@ -116,6 +116,14 @@ QWidget *aOptionen::buildLoginPage()
     layout->addStretch(1);
     layout->addWidget(notice);
 
+    // Tab walks nickname, password, server, connect; the check boxes and the delete button follow.
+    QWidget::setTabOrder(Com2[0], Com3);
+    QWidget::setTabOrder(Com3, Com2[1]);
+    QWidget::setTabOrder(Com2[1], com1[0]);
+    QWidget::setTabOrder(com1[0], Check3);
+    QWidget::setTabOrder(Check3, Check2);
+    QWidget::setTabOrder(Check2, Command8);
+
     for (QObject *box : {static_cast<QObject *>(Com2[0]), static_cast<QObject *>(Com2[0]->lineEdit()),
                          static_cast<QObject *>(Com2[1]), static_cast<QObject *>(Com3)})
         box->installEventFilter(this);
@@ -126,6 +134,15 @@ QWidget *aOptionen::buildLoginPage()
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(com1[0], &QPushButton::clicked, this, [this] { com1_0_Click(); });
     return page;
+}
+
+void aOptionen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    if (currentFrame() == 0 && Com2[0]->isEnabled())
+        Com2[0]->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void aOptionen::wireConnection()

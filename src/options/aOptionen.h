@@ -207,6 +207,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Every showing brings the dialog above the main window, the login page with the nickname box
+    // focused.
+    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "platform/RichText.h"
 
+#include "platform/Twips.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,8 +14,8 @@
 
 namespace {
 
-// Continuation lines of a wrapped chat line hang in by this much (150 twips).
-constexpr qreal kHangingIndent = 10;
+// Continuation lines of a wrapped chat line hang in by this much.
+constexpr qreal kHangingIndent = TwipsToPixels(150);
 constexpr int kPad = 2;
 // Bursts of appends are painted once per frame.
 constexpr int kFrameMs = 16;

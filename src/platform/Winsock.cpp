@@ -29,6 +29,11 @@ int errorNumber(QAbstractSocket::SocketError error)
     }
 }
 
+// Received data is taken in steps of at most this size, one per turn of the event loop: what a
+// fast server sends ahead waits in the kernel's buffer instead of the heap, and the windows paint
+// between the steps.
+constexpr qint64 kReadStep = 64 * 1024;
+
 // A closed socket may still be writing its last lines; it goes away once done, or after a while.
 constexpr int kLingerMs = 3000;
 
@@ -50,6 +55,7 @@ void Winsock::Connect(const QString &host, quint16 port)
     Close();
     m_remoteHost = host;
     m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(kReadStep);
     connect(m_socket, &QTcpSocket::connected, this, &Winsock::connected);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         if (m_socket)
@@ -121,7 +127,7 @@ bool Winsock::SendBytes(const QByteArray &bytes)
 
 QByteArray Winsock::GetData()
 {
-    return m_socket ? m_socket->readAll() : QByteArray();
+    return m_socket ? m_socket->read(kReadStep) : QByteArray();
 }
 
 void Winsock::onDisconnected()

@@ -41,7 +41,8 @@ public:
     // False when the socket is not connected (nothing is sent then).
     bool SendData(const QString &text);
     bool SendBytes(const QByteArray &bytes);
-    // All received data not read yet.
+    // Received data not read yet, at most one read step (64 KiB); the rest follows with the next
+    // data event.
     QByteArray GetData();
 
     QString RemoteHostIP() const;

@@ -3,6 +3,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
 #include "mainwin/Program.h"
+#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QTabBar>
@@ -10,9 +11,8 @@
 
 namespace {
 
-// 2580 twips wide, at least 3500 twips high.
-constexpr int kWidthPx = 172;
-constexpr int kMinHeightPx = 233;
+constexpr int kWidthTwips = 2580;
+constexpr int kMinHeightTwips = 3500;
 
 // "#³" nick "³#" entries become nicks each followed by "#".
 QString unwrapIgnoreList(QString list)
@@ -51,8 +51,10 @@ Kovys::Kovys(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(TabStrip1);
     layout->addWidget(Userliste1, 1);
-    setFixedWidth(kWidthPx);
-    setMinimumHeight(kMinHeightPx);
+    // At least the design width, and wide enough for the three tabs in this font.
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    setFixedWidth(std::max(TwipsToPixels(kWidthTwips), TabStrip1->sizeHint().width() + margins));
+    setMinimumHeight(TwipsToPixels(kMinHeightTwips));
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &Kovys::TabStrip1_Click);
     connect(Userliste1, &Userliste::activated, this, &Kovys::Userliste1_DblClick);

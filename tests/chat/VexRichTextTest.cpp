@@ -302,6 +302,25 @@ TEST_F(VexRichTextTest, TimeStampKeepsTheNickFromTheLineAsReceived)
     EXPECT_TRUE(form.match(stored().at(0)).hasMatch()) << stored().at(0).toStdString();
 }
 
+TEST_F(VexRichTextTest, HighlightsSkipTheTimeStamp)
+{
+    prog().console().TimeStamp = true;
+    // Every digit a stamp can hold; only the text's own "11" is marked.
+    QStringList digits;
+    for (int d = 0; d < 60; ++d)
+        digits.append(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+    prog().options().WordMatch = digits + QStringList{QStringLiteral(":"), QStringLiteral("[")};
+    QSignalSpy matched(view.get(), &VexRichText::WordMatched);
+    view->text(QStringLiteral("bob: 11 Uhr"), 11);
+    const QRegularExpression form(QStringLiteral("^<11>\\[\\d\\d:\\d\\d:\\d\\d\\] bob: <12>11<11> Uhr$"));
+    EXPECT_TRUE(form.match(stored().at(0)).hasMatch()) << stored().at(0).toStdString();
+    ASSERT_EQ(matched.count(), 1);
+    EXPECT_EQ(matched.at(0).at(1).toString(), QStringLiteral("11"));
+    // A rebuild keeps the stamp unmarked too.
+    view->REFRESHit(QString(), -1, QString(), false);
+    EXPECT_TRUE(form.match(stored().at(0)).hasMatch()) << stored().at(0).toStdString();
+}
+
 TEST_F(VexRichTextTest, AppendAndRebuildShowTheSame)
 {
     setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
@@ -606,6 +625,23 @@ TEST_F(VexRichTextTest, ClickOnABlockedLinkWarns)
     EXPECT_EQ(open.count(), 0);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Sicherung"));
+}
+
+TEST_F(VexRichTextTest, TheServersOwnNameIsNoLink)
+{
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // Eleven characters holding the server's name: no link, though ".de" is a suffix.
+    view->text(QStringLiteral("bob: see Talkoria.de now"), 11);
+    view->surface()->flush();
+    QWidget *surface = view->surface()->viewport();
+    QSignalSpy open(view.get(), &VexRichText::openUrlRequested);
+    const QPoint onWord = pointAfter(QStringLiteral("bob: see "));
+    QTest::mouseMove(surface, onWord);
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, onWord);
+    EXPECT_EQ(open.count(), 0);
+    EXPECT_TRUE(m_opened.isEmpty());
 }
 
 TEST_F(VexRichTextTest, ScrollHaltKeepsTheReaderInPlace)

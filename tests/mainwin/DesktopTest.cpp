@@ -1,0 +1,112 @@
+#include "support/MainLoadedFixture.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/Userliste.h"
+#include "chat/VexButton.h"
+#include "chat/VexRichText.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "tools/Kovys.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QWindow>
+
+// What a user meets on a real desktop: a shown main window, its login dialog and child windows.
+class DesktopTest : public MainLoadedFixture<>
+{
+protected:
+    void SetUp() override
+    {
+        MainLoadedFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        main().setWindowState(Qt::WindowNoState);
+        main().setGeometry(40, 40, 1000, 720);
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    }
+
+    // The part of a control the user can see inside its window.
+    static QSize visibleSize(const QWidget *control)
+    {
+        return control->visibleRegion().boundingRect().size();
+    }
+};
+
+TEST_F(DesktopTest, ChildWindowsOpenWithTheirContentInSight)
+{
+    OpenChannel(QStringLiteral("Lobby"));
+    OpenDialog(QStringLiteral("anna"), true);
+    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(dialog, nullptr);
+
+    struct Case
+    {
+        const char *kind;
+        QWidget *view;
+        QLineEdit *input;
+    };
+    for (const Case &c : {Case{"channel", channel->VexRTF(), channel->Text1()},
+                          Case{"dialog", dialog->VexRTF(), dialog->Text1()}}) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_GE(visibleSize(c.view).width(), 300);
+        EXPECT_GE(visibleSize(c.view).height(), 200);
+        EXPECT_GE(visibleSize(c.input).width(), 300);
+        EXPECT_GE(visibleSize(c.input).height(), c.input->sizeHint().height() - 2);
+    }
+    // Both columns of the operator bar below the nick list show.
+    EXPECT_GE(visibleSize(channel->ShortButton()).width(), channel->ShortButton()->sizeHint().width());
+    // The dialog's view hides no more than its edge above the window: the first line shows.
+    EXPECT_LT(-dialog->VexRTF()->y(), dialog->VexRTF()->fontMetrics().height() / 2);
+}
+
+TEST_F(DesktopTest, FriendsWindowShowsEveryTab)
+{
+    Kovys window(&main());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QTabBar *tabs = window.TabStrip1;
+    EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width());
+    EXPECT_EQ(tabs->tabRect(0).left(), 0);
+}
+
+TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
+{
+    aOptionen &dialog = options();
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_EQ(dialog.windowHandle()->transientParent(), main().windowHandle());
+
+    // Shown again (after a refused login), it comes back with the nickname box focused.
+    dialog.hide();
+    dialog.Com3->setFocus();
+    dialog.show();
+    QWidget *focused = dialog.focusWidget();
+    EXPECT_TRUE(focused == dialog.Com2[0] || focused == dialog.Com2[0]->lineEdit());
+
+    const QList<QWidget *> order{dialog.Com3, dialog.Com2[1], dialog.com1[0]};
+    for (QWidget *next : order) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(dialog.focusWidget(), next) << "after Tab: " << next->metaObject()->className();
+    }
+}
+
+TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
+{
+    options().ViewLayout[2].FontSize = 17;
+    options().Style[19].Bold = true;
+    OpenChannel(QStringLiteral("Lobby"));
+    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->Text1()->font().pointSize(), 17);
+    EXPECT_TRUE(channel->Text1()->font().bold());
+    // The taller line still shows whole.
+    EXPECT_GE(visibleSize(channel->Text1()).height(), channel->Text1()->sizeHint().height());
+}
