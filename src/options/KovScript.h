@@ -73,9 +73,10 @@ public:
 
     // ---- runtime state ----
     // Nesting depth of running triggers (a console "trigger" statement fires triggers again), the
-    // runs inside the outermost one, and whether their limit was reported.
+    // runs and statements of the outermost event, and whether their limit was reported.
     int Depth = 0;
     int NestedRuns = 0;
+    int Statements = 0;
     bool LimitReported = false;
     // A script message box is waiting to be shown or on screen.
     bool BoxOpen = false;

@@ -22,16 +22,29 @@ const QString kCommandBlocked =
     QStringLiteral("[Kovra] Sicherheitskonventionen: Ein Befehl wurde deaktiviert.");
 const QString kJoinBlocked =
     QStringLiteral("[Script] Sicherheitskonventionen: Der Join-Befehl wurde deaktiviert.");
-const QString kTooMany =
-    QStringLiteral("---Kovra-Script: Zu viele ineinander aufgerufene Trigger, der Aufruf wurde abgebrochen.");
+const QString kTooMany = QStringLiteral(
+    "---Kovra-Script: Zu viele Trigger oder Anweisungen in einem Ereignis, der Rest wurde abgebrochen.");
 const QString kBoxDropped =
     QStringLiteral("---Kovra-Script: Es ist schon eine Script-Meldung offen, diese wurde verworfen: ");
 const QString kBoxTitle = QStringLiteral("[Script]");
 
 // Triggers that fire triggers again (a console "trigger" statement) stop at this depth, and after
-// this many runs inside one event: a section of such lines fires them in every branch.
+// this many runs inside one event: a section of such lines fires them in every branch. One event
+// runs at most so many statements.
 constexpr int kMaxDepth = 8;
-constexpr int kMaxNestedRuns = 64;
+constexpr int kMaxNestedRuns = 32;
+constexpr int kMaxStatements = 500;
+
+// Counts a run or a statement of the current event; false, reported once, when over its limit.
+bool withinLimits(KovScript &script, bool overLimit)
+{
+    if (!overLimit)
+        return true;
+    if (!script.LimitReported)
+        GetCanvas(kTooMany);
+    script.LimitReported = true;
+    return false;
+}
 
 const QLatin1String kPlaceholders[3] = {QLatin1String("/aktiv"), QLatin1String("/passiv"),
                                         QLatin1String("/channel")};
@@ -232,14 +245,11 @@ void RunTriggers(int kind, const QString &channel, const QString &aktiv, const Q
         script.Observer(kind, channel, aktiv, passiv, windowIndex);
     if (script.Depth == 0) {
         script.NestedRuns = 0;
+        script.Statements = 0;
         script.LimitReported = false;
     }
-    if (script.Depth >= kMaxDepth || ++script.NestedRuns > kMaxNestedRuns) {
-        if (!script.LimitReported)
-            GetCanvas(kTooMany);
-        script.LimitReported = true;
+    if (!withinLimits(script, script.Depth >= kMaxDepth || ++script.NestedRuns > kMaxNestedRuns))
         return;
-    }
     const DepthGuard depth(script);
     const TriggerBlock &block = script.Table[size_t(kind)];
     if (kind == TriggerLogin) {
@@ -333,6 +343,9 @@ void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptV
             argument.chop(1);
         argument = fillPlaceholders(argument, values);
         if (gated(kind, windowIndex))
+            return;
+        KovScript &state = program().kovScript();
+        if (!withinLimits(state, ++state.Statements > kMaxStatements))
             return;
         if (!runStatement(verb, argument, windowIndex, kind))
             return;

@@ -238,12 +238,18 @@ TEST_F(ScriptRuntimeTest, TriggersFiringTriggersStopAtADepth)
     EXPECT_EQ(lines.filter(QStringLiteral("[Script] trigger trigger a,b,c")).size(), 8);
     EXPECT_EQ(prog().kovScript().Depth, 0);
 
-    // Three such lines would fire 3^8 triggers; one event runs at most 64, of three lines each.
+    // Three such lines would fire 3^8 triggers; one event runs at most 32, of three lines each.
     compile("[trigger]\nconsole trigger trigger a\nconsole trigger trigger b\nconsole trigger trigger c\n");
     RunTriggers(TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), -1);
     const QStringList branches = newConsoleLines();
     EXPECT_EQ(branches.filter(QStringLiteral("---Kovra-Script")).size(), 1);
-    EXPECT_EQ(branches.filter(QStringLiteral("[Script] trigger trigger")).size(), 3 * 64);
+    EXPECT_EQ(branches.filter(QStringLiteral("[Script] trigger trigger")).size(), 3 * 32);
+    // One flat line with too many statements stops too.
+    compile(QByteArray("[trigger]\n" + QByteArray("cout x\"; ").repeated(600) + '\n').constData());
+    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    const QStringList flat = newConsoleLines();
+    EXPECT_EQ(flat.size(), 501);
+    EXPECT_TRUE(flat.constLast().startsWith(QStringLiteral("---Kovra-Script")));
     // The next event has its own allowance.
     compile("[trigger]\ncout wieder\n");
     RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
