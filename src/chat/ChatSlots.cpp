@@ -6,6 +6,7 @@
 #include "chat/mDialog.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
+#include "common/RemoteServices.h"
 #include "common/Settings.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
@@ -13,6 +14,7 @@
 #include "mainwin/Program.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -170,6 +172,7 @@ void OpenChannel(const QString &name)
     window->NeueWerte();
     window->SetNewAreas();
     AddRecentChannel(name);
+    p.matrix().AddChannel(name);
 }
 
 void OpenDialog(QString &nick, bool activate)
@@ -375,8 +378,5 @@ void FillRecentChannels()
 
 QString WinampPlayLine()
 {
-    Program &p = program();
-    const bool player = p.hasConsole() && p.console().hooks.WinampPlay;
-    return QStringLiteral("(Winamp) Play: ") +
-           (player ? p.console().hooks.WinampPlay() : QStringLiteral("Winamp ist nicht aktiv"));
+    return QStringLiteral("(Winamp) Play: ") + WinampPlay();
 }

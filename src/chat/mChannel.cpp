@@ -21,6 +21,7 @@
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -241,8 +242,7 @@ void mChannel::OperatorAction(int index)
             srv.Kickban(nick, channel);
             break;
         case 1:
-            if (hooks().ShowStatistics)
-                hooks().ShowStatistics(channel);
+            program().matrix().ShowChannel(channel);
             break;
         case 2:
             srv.MuteUser(nick, channel);
@@ -425,6 +425,8 @@ void mChannel::FormUnload()
     if (!p || ChannelIndex < 0 || ChannelIndex >= kChannelSlotCount)
         return;
     ChatSlot &slot = p->chatSlots().ChannelSlot[size_t(ChannelIndex)];
+    if (p->hasMatrix())
+        p->matrix().RemoveChannel(slot.Name);
     SetActiveAntiFlicker();
     if (p->hasSrv())
         p->srv().LeaveChannel(slot.Name);

@@ -3,6 +3,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
+#include "common/RemoteServices.h"
 #include "common/TextServices.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
@@ -55,14 +56,6 @@ QString randomText()
 QString versionText()
 {
     return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
-}
-
-QString playerTitle()
-{
-    Program &p = program();
-    if (!p.hasConsole() || !p.console().hooks.WinampTitle)
-        return QString();
-    return p.console().hooks.WinampTitle();
 }
 
 QString localIp()
@@ -149,7 +142,7 @@ QString ReplaceMacros(const QString &text, int slot, int)
         p.hasSrv() ? QString::number(p.srv().ClientShare) : QString(),
         p.hasSrv() ? QString::number(p.srv().StatusValue) : QString(),
         marked,
-        playerTitle(),
+        WinampTitle(),
         localIp(),
         localHost(),
         now + QStringLiteral(" - ") + date,
@@ -169,7 +162,7 @@ QString ReplaceMacrosDia(const QString &text, int slot)
         randomText(),
         versionText(),
         known ? program().chatSlots().DialogSlot[size_t(slot)].Name : QString(),
-        playerTitle(),
+        WinampTitle(),
         localIp(),
         localHost(),
         now + QStringLiteral(" - ") + date,

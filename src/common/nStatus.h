@@ -46,14 +46,11 @@ public:
     static constexpr int kTextLimit = 32000;
 
     // What the console commands call in units that are wired in later; an unset entry is
-    // skipped, and the media-player entries answer as with no player running.
+    // skipped.
     struct Hooks
     {
         // Opens an address, web or mail ("help").
         std::function<void(const QString &address)> OpenURL;
-        // The media player's current title, and its next title ("np", "play").
-        std::function<QString()> WinampTitle;
-        std::function<QString()> WinampPlay;
         // Hides the categories of the "#"-list in the channel-list window ("reset").
         std::function<void(const QString &hiddenCategories)> ChannelListReSet;
         // The channel name of channel slot 0..8 ("pow").

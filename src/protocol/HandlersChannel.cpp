@@ -15,10 +15,19 @@
 #include "options/ScriptRuntime.h"
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QStringList>
 
 namespace {
+
+// A shown channel explorer lists its view again after a ban list changed.
+void refreshExplorer(bool fetch)
+{
+    Program &p = program();
+    if (p.hasMatrix() && p.matrix().isVisible())
+        p.matrix().ReFRESHitNOW(fetch);
+}
 
 // A channel event reaches the window of its channel; nullptr drops the event.
 struct Target
@@ -73,25 +82,26 @@ const QString kOpFinds = QStringLiteral("%User%#%Operator%#%Raum%#%Time%#");
 void HandleJoinRefused(const QString &channel, qint64 reason)
 {
     const QString finds = QStringLiteral("%raum%#%Time%#");
+    Srv &srv = program().srv();
+    const auto refused = [&](const QString &text) {
+        srv.MsgBoxLater(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
+                        fillTemplate(text, finds, {channel, timeText()}));
+    };
     switch (reason) {
     case 1:
     case 3:
-        MsgBoxY(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
-                fillTemplate(QStringLiteral("Der Zutritt zu %raum% wurde dir verweigert. %Time%"), finds,
-                             {channel, timeText()}));
+        refused(QStringLiteral("Der Zutritt zu %raum% wurde dir verweigert. %Time%"));
         break;
     case 2:
-        MsgBoxY(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
-                fillTemplate(QStringLiteral("%raum% ist voll. Versuch es später nochmal. %Time%"), finds,
-                             {channel, timeText()}));
+        refused(QStringLiteral("%raum% ist voll. Versuch es später nochmal. %Time%"));
         break;
-    case 4: {
-        const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
-                                         QStringLiteral("Kennwort:"));
-        if (answer.accepted && !answer.text.isEmpty())
-            JoinChannelWithPassword(channel, answer.text);
+    case 4:
+        srv.MsgBoxLater(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
+                        QStringLiteral("Kennwort:"), [channel](const MsgResult &answer) {
+                            if (answer.accepted && !answer.text.isEmpty())
+                                JoinChannelWithPassword(channel, answer.text);
+                        });
         break;
-    }
     default:
         break;
     }
@@ -328,8 +338,8 @@ void HandleDeban(const QString &channel, const QString &target, const QString &o
         t.window->GetCanvas(
             fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
             ColourKick);
-        if (mChannel::hooks().RefreshStatistics)
-            mChannel::hooks().RefreshStatistics(true);
+        // The explorer asks for the list again if it shows it.
+        refreshExplorer(true);
         return;
     }
     t.window->GetCanvas(
@@ -343,8 +353,8 @@ void HandleBanList(const QString &channel, const QString &list)
     if (!t)
         return;
     t.slot->BanList = list;
-    if (!list.isEmpty() && mChannel::hooks().RefreshStatistics)
-        mChannel::hooks().RefreshStatistics(false);
+    if (!list.isEmpty())
+        refreshExplorer(false);
 }
 
 // cV<channel>#<nick>#<operator>

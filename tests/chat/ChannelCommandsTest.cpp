@@ -59,7 +59,7 @@ TEST_F(ChannelCommandsTest, EachCommandSendsItsLine)
         {"/sk anna", {"ukanna"}},
         {"/sb anna", {"ubanna", "ukanna"}},
         {"/sm anna", {"umanna"}},
-        {"/dnsprint kein.name", {"csLobby#(DNS): "}},
+        {"/dnsprint kein.name", {}}, // no address: reported on the console, nothing sent
         {"/s 2", {}},
         {"/p a0", {}},
         {"/wort und mehr", {"csLobby#/wort und mehr"}},
@@ -105,6 +105,7 @@ TEST_F(ChannelCommandsTest, ClosedRoomPasswordNeverGoesOutAsChatText)
     prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen")};
     answerText(QStringLiteral("geheim"));
     receive(QStringLiteral("cXKeller#4\n"));
+    showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(sentLines(),
               (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));

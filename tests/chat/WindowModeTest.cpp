@@ -7,6 +7,7 @@
 #include "platform/Winsock.h"
 #include "protocol/Srv.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -175,6 +176,9 @@ TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
 {
     answerButton(BtnNo);
     prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    // The offer comes after the sender has returned.
+    EXPECT_TRUE(m_boxes.empty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
     EXPECT_EQ(prog().srv().socket().State(), int(Winsock::sckClosed));
@@ -182,6 +186,7 @@ TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
     // Right after a connection ended no offer is made.
     prog().srv().Ende();
     prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
