@@ -1,45 +1,26 @@
+// The program a fuzz target drives: one QApplication and one Program in a temporary program
+// folder, made on the first input and kept for the whole run.
 #pragma once
 
-// The program object a fuzz target runs against: one for the whole run, over a temporary program
-// folder seeded from the shipped defaults, boxes answered with OK.
+#include <QString>
 
-#include "mainwin/Program.h"
+class Program;
+class mChannel;
+class mDialog;
 
-#include <QApplication>
-#include <QTemporaryDir>
+enum class FuzzStart {
+    Bare,     // the program object only, no window loaded
+    Loaded,   // the main window loaded as at start-up
+    LoggedIn, // loaded, and logged in as "Tester"
+};
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+Program &fuzzProgram(const char *name, FuzzStart start);
 
-inline Program &fuzzProgram(const char *targetName)
-{
-    struct Harness
-    {
-        std::unique_ptr<QApplication> app;
-        std::unique_ptr<QTemporaryDir> dir;
-        std::unique_ptr<Program> program;
-    };
-    static std::string folderToRemove;
-    // Never destroyed: at exit Qt's own statics are gone before ours, and windows cannot be torn
-    // down after them. Only the temporary folder goes.
-    static Harness &h = *[targetName] {
-        auto *s = new Harness;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static std::string name = targetName;
-        static char *argv[] = {name.data(), nullptr};
-        s->app = std::make_unique<QApplication>(argc, argv);
-        s->dir = std::make_unique<QTemporaryDir>();
-        const QString folder = s->dir->filePath(QStringLiteral("kovra"));
-        Program::seedFolder(folder);
-        s->program = std::make_unique<Program>(folder, s->dir->filePath(QStringLiteral("registry.ini")));
-        s->program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
-        s->dir->setAutoRemove(false);
-        folderToRemove = s->dir->path().toStdString();
-        std::atexit([] { std::filesystem::remove_all(folderToRemove); });
-        return s;
-    }();
-    return *h.program;
-}
+// The channel "Lobby" (with "anna" and "bert" in it) and the dialog with "anna", opened again
+// whenever an input has closed them.
+mChannel *fuzzLobby();
+mDialog *fuzzDialog();
+
+// Typed commands the harnesses leave out: they wait on a name look-up, end the program or
+// connect somewhere.
+bool fuzzSkipsCommand(const QString &line);

@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes, cut into arbitrary chunks, through the client's receive path: line
 // framing, the SOCKS4 reply check, the split into fields and the dispatch to every handler.
 
+#include "FuzzChunks.h"
 #include "FuzzProgram.h"
 
 #include "common/nStatus.h"
+#include "mainwin/Program.h"
 #include "protocol/InData.h"
 #include "protocol/LineFraming.h"
 #include "protocol/Srv.h"
@@ -16,7 +18,7 @@ namespace {
 Program &harness()
 {
     static Program &p = []() -> Program & {
-        Program &program = fuzzProgram("fuzz_receive");
+        Program &program = fuzzProgram("fuzz_receive", FuzzStart::Bare);
         nStatus &console = program.console();
         console.MConsole = true;
         console.CommandInTask = true;
@@ -31,13 +33,6 @@ Program &harness()
         return program;
     }();
     return p;
-}
-
-// Chunk lengths from a small generator seeded by the input, so one input always splits alike.
-std::size_t nextChunk(std::uint32_t &state, std::size_t left)
-{
-    state = state * 1103515245u + 12345u;
-    return std::min<std::size_t>(left, 1 + (state >> 16) % 97);
 }
 
 } // namespace
@@ -69,15 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (data[0] & 8)
         framing.expectProxyReply();
 
-    std::uint32_t state = data[0];
-    std::size_t at = 1;
-    while (at < size) {
-        const std::size_t n = nextChunk(state, size - at);
-        const QByteArray chunk(reinterpret_cast<const char *>(data + at), qsizetype(n));
+    forEachChunk(data, size, [&](const QByteArray &chunk) {
         srv.receiveData(chunk);
         framing.feed(chunk);
-        at += n;
-    }
+    });
     srv.DropQueuedLines();
     return 0;
 }

@@ -12,7 +12,6 @@
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "platform/Ansi.h"
-#include "platform/Shell.h"
 #include "protocol/Srv.h"
 
 #include <QCoreApplication>
@@ -22,18 +21,16 @@
 
 namespace {
 
-Program &harness()
+// Statements reach the interpreters with their text and the values filled in; commands that wait
+// on a look-up, end the program or connect somewhere are left out, wherever they come from.
+bool skipped(const QString &text)
 {
-    static Program &p = []() -> Program & {
-        Program &program = fuzzProgram("fuzz_script");
-        program.onEnd = [] {};
-        // Nothing a script opens may reach the desktop.
-        Shell::setHandler([](const QString &) { return true; });
-        program.console();
-        program.srv().Nickname = QStringLiteral("Tester");
-        return program;
-    }();
-    return p;
+    const QString lower = text.toLower();
+    for (const char *word : {"dns", "quit", "connect", "sdi", "mdi"}) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
 }
 
 // The next NUL-separated part of the input.
@@ -53,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 3)
         return 0;
-    Program &p = harness();
+    Program &p = fuzzProgram("fuzz_script", FuzzStart::LoggedIn);
     p.Quitting = false;
-    if (ChannelWindow(0) == nullptr)
-        OpenChannel(QStringLiteral("Lobby"));
+    fuzzLobby();
+    fuzzDialog();
     p.console().MConsole = false;
 
     const int kind = data[0] % kTriggerKindCount;
@@ -69,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString channel = nextPart(at, end);
     const QString aktiv = nextPart(at, end);
     const QString passiv = nextPart(at, end);
+    if (skipped(script) || skipped(channel) || skipped(aktiv) || skipped(passiv))
+        return 0;
 
     KovScript &compiler = p.kovScript();
     compiler.Compile(script);

@@ -245,12 +245,17 @@ private:
     void SendProxyRequest();
     void CheckProxyReply(const QByteArray &reply);
     void AddTraffic(qint64 n);
+    void showTraffic();
     void saveUserColors() const;
     void showNextBox();
 
     Winsock *m_socket = nullptr;
     Inet *m_inet = nullptr;
     LineFraming m_framing;
+    // The traffic panel follows the count at most this often; a flood would otherwise lay out
+    // the status bar on every read.
+    QTimer m_trafficPanel;
+    bool m_trafficPending = false;
     // At most one line per 60 ms leaves; channel lines wait 1150 ms with the anti-flood switch.
     QTimer SrvTrigger;
     QTimer NoFloodFilter;
