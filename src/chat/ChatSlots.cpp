@@ -15,6 +15,7 @@
 #include "options/ScriptRuntime.h"
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
+#include "tools/nChannelliste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -257,12 +258,8 @@ void OpenChannelList()
         setForeGround(1, true, TaskChannelList, 1);
         return;
     }
-    if (!p.chatSlots().hooks.CreateChannelList)
-        return;
     p.PendingLayout = true;
-    QWidget *window = p.chatSlots().hooks.CreateChannelList();
-    if (!window)
-        return;
+    QWidget *window = new nChannelliste();
     tasks.setWindow(TaskChannelList, 1, window);
     showChild(window);
     tasks.ChannelListTask =
@@ -369,11 +366,10 @@ void SaveRecentChannels()
 void FillRecentChannels()
 {
     Program &p = program();
-    if (p.tasks().ChannelListTask <= 0 || !p.chatSlots().hooks.RecentChannelBox)
+    nChannelliste *window = ChannelListWindow();
+    if (!window)
         return;
-    QComboBox *box = p.chatSlots().hooks.RecentChannelBox();
-    if (!box)
-        return;
+    QComboBox *box = window->Channelname();
     const std::array<QString, 6> &recent = p.tables().FAVChan;
     for (int i = 0; i < int(recent.size()); ++i) {
         const QString &name = recent[size_t(i)];

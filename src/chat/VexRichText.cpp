@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "protocol/Srv.h"
 
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPrinter>
@@ -52,6 +53,20 @@ QString lowerInPlace(const QString &text)
     for (QChar &c : out)
         c = c.toLower();
     return out;
+}
+
+// "[hh:mm:ss] " of the current second. The local time is looked up once a second, not once a
+// line: that lookup costs more than the rest of a line's intake.
+const QString &timeStamp()
+{
+    static qint64 second = -1;
+    static QString stamp;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        second = now;
+        stamp = u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ");
+    }
+    return stamp;
 }
 
 Program *prog()
@@ -133,8 +148,7 @@ void VexRichText::text(const QString &received, int colour)
     Program *p = prog();
     qsizetype stamp = 0;
     if (p && p->hasConsole() && p->console().TimeStamp) {
-        const QString prefix =
-            u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ");
+        const QString &prefix = timeStamp();
         stamp = prefix.size();
         line.prepend(prefix);
     }

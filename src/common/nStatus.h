@@ -51,8 +51,6 @@ public:
     {
         // Opens an address, web or mail ("help").
         std::function<void(const QString &address)> OpenURL;
-        // Hides the categories of the "#"-list in the channel-list window ("reset").
-        std::function<void(const QString &hiddenCategories)> ChannelListReSet;
         // The channel name of channel slot 0..8 ("pow").
         std::function<QString(int slot)> ChannelSlotName;
     };
