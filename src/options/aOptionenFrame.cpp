@@ -67,7 +67,7 @@ void aOptionen::buildFrame()
     for (int frame = 1; frame < kFrameCount; ++frame)
         Optionen[frame] = frame == kDesignFrame   ? buildDesignPage()
                           : frame == kScriptFrame ? buildScriptPage()
-                                                  : buildPlaceholderPage(frame);
+                                                  : buildPage(frame);
     for (QWidget *page : Optionen)
         m_pages->addWidget(page);
 
@@ -197,6 +197,7 @@ void aOptionen::ReloadSettings()
             main.LoadProxy();
     }
     PageChanged.fill(0);
+    FillPages();
 }
 
 void aOptionen::OButton_Click(int index)
@@ -235,12 +236,6 @@ bool aOptionen::event(QEvent *event)
         Com2[0]->setFocus();
     return QDialog::event(event);
 }
-
-// The quick-text page copies its boxes into the table here before the table is written.
-void aOptionen::RefreshShortTexts() {}
-
-// The proxy page copies its boxes into the proxy settings here before they are written.
-void aOptionen::ProxyFromDialog() {}
 
 void aOptionen::ComboItems::append(const QString &text)
 {

@@ -14,47 +14,48 @@ FileDialogs::Handler &handler()
     return h;
 }
 
-// "Desc (*.x)|*.x|..." or "(*.x) Desc|*.x|..." as Qt's name filters, one per pair; Qt reads the
-// patterns from parentheses at the end only.
+// "Desc (*.x)|*.x|..." as Qt's name filters, one per pair.
 QStringList nameFilters(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts.at(i);
+        const QString &description = parts.at(i);
         const QString &pattern = parts.at(i + 1);
-        if (description.startsWith(u'(')) {
-            // A leading "(...)" only repeats the patterns.
-            description = description.mid(description.indexOf(u')') + 1).trimmed();
-        } else if (description.contains(pattern)) {
-            out.append(description);
-            continue;
-        }
-        out.append(description + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')');
+        out.append(description.contains(pattern) ? description
+                                                 : description + QStringLiteral(" (") + pattern + u')');
     }
     return out;
 }
 
-// A bare name starts in the documents folder, as the system dialog did.
-QString startPath(const QString &fileName)
+} // namespace
+
+namespace FileDialogs {
+
+void setHandler(Handler h)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).isRelative())
-        return fileName;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName);
+    handler() = std::move(h);
 }
 
-FileDialogs::Answer runDialog(QWidget *parent, const FileDialogs::Request &request)
+namespace {
+
+Answer run(QWidget *parent, const Request &request, QFileDialog::AcceptMode mode)
 {
+    if (handler())
+        return handler()(request);
+
     const QStringList filters = nameFilters(request.filter);
-    const QString start = startPath(request.fileName);
+    // A bare name starts in the documents folder, as the system dialog did.
+    QString start = request.fileName;
+    if (!start.isEmpty() && QFileInfo(start).isRelative())
+        start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(start);
+
     QFileDialog dialog(parent, request.title);
-    if (request.open) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    }
+    else
+        dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
@@ -68,25 +69,14 @@ FileDialogs::Answer runDialog(QWidget *parent, const FileDialogs::Request &reque
 
 } // namespace
 
-namespace FileDialogs {
-
-void setHandler(Handler h)
-{
-    handler() = std::move(h);
-}
-
 Answer saveFile(QWidget *parent, const Request &request)
 {
-    Request save = request;
-    save.open = false;
-    return handler() ? handler()(save) : runDialog(parent, save);
+    return run(parent, request, QFileDialog::AcceptSave);
 }
 
 Answer openFile(QWidget *parent, const Request &request)
 {
-    Request open = request;
-    open.open = true;
-    return handler() ? handler()(open) : runDialog(parent, open);
+    return run(parent, request, QFileDialog::AcceptOpen);
 }
 
 } // namespace FileDialogs

@@ -16,8 +16,6 @@ struct Request
     QString filter;
     int filterIndex = 1;
     QString fileName;
-    // Set by openFile: the dialog picks an existing file.
-    bool open = false;
 };
 
 struct Answer
@@ -35,7 +33,7 @@ void setHandler(Handler handler);
 
 // The save dialog; it does not ask about existing files, the caller does.
 Answer saveFile(QWidget *parent, const Request &request);
-// The open dialog: only an existing file can be chosen.
+// The open dialog, for an existing file; a file name with a folder starts in that folder.
 Answer openFile(QWidget *parent, const Request &request);
 
 } // namespace FileDialogs

@@ -92,7 +92,6 @@ TEST_F(ScriptPageTest, AFailedOpenKeepsThePathAndTheText)
     m_answer = {true, path(QStringLiteral("script/fehlt.kov")), 1};
     click(10);
     ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_TRUE(m_dialogs[0].open);
     EXPECT_EQ(m_dialogs[0].fileName, before);
     EXPECT_EQ(m_dialogs[0].filter,
               QStringLiteral("(*.kov) Kovra Script|*.kov|(*.txt) Windows Textfile|*.txt"));
@@ -131,7 +130,6 @@ TEST_F(ScriptPageTest, SavingPlacesAndFailures)
     m_answer = {true, path(QStringLiteral("script/neu.kov")), 1};
     click(11);
     ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_FALSE(m_dialogs[0].open);
     EXPECT_EQ(main().ScriptPfad, m_answer.path);
     EXPECT_EQ(bytesOf(m_answer.path), bytesOf(path(QStringLiteral("script/standard.kov"))));
 
