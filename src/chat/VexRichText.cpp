@@ -7,6 +7,7 @@
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "protocol/Srv.h"
@@ -359,15 +360,19 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
 
 void VexRichText::WordmatchCheck(const QString &nick, const QString &text)
 {
+    Program *p = prog();
+    if (!p || p->kovScript().WordMatchPatterns.isEmpty())
+        return;
     const QStringList highlights = highlightWords();
-    for (const QString &raw : WordMatchPatterns) {
+    for (const QString &raw : std::as_const(p->kovScript().WordMatchPatterns)) {
         const QString pattern = raw.trimmed();
         for (const QString &h : highlights) {
             if (pattern.compare(h, Qt::CaseInsensitive) == 0)
                 return;
         }
         if (!pattern.isEmpty() && text.contains(pattern)) {
-            emit WordMatched(CleanWord(nick), pattern);
+            // The text after the "nick:" part, as its writer wrote it.
+            emit ScriptWordMatched(CleanWord(nick), text.startsWith(u' ') ? text.mid(1) : text);
             return;
         }
     }

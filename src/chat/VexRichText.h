@@ -35,8 +35,6 @@ public:
     // Layout index: 1 channel view (user colours, highlights, nick clicks), 3 dialog view.
     int ViewMode = 0;
     bool AutoSave = false;
-    // The event script's word-match patterns; the script runtime fills them.
-    QStringList WordMatchPatterns;
 
     // Adds one line in the style of `colour`.
     void text(const QString &line, int colour);
@@ -89,6 +87,8 @@ signals:
     void ScrollState(bool scrolling);                           // 6
     void PlainClick();                                          // 7
     void MatrixFound(const QString &link, const QString &nick); // 8
+    // A word of the script's [wordmatch] list is in the line; once per line at most.
+    void ScriptWordMatched(const QString &nick, const QString &line);
     // Sound events 10 and 11, played as they are raised.
     void soundRaised(int event);
     // A clicked link; the window opens it.

@@ -10,6 +10,7 @@
 #include "chat/WindowMode.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
 #include "platform/Winsock.h"
 #include "protocol/Srv.h"
@@ -334,7 +335,6 @@ void nStatus::Trigger(const QString &param)
     const int window = program().tasks().FindTaskByName(fields[0], TaskChannel);
     GetCanvas(kind + QStringLiteral("> aktiv: ") + fields[0] + QStringLiteral(", passiv: ") + fields[1] +
               QStringLiteral(", channel: ") + fields[2]);
-    if (hooks.RunTriggers)
-        hooks.RunTriggers(number, fields[0], fields[1], fields[2], window);
+    RunTriggers(number, fields[0], fields[1], fields[2], window);
     say(*this, kind + QStringLiteral(" wurde über die Console aufgerufen."));
 }

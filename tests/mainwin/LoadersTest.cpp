@@ -99,28 +99,28 @@ TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
 {
     QByteArray bytes;
     ASSERT_TRUE(Files::readAll(path(QStringLiteral("script/standard.kov")), &bytes));
-    EXPECT_EQ(options().ScriptText, Ansi::decode(bytes));
-    EXPECT_TRUE(
-        options().ScriptText.contains(QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
+    EXPECT_EQ(options().scriptText(), Ansi::decode(bytes));
+    EXPECT_TRUE(options().scriptText().contains(
+        QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
     EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), main().ScriptPfad);
 }
 
-TEST_F(LoadersTest, UnreadableScriptLeavesTheEditorEmpty)
+TEST_F(LoadersTest, UnreadableScriptLeavesEditorAndPathAsTheyWere)
 {
-    options().ScriptText.clear();
-    main().ScriptPfad = path(QStringLiteral("script/fehlt.kov"));
-    options().LoadingFile();
-    EXPECT_TRUE(options().ScriptText.isEmpty());
+    const QString before = main().ScriptPfad;
+    EXPECT_FALSE(options().LoadingFile(path(QStringLiteral("script/fehlt.kov"))));
+    EXPECT_TRUE(options().scriptText().startsWith(QStringLiteral("// KovScript")));
+    EXPECT_EQ(main().ScriptPfad, before);
     EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Kein Kovrascript definiert")));
 }
 
-TEST_F(LoadersTest, ScriptLinesEndInCrLfAndOuterBlanksGo)
+TEST_F(LoadersTest, ScriptLinesEndInCrLfAndBlanksStay)
 {
     ASSERT_TRUE(Files::writeAll(path(QStringLiteral("script/lf.kov")), QByteArray("  [login]\ncout Gr\xFC\xDF"
                                                                                   "e  \n")));
-    main().ScriptPfad = path(QStringLiteral("script/lf.kov"));
-    options().LoadingFile();
-    EXPECT_EQ(options().ScriptText, QStringLiteral("[login]\r\ncout Grüße  \r\n"));
+    ASSERT_TRUE(options().LoadingFile(path(QStringLiteral("script/lf.kov"))));
+    EXPECT_EQ(options().scriptText(), QStringLiteral("  [login]\r\ncout Grüße  \r\n"));
+    EXPECT_EQ(main().ScriptPfad, path(QStringLiteral("script/lf.kov")));
 }
 
 TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
