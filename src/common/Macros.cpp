@@ -4,6 +4,7 @@
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
 #include "common/TextServices.h"
+#include "common/Version.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "platform/Winsock.h"
@@ -50,11 +51,6 @@ QString randomText()
     const float seconds = float(QTime(0, 0).secsTo(QTime::currentTime()));
     const float value = float(QRandomGenerator::global()->generateDouble()) * seconds;
     return LocaleNumber(double(value), 2);
-}
-
-QString versionText()
-{
-    return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
 }
 
 QString playerTitle()
@@ -145,7 +141,7 @@ QString ReplaceMacros(const QString &text, int slot, int)
         s ? s->LastJoined : QString(),
         marked,
         randomText(),
-        versionText(),
+        ProgramVersion(),
         p.hasSrv() ? QString::number(p.srv().ClientShare) : QString(),
         p.hasSrv() ? QString::number(p.srv().StatusValue) : QString(),
         marked,
@@ -167,7 +163,7 @@ QString ReplaceMacrosDia(const QString &text, int slot)
         now,
         date,
         randomText(),
-        versionText(),
+        ProgramVersion(),
         known ? program().chatSlots().DialogSlot[size_t(slot)].Name : QString(),
         playerTitle(),
         localIp(),

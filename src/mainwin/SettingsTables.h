@@ -24,7 +24,7 @@ struct ProxySettings
 {
     QString Host;
     QString ID;
-    qint16 Port = 0;
+    quint16 Port = 0;
     bool Verwenden = false;
     bool LokalVerwenden = false;
 };

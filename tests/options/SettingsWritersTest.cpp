@@ -278,11 +278,11 @@ TEST_F(SettingsWritersTest, OptionsAreWrittenUpToThirtySeven)
 TEST_F(SettingsWritersTest, ProxyFlagsAreWrittenAsMinusOneAndZero)
 {
     const QString file = path(QStringLiteral("inis/proxy.ini"));
-    tables().Proxy = {QStringLiteral("10.0.0.1"), QStringLiteral("7"), -1, true, false};
+    tables().Proxy = {QStringLiteral("10.0.0.1"), QStringLiteral("7"), 40000, true, false};
     options().SaveProxy();
     EXPECT_EQ(textOf(file),
               QStringLiteral(
-                  "[Proxy]\r\nHost=10.0.0.1\r\nID=7\r\nPort=-1\r\nVerwenden=-1\r\nLokalVerwenden=0\r\n"));
+                  "[Proxy]\r\nHost=10.0.0.1\r\nID=7\r\nPort=40000\r\nVerwenden=-1\r\nLokalVerwenden=0\r\n"));
 }
 
 TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)

@@ -33,6 +33,31 @@ TEST_F(SendPathTest, LinesLeaveInCallOrderAtLeast60MsApartWithoutBlockingTheCall
     EXPECT_EQ(srv().LastSentCode.left(2), QStringLiteral("us"));
 }
 
+TEST_F(SendPathTest, LinesReachTheServerAtLeast60MsApartDuringLoginAndInABurst)
+{
+    // Arrival times as the server sees them, from the greeting on.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> arrivals;
+    QObject::connect(&m_server, &ScriptedServer::lineReceived, &m_server,
+                     [&](const QString &) { arrivals.push_back(clock.nsecsElapsed()); });
+    ASSERT_TRUE(connectDirect());
+    m_server.sendLine(QStringLiteral("shchallenge"));
+    m_server.sendLine(QStringLiteral("sp"));
+    m_server.sendLine(QStringLiteral("sl1##sid"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }));
+    const int loginLines = int(m_server.lines().size());
+    for (int i = 0; i < 20; ++i)
+        srv().SendUser(QStringLiteral("Anna"), QString::number(i));
+    ASSERT_TRUE(m_server.waitForLines(loginLines + 20, 10000));
+    ASSERT_TRUE(m_server.waitForLines(int(arrivals.size())));
+    const QStringList &lines = m_server.lines();
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 60'000'000)
+            << lines.at(qsizetype(i - 1)).toStdString() << " -> " << lines.at(qsizetype(i)).toStdString();
+    }
+}
+
 TEST_F(SendPathTest, LongLinesAreCutTo999CharactersAndLineBreaksInFieldsBecomeBlanks)
 {
     ASSERT_TRUE(connectLoggedIn());
