@@ -100,11 +100,11 @@ void ChatInput::IsKorrektur()
 void ChatInput::ApplyDesign(int layout, int style)
 {
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
+    if (!p)
         return;
-    const aOptionen &o = p->options();
-    const aOptionen::StyleLine &line = o.Style[size_t(style)];
-    const aOptionen::ViewFont &view = o.ViewLayout[size_t(layout)];
+    const DesignTables &design = p->tables().Design;
+    const TextStyleRecord &line = design.TextStyle[size_t(style)];
+    const ViewLayoutRecord &view = design.ViewLayout[size_t(layout)];
     QFont font = m_input->font();
     if (!view.FontName.isEmpty())
         font.setFamily(view.FontName);
@@ -116,11 +116,10 @@ void ChatInput::ApplyDesign(int layout, int style)
     m_input->setFont(font);
     // System colours keep the palette's own.
     QPalette palette = m_input->palette();
-    const qint32 back = o.LayfrmBackColor[size_t(layout)];
-    if (!IsSystemColour(back))
-        palette.setColor(QPalette::Base, ColourFromLong(back));
-    if (!IsSystemColour(line.ForeColor))
-        palette.setColor(QPalette::Text, ColourFromLong(line.ForeColor));
+    if (!IsSystemColour(view.BackColor))
+        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
+    if (!IsSystemColour(line.Colour))
+        palette.setColor(QPalette::Text, ColourFromLong(line.Colour));
     m_input->setPalette(palette);
 }
 

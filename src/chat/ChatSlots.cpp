@@ -6,12 +6,14 @@
 #include "chat/mDialog.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
+#include "common/RemoteServices.h"
 #include "common/Settings.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,6 +171,7 @@ void OpenChannel(const QString &name)
     window->NeueWerte();
     window->SetNewAreas();
     AddRecentChannel(name);
+    p.matrix().AddChannel(name);
 }
 
 void OpenDialog(QString &nick, bool activate)
@@ -381,8 +384,5 @@ void RunChatTriggers(int kind, const QString &channel, const QString &aktiv, con
 
 QString WinampPlayLine()
 {
-    Program &p = program();
-    const bool player = p.hasConsole() && p.console().hooks.WinampPlay;
-    return QStringLiteral("(Winamp) Play: ") +
-           (player ? p.console().hooks.WinampPlay() : QStringLiteral("Winamp ist nicht aktiv"));
+    return QStringLiteral("(Winamp) Play: ") + WinampPlay();
 }

@@ -19,6 +19,7 @@
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -238,8 +239,7 @@ void mChannel::OperatorAction(int index)
             srv.Kickban(nick, channel);
             break;
         case 1:
-            if (hooks().ShowStatistics)
-                hooks().ShowStatistics(channel);
+            program().matrix().ShowChannel(channel);
             break;
         case 2:
             srv.MuteUser(nick, channel);
@@ -382,7 +382,7 @@ void mChannel::FormResize(int mode)
     if (w <= 0)
         return;
     Program &p = program();
-    const bool listLeft = p.hasOptions() && p.options().Check1[0] != 0;
+    const bool listLeft = p.tables().Design.oUserliste;
     const bool buttons = hasOption(9);
     const int listWidth = m_users->width();
     const int inputHeight = m_input->sizeHint().height();
@@ -428,6 +428,8 @@ void mChannel::FormUnload()
     if (!p || ChannelIndex < 0 || ChannelIndex >= kChannelSlotCount)
         return;
     ChatSlot &slot = p->chatSlots().ChannelSlot[size_t(ChannelIndex)];
+    if (p->hasMatrix())
+        p->matrix().RemoveChannel(slot.Name);
     SetActiveAntiFlicker();
     if (p->hasSrv())
         p->srv().LeaveChannel(slot.Name);

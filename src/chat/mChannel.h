@@ -78,11 +78,6 @@ public:
     // skipped.
     struct Hooks
     {
-        // Operator button 1: the statistics window, with this channel's node selected.
-        std::function<void(const QString &channel)> ShowStatistics;
-        // The ban list changed: a shown statistics window lists its node again; with fetch it
-        // asks the server for a ban list it no longer has.
-        std::function<void(bool fetch)> RefreshStatistics;
         // The options' word-match list ("add", "del").
         std::function<void(const QString &word)> AddMatch;
         std::function<void(const QString &word)> RemoveWordString;

@@ -7,6 +7,7 @@
 #include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
+#include "common/RemoteServices.h"
 #include "common/TextServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
@@ -14,9 +15,6 @@
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "protocol/Srv.h"
-
-#include <QHostAddress>
-#include <QHostInfo>
 
 #include <array>
 
@@ -49,18 +47,6 @@ const QString kTranslateHost = QStringLiteral("https://translate.google.de");
 Srv &srv()
 {
     return program().srv();
-}
-
-// The host name of a dotted IPv4 address; "" for anything else or when the lookup fails.
-QString GetHostFromIP(const QString &address)
-{
-    QHostAddress ip;
-    if (!ip.setAddress(address) || ip.protocol() != QAbstractSocket::IPv4Protocol)
-        return QString();
-    const QHostInfo info = QHostInfo::fromName(address);
-    if (info.error() != QHostInfo::NoError || info.hostName() == address)
-        return QString();
-    return info.hostName();
 }
 
 } // namespace
@@ -104,10 +90,15 @@ void mChannel::Kommand1(const QString &text, bool)
              w.notice(QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (") + away.Text + u')');
          }},
         {{"dns"},
-         [](mChannel &w, const CommandArgs &a) { w.notice(QStringLiteral("(DNS): ") + GetHostFromIP(a.rest)); }},
+         [](mChannel &w, const CommandArgs &a) {
+             // The answer is dropped when the window closed meanwhile.
+             GetHostFromIP(a.rest, &w, [&w](const QString &host) { w.notice(QStringLiteral("(DNS): ") + host); });
+         }},
         {{"dnsprint"},
-         [](mChannel &, const CommandArgs &a) {
-             srv().SendChannel(a.channel, QStringLiteral("(DNS): ") + GetHostFromIP(a.rest), QString());
+         [](mChannel &w, const CommandArgs &a) {
+             GetHostFromIP(a.rest, &w, [channel = a.channel](const QString &host) {
+                 srv().SendChannel(channel, QStringLiteral("(DNS): ") + host, QString());
+             });
          }},
         {{"re"},
          [](mChannel &w, const CommandArgs &) {

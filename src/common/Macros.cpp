@@ -3,6 +3,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
+#include "common/RemoteServices.h"
 #include "common/TextServices.h"
 #include "common/Version.h"
 #include "common/nStatus.h"
@@ -51,14 +52,6 @@ QString randomText()
     const float seconds = float(QTime(0, 0).secsTo(QTime::currentTime()));
     const float value = float(QRandomGenerator::global()->generateDouble()) * seconds;
     return LocaleNumber(double(value), 2);
-}
-
-QString playerTitle()
-{
-    Program &p = program();
-    if (!p.hasConsole() || !p.console().hooks.WinampTitle)
-        return QString();
-    return p.console().hooks.WinampTitle();
 }
 
 QString localIp()
@@ -145,7 +138,7 @@ QString ReplaceMacros(const QString &text, int slot, int)
         p.hasSrv() ? QString::number(p.srv().ClientShare) : QString(),
         p.hasSrv() ? QString::number(p.srv().StatusValue) : QString(),
         marked,
-        playerTitle(),
+        WinampTitle(),
         localIp(),
         localHost(),
         now + QStringLiteral(" - ") + date,
@@ -165,7 +158,7 @@ QString ReplaceMacrosDia(const QString &text, int slot)
         randomText(),
         ProgramVersion(),
         known ? program().chatSlots().DialogSlot[size_t(slot)].Name : QString(),
-        playerTitle(),
+        WinampTitle(),
         localIp(),
         localHost(),
         now + QStringLiteral(" - ") + date,

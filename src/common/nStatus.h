@@ -46,7 +46,7 @@ public:
     static constexpr int kTextLimit = 32000;
 
     // What the console commands call in units that are wired in later; an unset entry is
-    // skipped, and the media-player entries answer as with no player running.
+    // skipped.
     struct Hooks
     {
         // Opens an address, web or mail ("help").
@@ -55,9 +55,6 @@ public:
         std::function<void(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
                            int windowIndex)>
             RunTriggers;
-        // The media player's current title, and its next title ("np", "play").
-        std::function<QString()> WinampTitle;
-        std::function<QString()> WinampPlay;
         // Hides the categories of the "#"-list in the channel-list window ("reset").
         std::function<void(const QString &hiddenCategories)> ChannelListReSet;
         // The channel name of channel slot 0..8 ("pow").

@@ -1,4 +1,5 @@
 #include "common/AwayMode.h"
+#include "common/RemoteServices.h"
 #include "common/SystemServices.h"
 #include "common/TextServices.h"
 #include "common/TrayAndSounds.h"
@@ -27,7 +28,6 @@ const QString kHelpPage = QString(kCommunityHost) + QStringLiteral("/faq");
 const QString kUnknownCommand = QStringLiteral("Der Befehl '%befehl%' konnte nicht gefunden werden.");
 const QString kNoTrigger = QStringLiteral(" ist kein Trigger, der über die Console aufgerufen werden kann.");
 const QString kAsdf = QStringLiteral("--- asdf");
-const QString kNoPlayerTitle = QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv.");
 
 const char *const kFlagHelp[] = {
     "predia - Pre Dialog - Vormeldungsassistent wird geschlossen",
@@ -280,8 +280,7 @@ const std::vector<nStatus::Command> &nStatus::commands()
          [](nStatus &c, const QString &) {
              say(c, QStringLiteral("Kovra: ") + QString::number(srv().StatusValue));
          }},
-        {"np", [](nStatus &c,
-                  const QString &) { say(c, c.hooks.WinampTitle ? c.hooks.WinampTitle() : kNoPlayerTitle); }},
+        {"np", [](nStatus &c, const QString &) { say(c, WinampTitle()); }},
         {"play", [](nStatus &c, const QString &) { say(c, WinampPlayLine()); }},
         {"reset",
          [](nStatus &c, const QString &param) {

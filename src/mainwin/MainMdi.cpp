@@ -170,6 +170,7 @@ bool MainMdi::MDIForm_Load()
     p.srv().PasswordSent = false;
     // Loaded hidden, so the first queued private message finds it ready.
     p.vormeldung();
+    p.matrix();
     BrowserPfad = SystemProbes::defaultBrowser();
     p.tables().LinkSuffixes = kLinkSuffixes.split(u',');
     options.Compile();

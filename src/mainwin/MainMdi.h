@@ -289,6 +289,7 @@ public:
     QAction *BuddyDel = nullptr;
     QMenu *Games = nullptr;
     QAction *Nickcopy2 = nullptr;
+    QAction *Kovat = nullptr;
     QAction *scrollblock = nullptr;
     QAction *Ignr = nullptr;
     QAction *DiaIgnore2 = nullptr;

@@ -10,6 +10,7 @@
 #include "mainwin/Program.h"
 #include "platform/ColorDialogs.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QAction>
 #include <QCursor>
@@ -357,6 +358,15 @@ void MainMdi::addDialogEntries()
     BuddyAdd = partner(QStringLiteral("Buddy &hinzufügen"), PartnerAddFriend);
     BuddyDel = partner(QStringLiteral("Buddy &entfernen"), PartnerDelFriend);
     Nickcopy2 = partner(QStringLiteral("Nicknamen kopieren"), PartnerCopy);
+    Kovat = new QAction(QStringLiteral("Channel&explorer"), menu);
+    connect(Kovat, &QAction::triggered, this, [this] {
+        const ActiveChat chat = activeChat();
+        Matrix &explorer = program().matrix();
+        if (chat.slot && chat.wTyp == TaskChannel)
+            explorer.ShowChannel(chat.slot->Name);
+        else
+            explorer.show();
+    });
     Ignr = partner(QStringLiteral("Ignore"), PartnerIgnore);
     DiaIgnore2 = partner(QStringLiteral("Dia-Ignore"), PartnerDiaIgnore);
     // The games submenu has no handler; only its visibility changes.
@@ -375,7 +385,7 @@ void MainMdi::addDialogEntries()
 
     // Menu order: partner entries before "Ben&utzer begrüßen", the scroll block closing the
     // text entries, the ignore entries opening the last group but one.
-    menu->insertActions(Greet, {myMail2, BuddyAdd, BuddyDel});
+    menu->insertActions(Greet, {myMail2, BuddyAdd, BuddyDel, Kovat});
     menu->insertMenu(Greet, Games);
     menu->insertAction(Greet, Nickcopy2);
     const QList<QAction *> entries = menu->actions();
@@ -400,6 +410,7 @@ void MainMdi::SetPopupModeDia(int IsChannel)
     const ActiveChat chat = activeChat();
     const Srv &srv = program().srv();
     Rejoinchan->setVisible(channel);
+    Kovat->setVisible(channel);
     Nickcopy2->setVisible(!channel);
     if (channel) {
         setShown({DiaIgnore2, BuddyDel, BuddyAdd}, false);

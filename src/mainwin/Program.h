@@ -111,6 +111,9 @@ public:
     // The pre-dialog queue, made hidden on first use; it lives until the program ends.
     class Vormeldung &vormeldung();
     bool hasVormeldung() const;
+    // The channel explorer, made hidden at start-up; it lives until the program ends.
+    class Matrix &matrix();
+    bool hasMatrix() const;
     std::shared_ptr<struct ToolWindows> m_toolWindows;
     // ---- end tool windows ----
 

@@ -23,14 +23,6 @@ aOptionen::aOptionen(QWidget *parent) : QDialog(parent)
 
 aOptionen::~aOptionen() = default;
 
-void aOptionen::SetStart()
-{
-    CopyGroupFont(0, 4);
-    CopyGroupFont(5, 18);
-    CopyGroupFont(20, 28);
-    ApplyDesign();
-}
-
 void aOptionen::LoadingFile()
 {
     const QString path = program().mainMdi().ScriptPfad;

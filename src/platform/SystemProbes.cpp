@@ -1,7 +1,7 @@
 #include "platform/SystemProbes.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include "platform/MediaPlayer.h"
+
 #include <QNetworkInformation>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -25,15 +25,7 @@ bool internetConnected()
 
 bool mediaPlayerFound()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    const QStringList names = bus.interface()->registeredServiceNames().value();
-    for (const QString &n : names) {
-        if (n.startsWith(QLatin1String("org.mpris.MediaPlayer2.")))
-            return true;
-    }
-    return false;
+    return MediaPlayer::found();
 }
 
 QString defaultBrowser()

@@ -14,10 +14,19 @@
 #include "mainwin/Program.h"
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
+#include "tools/Matrix.h"
 
 #include <QStringList>
 
 namespace {
+
+// A shown channel explorer lists its view again after a ban list changed.
+void refreshExplorer(bool fetch)
+{
+    Program &p = program();
+    if (p.hasMatrix() && p.matrix().isVisible())
+        p.matrix().ReFRESHitNOW(fetch);
+}
 
 // A channel event reaches the window of its channel; nullptr drops the event.
 struct Target
@@ -328,8 +337,8 @@ void HandleDeban(const QString &channel, const QString &target, const QString &o
         t.window->GetCanvas(
             fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
             ColourKick);
-        if (mChannel::hooks().RefreshStatistics)
-            mChannel::hooks().RefreshStatistics(true);
+        // The explorer asks for the list again if it shows it.
+        refreshExplorer(true);
         return;
     }
     t.window->GetCanvas(
@@ -343,8 +352,8 @@ void HandleBanList(const QString &channel, const QString &list)
     if (!t)
         return;
     t.slot->BanList = list;
-    if (!list.isEmpty() && mChannel::hooks().RefreshStatistics)
-        mChannel::hooks().RefreshStatistics(false);
+    if (!list.isEmpty())
+        refreshExplorer(false);
 }
 
 // cV<channel>#<nick>#<operator>

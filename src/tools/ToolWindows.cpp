@@ -3,6 +3,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "tools/Kovys.h"
+#include "tools/Matrix.h"
 #include "tools/Vormeldung.h"
 
 #include <QPointer>
@@ -13,11 +14,13 @@ struct ToolWindows
 {
     QPointer<Kovys> kovys;
     QPointer<Vormeldung> vormeldung;
+    QPointer<Matrix> matrix;
 
     ~ToolWindows()
     {
         delete kovys.data();
         delete vormeldung.data();
+        delete matrix.data();
     }
 };
 
@@ -75,4 +78,17 @@ Vormeldung &Program::vormeldung()
 bool Program::hasVormeldung() const
 {
     return m_toolWindows && m_toolWindows->vormeldung;
+}
+
+Matrix &Program::matrix()
+{
+    ToolWindows &t = toolWindows(*this);
+    if (!t.matrix)
+        t.matrix = new Matrix(owner(*this));
+    return *t.matrix;
+}
+
+bool Program::hasMatrix() const
+{
+    return m_toolWindows && m_toolWindows->matrix;
 }

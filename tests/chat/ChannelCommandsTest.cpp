@@ -59,7 +59,7 @@ TEST_F(ChannelCommandsTest, EachCommandSendsItsLine)
         {"/sk anna", {"ukanna"}},
         {"/sb anna", {"ubanna", "ukanna"}},
         {"/sm anna", {"umanna"}},
-        {"/dnsprint kein.name", {"csLobby#(DNS): "}},
+        {"/dnsprint kein.name", {}}, // no address: reported on the console, nothing sent
         {"/s 2", {}},
         {"/p a0", {}},
         {"/wort und mehr", {"csLobby#/wort und mehr"}},

@@ -8,6 +8,7 @@
 #include "chat/mChannel.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "tools/Matrix.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ TEST_F(ChannelOperatorTest, EachButtonSendsItsCommand)
     prog().tables().PersonalsTable[6].Text = QStringLiteral("Ruhe");
     const ButtonCase cases[] = {
         {0, {"cbLobby#bert", "ckLobby#bert"}},
-        {1, {}},
+        {1, {"clLobby"}}, // the explorer shows the ban list afresh
         {2, {"cVLobby#bert"}},
         {3, {"cvLobby#bert"}},
         {4, {"ckLobby#bert"}},
@@ -95,11 +96,10 @@ TEST_F(ChannelOperatorTest, EachButtonSendsItsCommand)
 
 TEST_F(ChannelOperatorTest, ABarClickWithNothingMarkedActsOnceWithAnEmptyNick)
 {
-    QString statistics;
-    mChannel::hooks().ShowStatistics = [&](const QString &channel) { statistics = channel; };
     m_window->OperatorAction(1);
-    mChannel::hooks().ShowStatistics = nullptr;
-    EXPECT_EQ(statistics, QStringLiteral("Lobby"));
+    EXPECT_TRUE(prog().matrix().isVisible());
+    EXPECT_EQ(prog().matrix().GetSelectText(), QStringLiteral("Lobby"));
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("clLobby")});
     emit m_window->ShortButton()->OperatorClick(6);
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("coLobby#")});
 }

@@ -287,14 +287,6 @@ TEST_F(ConsoleCommandsTest, Trick17ReloadsTheServerList)
     EXPECT_TRUE(out.contains(QStringLiteral(":::Parameter verarbeitet"))) << out.toStdString();
 }
 
-TEST_F(ConsoleCommandsTest, MediaPlayerCommandsShowThePlayersTitle)
-{
-    console().hooks.WinampTitle = [] { return QStringLiteral("Band - Lied"); };
-    console().hooks.WinampPlay = [] { return QStringLiteral("Band - Nächstes"); };
-    EXPECT_EQ(run(QStringLiteral("np")), QStringLiteral("Band - Lied\r\n"));
-    EXPECT_EQ(run(QStringLiteral("play")), QStringLiteral("(Winamp) Play: Band - Nächstes\r\n"));
-}
-
 TEST_F(ConsoleCommandsTest, TriggerFiresAKindWithItsThreeFields)
 {
     prog().tasks().AddTaskEntry(RGB(0, 0, 0), 1, QStringLiteral("Lobby"), 1, 4);

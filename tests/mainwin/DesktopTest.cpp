@@ -100,8 +100,9 @@ TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
 
 TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
 {
-    options().ViewLayout[2].FontSize = 17;
+    options().Style[19].FontSize = 17;
     options().Style[19].Bold = true;
+    options().ApplyDesign();
     OpenChannel(QStringLiteral("Lobby"));
     mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_NE(channel, nullptr);

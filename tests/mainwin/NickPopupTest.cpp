@@ -10,6 +10,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ColorDialogs.h"
 #include "tools/Kovys.h"
+#include "tools/Matrix.h"
 
 #include <QAction>
 #include <QMenu>
@@ -417,6 +418,16 @@ TEST_F(NickPopupTest, NickWithAmpersandStaysLiteral)
         EXPECT_FALSE(a->text().contains(QStringLiteral("a&b")));
 }
 
+TEST_F(NickPopupTest, ChannelExplorerEntryShowsTheActiveChannel)
+{
+    MainMdi &m = main();
+    activateTask(TaskChannel, m_window->ChannelIndex);
+    m.SetPopupModeDia(-1);
+    m.Kovat->trigger();
+    EXPECT_TRUE(prog().matrix().isVisible());
+    EXPECT_EQ(prog().matrix().GetSelectText(), QStringLiteral("Lobby"));
+}
+
 TEST_F(NickPopupTest, TextPopupForAChannelWindow)
 {
     MainMdi &m = main();
@@ -425,11 +436,11 @@ TEST_F(NickPopupTest, TextPopupForAChannelWindow)
     m.SetPopupModeDia(-1);
     EXPECT_EQ(
         shownEntries(m.PopupChanneltext),
-        QStringList({QStringLiteral("Ben&utzer begrüßen"), QStringLiteral("-"), QStringLiteral("&Kopieren"),
-                     QStringLiteral("&Einfügen"), QStringLiteral("&Speichern"), QStringLiteral("A&utosave"),
-                     QStringLiteral("&Clear"), QStringLiteral("Autoscroll blockieren"), QStringLiteral("-"),
-                     QStringLiteral("&Rejoin"), QStringLiteral("&Optionen"), QStringLiteral("-"),
-                     QStringLiteral("S&chließen")}));
+        QStringList({QStringLiteral("Channel&explorer"), QStringLiteral("Ben&utzer begrüßen"),
+                     QStringLiteral("-"), QStringLiteral("&Kopieren"), QStringLiteral("&Einfügen"),
+                     QStringLiteral("&Speichern"), QStringLiteral("A&utosave"), QStringLiteral("&Clear"),
+                     QStringLiteral("Autoscroll blockieren"), QStringLiteral("-"), QStringLiteral("&Rejoin"),
+                     QStringLiteral("&Optionen"), QStringLiteral("-"), QStringLiteral("S&chließen")}));
     EXPECT_TRUE(m.Greet->isChecked());
     EXPECT_FALSE(m.scrollblock->isChecked());
 

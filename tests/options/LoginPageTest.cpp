@@ -308,7 +308,8 @@ TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
 
     // Unticking "Kennwort speichern" changes the profile's flag, not the file.
     nickBox()->setEditText(QStringLiteral("Carl"));
-    QTest::mouseClick(options().Check3, Qt::LeftButton);
+    // On the box itself: a wide check box takes clicks only on its box and caption.
+    QTest::mouseClick(options().Check3, Qt::LeftButton, {}, QPoint(8, options().Check3->height() / 2));
     EXPECT_FALSE(table[2].KSav);
     EXPECT_FALSE(Files::fileLength(main().UsersPfad));
 }

@@ -1,0 +1,46 @@
+#include "common/RemoteServices.h"
+
+#include "common/nStatus.h"
+#include "platform/HostLookup.h"
+#include "platform/MediaPlayer.h"
+
+namespace {
+
+const QString kNoPlayerTitle = QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv.");
+const QString kNoPlayer = QStringLiteral("Winamp ist nicht aktiv");
+const QString kInvalidAddress = QStringLiteral("--- NS-Lookup: \"%1\" ist keine gültige IP-Adresse.");
+const QString kNoHostName = QStringLiteral("--- NS-Lookup: Zu %1 wurde kein Rechnername gefunden.");
+
+} // namespace
+
+void GetHostFromIP(const QString &address, QObject *context, std::function<void(const QString &host)> found)
+{
+    HostLookup::reverse(address, context,
+                        [address, found = std::move(found)](HostLookup::Result result, const QString &host) {
+                            switch (result) {
+                            case HostLookup::Result::Found:
+                                found(host);
+                                break;
+                            case HostLookup::Result::InvalidAddress:
+                                GetCanvas(kInvalidAddress.arg(address));
+                                break;
+                            case HostLookup::Result::NotFound:
+                                GetCanvas(kNoHostName.arg(address));
+                                break;
+                            }
+                        });
+}
+
+QString WinampTitle()
+{
+    bool active = false;
+    const QString title = MediaPlayer::currentTitle(&active);
+    return active ? title : kNoPlayerTitle;
+}
+
+QString WinampPlay()
+{
+    if (!MediaPlayer::next())
+        return kNoPlayer;
+    return WinampTitle();
+}

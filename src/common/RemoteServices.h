@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+// The reverse name lookup and the media-player control.
+
+// Looks the host name of a dotted IP address up without blocking; `found` gets it once known,
+// unless `context` is gone by then. A failure is reported on the status console instead.
+void GetHostFromIP(const QString &address, QObject *context, std::function<void(const QString &host)> found);
+
+// The player's current title, or "(Winamp) Status: Winamp ist nicht aktiv." when none runs.
+QString WinampTitle();
+// Skips to the next title and returns the title, or "Winamp ist nicht aktiv" when none runs.
+QString WinampPlay();

@@ -1,0 +1,35 @@
+#include "platform/HostLookup.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace HostLookup {
+
+bool isDottedAddress(const QString &address)
+{
+    static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    QHostAddress ip;
+    return dotted.match(address).hasMatch() && ip.setAddress(address) &&
+           ip.protocol() == QAbstractSocket::IPv4Protocol;
+}
+
+void reverse(const QString &address, QObject *context,
+             std::function<void(Result result, const QString &host)> done)
+{
+    if (!isDottedAddress(address)) {
+        done(Result::InvalidAddress, QString());
+        return;
+    }
+    QHostInfo::lookupHost(address, context, [address, done = std::move(done)](const QHostInfo &info) {
+        // A lookup that finds no name hands the address back as its name.
+        const QString host = info.hostName();
+        if (info.error() != QHostInfo::NoError || host.isEmpty() || host == address)
+            done(Result::NotFound, QString());
+        else
+            done(Result::Found, host);
+    });
+}
+
+} // namespace HostLookup

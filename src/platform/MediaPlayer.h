@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The desktop's media player, reached over MPRIS on the session bus: any running
+// "org.mpris.MediaPlayer2.*" service counts. Every call has a short time-out, so a hung player
+// costs a moment, never the window; without a session bus no player is active.
+namespace MediaPlayer {
+
+// True when a player runs.
+bool found();
+// The player's current title as "artist, artist - title" (or the title alone); empty when no
+// player answers or it plays nothing.
+QString currentTitle(bool *active = nullptr);
+// Skips to the next title; false when no player answered.
+bool next();
+
+// Talk to the bus at this address instead of the session bus (tests); empty restores it.
+void useBus(const QString &address);
+
+} // namespace MediaPlayer

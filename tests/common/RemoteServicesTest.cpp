@@ -1,0 +1,129 @@
+#include "support/PrivateBus.h"
+#include "support/ProgramFixture.h"
+
+#include "common/RemoteServices.h"
+#include "common/nStatus.h"
+#include "platform/MediaPlayer.h"
+
+#include <QTest>
+
+class MediaPlayerTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        if (!m_bus.start())
+            GTEST_SKIP() << "no D-Bus daemon";
+        MediaPlayer::useBus(m_bus.address());
+    }
+    void TearDown() override
+    {
+        MediaPlayer::useBus(QString());
+        ProgramFixture::TearDown();
+    }
+    PrivateBus m_bus;
+};
+
+TEST_F(MediaPlayerTest, NoPlayerGivesTheNotActiveTexts)
+{
+    EXPECT_EQ(WinampTitle(), QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv."));
+    EXPECT_EQ(WinampPlay(), QStringLiteral("Winamp ist nicht aktiv"));
+    EXPECT_FALSE(MediaPlayer::found());
+}
+
+TEST_F(MediaPlayerTest, TitlesAreBuiltFromTheMetadata)
+{
+    struct Case
+    {
+        const char *entry;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"Anna,Bert|Lied", "Anna, Bert - Lied"},
+        {"Solo|Song. Mit Punkt", "Solo - Song. Mit Punkt"},
+        {"|Nur der Titel", "Nur der Titel"},
+    };
+    // Each new player sorts before the earlier ones, so it is the one chosen.
+    char name[] = "p9";
+    for (const Case &c : cases) {
+        ASSERT_TRUE(m_bus.addPlayer(QString::fromLatin1(name), QStringLiteral("Playing"),
+                                    {QString::fromUtf8(c.entry)}));
+        EXPECT_EQ(WinampTitle(), QString::fromUtf8(c.title)) << c.entry;
+        --name[1];
+    }
+}
+
+TEST_F(MediaPlayerTest, ThePlayingPlayerIsPreferredElseTheFirstByName)
+{
+    ASSERT_TRUE(
+        m_bus.addPlayer(QStringLiteral("zulu"), QStringLiteral("Paused"), {QStringLiteral("Z|Pause")}));
+    ASSERT_TRUE(
+        m_bus.addPlayer(QStringLiteral("bravo"), QStringLiteral("Stopped"), {QStringLiteral("B|Stop")}));
+    EXPECT_EQ(WinampTitle(), QStringLiteral("B - Stop"));
+    ASSERT_TRUE(
+        m_bus.addPlayer(QStringLiteral("mike"), QStringLiteral("Playing"), {QStringLiteral("M|Spielt")}));
+    EXPECT_EQ(WinampTitle(), QStringLiteral("M - Spielt"));
+}
+
+TEST_F(MediaPlayerTest, PlaySkipsToTheNextTitle)
+{
+    ASSERT_TRUE(m_bus.addPlayer(QStringLiteral("one"), QStringLiteral("Playing"),
+                                {QStringLiteral("A|Erstes"), QStringLiteral("B|Zweites")}));
+    prog().console().Verarbeite(QStringLiteral("play"));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("(Winamp) Play: B - Zweites\r\n")))
+        << consoleText().toStdString();
+    prog().console().Verarbeite(QStringLiteral("np"));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("\r\nB - Zweites\r\n"))) << consoleText().toStdString();
+}
+
+TEST_F(MediaPlayerTest, AHungPlayerCostsATimeOutNotTheWindow)
+{
+    ASSERT_TRUE(m_bus.addPlayer(QStringLiteral("hung"), QStringLiteral("Playing"),
+                                {QStringLiteral("H|Haengt")}, true));
+    EXPECT_EQ(WinampPlay(), QStringLiteral("Winamp ist nicht aktiv"));
+}
+
+using HostLookupTest = ProgramFixture;
+
+TEST_F(HostLookupTest, FailuresAreReportedOnTheConsoleInGerman)
+{
+    QObject context;
+    bool called = false;
+    for (const char *address : {"nick", "1.2.3", "300.1.1.1", ""}) {
+        GetHostFromIP(QString::fromLatin1(address), &context, [&](const QString &) { called = true; });
+        EXPECT_TRUE(consoleText().contains(
+            QStringLiteral("\"%1\" ist keine gültige IP-Adresse.").arg(QString::fromLatin1(address))))
+            << address;
+    }
+    EXPECT_FALSE(called);
+}
+
+TEST_F(HostLookupTest, TheLoopbackAddressResolvesAsynchronously)
+{
+    QObject context;
+    QString host;
+    bool done = false;
+    GetHostFromIP(QStringLiteral("127.0.0.1"), &context, [&](const QString &h) {
+        host = h;
+        done = true;
+    });
+    EXPECT_FALSE(done); // the answer comes later, from the event loop
+    // Without a name for the loopback address the failure line comes instead.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return done || consoleText().contains(QStringLiteral("NS-Lookup")); }, 20000));
+    if (done) {
+        EXPECT_FALSE(host.isEmpty());
+    }
+}
+
+TEST_F(HostLookupTest, AnAnswerForAClosedWindowIsDropped)
+{
+    bool called = false;
+    {
+        QObject context;
+        GetHostFromIP(QStringLiteral("127.0.0.1"), &context, [&](const QString &) { called = true; });
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(called);
+}
