@@ -30,7 +30,7 @@ protected:
     // The connection to the server ended; `byUser` when the end was asked for.
     virtual void onDisconnected(bool byUser) = 0;
     // The socket is connected again.
-    virtual void onReconnected() = 0;
+    virtual void onReconnected() {}
     // The size FormResize lays the controls out in: mode 1 the window's own, 2 the frame's inner size.
     QSize layoutSize(int mode) const;
     // Activation in the frame and the end and return of the connection reach the window from now on.
