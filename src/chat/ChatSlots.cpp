@@ -14,10 +14,12 @@
 #include "mainwin/Program.h"
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
+#include "tools/nChannelliste.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QTabBar>
 
 #include <limits>
 
@@ -56,6 +58,13 @@ void activateTask(int wTyp, const QString &name, const char *error)
     if (w == -1)
         consoleLine(QLatin1String(error) + QStringLiteral("\r\n"));
     setForeGround(program().tasks().FindTaskByIndex(wTyp, w), true, wTyp, w);
+}
+
+// A new chat window starts on the second quick-text category when there is one.
+void selectSecondCategory(QTabBar *tabs)
+{
+    if (tabs->count() >= 2)
+        tabs->setCurrentIndex(1);
 }
 
 void callNeueWerte(QWidget *window)
@@ -170,6 +179,7 @@ void OpenChannel(const QString &name)
     showChild(window);
     window->NeueWerte();
     window->SetNewAreas();
+    selectSecondCategory(window->ShortWahl());
     AddRecentChannel(name);
     p.matrix().AddChannel(name);
 }
@@ -210,6 +220,7 @@ void OpenDialog(QString &nick, bool activate)
     showChild(window);
     window->NeueWerte();
     window->SetNewAreas();
+    selectSecondCategory(window->ShortWahl());
 
     slot.TaskNumber = p.tasks().AddTaskEntry(1, 2, nick, TaskDialog, s);
     slot.Name = nick;
@@ -246,12 +257,8 @@ void OpenChannelList()
         setForeGround(1, true, TaskChannelList, 1);
         return;
     }
-    if (!p.chatSlots().hooks.CreateChannelList)
-        return;
     p.PendingLayout = true;
-    QWidget *window = p.chatSlots().hooks.CreateChannelList();
-    if (!window)
-        return;
+    QWidget *window = new nChannelliste();
     tasks.setWindow(TaskChannelList, 1, window);
     showChild(window);
     tasks.ChannelListTask =
@@ -358,11 +365,10 @@ void SaveRecentChannels()
 void FillRecentChannels()
 {
     Program &p = program();
-    if (p.tasks().ChannelListTask <= 0 || !p.chatSlots().hooks.RecentChannelBox)
+    nChannelliste *window = ChannelListWindow();
+    if (!window)
         return;
-    QComboBox *box = p.chatSlots().hooks.RecentChannelBox();
-    if (!box)
-        return;
+    QComboBox *box = window->Channelname();
     const std::array<QString, 6> &recent = p.tables().FAVChan;
     for (int i = 0; i < int(recent.size()); ++i) {
         const QString &name = recent[size_t(i)];

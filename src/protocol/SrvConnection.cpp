@@ -73,6 +73,16 @@ void Srv::receiveData(const QByteArray &data)
 void Srv::AddTraffic(qint64 n)
 {
     TrafficTotal += n;
+    if (m_trafficPanel.isActive())
+        m_trafficPending = true;
+    else
+        showTraffic();
+}
+
+void Srv::showTraffic()
+{
+    m_trafficPending = false;
+    m_trafficPanel.start();
     emit panelText(3, LocaleNumber(TrafficTotal / 1024.0, 2) + QStringLiteral(" KByte"));
 }
 

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <vector>
+
 namespace {
 
 const QString kConnectQuestion =
@@ -28,8 +30,9 @@ class LayoutProbe : public QWidget
     Q_OBJECT
 
 public:
-    Q_INVOKABLE void FormResize(int mode) { modes.append(mode); }
-    QList<int> modes;
+    Q_INVOKABLE void FormResize(int mode) { modes.push_back(mode); }
+    // A std::vector: QList's == passes a null pointer to memcmp when one side was never filled.
+    std::vector<int> modes;
 };
 
 } // namespace
@@ -241,7 +244,7 @@ TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
         bool ownLayout;
         bool pendingAfter;
         int lastChildAfter;
-        QList<int> layouts;
+        std::vector<int> layouts;
     };
     const Row rows[] = {
         {"new window after a maximised one", true, 2, 0, 2, true, false, 2, {}},

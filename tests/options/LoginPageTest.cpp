@@ -320,6 +320,7 @@ TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
     const QStringList nicks = {"Anna", "Bea", "Carl", "Dora", "Emil"};
     for (int i = 0; i < nicks.size(); ++i)
         table[i + 1] = {nicks[i], QStringLiteral("pw") + nicks[i], true};
+    table[0] = table[5];
     options().SetNickList(nicks);
     nickBox()->setEditText(QStringLiteral("Carl"));
     EXPECT_TRUE(options().Command8->isEnabled());
@@ -338,6 +339,12 @@ TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
     const QString file = main().UsersPfad;
     EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick3")), QStringLiteral("Dora"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick5")), QString());
+    // The last-used profile is kept, unless it is the one deleted.
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick0")), QStringLiteral("Emil"));
+    nickBox()->setEditText(QStringLiteral("Emil"));
+    QTest::mouseClick(options().Command8, Qt::LeftButton);
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick0")), QString());
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick4")), QString());
 }
 
 // The whole road against the local chat server: handshake digest and password are checked there.
