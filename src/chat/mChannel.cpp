@@ -175,12 +175,6 @@ void mChannel::wireBars()
     connect(m_shortButton, &VexButton::OperatorClick, this, &mChannel::OperatorAction);
 }
 
-mChannel::Hooks &mChannel::hooks()
-{
-    static Hooks h;
-    return h;
-}
-
 QString mChannel::channelName() const
 {
     return program().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;
@@ -205,6 +199,9 @@ void mChannel::IsKorrektur()
 void mChannel::SetNewAreas()
 {
     FillQuickTextTabs(m_shortWahl, m_shortTexte, QuickTextPair::Channel);
+    // The tab row has a height only once it has tabs.
+    if (isVisible())
+        FormResize(1);
 }
 
 void mChannel::SetNewFixes()

@@ -168,7 +168,8 @@ void MainMdi::LoadOptionen()
         if (i < kOptionCheckCount)
             options.OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
     }
-    AutokorrektChecked = t.OptionFlags[4];
+    Autokorrekt->setChecked(t.OptionFlags[4]);
+    MirrorAcceptance();
 
     for (int i = 0; i < int(t.FAVChan.size()); ++i)
         t.FAVChan[i] = file.read(section, numbered("FAVChan", i));

@@ -299,7 +299,7 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
     options().SaveSound();
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Syntax")), QStringLiteral("/sounds/op.wav"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Enable")), QStringLiteral("1"));
-    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")), QString());
+    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")), QStringLiteral("\\sounds\\leave.wav"));
     EXPECT_TRUE(tables().SoundTable[2].Enabled);
     EXPECT_EQ(tables().SoundTable[2].File, QStringLiteral("/sounds/op.wav"));
 
