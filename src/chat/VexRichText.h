@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatLog.h"
 #include "platform/RichText.h"
 
 #include <QString>
@@ -64,7 +65,8 @@ public:
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
     // could not be written. With `append` the file's earlier content stays in front of the chat,
-    // also for every later SaveT.
+    // also for every later SaveT. While AutoSave is on, each new line is added to the file as it
+    // comes, so the log keeps every line even after the view has let the oldest go.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
 
@@ -123,6 +125,7 @@ private:
     void onClicked(const QPoint &point);
     void onDoubleClicked(const QPoint &point);
     void onPressed(Qt::MouseButton button, const QPoint &point);
+    void appendToLog();
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
     RichText *m_surface = nullptr;
@@ -132,6 +135,8 @@ private:
     int m_saveKind = 0;
     // What the file held before an appending Save.
     QByteArray m_saveBase;
+    // The automatic log's file, open from its first line on.
+    ChatLog::Appender m_log;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;

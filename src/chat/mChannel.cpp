@@ -321,6 +321,12 @@ void mChannel::onDisconnected(bool byUser)
     m_shortButton->Disable(1);
 }
 
+void mChannel::onReconnected()
+{
+    if (!m_unloaded)
+        PrintConnectionRebuilt(m_view, kProgramNotice);
+}
+
 void mChannel::PrintText(QString &text, const QString &nick)
 {
     if (text.left(3).toLower() == u"/me") {

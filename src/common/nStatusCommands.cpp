@@ -3,6 +3,7 @@
 #include "common/SystemServices.h"
 #include "common/TextServices.h"
 #include "common/TrayAndSounds.h"
+#include "common/Version.h"
 #include "common/nStatus.h"
 
 #include "chat/ChatSlots.h"
@@ -186,7 +187,9 @@ const std::vector<nStatus::Command> &nStatus::commands()
          }},
         {"get", get},
         {"version",
-         [](nStatus &c, const QString &) { say(c, kProductTitle + QStringLiteral(" - ") + kCompanyName); }},
+         [](nStatus &c, const QString &) {
+             say(c, kProductTitle + u' ' + ProgramVersion() + QStringLiteral(" - ") + kCompanyName);
+         }},
         {"time",
          [](nStatus &c, const QString &) {
              c.GetCanvas(QStringLiteral("Server Time: ") + srv().sTime(true));

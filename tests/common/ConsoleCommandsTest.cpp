@@ -94,7 +94,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
         {"get IGNORE", lines({"Ignore: #, Anna, ##, Bob, #", "", "IGNORE will create..."}), {}},
         {"get", lines({"Get [Channels] [Kovra] [Ignore]"}), {}},
         {"get users", lines({"Get [Channels] [Kovra] [Ignore]"}), {}},
-        {"version", lines({"Kovra - Quelmo"}), {}},
+        {"version", lines({"Kovra 0.95 - Quelmo"}), {}},
         {"join Lobby", lines({"Join Channel Lobby"}), {"cjLobby"}},
         {"join", lines({"Join Channel "}), {"cj"}},
         {"copy", QString(), {}},

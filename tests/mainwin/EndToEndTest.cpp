@@ -153,10 +153,11 @@ TEST_F(EndToEndTest, ALostConnectionIsRebuiltAndTheChannelsJoinedAgain)
     const QStringList shown = shownIn(lobby->VexRTF());
     const qsizetype lost = shown.indexOf(QStringLiteral("[Verbindung zum Server wurde getrennt]"));
     ASSERT_GE(lost, 0);
-    ASSERT_GT(shown.size(), lost + 3) << str(shown);
+    ASSERT_GT(shown.size(), lost + 4) << str(shown);
     EXPECT_EQ(shown[lost + 1], QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]"));
-    EXPECT_TRUE(shown[lost + 2].startsWith(u"Tester betritt Lobby. ")) << str(shown);
-    EXPECT_EQ(shown[lost + 3], QStringLiteral("[Topic] Willkommen bei Talkoria!"));
+    EXPECT_EQ(shown[lost + 2], QStringLiteral("[Verbindung zum Server wurde wieder aufgebaut]"));
+    EXPECT_TRUE(shown[lost + 3].startsWith(u"Tester betritt Lobby. ")) << str(shown);
+    EXPECT_EQ(shown[lost + 4], QStringLiteral("[Topic] Willkommen bei Talkoria!"));
     EXPECT_TRUE(bea.expectNothingPending());
 }
 
