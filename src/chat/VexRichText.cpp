@@ -119,6 +119,9 @@ int userColourIndex(const QString &nick)
 VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichText(this))
 {
     m_surface->setMaxLines(kMaxLines);
+    m_logFlush.setSingleShot(true);
+    m_logFlush.setInterval(0);
+    connect(&m_logFlush, &QTimer::timeout, this, &VexRichText::flushLog);
     connect(m_surface, &RichText::mouseMoved, this, &VexRichText::onMoved);
     connect(m_surface, &RichText::clicked, this, &VexRichText::onClicked);
     connect(m_surface, &RichText::doubleClicked, this, &VexRichText::onDoubleClicked);
@@ -178,8 +181,19 @@ void VexRichText::appendToLog()
 {
     if (m_savePath.isEmpty())
         return;
-    if (m_log.isOpenOn(m_savePath, m_saveKind) &&
-        m_log.append(ChatLog::lineBytes(*m_surface, m_surface->lineCount() - 1, m_saveKind)))
+    if (!m_log.isOpenOn(m_savePath, m_saveKind)) {
+        SaveT();
+        return;
+    }
+    // The lines of one turn of the event loop go to the file together, once that turn is over.
+    m_log.add(ChatLog::lineBytes(*m_surface, m_surface->lineCount() - 1, m_saveKind));
+    if (!m_logFlush.isActive())
+        m_logFlush.start();
+}
+
+void VexRichText::flushLog()
+{
+    if (m_log.flush())
         return;
     // The open file failed: it is written whole again and grows by lines from there.
     m_log.close();
@@ -561,7 +575,7 @@ bool VexRichText::SaveT()
     if (m_savePath.isEmpty())
         return false;
     // The open automatic log already holds every line, also those the view no longer has.
-    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind))
+    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind) && m_log.flush())
         return true;
     m_log.close();
     const QByteArray bytes = m_saveBase.isEmpty() ? ChatLog::fileBytes(*m_surface, m_saveKind)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <deque>
@@ -65,8 +66,9 @@ public:
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
     // could not be written. With `append` the file's earlier content stays in front of the chat,
-    // also for every later SaveT. While AutoSave is on, each new line is added to the file as it
-    // comes, so the log keeps every line even after the view has let the oldest go.
+    // also for every later SaveT. While AutoSave is on, new lines are added to the file as soon
+    // as the event loop has handled what came with them, so the log keeps every line even after
+    // the view has let the oldest go.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
 
@@ -126,6 +128,7 @@ private:
     void onDoubleClicked(const QPoint &point);
     void onPressed(Qt::MouseButton button, const QPoint &point);
     void appendToLog();
+    void flushLog();
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
     RichText *m_surface = nullptr;
@@ -137,6 +140,7 @@ private:
     QByteArray m_saveBase;
     // The automatic log's file, open from its first line on.
     ChatLog::Appender m_log;
+    QTimer m_logFlush;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;
