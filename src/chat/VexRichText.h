@@ -103,18 +103,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // What a line was given as: the text with its time stamp, its nick part and its style.
+    // What a line was given as, beside its text, which the surface keeps: its style, the length
+    // of the client's time stamp in front of it, of its nick part behind that, and of the whole.
     struct Entry
     {
-        QString line;
-        QString nick;
         int colour = 0;
-        // Length of the client's time stamp in front of the line.
-        qsizetype stamp = 0;
+        int stamp = 0;
+        int nick = 0;
+        int length = 0;
     };
 
     // The shown form of an entry; `live` raises the events and sounds of a new line.
-    QString derive(const Entry &entry, bool live);
+    QString derive(const Entry &entry, const QString &line, bool live);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    const QString &nick, bool live);
     void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, qsizetype stamp,
