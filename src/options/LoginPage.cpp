@@ -139,6 +139,11 @@ QWidget *aOptionen::buildLoginPage()
 void aOptionen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The store was shrunk while the dialog was hidden: every widget is painted anew.
+    if (m_pixelsReleased) {
+        m_pixelsReleased = false;
+        update();
+    }
     raise();
     activateWindow();
     if (currentFrame() == 0 && Com2[0]->isEnabled())

@@ -287,10 +287,13 @@ protected:
     // Every showing brings the dialog above the main window, the login page with the nickname box
     // focused.
     void showEvent(QShowEvent *event) override;
+    // The hidden dialog lets go of its pixels (1.5 MiB of window memory while the user chats).
+    void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_pixelsReleased = false;
     void buildFrame();
     QStackedWidget *m_pages = nullptr;
     static QLabel *headerLabel(const QString &text, QWidget *page);

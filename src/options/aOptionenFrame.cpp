@@ -4,6 +4,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -228,6 +230,19 @@ void aOptionen::closeEvent(QCloseEvent *event)
     event->ignore();
     CaseZwei();
     hide();
+}
+
+void aOptionen::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Not while minimised, and only once the hiding is over; the next showing paints it whole.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() && backingStore()) {
+                backingStore()->resize(QSize(1, 1));
+                m_pixelsReleased = true;
+            }
+        });
 }
 
 bool aOptionen::event(QEvent *event)
