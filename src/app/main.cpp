@@ -4,8 +4,15 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 int main(int argc, char *argv[])
 {
+    // The web engine, loaded later, needs both before the application object exists; as root its
+    // sandbox would end the whole program.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quelmo"));
     QApplication::setApplicationName(QStringLiteral("kovra"));

@@ -74,11 +74,8 @@ public:
     {
         // The pre-dialog queue writes its waiting lines of the nick into the new dialog.
         std::function<void(const QString &nick, int dialogIndex)> PreDialogPrint;
-        // Creates the channel-list window and the web reader (shown and registered here).
+        // Creates the channel-list window (shown and registered here).
         std::function<QWidget *()> CreateChannelList;
-        std::function<QWidget *()> CreateReader;
-        // Points the open reader window at an address.
-        std::function<void(const QString &address)> NavigateReader;
         // The channel-list window's channel-name box, while that window is open.
         std::function<QComboBox *()> RecentChannelBox;
     };

@@ -114,6 +114,8 @@ public:
     // The channel explorer, made hidden at start-up; it lives until the program ends.
     class Matrix &matrix();
     bool hasMatrix() const;
+    // The user information window, made hidden on first use; it lives until the program ends.
+    class Info &info();
     std::shared_ptr<struct ToolWindows> m_toolWindows;
     // ---- end tool windows ----
 

@@ -1,0 +1,97 @@
+#include "platform/WebView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPluginLoader>
+#include <QStringList>
+
+namespace {
+
+const QString kModuleName = QStringLiteral("kovra_web");
+
+struct Loaded
+{
+    bool tried = false;
+    WebEngine *engine = nullptr;
+    QString error;
+    std::function<bool(const QUrl &)> filter;
+};
+
+Loaded &loaded()
+{
+    static Loaded l;
+    return l;
+}
+
+// Where the module may be: beside the program (build tree), in the installed library folder,
+// and the folders the build put it in (tests run from elsewhere).
+QStringList moduleFolders()
+{
+    QStringList folders;
+    const QString fromEnvironment = qEnvironmentVariable("KOVRA_PLUGIN_PATH");
+    if (!fromEnvironment.isEmpty())
+        folders << fromEnvironment;
+    const QString app = QCoreApplication::applicationDirPath();
+    folders << app + QStringLiteral("/plugins") << app + QStringLiteral("/../lib/kovra");
+#ifdef KOVRA_WEB_BUILD_DIR
+    folders << QStringLiteral(KOVRA_WEB_BUILD_DIR);
+#endif
+#ifdef KOVRA_WEB_INSTALL_DIR
+    folders << QStringLiteral(KOVRA_WEB_INSTALL_DIR);
+#endif
+    return folders;
+}
+
+} // namespace
+
+namespace Web {
+
+WebEngine *engine()
+{
+    Loaded &l = loaded();
+    if (l.tried)
+        return l.engine;
+    l.tried = true;
+    for (const QString &folder : moduleFolders()) {
+        const QString file = QDir(folder).filePath(kModuleName);
+        QPluginLoader loader(file);
+        if (QObject *instance = loader.instance()) {
+            l.engine = qobject_cast<WebEngine *>(instance);
+            if (l.engine) {
+                l.engine->setRequestFilter(l.filter);
+                return l.engine;
+            }
+        }
+        l.error = loader.errorString();
+    }
+    if (l.error.isEmpty())
+        l.error = QStringLiteral("no module found");
+    return nullptr;
+}
+
+bool isLoaded()
+{
+    return loaded().engine != nullptr;
+}
+
+QString loadError()
+{
+    return loaded().error;
+}
+
+bool isBrowsable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void setRequestFilter(std::function<bool(const QUrl &url)> allow)
+{
+    Loaded &l = loaded();
+    l.filter = std::move(allow);
+    if (l.engine)
+        l.engine->setRequestFilter(l.filter);
+}
+
+} // namespace Web
