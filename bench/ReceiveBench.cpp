@@ -1,5 +1,6 @@
 // Lines per second into a channel view: the whole intake (links, user colours, highlights) with
-// painting as it happens between socket reads, the bare surface, and a full rebuild.
+// painting as it happens between socket reads, the bare surface, and a full rebuild; lines paced
+// as a busy channel sends them, each frame painted; one giant line without blanks.
 #include "chat/VexRichText.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -7,7 +8,9 @@
 #include "protocol/Srv.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +64,21 @@ Environment &env()
     return e;
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
 void BM_ChannelView(benchmark::State &state)
 {
     env();
@@ -77,9 +95,7 @@ void BM_ChannelView(benchmark::State &state)
     }
     state.SetItemsProcessed(n);
     state.counters["lines_kept"] = view.lineCount();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024;
+    state.counters["peak_rss_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ChannelView)->Unit(benchmark::kMicrosecond);
 
@@ -122,6 +138,63 @@ void BM_Frame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+// Lines arriving at 2,000 per second into a shown channel view for two seconds, the event loop
+// idle in between: what a busy channel costs while every frame is painted.
+void BM_Paced(benchmark::State &state)
+{
+    env();
+    constexpr int kRate = 2000;
+    constexpr int kLines = 4000;
+    VexRichText view;
+    view.ViewMode = 1;
+    view.resize(1200, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    const QStringList &lines = sampleLines();
+    double cpu = 0;
+    for (auto _ : state) {
+        int n = 0;
+        QElapsedTimer clock;
+        QEventLoop loop;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const int due = std::min<int>(kLines, int(clock.elapsed() * kRate / 1000));
+            for (; n < due; ++n)
+                view.text(lines.at(n % lines.size()), 11);
+            if (n == kLines)
+                loop.quit();
+        });
+        const double before = cpuSeconds();
+        clock.start();
+        tick.start();
+        loop.exec();
+        // The last frame is painted too.
+        view.surface()->flush();
+        QCoreApplication::processEvents();
+        cpu += cpuSeconds() - before;
+    }
+    state.counters["cpu_us_per_line"] = cpu * 1e6 / double(state.iterations() * kLines);
+    state.counters["peak_rss_MiB"] = peakMiB();
+}
+BENCHMARK(BM_Paced)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A line of 1 MiB without a blank into a shown view, until it is painted.
+void BM_GiantLine(benchmark::State &state)
+{
+    RichText surface;
+    surface.resize(700, 450);
+    surface.show();
+    const QString line = QChar(1) + QStringLiteral("11") + QChar(1) + QString(1024 * 1024, u'x');
+    for (auto _ : state) {
+        surface.appendLine(line);
+        surface.flush();
+        surface.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GiantLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FullRebuild(benchmark::State &state)
 {

@@ -1,6 +1,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 
@@ -16,7 +17,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quelmo"));
     QApplication::setApplicationName(QStringLiteral("kovra"));
+    // The desktop matches the windows to the menu entry and takes its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kovra"));
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!InstallGermanQtTranslations(app))
+        qWarning("Kovra: Qt's German translations are not installed; its dialogs stay in English");
 
     const QString folder = Program::defaultFolder();
     if (!Program::seedFolder(folder)) {

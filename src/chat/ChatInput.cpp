@@ -10,6 +10,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/RichText.h"
 #include "protocol/Srv.h"
 
 #include <QKeyEvent>
@@ -100,11 +101,11 @@ void ChatInput::IsKorrektur()
 void ChatInput::ApplyDesign(int layout, int style)
 {
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
+    if (!p)
         return;
-    const aOptionen &o = p->options();
-    const aOptionen::StyleLine &line = o.Style[size_t(style)];
-    const aOptionen::ViewFont &view = o.ViewLayout[size_t(layout)];
+    const DesignTables &design = p->tables().Design;
+    const TextStyleRecord &line = design.TextStyle[size_t(style)];
+    const ViewLayoutRecord &view = design.ViewLayout[size_t(layout)];
     QFont font = m_input->font();
     if (!view.FontName.isEmpty())
         font.setFamily(view.FontName);
@@ -116,11 +117,10 @@ void ChatInput::ApplyDesign(int layout, int style)
     m_input->setFont(font);
     // System colours keep the palette's own.
     QPalette palette = m_input->palette();
-    const qint32 back = o.LayfrmBackColor[size_t(layout)];
-    if (!IsSystemColour(back))
-        palette.setColor(QPalette::Base, ColourFromLong(back));
-    if (!IsSystemColour(line.ForeColor))
-        palette.setColor(QPalette::Text, ColourFromLong(line.ForeColor));
+    if (!IsSystemColour(view.BackColor))
+        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
+    if (!IsSystemColour(line.Colour))
+        palette.setColor(QPalette::Text, ColourFromLong(line.Colour));
     m_input->setPalette(palette);
 }
 
@@ -157,8 +157,16 @@ bool ChatInput::KeyDown(int key)
 
 bool ChatInput::filter(QObject *watched, QEvent *event)
 {
-    if (watched == m_input && event->type() == QEvent::KeyPress)
-        return KeyDown(static_cast<QKeyEvent *>(event)->key());
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The input line keeps the focus: Ctrl+C copies what is marked in the chat text unless
+        // the line itself has a selection.
+        if (key->matches(QKeySequence::Copy) && !m_input->hasSelectedText()) {
+            m_view->surface()->copy();
+            return true;
+        }
+        return KeyDown(key->key());
+    }
     if (watched == m_scroll && event->type() == QEvent::MouseButtonPress) {
         m_view->ScrollIt();
         return true;

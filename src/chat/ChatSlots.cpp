@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiSubWindow>
+#include <QTabBar>
 
 #include <limits>
 
@@ -57,6 +58,13 @@ void activateTask(int wTyp, const QString &name, const char *error)
     if (w == -1)
         consoleLine(QLatin1String(error) + QStringLiteral("\r\n"));
     setForeGround(program().tasks().FindTaskByIndex(wTyp, w), true, wTyp, w);
+}
+
+// A new chat window starts on the second quick-text category when there is one.
+void selectSecondCategory(QTabBar *tabs)
+{
+    if (tabs->count() >= 2)
+        tabs->setCurrentIndex(1);
 }
 
 void callNeueWerte(QWidget *window)
@@ -171,6 +179,7 @@ void OpenChannel(const QString &name)
     showChild(window);
     window->NeueWerte();
     window->SetNewAreas();
+    selectSecondCategory(window->ShortWahl());
     AddRecentChannel(name);
     p.matrix().AddChannel(name);
 }
@@ -211,6 +220,7 @@ void OpenDialog(QString &nick, bool activate)
     showChild(window);
     window->NeueWerte();
     window->SetNewAreas();
+    selectSecondCategory(window->ShortWahl());
 
     slot.TaskNumber = p.tasks().AddTaskEntry(1, 2, nick, TaskDialog, s);
     slot.Name = nick;

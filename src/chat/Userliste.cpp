@@ -3,7 +3,6 @@
 #include "chat/ChatColours.h"
 #include "common/AwayMode.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "protocol/Srv.h"
 
 #include <QApplication>
@@ -37,42 +36,11 @@ QColor toColour(qint32 value)
     return ColourFromLong(value, QPalette::WindowText);
 }
 
-qint32 shade(qint32 colour, int step)
-{
-    const QColor c = toColour(colour);
-    const auto part = [step](int v) { return std::clamp(v + step, 0, 255); };
-    return qint32(part(c.red()) + 256 * part(c.green()) + 65536 * part(c.blue()));
-}
-
-// The operator dots of ranks 1..3: darker shades first, then lighter ones.
-void deriveDotShades(UserlisteLook &look)
-{
-    for (int r = 0; r < 3; ++r) {
-        look.RankDotShades[r] = shade(look.Styles[r + 1].Colour, -80);
-        look.RankDotShades[r + 3] = shade(look.Styles[r + 1].Colour, 110);
-    }
-}
-
-// The design the list is drawn with: the design page's model once the options exist.
+// The design the list is drawn with: the applied design of the program, if there is one.
 UserlisteLook designLook()
 {
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
-        return UserlisteLook::standard();
-    const aOptionen &o = p->options();
-    UserlisteLook look;
-    for (int i = 0; i < int(look.Styles.size()); ++i)
-        look.Styles[i] = {o.Style[i].ForeColor, o.Style[i].Bold, o.Style[i].Underline};
-    // A layout saved before any design was applied has no font of its own yet.
-    const aOptionen::ViewFont &vf = o.ViewLayout[0];
-    look.FontName = vf.FontName.isEmpty() ? o.Style[0].FontName : vf.FontName;
-    look.FontSize = vf.FontSize > 0 ? vf.FontSize : int(std::nearbyint(o.Style[0].FontSize));
-    look.Background = o.LayfrmBackColor[0];
-    look.MarkedBar = o.MarkedBackColor;
-    deriveDotShades(look);
-    look.SingleSelect = o.Check1[1] != 0;
-    look.Points = o.Check1[2] != 0;
-    return look;
+    return UserlisteLook::from(p ? p->tables().Design : StandardDesign());
 }
 
 bool sameNick(const QString &a, const QString &b)
@@ -101,24 +69,27 @@ bool anyModifier(Qt::KeyboardModifiers mods)
 
 } // namespace
 
-UserlisteLook UserlisteLook::standard()
+UserlisteLook UserlisteLook::from(const DesignTables &design)
 {
     UserlisteLook look;
-    look.Styles = {{
-        {qint32(0x80000012), false, false}, // Chatter (the system's button-text colour)
-        {0x001432A5, true, false},          // Permoperator
-        {0x00FF8080, true, false},          // Tempoperator
-        {0x00808080, false, false},         // Disabled
-        {0x00FFFFFF, true, false},          // Markiert
-    }};
-    look.FontName = QStringLiteral("Arial");
-    look.FontSize = 9;
-    look.Background = 0x00EFEFEF;
-    look.MarkedBar = 0;
-    deriveDotShades(look);
-    look.Points = true;
-    look.SingleSelect = false;
+    for (int i = 0; i < int(look.Styles.size()); ++i) {
+        const TextStyleRecord &t = design.TextStyle[i];
+        look.Styles[i] = {t.Colour, t.Bold, t.Underline};
+    }
+    const ViewLayoutRecord &view = design.ViewLayout[0];
+    look.FontName = view.FontName;
+    look.FontSize = view.FontSize;
+    look.Background = view.BackColor;
+    look.MarkedBar = design.ViewLayout[kMarkedRowView].BackColor;
+    look.RankDotShades = design.RankDotShades;
+    look.Points = design.oPoints;
+    look.SingleSelect = design.oSingleSelect;
     return look;
+}
+
+UserlisteLook UserlisteLook::standard()
+{
+    return from(StandardDesign());
 }
 
 Userliste::Userliste(QWidget *parent) : QWidget(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/DesignTables.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -46,6 +48,8 @@ struct UserlisteLook
     bool Points = true;
     bool SingleSelect = false;
 
+    // The look of a design.
+    static UserlisteLook from(const DesignTables &design);
     // The design of a first "Standard" layout.
     static UserlisteLook standard();
 };

@@ -28,8 +28,6 @@ constexpr qsizetype kFirstLinkSearch = 7;
 constexpr qsizetype kFirstHighlightSearch = 5;
 // The surface leaves this much of the control free on the right.
 constexpr int kRightGap = 6;
-// The first style of each view's style group carries the view's font.
-constexpr int kGroupFirstStyle[5] = {0, 5, 19, 20, 29};
 
 const QStringList kBlockedLinkWords = {QStringLiteral("titten"), QStringLiteral("sex"),
                                        QStringLiteral("ficken")};
@@ -366,10 +364,12 @@ void VexRichText::ApplyLayout()
     Program *p = prog();
     if (!p)
         return;
-    const aOptionen &o = p->options();
+    const DesignTables &design = p->tables().Design;
     QList<RichStyle> styles;
-    for (const aOptionen::StyleLine &s : o.Style)
-        styles.append({ColourFromLong(s.ForeColor), s.Bold, s.Italic, s.Underline});
+    for (int i = 0; i < kSchemeStyleCount; ++i) {
+        const TextStyleRecord &s = design.TextStyle[i];
+        styles.append({ColourFromLong(s.Colour), s.Bold, s.Italic, s.Underline});
+    }
     const RichStyle normal = styles.value(ColourNormal);
     // Code 30 has no style of its own.
     while (styles.size() < kFirstUserCode)
@@ -381,15 +381,13 @@ void VexRichText::ApplyLayout()
     }
     m_surface->setStyles(styles, normal);
 
-    const int mode = ViewMode >= 0 && ViewMode < int(o.ViewLayout.size()) ? ViewMode : 0;
-    const aOptionen::ViewFont &vf = o.ViewLayout[mode];
-    const aOptionen::StyleLine &group = o.Style[kGroupFirstStyle[mode]];
-    QFont font(vf.FontName.isEmpty() ? group.FontName : vf.FontName);
-    const double size = vf.FontSize > 0 ? vf.FontSize : group.FontSize;
-    if (size > 0)
-        font.setPointSizeF(size);
+    const int mode = ViewMode >= 0 && ViewMode < kSchemeViewCount ? ViewMode : 0;
+    const ViewLayoutRecord &view = design.ViewLayout[mode];
+    QFont font(view.FontName);
+    if (view.FontSize > 0)
+        font.setPointSize(view.FontSize);
     m_surface->setViewFont(font);
-    BackFarbe(o.LayfrmBackColor[mode]);
+    BackFarbe(view.BackColor);
 }
 
 void VexRichText::REFRESHit(const QString &, qint64, const QString &, bool)

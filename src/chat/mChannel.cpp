@@ -376,7 +376,7 @@ void mChannel::FormResize(int mode)
     if (w <= 0)
         return;
     Program &p = program();
-    const bool listLeft = p.hasOptions() && p.options().Check1[0] != 0;
+    const bool listLeft = p.tables().Design.oUserliste;
     const bool buttons = hasOption(9);
     const int listWidth = m_users->width();
     const int inputHeight = m_input->sizeHint().height();

@@ -121,3 +121,5 @@ private:
 // Joins a locked channel: the password goes in the join's own field, and the greeting (when
 // enabled) goes to the channel alone.
 void JoinChannelWithPassword(const QString &channel, const QString &password);
+// Joins the channel a typed "name" or "name#password" names.
+void JoinChannelLine(const QString &rest);

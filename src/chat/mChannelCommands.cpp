@@ -60,6 +60,16 @@ void JoinChannelWithPassword(const QString &channel, const QString &password)
         s.SendChannel(channel, ReplaceMacros(greeting.Text, -1, 0));
 }
 
+void JoinChannelLine(const QString &rest)
+{
+    // "name#password": the password must not reach the greeting's channel field.
+    const qsizetype hash = rest.indexOf(u'#');
+    if (hash < 0)
+        srv().JoinChannel(rest);
+    else
+        JoinChannelWithPassword(rest.left(hash), rest.mid(hash + 1));
+}
+
 void mChannel::Kommand1(const QString &text, bool)
 {
     // The commands in the order they are tested; the first matching word wins.
@@ -106,15 +116,7 @@ void mChannel::Kommand1(const QString &text, bool)
              w.notice(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
          }},
         {{"play"}, [](mChannel &w, const CommandArgs &) { w.notice(WinampPlayLine()); }},
-        {{"join"},
-         [](mChannel &, const CommandArgs &a) {
-             // "name#password": the password must not reach the greeting's channel field.
-             const qsizetype hash = a.rest.indexOf(u'#');
-             if (hash < 0)
-                 srv().JoinChannel(a.rest);
-             else
-                 JoinChannelWithPassword(a.rest.left(hash), a.rest.mid(hash + 1));
-         }},
+        {{"join"}, [](mChannel &, const CommandArgs &a) { JoinChannelLine(a.rest); }},
         {{"quit"},
          [](mChannel &, const CommandArgs &) {
              if (program().hasMainMdi())

@@ -262,13 +262,17 @@ void mDialog::SendToPartner(const QString &text)
 
 void mDialog::QuickTextByCode(const QString &code)
 {
-    if (code.size() != 2)
+    if (code.size() != 2 || m_inQuickCode)
         return;
     const int category = code.at(0).toLower().unicode() - 96;
     const int entry = code.at(1).digitValue();
     const QString text = quickText(category, entry);
-    if (!text.isEmpty() && text.left(2).toLower() != u"/p")
-        DialogCommand(text);
+    // A quick text that names a quick text again would never end, whatever its prefix.
+    if (text.isEmpty() || text.left(2).toLower() == u"/p")
+        return;
+    m_inQuickCode = true;
+    DialogCommand(text);
+    m_inQuickCode = false;
 }
 
 void mDialog::ShortTexte_Click(int index)

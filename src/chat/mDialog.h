@@ -96,4 +96,6 @@ private:
     QWidget *m_korrektur = nullptr;
     ChatInput m_line;
     bool m_unloaded = false;
+    // Set while a quick text runs by code: such a text cannot run another one.
+    bool m_inQuickCode = false;
 };

@@ -1,4 +1,5 @@
 #include "chat/ChatSlots.h"
+#include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
@@ -124,8 +125,12 @@ struct DialogCommandTable
                  if (program().hasMainMdi())
                      program().mainMdi().close();
              }},
-            {"join", [](mDialog &, const DialogCommandArgs &a) { program().srv().JoinChannel(a.rest); }},
-            {"rejoin", [](mDialog &, const DialogCommandArgs &a) { program().srv().Rejoin(a.rest); }},
+            {"join", [](mDialog &, const DialogCommandArgs &a) { JoinChannelLine(a.rest); }},
+            {"rejoin",
+             [](mDialog &, const DialogCommandArgs &a) {
+                 program().srv().LeaveChannel(a.rest.left(a.rest.indexOf(u'#')));
+                 JoinChannelLine(a.rest);
+             }},
             {"talk",
              [](mDialog &w, const DialogCommandArgs &a) {
                  program().srv().SendChannel(a.arg1, ReplaceMacrosDia(a.arg2, w.DialogIndex), QString());

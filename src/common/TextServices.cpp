@@ -44,10 +44,13 @@ bool isWordChar(QChar c)
     return u >= 48 && u <= 122 && !(u >= 58 && u <= 63);
 }
 
-// No chat windows exist yet, so no channel window can be open.
 bool anyChannelOpen()
 {
-    return false;
+    Program *p = Program::current();
+    if (!p)
+        return false;
+    const auto &channels = p->chatSlots().ChannelSlot;
+    return std::any_of(channels.cbegin(), channels.cend(), [](const ChatSlot &slot) { return slot.Busy; });
 }
 
 QString g_nickNumberList;

@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "tools/nReader.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -14,6 +15,19 @@ namespace {
 constexpr int kFlagOwnReader = 26;
 
 const QString kMailSubject = QStringLiteral("FYI: Available @ ") + kCommunityHost;
+
+// Only a plain local@domain is a mail address: text with a scheme ("ftp://user@host") is a web
+// address, and nothing after the address ("?attach=...") may reach the mail program as a header.
+const QRegularExpression kMailAddress(QStringLiteral("^[^@\\s/?#&:;,]+@[^@\\s/?#&:;,]+$"));
+
+// The address of a mail link without its "mailto:"; empty when it is no plain mail address.
+QString mailAddressOf(const QString &address)
+{
+    QString bare = address.trimmed();
+    if (bare.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        bare.remove(0, 7);
+    return kMailAddress.match(bare).hasMatch() ? bare : QString();
+}
 
 } // namespace
 
@@ -24,9 +38,9 @@ QString RedirectAddress(const QString &address)
 
 void OpenURL(QString &address)
 {
-    if (address.contains(u'@') && !address.toLower().contains(QLatin1String("http"))) {
-        Shell::open(QStringLiteral("mailto:") + address + QStringLiteral("?Subject=") +
-                    QString::fromLatin1(QUrl::toPercentEncoding(kMailSubject)));
+    if (const QString mail = mailAddressOf(address); !mail.isEmpty()) {
+        Shell::open(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(mail, "@")) +
+                    QStringLiteral("?Subject=") + QString::fromLatin1(QUrl::toPercentEncoding(kMailSubject)));
         return;
     }
     address = RedirectAddress(address);

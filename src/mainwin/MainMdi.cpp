@@ -4,6 +4,7 @@
 #include "common/MsgBox.h"
 #include "common/Settings.h"
 #include "common/SystemServices.h"
+#include "common/Teardown.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
@@ -68,7 +69,12 @@ MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     setupTaskbar();
 }
 
-MainMdi::~MainMdi() = default;
+MainMdi::~MainMdi()
+{
+    // The MDI area signals the activation of its windows while it deletes them, after this
+    // destructor; the frame's watcher still sees events of the area and the panels.
+    DetachChildren(this);
+}
 
 QMdiSubWindow *MainMdi::addChild(QWidget *widget)
 {

@@ -237,6 +237,7 @@ void MainMdi::LoadLayoutList()
     // A first start writes the editor's current design as the first layout.
     if (options.Layouts.isEmpty())
         options.LayoutSave();
+    options.RefreshDesignPage();
 }
 
 void MainMdi::LoadSounds()

@@ -72,6 +72,12 @@ void MainMdi::SaveUsers()
             slot = i;
     }
 
+    // Nothing typed (the profile was just deleted): the last-used profile stays as it is.
+    if (nick.isEmpty()) {
+        writeProfiles();
+        return;
+    }
+
     if (options.Check2->isChecked()) {
         const bool savePassword = options.Check3->isChecked();
         const ProfileEntry entry{nick, savePassword ? options.Com3->text() : QString(), savePassword};

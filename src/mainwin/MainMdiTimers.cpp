@@ -67,7 +67,9 @@ void MainMdi::StartTimers()
         Timer3->start();
     });
     connect(&srv, &Srv::forbidReconnect, ForbidReconnect, qOverload<>(&QTimer::start));
-    connect(&srv, &Srv::askConnect, this, [] { AskConnect(); });
+    // The offer is a box: it never shows inside the caller, which may be handling a server line.
+    connect(
+        &srv, &Srv::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
     connect(&srv, &Srv::connectedChanged, this, [this](bool connected) { SetConnectButton(!connected); });
     Timer1->start();
 }

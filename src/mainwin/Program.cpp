@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -53,11 +54,23 @@ QString Program::defaultFolder()
     return data + QStringLiteral("/kovra");
 }
 
+QString Program::shippedFolder(const QString &programDir)
+{
+#ifdef KOVRA_DEFAULTS_FROM_BIN
+    const QString installed = QDir::cleanPath(programDir + u'/' + QStringLiteral(KOVRA_DEFAULTS_FROM_BIN));
+    if (QDir(installed).exists(QStringLiteral("inis")))
+        return installed;
+#else
+    Q_UNUSED(programDir);
+#endif
+    return QStringLiteral(":/data");
+}
+
 bool Program::seedFolder(const QString &folder)
 {
     if (QDir(folder).exists())
         return true;
-    return Files::copyTree(QStringLiteral(":/data"), folder);
+    return Files::copyTree(shippedFolder(QCoreApplication::applicationDirPath()), folder);
 }
 
 Registry &Program::registry()

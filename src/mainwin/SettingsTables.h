@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/DesignTables.h"
+
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -69,4 +71,6 @@ struct SettingsTables
     QStringList UsercolorsB; // colours, decimal text
     // The 26 link markers the chat view recognises links by.
     QStringList LinkSuffixes;
+    // The applied design of the chat views.
+    DesignTables Design = StandardDesign();
 };

@@ -2,6 +2,7 @@
 
 #include "common/MsgBox.h"
 #include "common/Settings.h"
+#include "common/TextServices.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -16,48 +17,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("Laymatrix");
-
-struct StyleDefault
-{
-    quint32 colour; // &H00BBGGRR, or a system colour
-    bool bold;
-    bool underline;
-};
-
-// The design of a first "Standard" layout, by style code.
-const StyleDefault kStyleDefaults[30] = {
-    {0x80000012, false, false}, // Chatter (the system's button-text colour)
-    {0x001432A5, true, false},  // Permoperator
-    {0x00FF8080, true, false},  // Tempoperator
-    {0x00808080, false, false}, // Disabled
-    {0x00FFFFFF, true, false},  // Markiert
-    {0x00A00010, false, false}, // Betreten
-    {0x00404000, false, false}, // Topic
-    {0x00107C10, false, false}, // Op
-    {0x00107C10, false, false}, // Deop
-    {0x000000D0, false, false}, // Kick/Ban
-    {0x000000D0, false, false}, // Mute
-    {0x00000000, false, false}, // Text
-    {0x000000FF, true, false},  // Wordmatch
-    {0x00FF0000, false, true},  // Hyperlink
-    {0x00504C50, false, false}, // Emote
-    {0x00808000, false, false}, // Freunde
-    {0x000000FF, false, false}, // System
-    {0x00808000, false, false}, // Kovra
-    {0x00A00010, false, false}, // Verlassen
-    {0x00400000, false, false}, // Eingabe
-    {0x00400040, false, false}, // Ich/Text
-    {0x00800080, false, false}, // Ich/Emote
-    {0x00000000, false, false}, // Chatter/Text
-    {0x00504C50, false, false}, // Chatter/Emote
-    {0x00B0B0B0, false, false}, // Verschlüsselt
-    {0x00FF0000, false, true},  // Hyperlink
-    {0x00C00000, false, false}, // Automessage
-    {0x000000FF, false, false}, // Server
-    {0x00808000, false, false}, // Kovra
-    {0x00400040, false, false}, // Text
-};
-const quint32 kViewBackDefaults[5] = {0x00EFEFEF, 0x00F9F9F7, 0x00EFECE4, 0x00FBF7F7, 0x00F0E8E8};
 
 // The views' style groups; the first style of a group carries the view's font. Last 0: a group of one.
 struct StyleGroup
@@ -117,7 +76,13 @@ bool toBool(const QString &text, bool *out)
 // A layout name must make a file of its own in the layouts folder.
 bool isUsableName(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(u'/');
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(QLatin1String(".."));
+}
+
+void refuseName(const QString &name)
+{
+    GetCanvas(QStringLiteral("---Ungültiger Name für ein Farbschema: ") + name);
 }
 
 QString layoutPath(const QString &name)
@@ -129,13 +94,14 @@ QString layoutPath(const QString &name)
 
 void aOptionen::InitDesignDefaults()
 {
+    const DesignTables &standard = StandardDesign();
     for (int i = 0; i < int(Style.size()); ++i) {
-        const StyleDefault &d = kStyleDefaults[i];
-        Style[i] = {qint32(d.colour), d.bold, false, d.underline, QStringLiteral("Arial"), 9};
+        const TextStyleRecord &t = standard.TextStyle[i];
+        Style[i] = {t.Colour, t.Bold, t.Italic, t.Underline, QStringLiteral("Arial"), 9};
     }
     for (int f = 0; f < int(LayfrmBackColor.size()); ++f)
-        LayfrmBackColor[f] = qint32(kViewBackDefaults[f]);
-    MarkedBackColor = 0;
+        LayfrmBackColor[f] = standard.ViewLayout[f].BackColor;
+    MarkedBackColor = standard.ViewLayout[kMarkedRowView].BackColor;
     Check1 = {0, 0, 1};
 }
 
@@ -143,7 +109,7 @@ void aOptionen::LayoutSave()
 {
     const QString name = LayoutsText;
     if (!isUsableName(name)) {
-        GetCanvas(QStringLiteral("---Ungültiger Name für ein Farbschema: ") + name);
+        refuseName(name);
         return;
     }
     // The list takes the spelling just used; no second entry (and no second file) for another case.
@@ -172,9 +138,11 @@ void aOptionen::LayoutSave()
     for (int f = 0; f < int(LayfrmBackColor.size()); ++f)
         ini.put(kSection, key("BackColor", f), QString::number(LayfrmBackColor[f]));
     // Fonts as last applied, not as shown in the editor.
-    for (int f = 0; f < int(ViewLayout.size()); ++f) {
-        ini.put(kSection, key("Font", f), ViewLayout[f].FontName);
-        ini.put(kSection, key("Size", f), QString::number(ViewLayout[f].FontSize));
+    // Before any design is applied (a first start) there are no fonts yet: "" and 0.
+    const auto &applied = program().tables().Design.ViewLayout;
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        ini.put(kSection, key("Font", f), DesignApplied ? applied[f].FontName : QString());
+        ini.put(kSection, key("Size", f), QString::number(DesignApplied ? applied[f].FontSize : 0));
     }
     ini.put(kSection, QStringLiteral("BackColor5"), QString::number(MarkedBackColor));
     ini.put(kSection, QStringLiteral("oUserliste"), QString::number(Check1[0] ? 1 : 0));
@@ -183,6 +151,7 @@ void aOptionen::LayoutSave()
 
     RegCreateKey();
     RegSetValue(QStringLiteral("Layout"), name);
+    RefreshDesignPage();
 }
 
 void aOptionen::LayoutLoad(bool apply)
@@ -219,6 +188,8 @@ void aOptionen::LayoutLoad(bool apply)
     }
     for (const StyleGroup &g : kGroups)
         CopyGroupFont(g.first, g.last);
+    // The editor shows the loaded values of the style it edits.
+    Combo7_Click();
 
     if (apply)
         ApplyDesign();
@@ -228,6 +199,10 @@ void aOptionen::LayoutLoad(bool apply)
 
 void aOptionen::DeleteLayout()
 {
+    if (!isUsableName(LayoutsText)) {
+        refuseName(LayoutsText);
+        return;
+    }
     if (Layouts.size() < 2) {
         MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("Kov-Error"),
                 QStringLiteral("Es muss mindestens ein Farbschema definiert sein."));
@@ -256,12 +231,26 @@ void aOptionen::CopyGroupFont(int first, int last)
         Style[j].FontName = Style[first].FontName;
         Style[j].FontSize = Style[first].FontSize;
     }
+    restackPreview(first, last);
 }
 
 void aOptionen::ApplyDesign()
 {
-    for (int f = 0; f < int(std::size(kGroups)); ++f) {
-        const StyleLine &s = Style[kGroups[f].first];
-        ViewLayout[f] = {s.FontName, int(std::nearbyint(s.FontSize))};
+    DesignTables &design = program().tables().Design;
+    for (int code = 0; code < kSchemeStyleCount; ++code) {
+        const StyleLine &s = Style[code];
+        design.TextStyle[code] = {s.ForeColor, s.Underline, s.Bold, s.Italic};
     }
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        const StyleLine &s = Style[kGroups[f].first];
+        // Whole points, halves to even.
+        design.ViewLayout[f] = {LayfrmBackColor[f], s.FontName, int(std::nearbyint(s.FontSize))};
+    }
+    design.ViewLayout[kMarkedRowView].BackColor = MarkedBackColor;
+    DeriveRankDotShades(design);
+    design.oUserliste = Check1[0] != 0;
+    design.oSingleSelect = Check1[1] != 0;
+    design.oPoints = Check1[2] != 0;
+    DesignApplied = true;
+    NeueWerteAll();
 }

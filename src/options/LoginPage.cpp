@@ -395,6 +395,9 @@ void aOptionen::DelNickFromList()
     for (int i = 1; i <= last; ++i) {
         if (Com2[0]->currentText() != table[i].Nick || table[i].Nick.trimmed().isEmpty())
             continue;
+        // The last-used profile goes with it only when it is the deleted one.
+        if (table[0].Nick == table[i].Nick)
+            table[0] = {};
         for (int j = i; j < last; ++j)
             table[j] = table[j + 1];
         table[last] = {};

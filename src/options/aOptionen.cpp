@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "common/SystemServices.h"
+#include "common/Teardown.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -21,14 +22,11 @@ aOptionen::aOptionen(QWidget *parent) : QDialog(parent)
     wireConnection();
 }
 
-aOptionen::~aOptionen() = default;
-
-void aOptionen::SetStart()
+aOptionen::~aOptionen()
 {
-    CopyGroupFont(0, 4);
-    CopyGroupFont(5, 18);
-    CopyGroupFont(20, 28);
-    ApplyDesign();
+    // The login page's boxes signal while Qt deletes them, after this destructor; their slots read
+    // this dialog and the main window, which may be going as well.
+    DetachChildren(this);
 }
 
 void aOptionen::LoadingFile()

@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollBar;
 class QStackedWidget;
 
 // The options dialog, which is also the login dialog. The frame (page list, pages, buttons) and
@@ -144,19 +145,66 @@ public:
         bool Underline = false;
         QString FontName;
         double FontSize = 0;
+        // Place of the preview line in its view, in pixels.
+        double Top = 0;
+        double Height = 0;
     };
     std::array<StyleLine, 30> Style;
     std::array<qint32, 5> LayfrmBackColor{}; // preview view backgrounds
     qint32 MarkedBackColor = 0;              // background of style 4, the marked user-list row
     std::array<int, 3> Check1{};             // "Userliste links", "Einzelmarkierung", "Operatorpunkte"
 
-    // Font of each view as last applied; layouts are saved with these.
-    struct ViewFont
-    {
-        QString FontName;
-        int FontSize = 0;
-    };
-    std::array<ViewFont, 5> ViewLayout;
+    // ---- design page ----
+    // Copies the working copy into the program's applied design and refreshes every open window.
+    void ApplyDesign();
+    // Gives styles first+1..last the font of style first and restacks their preview lines.
+    void CopyGroupFont(int first, int last);
+    // Gives the group of first the font of tFont/tSize and its view the background of TextColor1.
+    void ApplyGroupFont(int first, int last);
+    // Height of one preview line in the font of the style, in pixels.
+    int MeasureStyleLine(int code) const;
+    void ShowStyleGroup(int code);
+    void StoreSwatches();
+    void ChooseFont();
+    // The edited style: window (Combo6) times 20 plus the row of Combo7.
+    int EditedStyle() const;
+    void Combo6_Click();
+    void Combo7_Click();
+    void CFarbe_Click();
+    void Check1_Click(int index);
+    void Style_Click(int index);
+    void Layfrm_Click(int index);
+    void TextColor1_Click();
+    void TextColor2_Click();
+    void VScroll_Change(int view);
+    // Picking a scheme in the box loads it into the editor.
+    void Layouts_Click();
+    // Shows the working copy and the scheme list in the page's controls and preview.
+    void RefreshDesignPage();
+
+    QComboBox *Combo6 = nullptr; // "Fenster:"
+    QComboBox *Combo7 = nullptr; // "Text:"
+    QComboBox *LayoutsBox = nullptr;
+    std::array<QCheckBox *, 3> CFarbe{};    // "K", "F", "U"
+    std::array<QCheckBox *, 3> Check1Box{}; // the three user-list options
+    QPushButton *TextColor1Button = nullptr;
+    QPushButton *TextColor2Button = nullptr;
+    QLabel *tFontLabel = nullptr;
+    QLabel *tSizeLabel = nullptr;
+    std::array<QLabel *, 30> StyleLabel{};
+    std::array<QWidget *, 5> Layfrm{};
+    std::array<QWidget *, 2> LayMainFrm{};
+    QScrollBar *VScroll2 = nullptr; // channel text preview
+    QScrollBar *VScroll1 = nullptr; // dialog text preview
+    qint32 TextColor1 = 0;          // "Hintergrund:" swatch
+    qint32 TextColor2 = 0;          // "Text:" swatch
+    QString tFont = QStringLiteral("Arial");
+    QString tSize = QStringLiteral("9");
+    bool CFarbeStrike = false; // offered by the font dialog, stored nowhere
+    bool EditorBusy = false;
+    // False until the first ApplyDesign.
+    bool DesignApplied = false;
+    // ---- end design page ----
 
     std::array<int, 16> PageChanged{};
     bool OButton2Enabled = false; // "&Übernehmen"
@@ -234,10 +282,10 @@ private:
     // The editor's start values: the design of a first "Standard" layout.
     void InitDesignDefaults();
     void ShowCategoryEntries();
-    // Gives styles first+1..last the font of style first.
-    void CopyGroupFont(int first, int last);
-    // Copies the working copy's view fonts into ViewLayout.
-    void ApplyDesign();
+    QWidget *buildDesignPage();
+    void restackPreview(int first, int last);
+    // Runs the colour dialog for a swatch and stores the choice into the edited style.
+    void pickSwatch(qint32 &swatch);
 };
 
 // Host and port of the server selected in the login page's server box; "" and 0 when no row with

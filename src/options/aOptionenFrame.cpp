@@ -38,6 +38,8 @@ const char *const kPageHeaders[aOptionen::kFrameCount] = {
     "",
 };
 
+constexpr int kDesignFrame = 2;
+
 const char *const kButtonCaptions[4] = {"Kovra &beenden", "&OK", "&Übernehmen", "&Abbrechen"};
 
 } // namespace
@@ -63,7 +65,7 @@ void aOptionen::buildFrame()
     m_pages = new QStackedWidget(this);
     Optionen[0] = buildLoginPage();
     for (int frame = 1; frame < kFrameCount; ++frame)
-        Optionen[frame] = buildPlaceholderPage(frame);
+        Optionen[frame] = frame == kDesignFrame ? buildDesignPage() : buildPlaceholderPage(frame);
     for (QWidget *page : Optionen)
         m_pages->addWidget(page);
 

@@ -6,9 +6,13 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -21,6 +25,45 @@ constexpr int kPad = 2;
 constexpr int kFrameMs = 16;
 // Marker digits longer than this cannot be a code.
 constexpr int kMaxCodeDigits = 9;
+// A line longer than this shows its start and a mark; the model, and so every log, keeps it
+// whole. Together with the wrapping of long words, no line takes long to lay out.
+constexpr qsizetype kMaxShown = 8192;
+const QString kCutMark = QStringLiteral(" \u2026 [gekürzt]");
+// A word longer than this wraps anywhere: breaking it at word boundaries costs time that grows
+// with the square of its length.
+constexpr qsizetype kLongWord = 256;
+// Layouts are kept for this many screens above and below the lines in sight.
+constexpr int kKeptScreens = 2;
+
+bool hasLongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c == u' ' ? 0 : run + 1;
+        if (run > kLongWord)
+            return true;
+    }
+    return false;
+}
+
+// Where the scroll bar draws its handle, and whether it draws one at all.
+QPair<QRect, bool> sliderLook(const QScrollBar *bar)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    if (opt.orientation == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    return {bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar),
+            bar->maximum() > bar->minimum()};
+}
 
 int codeOf(QStringView digits)
 {
@@ -85,6 +128,8 @@ RichText::RichText(QWidget *parent) : QAbstractScrollArea(parent)
     m_frame.setInterval(kFrameMs);
     connect(&m_frame, &QTimer::timeout, this, &RichText::flush);
     viewport()->setMouseTracking(true);
+    // Every paint fills its area; this also lets the pixels on screen be moved instead of painted.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::ArrowCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -243,13 +288,55 @@ void RichText::flush()
         return;
     m_rangeDirty = false;
     m_frame.stop();
+    m_inFlush = true;
+    setScrollRange(lastTopLine());
+    m_inFlush = false;
+    if (!scrollInNewLines())
+        viewport()->update();
+}
+
+// The scroll bar is painted again only when its handle moves on screen: with thousands of lines,
+// new lines mostly change the range by less than a pixel.
+void RichText::setScrollRange(int last)
+{
     QScrollBar *bar = verticalScrollBar();
-    const int last = lastTopLine();
+    const bool hold = !bar->testAttribute(Qt::WA_UpdatesDisabled);
+    const QPair<QRect, bool> before = sliderLook(bar);
+    if (hold)
+        bar->setAttribute(Qt::WA_UpdatesDisabled, true);
     bar->setRange(0, last);
     bar->setPageStep(std::max(1, lineCount() - last - 1));
     if (m_following)
         bar->setValue(last);
-    viewport()->update();
+    if (hold) {
+        bar->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (sliderLook(bar) != before)
+            bar->update();
+    }
+}
+
+bool RichText::atEnd() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return lineCount() > 0 && bar->maximum() > 0 && std::min(bar->value(), lineCount() - 1) == bar->maximum();
+}
+
+bool RichText::scrollInNewLines()
+{
+    if (!m_screenAtEnd || !atEnd() || !viewport()->isVisible() || m_screenLastId < m_lines.front().id)
+        return false;
+    const int height = viewport()->height();
+    int dy = 0;
+    for (int i = lineCount() - 1; i >= 0 && m_lines[i].id > m_screenLastId; --i) {
+        dy += lineHeight(i);
+        if (dy >= height)
+            return false;
+    }
+    // The lines on screen move up; the strip that opens below is painted with the new lines.
+    if (dy > 0)
+        viewport()->scroll(0, -dy);
+    m_screenLastId = m_lines.back().id;
+    return true;
 }
 
 void RichText::setFollowing(bool on)
@@ -279,30 +366,36 @@ qreal RichText::textWidth() const
 void RichText::invalidateLayouts()
 {
     m_layouts.clear();
+    for (Line &l : m_lines)
+        l.height = -1;
     schedule();
     viewport()->update();
 }
 
 QTextLayout *RichText::layoutFor(int index)
 {
-    const Line &l = m_lines[index];
+    Line &l = m_lines[index];
     auto found = m_layouts.find(l.id);
     if (found != m_layouts.end())
         return found->second.get();
+    trimLayouts();
 
-    auto layout = std::make_unique<QTextLayout>(l.text, m_font);
+    const bool cut = l.text.size() > kMaxShown;
+    auto layout = std::make_unique<QTextLayout>(cut ? l.text.left(kMaxShown) + kCutMark : l.text, m_font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(hasLongWord(layout->text()) ? QTextOption::WrapAnywhere
+                                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(l.runs.size());
     for (const Run &r : l.runs) {
-        if (r.length == 0)
+        const int length = int(std::min<qsizetype>(r.length, kMaxShown - r.start));
+        if (length <= 0)
             continue;
         const RichStyle s = style(r.code);
         QTextLayout::FormatRange f;
         f.start = r.start;
-        f.length = r.length;
+        f.length = length;
         f.format.setForeground(s.colour);
         f.format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         f.format.setFontItalic(s.italic);
@@ -321,25 +414,42 @@ QTextLayout *RichText::layoutFor(int index)
         y += tl.height();
     }
     layout->endLayout();
+    // Whole pixels, so that the lines on screen can be moved by whole pixels.
+    l.height = qCeil(layout->lineCount() ? y : QFontMetricsF(m_font).height());
     QTextLayout *raw = layout.get();
     m_layouts.emplace(l.id, std::move(layout));
     return raw;
 }
 
-qreal RichText::lineHeight(int index)
+void RichText::trimLayouts()
 {
-    QTextLayout *layout = layoutFor(index);
-    const int count = layout->lineCount();
-    if (count == 0)
-        return QFontMetricsF(m_font).height();
-    const QTextLine last = layout->lineAt(count - 1);
-    return last.y() + last.height();
+    const int perScreen = viewport()->height() / std::max(1, QFontMetrics(m_font).height()) + 1;
+    const int margin = kKeptScreens * perScreen;
+    if (m_layouts.size() < size_t(2 * margin + perScreen + 64))
+        return;
+    const int top = std::clamp(verticalScrollBar()->value(), 0, std::max(0, lineCount() - 1));
+    // Line ids run on without gaps from the oldest line kept.
+    const quint64 first = m_lines.front().id;
+    for (auto it = m_layouts.begin(); it != m_layouts.end();) {
+        const qint64 index = qint64(it->first - first);
+        if (index < top - margin || index > top + perScreen + margin)
+            it = m_layouts.erase(it);
+        else
+            ++it;
+    }
+}
+
+int RichText::lineHeight(int index)
+{
+    if (m_lines[index].height < 0)
+        layoutFor(index);
+    return m_lines[index].height;
 }
 
 int RichText::lastTopLine()
 {
     const qreal height = viewport()->height();
-    qreal sum = 0;
+    int sum = 0;
     for (int i = lineCount() - 1; i >= 0; --i) {
         sum += lineHeight(i);
         if (sum > height)
@@ -354,34 +464,34 @@ QList<RichText::Placed> RichText::placeLines()
     const int count = lineCount();
     if (count == 0)
         return placed;
-    const QScrollBar *bar = verticalScrollBar();
-    const qreal height = viewport()->height();
-    const int top = std::clamp(bar->value(), 0, count - 1);
+    const int height = viewport()->height();
+    const int top = std::clamp(verticalScrollBar()->value(), 0, count - 1);
     // At the end the newest line sits on the bottom edge, once the lines fill the view.
-    if (top == bar->maximum() && top > 0) {
-        qreal y = height;
+    if (atEnd()) {
+        int y = height;
         for (int i = count - 1; i >= 0 && y > 0; --i) {
-            const qreal h = lineHeight(i);
+            const int h = lineHeight(i);
             y -= h;
             placed.prepend({i, y, h});
         }
         return placed;
     }
-    qreal y = 0;
+    int y = 0;
     for (int i = top; i < count && y < height; ++i) {
-        const qreal h = lineHeight(i);
+        const int h = lineHeight(i);
         placed.append({i, y, h});
         y += h;
     }
     return placed;
 }
 
-void RichText::paintEvent(QPaintEvent *)
+void RichText::paintEvent(QPaintEvent *event)
 {
     // No flush here: its scrolling would ask for the next paint at once, every pass of the
     // event loop. Lines newer than the range are still drawn, from the bottom edge up.
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), m_background);
+    const QRect area = event->rect();
+    painter.fillRect(area, m_background);
     const QList<Placed> placed = placeLines();
     Pos from = m_anchor, to = m_cursor;
     if (to < from)
@@ -390,25 +500,22 @@ void RichText::paintEvent(QPaintEvent *)
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     for (const Placed &p : placed) {
+        if (p.y + p.height <= area.top() || p.y > area.bottom())
+            continue;
+        QTextLayout *layout = layoutFor(p.index);
         QList<QTextLayout::FormatRange> selections;
         if (hasSelection() && p.index >= from.line && p.index <= to.line) {
-            const int start = p.index == from.line ? from.column : 0;
-            const int end = p.index == to.line ? to.column : int(m_lines[p.index].text.size());
+            const int shown = int(layout->text().size());
+            const int start = std::min(p.index == from.line ? from.column : 0, shown);
+            const int end =
+                std::min(p.index == to.line ? to.column : int(m_lines[p.index].text.size()), shown);
             if (end > start)
                 selections.append({start, end - start, selected});
         }
-        layoutFor(p.index)->draw(&painter, QPointF(kPad, p.y), selections);
+        layout->draw(&painter, QPointF(kPad, p.y), selections);
     }
-    // Layouts of lines long out of sight are let go.
-    if (m_layouts.size() > size_t(4 * placed.size() + 200)) {
-        std::unordered_map<quint64, std::unique_ptr<QTextLayout>> keep;
-        for (const Placed &p : placed) {
-            auto it = m_layouts.find(m_lines[p.index].id);
-            if (it != m_layouts.end())
-                keep.emplace(it->first, std::move(it->second));
-        }
-        m_layouts.swap(keep);
-    }
+    m_screenAtEnd = atEnd();
+    m_screenLastId = m_lines.empty() ? 0 : m_lines.back().id;
 }
 
 void RichText::resizeEvent(QResizeEvent *event)
@@ -424,7 +531,9 @@ void RichText::resizeEvent(QResizeEvent *event)
 
 void RichText::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    // The frame's own scrolling moves the pixels itself.
+    if (!m_inFlush)
+        viewport()->update();
 }
 
 RichText::Pos RichText::posAt(const QPoint &point, bool between)
@@ -566,6 +675,9 @@ void RichText::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_selecting = false;
         m_pressed = false;
+        // A mouse selection is also the primary selection, as in every text view on X11.
+        if (hasSelection())
+            QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
     }
     emit mouseReleased(event->button(), point);
     if (click)

@@ -46,9 +46,11 @@ struct RichStyle
     bool underline = false;
 };
 
-// The chat text surface: a painted view over a model of marker-form lines. Only the lines in
-// sight are laid out (one cached layout per shown line), so appending costs a parse and a push;
-// painting after a burst of appends happens once.
+// The chat text surface: a painted view over a model of marker-form lines. Only lines in or near
+// sight keep a layout; every line keeps just its height once measured, so a view nobody looks at
+// costs little more than its text. Appending costs a parse and a push; painting after a burst of
+// appends happens once per frame and, while the view follows the newest line, moves the pixels
+// already on screen and paints only the new lines.
 class RichText : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -150,21 +152,31 @@ private:
         QString text;   // shown text
         QList<Run> runs;
         quint64 id = 0;
+        // Whole pixels at the current width and font; below zero until measured.
+        int height = -1;
     };
     struct Placed
     {
         int index;
-        qreal y;
-        qreal height;
+        int y;
+        int height;
     };
 
     Line parseLine(QStringView marked);
     void trimToMax();
     void schedule();
     QTextLayout *layoutFor(int index);
-    qreal lineHeight(int index);
+    // Lets go of layouts far from the lines in sight.
+    void trimLayouts();
+    int lineHeight(int index);
+    // Moves what is on screen up by the height of the lines appended since; false when the view
+    // must be painted whole.
+    bool scrollInNewLines();
+    void setScrollRange(int last);
     qreal textWidth() const;
     void invalidateLayouts();
+    // Whether the newest line sits on the bottom edge of a full view.
+    bool atEnd() const;
     // Topmost line index at which the newest line still shows in full.
     int lastTopLine();
     // Lines in sight with their places in the viewport.
@@ -181,6 +193,10 @@ private:
     int m_maxLines = kDefaultMaxLines;
     bool m_following = true;
     bool m_rangeDirty = false;
+    // What the screen shows: whether its newest line sits on the bottom edge, and that line.
+    bool m_screenAtEnd = false;
+    quint64 m_screenLastId = 0;
+    bool m_inFlush = false;
     QTimer m_frame;
     Pos m_anchor;
     Pos m_cursor;

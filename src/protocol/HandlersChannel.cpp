@@ -81,25 +81,26 @@ const QString kOpFinds = QStringLiteral("%User%#%Operator%#%Raum%#%Time%#");
 void HandleJoinRefused(const QString &channel, qint64 reason)
 {
     const QString finds = QStringLiteral("%raum%#%Time%#");
+    Srv &srv = program().srv();
+    const auto refused = [&](const QString &text) {
+        srv.MsgBoxLater(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
+                        fillTemplate(text, finds, {channel, timeText()}));
+    };
     switch (reason) {
     case 1:
     case 3:
-        MsgBoxY(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
-                fillTemplate(QStringLiteral("Der Zutritt zu %raum% wurde dir verweigert. %Time%"), finds,
-                             {channel, timeText()}));
+        refused(QStringLiteral("Der Zutritt zu %raum% wurde dir verweigert. %Time%"));
         break;
     case 2:
-        MsgBoxY(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
-                fillTemplate(QStringLiteral("%raum% ist voll. Versuch es später nochmal. %Time%"), finds,
-                             {channel, timeText()}));
+        refused(QStringLiteral("%raum% ist voll. Versuch es später nochmal. %Time%"));
         break;
-    case 4: {
-        const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
-                                         QStringLiteral("Kennwort:"));
-        if (answer.accepted && !answer.text.isEmpty())
-            JoinChannelWithPassword(channel, answer.text);
+    case 4:
+        srv.MsgBoxLater(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
+                        QStringLiteral("Kennwort:"), [channel](const MsgResult &answer) {
+                            if (answer.accepted && !answer.text.isEmpty())
+                                JoinChannelWithPassword(channel, answer.text);
+                        });
         break;
-    }
     default:
         break;
     }

@@ -142,17 +142,19 @@ void HandleServerError(int code, const QString &f1, const QString &)
     if (code == 18)
         emit srv.urlOpenRequested(Srv::UpdatePage);
     GetCanvas(QStringLiteral("---") + text);
-    if (errorInBox(code))
-        MsgBoxY(KindMessage, Icon3, BarOk, kLoginTitle, text);
+    // The session ends before the box shows: the server's hang-up that follows a refusal then
+    // finds nothing to tear down and starts no reconnect.
     srv.Ende();
     if (code == 6)
         srv.EndRequested = false;
+    if (errorInBox(code))
+        srv.MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, text);
 }
 
 // sb<?>#<title>#<text>
 void ShowLoginMessage(const QString &f1, const QString &rest1)
 {
-    MsgBoxY(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
+    program().srv().MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
 }
 
 // sn<server name>

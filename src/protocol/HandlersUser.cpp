@@ -24,7 +24,6 @@
 
 #include <QHash>
 #include <QTime>
-#include <QTimer>
 
 #include <climits>
 
@@ -336,8 +335,7 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
     Srv &srv = p.srv();
     int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx == -1 && srv.isGleich(nick, srv.ServerName)) {
-        // Shown after the line is handled: the receive path never waits on a box.
-        QTimer::singleShot(0, &srv, [nick, text] { MsgBoxY(KindMessage, Icon1, BarOk, nick, text); });
+        srv.MsgBoxLater(KindMessage, Icon1, BarOk, nick, text);
         return;
     }
     const bool replyable = !isReplyText(text);

@@ -80,6 +80,12 @@ Srv::Srv(QObject *parent) : QObject(parent), m_socket(new Winsock(this)), m_inet
     connect(&SrvTrigger, &QTimer::timeout, this, &Srv::drainQueue);
     connect(&NoFloodFilter, &QTimer::timeout, this, &Srv::drainQueue);
     m_clock.start();
+    m_trafficPanel.setSingleShot(true);
+    m_trafficPanel.setInterval(250);
+    connect(&m_trafficPanel, &QTimer::timeout, this, [this] {
+        if (m_trafficPending)
+            showTraffic();
+    });
 
     connect(m_socket, &Winsock::connected, this, &Srv::onSocketConnected);
     connect(m_socket, &Winsock::dataArrival, this, &Srv::onSocketData);

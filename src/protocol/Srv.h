@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MsgBox.h"
 #include "mainwin/SettingsTables.h"
 #include "protocol/LineFraming.h"
 
@@ -160,6 +161,14 @@ public:
     Inet &inet() { return *m_inet; }
     bool ProxyReplyPending() const { return m_framing.proxyReplyPending(); }
 
+    // A box for the user, shown once the running handler has returned and after every box asked
+    // for before it, one at a time; `answered` gets the result. The receive path asks for its
+    // boxes here: it never waits for the user, and nothing it uses can go away under it.
+    void MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
+                     std::function<void(const MsgResult &)> answered = {});
+    // Boxes asked for and not yet shown.
+    int pendingBoxes() const { return int(m_pendingBoxes.size()); }
+
     // Received bytes as the socket delivers them (tests feed the receive path here).
     void receiveData(const QByteArray &data);
     // Forgets a partial line and an awaited proxy reply.
@@ -236,11 +245,17 @@ private:
     void SendProxyRequest();
     void CheckProxyReply(const QByteArray &reply);
     void AddTraffic(qint64 n);
+    void showTraffic();
     void saveUserColors() const;
+    void showNextBox();
 
     Winsock *m_socket = nullptr;
     Inet *m_inet = nullptr;
     LineFraming m_framing;
+    // The traffic panel follows the count at most this often; a flood would otherwise lay out
+    // the status bar on every read.
+    QTimer m_trafficPanel;
+    bool m_trafficPending = false;
     // At most one line per 60 ms leaves; channel lines wait 1150 ms with the anti-flood switch.
     QTimer SrvTrigger;
     QTimer NoFloodFilter;
@@ -253,6 +268,13 @@ private:
     QString m_targetHost;
     quint16 m_targetPort = 0;
     ProxySettings m_proxy;
+    struct PendingBox
+    {
+        MsgRequest request;
+        std::function<void(const MsgResult &)> answered;
+    };
+    std::deque<PendingBox> m_pendingBoxes;
+    bool m_boxOpen = false;
 };
 
 // The "Timer" value: seconds since midnight as text with the locale's decimal separator.

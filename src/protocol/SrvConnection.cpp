@@ -8,7 +8,9 @@
 #include "platform/Winsock.h"
 #include "protocol/Socks4.h"
 
+#include <QPointer>
 #include <QTime>
+#include <QTimer>
 
 namespace {
 
@@ -71,6 +73,16 @@ void Srv::receiveData(const QByteArray &data)
 void Srv::AddTraffic(qint64 n)
 {
     TrafficTotal += n;
+    if (m_trafficPanel.isActive())
+        m_trafficPending = true;
+    else
+        showTraffic();
+}
+
+void Srv::showTraffic()
+{
+    m_trafficPending = false;
+    m_trafficPanel.start();
     emit panelText(3, LocaleNumber(TrafficTotal / 1024.0, 2) + QStringLiteral(" KByte"));
 }
 
@@ -92,12 +104,39 @@ void Srv::onSocketClosed()
 void Srv::onSocketError(int number, const QString &description)
 {
     GetCanvas(QStringLiteral("---Systemerror: ") + description);
-    if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
-        MsgBoxY(
-            KindMessage, Icon1, BarOk, QStringLiteral("Information"),
-            QStringLiteral("Keine Verbindung zum Proxy. Die Proxyeinstellungen sollten überprüft werden."));
     m_socket->Close();
     WinSockClose();
+    if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
+        MsgBoxLater(
+            KindMessage, Icon1, BarOk, QStringLiteral("Information"),
+            QStringLiteral("Keine Verbindung zum Proxy. Die Proxyeinstellungen sollten überprüft werden."));
+}
+
+void Srv::MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
+                      std::function<void(const MsgResult &)> answered)
+{
+    m_pendingBoxes.push_back({{kind, icon, bar, title, text, QString(), QString()}, std::move(answered)});
+    QTimer::singleShot(0, this, &Srv::showNextBox);
+}
+
+void Srv::showNextBox()
+{
+    if (m_boxOpen || m_pendingBoxes.empty())
+        return;
+    PendingBox box = std::move(m_pendingBoxes.front());
+    m_pendingBoxes.pop_front();
+    m_boxOpen = true;
+    const QPointer<Srv> self(this);
+    const MsgRequest &r = box.request;
+    const MsgResult result = MsgBoxY(r.kind, r.icon, r.bar, r.title, r.text, r.defaultText, r.list);
+    // The program may have ended while the box was open.
+    if (!self)
+        return;
+    m_boxOpen = false;
+    if (box.answered)
+        box.answered(result);
+    if (!m_pendingBoxes.empty())
+        QTimer::singleShot(0, this, &Srv::showNextBox);
 }
 
 void Srv::SendProxyRequest()

@@ -23,10 +23,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("Vormeldungs Assistent");
 const QString kQueueFull = QStringLiteral("---Zu viele nicht bearbeitete Vormeldungen");
-// The dialog view's design: layout record 3, text style 22, font group of style 20.
+// The dialog view's design: layout record 3, text style 22.
 constexpr int kDialogView = 3;
 constexpr int kTextStyle = 22;
-constexpr int kDialogFontStyle = 20;
 
 // A colour value &H00BBGGRR; system colours keep the palette's own.
 bool toColour(qint32 value, QColor *colour)
@@ -221,22 +220,20 @@ void Vormeldung::selectLine(int line)
 void Vormeldung::NeueWerte()
 {
     Program *p = Program::current();
-    if (!p || !p->hasOptions())
+    if (!p)
         return;
-    const aOptionen &o = p->options();
+    const DesignTables &design = p->tables().Design;
+    const ViewLayoutRecord &view = design.ViewLayout[kDialogView];
     QPalette pal = List1->palette();
     QColor colour;
-    if (toColour(o.LayfrmBackColor[kDialogView], &colour))
+    if (toColour(view.BackColor, &colour))
         pal.setColor(QPalette::Base, colour);
-    if (toColour(o.Style[kTextStyle].ForeColor, &colour))
+    if (toColour(design.TextStyle[kTextStyle].Colour, &colour))
         pal.setColor(QPalette::Text, colour);
     List1->setPalette(pal);
-    const aOptionen::ViewFont &vf = o.ViewLayout[kDialogView];
-    const aOptionen::StyleLine &group = o.Style[kDialogFontStyle];
-    QFont font(vf.FontName.isEmpty() ? group.FontName : vf.FontName);
-    const double size = vf.FontSize > 0 ? vf.FontSize : group.FontSize;
-    if (size > 0)
-        font.setPointSizeF(size);
+    QFont font(view.FontName);
+    if (view.FontSize > 0)
+        font.setPointSize(view.FontSize);
     List1->setFont(font);
 }
 

@@ -64,6 +64,22 @@ QWidget *ownerWindow()
     return w;
 }
 
+// A box opened while another is open would take the same place and hide it: it steps down and
+// right until the corner of every other open box shows.
+void stepAwayFromOpenBoxes(nMsgbox *box)
+{
+    constexpr QPoint kCorner(4, 4);
+    constexpr QPoint kStep(32, 32);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *other = qobject_cast<nMsgbox *>(w);
+        if (!other || other == box || !other->isVisible())
+            continue;
+        const QPoint corner = other->geometry().topLeft() + kCorner;
+        if (box->geometry().contains(corner))
+            box->move(box->pos() + (corner - box->geometry().topLeft()) + kStep - kCorner);
+    }
+}
+
 } // namespace
 
 nMsgbox::nMsgbox(const MsgRequest &request, QWidget *parent)
@@ -244,6 +260,7 @@ MsgResult nMsgbox::ask(const MsgRequest &request)
     QObject::connect(box, &nMsgbox::answered, &loop, &QEventLoop::quit);
     QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
     box->show();
+    stepAwayFromOpenBoxes(box);
     box->raise();
     box->activateWindow();
     box->takeFocus();

@@ -105,6 +105,7 @@ TEST_F(ChannelCommandsTest, ClosedRoomPasswordNeverGoesOutAsChatText)
     prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen")};
     answerText(QStringLiteral("geheim"));
     receive(QStringLiteral("cXKeller#4\n"));
+    showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(sentLines(),
               (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));

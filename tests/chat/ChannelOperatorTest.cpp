@@ -110,11 +110,13 @@ TEST_F(ChannelOperatorTest, CategoryTabsAndCaptionsComeFromTheTable)
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Gruss"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Zweite"));
-    EXPECT_EQ(m_window->ShortTexte()->Captions()[0], QStringLiteral("Hi"));
-    EXPECT_EQ(m_window->ShortTexte()->Captions()[1], QStringLiteral("Befehl"));
-    tabs->setCurrentIndex(1);
+    // A new window starts on the second category.
+    EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(m_window->ShortTexte()->Captions()[0], QStringLiteral("Tschau"));
     EXPECT_TRUE(m_window->ShortTexte()->Captions()[1].isEmpty());
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(m_window->ShortTexte()->Captions()[0], QStringLiteral("Hi"));
+    EXPECT_EQ(m_window->ShortTexte()->Captions()[1], QStringLiteral("Befehl"));
 
     // No categories: no tabs, and a click finds no text.
     prog().tables().ShortTextTable[1][0].Name1.clear();
@@ -126,6 +128,7 @@ TEST_F(ChannelOperatorTest, CategoryTabsAndCaptionsComeFromTheTable)
 
 TEST_F(ChannelOperatorTest, QuickTextClickRunsTheTextAndASecondClickSoonAfterWaits)
 {
+    m_window->ShortWahl()->setCurrentIndex(0);
     emit m_window->ShortTexte()->MouseClick(2);
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("ckLobby#bert")});
     EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("/kick bert"));
@@ -154,6 +157,7 @@ TEST_F(ChannelOperatorTest, CancelledEmoteSendsNothing)
 
 TEST_F(ChannelOperatorTest, HoverShowsTheTextWithTheOwnNick)
 {
+    m_window->ShortWahl()->setCurrentIndex(0);
     QLabel *panel = prog().mainMdi().statusPanel(1);
     emit m_window->ShortTexte()->HoverButton(1);
     EXPECT_EQ(panel->text(), QStringLiteral("Hallo Tester hier"));

@@ -158,6 +158,16 @@ TEST_F(DialogCommandsTest, AreaAnswerForAClosedWindowIsDropped)
     EXPECT_TRUE(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog) == -1);
 }
 
+TEST_F(DialogCommandsTest, JoinPasswordGoesInTheJoinNotTheGreeting)
+{
+    prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo")};
+    m_window->AllroundCommand(QStringLiteral("/join Raum#pw"));
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("cjRaum#pw"), QStringLiteral("csRaum#Hallo")}));
+    m_window->AllroundCommand(QStringLiteral("/rejoin Raum#pw"));
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("cJRaum"), QStringLiteral("cjRaum#pw"),
+                                   QStringLiteral("csRaum#Hallo")}));
+}
+
 TEST_F(DialogCommandsTest, QuickTextCodesAndPlayAndCls)
 {
     auto &table = prog().tables().ShortTextTable;
@@ -167,6 +177,12 @@ TEST_F(DialogCommandsTest, QuickTextCodesAndPlayAndCls)
     m_window->AllroundCommand(QStringLiteral("/p b4"));
     m_window->AllroundCommand(QStringLiteral("/p b"));
     EXPECT_EQ(sent(), QStringList{QStringLiteral("cjTreff")});
+
+    // Quick texts naming each other through any prefix end after one step instead of never.
+    table[2][5].Content2 = QStringLiteral(".p b6");
+    table[2][6].Content2 = QStringLiteral("-p b5");
+    m_window->AllroundCommand(QStringLiteral("/p b5"));
+    EXPECT_TRUE(sent().isEmpty());
 
     m_window->AllroundCommand(QStringLiteral("/play"));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("(Winamp) Play: Winamp ist nicht aktiv")});

@@ -560,6 +560,10 @@ TEST_F(UserlisteTest, RefreshTakesTheSwitchesAndColoursOfTheDesign)
     o.Check1 = {0, 1, 0};
     o.LayfrmBackColor[0] = 0x00102030;
     o.Style[1].ForeColor = 0x00C86432; // RGB(50, 100, 200)
+    // Nothing reaches the list before the design is applied.
+    list->REFRESHit();
+    EXPECT_TRUE(list->ShowPoints);
+    o.ApplyDesign();
     list->REFRESHit();
     EXPECT_FALSE(list->ShowPoints);
     EXPECT_TRUE(list->SingleSelect);

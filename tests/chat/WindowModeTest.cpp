@@ -7,6 +7,7 @@
 #include "platform/Winsock.h"
 #include "protocol/Srv.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,6 +16,8 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QWindow>
+
+#include <vector>
 
 namespace {
 
@@ -27,8 +30,9 @@ class LayoutProbe : public QWidget
     Q_OBJECT
 
 public:
-    Q_INVOKABLE void FormResize(int mode) { modes.append(mode); }
-    QList<int> modes;
+    Q_INVOKABLE void FormResize(int mode) { modes.push_back(mode); }
+    // A std::vector: QList's == passes a null pointer to memcmp when one side was never filled.
+    std::vector<int> modes;
 };
 
 } // namespace
@@ -175,6 +179,9 @@ TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
 {
     answerButton(BtnNo);
     prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    // The offer comes after the sender has returned.
+    EXPECT_TRUE(m_boxes.empty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
     EXPECT_EQ(prog().srv().socket().State(), int(Winsock::sckClosed));
@@ -182,6 +189,7 @@ TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
     // Right after a connection ended no offer is made.
     prog().srv().Ende();
     prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
@@ -236,7 +244,7 @@ TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
         bool ownLayout;
         bool pendingAfter;
         int lastChildAfter;
-        QList<int> layouts;
+        std::vector<int> layouts;
     };
     const Row rows[] = {
         {"new window after a maximised one", true, 2, 0, 2, true, false, 2, {}},

@@ -342,6 +342,8 @@ TEST_F(MsgBoxTest, TwoOpenBoxesAnswerTheirOwnCallers)
                 nMsgbox *b = openBox(QStringLiteral("B"));
                 ASSERT_TRUE(a && b);
                 ASSERT_NE(a, b);
+                // The second box does not cover the first one's title line.
+                EXPECT_FALSE(b->geometry().contains(a->geometry().topLeft() + QPoint(4, 4)));
                 QTest::keyClicks(b->input(), QStringLiteral("1"));
                 if (firstAnsweredFirst) {
                     click(a, 6);

@@ -1,3 +1,4 @@
+#include "chat/ChatSlots.h"
 #include "support/ProgramFixture.h"
 
 #include "common/TextServices.h"
@@ -184,6 +185,15 @@ TEST_F(TextServicesTest, CheckWordEntry)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CheckWordEntry(c.word), c.expected) << c.word.toStdString();
+
+    // With a channel open, no part of the own nickname may become a word.
+    prog().chatSlots().ChannelSlot[4].Busy = true;
+    EXPECT_EQ(
+        CheckWordEntry(QStringLiteral("ANNA")),
+        QStringLiteral("Das eingegebene Wort darf keinen Teil des eigenen Nicknamen beinhalten, solange du "
+                       "dich in einem Channel befindest."));
+    EXPECT_EQ(CheckWordEntry(QStringLiteral("Tschüss")), QString());
+    prog().chatSlots().ChannelSlot[4].Busy = false;
 }
 
 TEST_F(TextServicesTest, FileLength)

@@ -7,12 +7,17 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "platform/RichText.h"
 #include "tools/Kovys.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -100,8 +105,9 @@ TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
 
 TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
 {
-    options().ViewLayout[2].FontSize = 17;
+    options().Style[19].FontSize = 17;
     options().Style[19].Bold = true;
+    options().ApplyDesign();
     OpenChannel(QStringLiteral("Lobby"));
     mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_NE(channel, nullptr);
@@ -109,4 +115,49 @@ TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
     EXPECT_TRUE(channel->Text1()->font().bold());
     // The taller line still shows whole.
     EXPECT_GE(visibleSize(channel->Text1()).height(), channel->Text1()->sizeHint().height());
+}
+
+TEST_F(DesktopTest, CtrlCInTheInputLineCopiesTheMarkedChatText)
+{
+    OpenDialog(QStringLiteral("anna"), true);
+    mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+    ASSERT_NE(dialog, nullptr);
+    dialog->PrintText(QStringLiteral("anna"), QStringLiteral("hallo du"));
+    dialog->VexRTF()->surface()->selectAll();
+    QGuiApplication::clipboard()->clear();
+
+    QTest::keyClick(dialog->Text1(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("anna: hallo du"));
+
+    // A selection in the input line itself is what Ctrl+C copies then.
+    QTest::keyClicks(dialog->Text1(), QStringLiteral("eigen"));
+    dialog->Text1()->selectAll();
+    QTest::keyClick(dialog->Text1(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("eigen"));
+}
+
+TEST_F(DesktopTest, MouseSelectionIsThePrimarySelection)
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "this platform has no primary selection";
+    OpenDialog(QStringLiteral("anna"), true);
+    mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+    ASSERT_NE(dialog, nullptr);
+    dialog->PrintText(QStringLiteral("anna"), QStringLiteral("hallo"));
+    QWidget *viewport = dialog->VexRTF()->surface()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(2, 8));
+    QTest::mouseMove(viewport, QPoint(viewport->width() - 2, 8));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 2, 8));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("anna: hallo"));
+}
+
+TEST(InstalledDefaultsTest, AnInstalledClientSeedsFromItsShareFolder)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("share/kovra/inis")));
+    ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    EXPECT_EQ(Program::shippedFolder(prefix.path() + QStringLiteral("/bin")),
+              prefix.path() + QStringLiteral("/share/kovra"));
+    // Run from a build tree there is no such folder: the defaults built into the program.
+    EXPECT_EQ(Program::shippedFolder(prefix.path() + QStringLiteral("/lib/kovra")), QStringLiteral(":/data"));
 }

@@ -90,8 +90,8 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     // Layouts and the applied design.
     EXPECT_EQ(options().Layouts, QStringList{QStringLiteral("Standard")});
     EXPECT_EQ(options().LayoutsText, QStringLiteral("Standard"));
-    EXPECT_EQ(options().ViewLayout[1].FontName, QStringLiteral("Arial"));
-    EXPECT_EQ(options().ViewLayout[1].FontSize, 9);
+    EXPECT_EQ(tables().Design.ViewLayout[1].FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(tables().Design.ViewLayout[1].FontSize, 9);
 }
 
 TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
@@ -429,6 +429,6 @@ TEST_F(FirstStartTest, NoLayoutFileWritesStandardFromTheEditor)
     EXPECT_EQ(ReadIni(file, QStringLiteral("Laymatrix"), QStringLiteral("Font0")), QString());
     EXPECT_EQ(ReadIni(file, QStringLiteral("Laymatrix"), QStringLiteral("Size0")), QStringLiteral("0"));
     // Loading it back keeps a usable font.
-    EXPECT_EQ(options.ViewLayout[0].FontName, QStringLiteral("Arial"));
-    EXPECT_EQ(options.ViewLayout[0].FontSize, 9);
+    EXPECT_EQ(prog().tables().Design.ViewLayout[0].FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(prog().tables().Design.ViewLayout[0].FontSize, 9);
 }

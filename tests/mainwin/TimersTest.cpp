@@ -362,6 +362,7 @@ TEST_F(TimersTest, ConnectQuestionAnsweredYesConnectsToTheChosenServer)
 {
     answerButton(BtnYes);
     emit srv().askConnect();
+    QCoreApplication::processEvents();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_server.waitForClient());
     EXPECT_FALSE(prog().options().isVisible());

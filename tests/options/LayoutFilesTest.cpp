@@ -42,7 +42,8 @@ TEST_F(LayoutFilesTest, StandardLayoutIsLoadedAndApplied)
         EXPECT_EQ(s.FontName, QStringLiteral("Arial"));
         EXPECT_EQ(s.FontSize, 9.0);
     }
-    for (const auto &v : o.ViewLayout) {
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        const ViewLayoutRecord &v = prog().tables().Design.ViewLayout[f];
         EXPECT_EQ(v.FontName, QStringLiteral("Arial"));
         EXPECT_EQ(v.FontSize, 9);
     }
@@ -98,13 +99,13 @@ TEST_F(LayoutFilesTest, LoadingWithoutApplyingMarksTheDesignPageChanged)
     EXPECT_EQ(options().Style[18].FontName, QStringLiteral("Courier"));
     EXPECT_EQ(options().Style[18].FontSize, 10.5);
     EXPECT_EQ(options().Style[19].FontName, QStringLiteral("Arial"));
-    EXPECT_EQ(options().ViewLayout[1].FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(prog().tables().Design.ViewLayout[1].FontName, QStringLiteral("Arial"));
     EXPECT_EQ(options().PageChanged[1], -1);
     EXPECT_TRUE(options().OButton2Enabled);
 
     options().LayoutLoad(true);
-    EXPECT_EQ(options().ViewLayout[1].FontName, QStringLiteral("Courier"));
-    EXPECT_EQ(options().ViewLayout[1].FontSize, 10); // halves round to even
+    EXPECT_EQ(prog().tables().Design.ViewLayout[1].FontName, QStringLiteral("Courier"));
+    EXPECT_EQ(prog().tables().Design.ViewLayout[1].FontSize, 10); // halves round to even
 }
 
 TEST_F(LayoutFilesTest, UnusableValuesKeepTheEditorValues)

@@ -308,7 +308,8 @@ TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
 
     // Unticking "Kennwort speichern" changes the profile's flag, not the file.
     nickBox()->setEditText(QStringLiteral("Carl"));
-    QTest::mouseClick(options().Check3, Qt::LeftButton);
+    // On the box itself: a wide check box takes clicks only on its box and caption.
+    QTest::mouseClick(options().Check3, Qt::LeftButton, {}, QPoint(8, options().Check3->height() / 2));
     EXPECT_FALSE(table[2].KSav);
     EXPECT_FALSE(Files::fileLength(main().UsersPfad));
 }
@@ -319,6 +320,7 @@ TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
     const QStringList nicks = {"Anna", "Bea", "Carl", "Dora", "Emil"};
     for (int i = 0; i < nicks.size(); ++i)
         table[i + 1] = {nicks[i], QStringLiteral("pw") + nicks[i], true};
+    table[0] = table[5];
     options().SetNickList(nicks);
     nickBox()->setEditText(QStringLiteral("Carl"));
     EXPECT_TRUE(options().Command8->isEnabled());
@@ -337,6 +339,12 @@ TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
     const QString file = main().UsersPfad;
     EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick3")), QStringLiteral("Dora"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick5")), QString());
+    // The last-used profile is kept, unless it is the one deleted.
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick0")), QStringLiteral("Emil"));
+    nickBox()->setEditText(QStringLiteral("Emil"));
+    QTest::mouseClick(options().Command8, Qt::LeftButton);
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick0")), QString());
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick4")), QString());
 }
 
 // The whole road against the local chat server: handshake digest and password are checked there.

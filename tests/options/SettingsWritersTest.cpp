@@ -116,7 +116,7 @@ protected:
         out << QString::number(o.MarkedBackColor);
         for (int c : o.Check1)
             out << QString::number(c);
-        for (const auto &v : o.ViewLayout)
+        for (const ViewLayoutRecord &v : t.Design.ViewLayout)
             out << v.FontName << QString::number(v.FontSize);
         return out;
     }
@@ -155,7 +155,8 @@ TEST_F(SettingsWritersTest, LoadWriteLoadGivesTheSameTables)
     options().PerCheck[5] = 1;
     options().PersonalsText[5] = QStringLiteral("Später, bitte.");
     options().Style[11].Italic = true;
-    options().ViewLayout[3] = {QStringLiteral("DejaVu Sans"), 11};
+    tables().Design.ViewLayout[3].FontName = QStringLiteral("DejaVu Sans");
+    tables().Design.ViewLayout[3].FontSize = 11;
     options().Style[20].FontName = QStringLiteral("DejaVu Sans");
     options().Style[20].FontSize = 11;
     writeAll();

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +19,29 @@ namespace {
 using markertext::m;
 
 using RichMarkup::Segment;
+
+// What the screen shows of the view: the window's pixels as last flushed, not a fresh rendering.
+QImage onScreen(RichText &view)
+{
+    QCoreApplication::processEvents();
+    const QImage window = view.screen()->grabWindow(view.winId()).toImage();
+    return window.copy(QRect(view.viewport()->mapTo(&view, QPoint()), view.viewport()->size()));
+}
+
+// The areas of the viewport painted.
+class PaintRecorder : public QObject
+{
+public:
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.append(static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -196,4 +221,62 @@ TEST(RichTextTest, MouseSelectsAndReportsClicks)
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {},
                         QPoint(2 + fm.horizontalAdvance(QStringLiteral("alpha")), y));
     EXPECT_EQ(view.selectedText(), QStringLiteral("alpha"));
+}
+
+// New lines at the end move what is on screen and paint only the strip they need; the result
+// looks exactly like a full repaint, after scrolling, a selection and a resize as well.
+TEST(RichTextTest, PaintingOnlyTheNewLinesLooksLikeAFullRepaint)
+{
+    RichText view;
+    view.setStyles(QList<RichStyle>(11, RichStyle{Qt::black, false, false, false}) +
+                       QList<RichStyle>{{Qt::darkGreen, false, false, false},
+                                        {Qt::red, true, false, false},
+                                        {Qt::blue, false, false, true}},
+                   {Qt::black, false, false, false});
+    view.resize(320, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintRecorder painted;
+    view.viewport()->installEventFilter(&painted);
+    int n = 0;
+    const auto append = [&](int count) {
+        for (int i = 0; i < count; ++i, ++n)
+            view.appendLine(m("<11>bob: line ") + QString::number(n) + m(" <13>www.x.de<11> and <12>bold") +
+                            (n % 4 ? QString() : QStringLiteral(" words that wrap ").repeated(4)));
+        view.flush();
+    };
+    append(40);
+    onScreen(view);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"appended", [] {}},
+        {"selected",
+         [&] {
+             view.setSelection(RichText::Pos{n - 3, 4}, RichText::Pos{n - 1, 9});
+         }},
+        {"scrolled away and back",
+         [&] {
+             view.verticalScrollBar()->setValue(3);
+             onScreen(view);
+             view.scrollToEnd();
+         }},
+        {"resized", [&] { view.resize(360, 230); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        onScreen(view);
+        painted.rects.clear();
+        append(3);
+        const QImage incremental = onScreen(view);
+        ASSERT_FALSE(painted.rects.isEmpty());
+        for (const QRect &r : painted.rects)
+            EXPECT_LT(r.height(), view.viewport()->height() / 2);
+        view.viewport()->update();
+        EXPECT_TRUE(incremental == onScreen(view));
+    }
 }

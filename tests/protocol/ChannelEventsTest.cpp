@@ -228,6 +228,7 @@ TEST_F(ChannelEventsTest, JoinRefusalsShowTheirBoxes)
         SCOPED_TRACE(row.reason.toStdString());
         m_boxes.clear();
         line(QStringLiteral("cXLobby#") + row.reason);
+        showPendingBoxes();
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].title, row.title);
         EXPECT_EQ(m_boxes[0].bar, BarOk);
@@ -237,6 +238,7 @@ TEST_F(ChannelEventsTest, JoinRefusalsShowTheirBoxes)
     m_boxes.clear();
     line(QStringLiteral("cXLobby#5"));
     line(QStringLiteral("cXLobby#abc"));
+    showPendingBoxes();
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -248,6 +250,7 @@ TEST_F(ChannelEventsTest, ClosedRoomAsksForThePassword)
     answerText(QStringLiteral("geheim#x"));
     for (int i = 0; i < 4; ++i)
         line(QStringLiteral("cXLobby#4"));
+    showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 4u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Geschlossener Raum"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Kennwort:"));

@@ -210,6 +210,13 @@ TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
     EXPECT_EQ(panel.last().at(0).toInt(), 3);
     EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(1.5) + QStringLiteral(" KByte"));
     EXPECT_EQ(srv().TrafficTotal, 1536);
+
+    // Reads that follow at once are shown together a moment later, never lost.
+    panel.clear();
+    srv().receiveData(QByteArray(512, 'a'));
+    srv().receiveData(QByteArray(1024, 'a'));
+    ASSERT_TRUE(panel.wait(5000));
+    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(3) + QStringLiteral(" KByte"));
 }
 
 TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)

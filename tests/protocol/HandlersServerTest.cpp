@@ -284,6 +284,7 @@ TEST_F(HandlersServerTest, TheServerInfoIsAConsoleLineFollowedByAnEmptyOne)
 TEST_F(HandlersServerTest, TheLoginNoticeBox)
 {
     receive(QStringLiteral("sb1#Wartung#heute # um 20 Uhr\n"));
+    showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Login"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Wartung: Wartung#heute # um 20 Uhr"));
@@ -331,5 +332,71 @@ TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
         EXPECT_EQ(lines.contains(QStringLiteral("---Verbindung getrennt")), !reconnect);
         // A reconnect keeps the login state for the lines of the next login; a plain end drops it.
         EXPECT_EQ(srv().LoggedIn, reconnect);
+    }
+}
+
+// Every server line that asks the user something. Its box shows after the receive handler has
+// returned: lines that arrive meanwhile are handled at once, and the server hanging up while the
+// box is open harms nothing. A refusal has ended the session before its box shows, so the
+// hang-up behind it starts no reconnect.
+TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHangUp)
+{
+    struct Row
+    {
+        const char *line;
+        const char *title;
+        bool refusal;
+    };
+    const Row rows[] = {
+        {"se5#Admin", "Login", true},
+        {"se7#12", "Login", true},
+        {"se8#3", "Login", true},
+        {"se9#!", "Login", true},
+        {"se10", "Login", true},
+        {"se13", "Login", true},
+        {"se14", "Login", true},
+        {"se18", "Login", true},
+        {"cXLobby#1", "Kein Login", false},
+        {"cXLobby#2", "Kein Login", false},
+        {"cXLobby#3", "Kein Login", false},
+        {"cXLobby#4", "Geschlossener Raum", false},
+        {"sb1#Wartung#heute", "Login", false},
+    };
+    QSignalSpy reconnect(&srv(), &Srv::reconnectRequested);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_TRUE(connectLoggedIn());
+        reconnect.clear();
+        console().Verarbeite(QStringLiteral("cls"));
+        QStringList titles;
+        bool connectedDuringBox = true;
+        bool handledMeanwhile = false;
+        prog().msgBoxHandler = [&](const MsgRequest &request) {
+            titles << request.title;
+            connectedDuringBox = srv().Connected;
+            if (!row.refusal) {
+                m_server.sendLine(QStringLiteral("svNach der Box"));
+                handledMeanwhile =
+                    QTest::qWaitFor([&] { return consoleText().contains(u"...Nach der Box"); });
+                m_server.dropConnection();
+            }
+            // The user takes a while to answer.
+            QTest::qWait(200);
+            return MsgResult{request.bar == BarOk ? int(BtnOkOnly) : int(BtnOk), true, QStringLiteral("pw")};
+        };
+        m_server.sendLine(QLatin1String(row.line));
+        if (row.refusal)
+            m_server.dropConnection();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !titles.isEmpty() && srv().pendingBoxes() == 0; }));
+        QTest::qWait(50);
+        EXPECT_EQ(titles, QStringList{QLatin1String(row.title)});
+        EXPECT_EQ(srv().socket().State(), int(Winsock::sckClosed));
+        if (row.refusal) {
+            EXPECT_FALSE(connectedDuringBox);
+            EXPECT_EQ(reconnect.size(), 0);
+            EXPECT_TRUE(srv().EndRequested);
+        } else {
+            EXPECT_TRUE(handledMeanwhile);
+        }
     }
 }

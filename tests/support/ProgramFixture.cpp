@@ -3,6 +3,9 @@
 #include "common/nStatus.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
+#include "protocol/Srv.h"
+
+#include <QTest>
 
 void ProgramFixture::SetUp()
 {
@@ -53,4 +56,11 @@ QString ProgramFixture::path(const QString &relative) const
 QString ProgramFixture::consoleText()
 {
     return m_program->console().text();
+}
+
+void ProgramFixture::showPendingBoxes()
+{
+    if (m_program->hasSrv()) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_program->srv().pendingBoxes() == 0; }, 2000));
+    }
 }

@@ -29,6 +29,8 @@ protected:
     void answerText(const QString &text) { answerNext({0, true, text}); }
 
     Program &prog() { return *m_program; }
+    // Lets the boxes show that the receive path asked for: they come once its handler returned.
+    void showPendingBoxes();
     // The whole console text (lines joined by CR LF, prompt last).
     QString consoleText();
 

@@ -299,8 +299,9 @@ TEST_F(VormeldungTest, TakesTheDialogViewsLook)
     aOptionen &o = prog().options();
     o.LayfrmBackColor[3] = qint32(RGB(10, 20, 30));
     o.Style[22].ForeColor = qint32(RGB(200, 0, 5));
-    o.ViewLayout[3] = {QStringLiteral("Courier New"), 14};
-    queue().NeueWerte();
+    o.Style[20].FontName = QStringLiteral("Courier New");
+    o.Style[20].FontSize = 14;
+    o.ApplyDesign();
     EXPECT_EQ(queue().List1->palette().color(QPalette::Base), QColor(10, 20, 30));
     EXPECT_EQ(queue().List1->palette().color(QPalette::Text), QColor(200, 0, 5));
     EXPECT_EQ(queue().List1->font().pointSize(), 14);

@@ -1,0 +1,93 @@
+#include "FuzzProgram.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "common/MsgBox.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "platform/Shell.h"
+#include "protocol/Srv.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The temporary program folder, removed at exit.
+std::string g_folder;
+
+const QString kChannel = QStringLiteral("Lobby");
+const QString kDialogNick = QStringLiteral("anna");
+
+} // namespace
+
+Program &fuzzProgram(const char *name, FuzzStart start)
+{
+    // Never destroyed: at exit Qt's own statics are gone before ours, and windows cannot be torn
+    // down after them. Only the temporary folder goes.
+    static Program &p = *[name, start] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static std::string appName = name;
+        static char *argv[] = {appName.data(), nullptr};
+        new QApplication(argc, argv);
+        auto *dir = new QTemporaryDir;
+        dir->setAutoRemove(false);
+        g_folder = dir->path().toStdString();
+        std::atexit([] { std::filesystem::remove_all(g_folder); });
+        const QString folder = dir->filePath(QStringLiteral("kovra"));
+        Program::seedFolder(folder);
+        auto *program = new Program(folder, dir->filePath(QStringLiteral("registry.ini")));
+        program->msgBoxHandler = [](const MsgRequest &r) {
+            return MsgResult{BtnOkOnly, true, r.defaultText};
+        };
+        program->onEnd = [] {};
+        Shell::setHandler([](const QString &) { return true; });
+        if (start == FuzzStart::Bare)
+            return program;
+        program->mainMdi().InternetProbe = [] { return false; };
+        if (!program->mainMdi().MDIForm_Load())
+            __builtin_trap();
+        if (start == FuzzStart::LoggedIn) {
+            program->srv().LoggedIn = true;
+            program->srv().Nickname = QStringLiteral("Tester");
+        }
+        return program;
+    }();
+    return p;
+}
+
+mChannel *fuzzLobby()
+{
+    int i = ChannelIndexOf(kChannel);
+    if (i < 0 || !ChannelWindow(i)) {
+        program().srv().receiveData(QByteArrayLiteral("cqLobby#Thema#anna#3#bert#11#\n"));
+        program().srv().receiveData(QByteArrayLiteral("cjLobby#Tester#3\n"));
+        i = ChannelIndexOf(kChannel);
+    }
+    return i < 0 ? nullptr : ChannelWindow(i);
+}
+
+mDialog *fuzzDialog()
+{
+    const auto find = [] {
+        const int t = program().tasks().FindTaskByName(kDialogNick, TaskDialog);
+        return t < 0 ? nullptr : DialogWindow(t);
+    };
+    if (mDialog *d = find())
+        return d;
+    OpenDialog(kDialogNick, true);
+    return find();
+}
+
+bool fuzzSkipsCommand(const QString &line)
+{
+    QString w = line.trimmed().section(u' ', 0, 0).toLower();
+    while (w.startsWith(u'/') || w.startsWith(u'.'))
+        w.remove(0, 1);
+    return w == u"dns" || w == u"dnsprint" || w == u"quit" || w == u"connect" || w == u"sdi" || w == u"mdi";
+}
