@@ -1,5 +1,9 @@
 #include "chat/ChatColours.h"
 
+#include "mainwin/Program.h"
+
+#include <QWidget>
+
 bool IsSystemColour(qint64 value)
 {
     return value < 0 || value > 0xFFFFFF;
@@ -25,4 +29,30 @@ QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour)
         }
     }
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void ApplyInputLook(QWidget *input, int layout, int style)
+{
+    Program *p = Program::current();
+    if (!p)
+        return;
+    const DesignTables &design = p->tables().Design;
+    const TextStyleRecord &line = design.TextStyle[size_t(style)];
+    const ViewLayoutRecord &view = design.ViewLayout[size_t(layout)];
+    QFont font = input->font();
+    if (!view.FontName.isEmpty())
+        font.setFamily(view.FontName);
+    if (view.FontSize > 0)
+        font.setPointSize(view.FontSize);
+    font.setBold(line.Bold);
+    font.setItalic(line.Italic);
+    font.setUnderline(line.Underline);
+    input->setFont(font);
+    // System colours keep the palette's own.
+    QPalette palette = input->palette();
+    if (!IsSystemColour(view.BackColor))
+        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
+    if (!IsSystemColour(line.Colour))
+        palette.setColor(QPalette::Text, ColourFromLong(line.Colour));
+    input->setPalette(palette);
 }

@@ -4,9 +4,14 @@
 #include <QPalette>
 #include <QtGlobal>
 
+class QWidget;
+
 // Colours are stored as &H00BBGGRR; a value outside 0..&HFFFFFF (the high bit set) names a
 // system colour by its low byte.
 bool IsSystemColour(qint64 value);
 // The colour of a stored value; system colours come from the application palette, those without
 // a role of their own as `otherSystemColour`.
 QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour = QPalette::Text);
+// Gives an input box the font and background of a view layout and the colour and attributes of
+// a text style, from the current design.
+void ApplyInputLook(QWidget *input, int layout, int style);

@@ -100,28 +100,7 @@ void ChatInput::IsKorrektur()
 
 void ChatInput::ApplyDesign(int layout, int style)
 {
-    Program *p = Program::current();
-    if (!p)
-        return;
-    const DesignTables &design = p->tables().Design;
-    const TextStyleRecord &line = design.TextStyle[size_t(style)];
-    const ViewLayoutRecord &view = design.ViewLayout[size_t(layout)];
-    QFont font = m_input->font();
-    if (!view.FontName.isEmpty())
-        font.setFamily(view.FontName);
-    if (view.FontSize > 0)
-        font.setPointSize(view.FontSize);
-    font.setBold(line.Bold);
-    font.setItalic(line.Italic);
-    font.setUnderline(line.Underline);
-    m_input->setFont(font);
-    // System colours keep the palette's own.
-    QPalette palette = m_input->palette();
-    if (!IsSystemColour(view.BackColor))
-        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
-    if (!IsSystemColour(line.Colour))
-        palette.setColor(QPalette::Text, ColourFromLong(line.Colour));
-    m_input->setPalette(palette);
+    ApplyInputLook(m_input, layout, style);
 }
 
 void ChatInput::ShowScrollState(bool following)

@@ -14,6 +14,7 @@
 #include "mainwin/Program.h"
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
+#include "tools/nChannelliste.h"
 #include "tools/nReader.h"
 
 #include <QApplication>
@@ -257,12 +258,8 @@ void OpenChannelList()
         setForeGround(1, true, TaskChannelList, 1);
         return;
     }
-    if (!p.chatSlots().hooks.CreateChannelList)
-        return;
     p.PendingLayout = true;
-    QWidget *window = p.chatSlots().hooks.CreateChannelList();
-    if (!window)
-        return;
+    QWidget *window = new nChannelliste();
     tasks.setWindow(TaskChannelList, 1, window);
     showChild(window);
     tasks.ChannelListTask =
@@ -365,11 +362,10 @@ void SaveRecentChannels()
 void FillRecentChannels()
 {
     Program &p = program();
-    if (p.tasks().ChannelListTask <= 0 || !p.chatSlots().hooks.RecentChannelBox)
+    nChannelliste *window = ChannelListWindow();
+    if (!window)
         return;
-    QComboBox *box = p.chatSlots().hooks.RecentChannelBox();
-    if (!box)
-        return;
+    QComboBox *box = window->Channelname();
     const std::array<QString, 6> &recent = p.tables().FAVChan;
     for (int i = 0; i < int(recent.size()); ++i) {
         const QString &name = recent[size_t(i)];

@@ -74,10 +74,6 @@ public:
     {
         // The pre-dialog queue writes its waiting lines of the nick into the new dialog.
         std::function<void(const QString &nick, int dialogIndex)> PreDialogPrint;
-        // Creates the channel-list window (shown and registered here).
-        std::function<QWidget *()> CreateChannelList;
-        // The channel-list window's channel-name box, while that window is open.
-        std::function<QComboBox *()> RecentChannelBox;
     };
     Hooks hooks;
 };

@@ -23,8 +23,6 @@ namespace {
 // Measured sizes above this are taken for a broken font.
 constexpr int kMaxMeasure = 3500;
 constexpr int kWheelStep = 3;
-// One notch of a mouse wheel; finer devices add up to it.
-constexpr int kWheelNotch = 120;
 constexpr int kFastScrollMs = 20;
 constexpr int kSlowScrollMs = 60;
 // The lowest strip of the list that scrolls slowly while dragging.
@@ -371,7 +369,7 @@ QString Userliste::GetMark() const
 
 void Userliste::endt()
 {
-    m_wheelOn = false;
+    m_wheel.Stop();
     m_autoScroll->stop();
 }
 
@@ -718,15 +716,10 @@ void Userliste::keyPressEvent(QKeyEvent *event)
 void Userliste::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    if (!m_wheelOn)
-        return;
-    const int dy = event->angleDelta().y();
-    m_wheelRest += dy;
     // One step per notch, in the direction of the notch.
-    while (std::abs(m_wheelRest) >= kWheelNotch) {
-        wheelBy(m_wheelRest);
-        m_wheelRest -= m_wheelRest > 0 ? kWheelNotch : -kWheelNotch;
-    }
+    const int notches = m_wheel.notches(event->angleDelta().y());
+    for (int i = 0; i < std::abs(notches); ++i)
+        wheelBy(notches);
 }
 
 bool Userliste::eventFilter(QObject *watched, QEvent *event)

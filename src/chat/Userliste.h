@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/DesignTables.h"
+#include "platform/VexHooker.h"
 
 #include <QList>
 #include <QString>
@@ -175,8 +176,7 @@ private:
     int m_visibleRows = 0;
     int m_backStyle = 1;
     qint32 m_backFarbe = 0;
-    bool m_wheelOn = true;
-    int m_wheelRest = 0;
+    VexHooker m_wheel;
     // Mouse and key selection state.
     int m_anchorRow = 0;
     int m_currentRow = 0;

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "protocol/Srv.h"
 
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPrinter>
@@ -51,6 +52,20 @@ QString lowerInPlace(const QString &text)
     for (QChar &c : out)
         c = c.toLower();
     return out;
+}
+
+// "[hh:mm:ss] " of the current second. The local time is looked up once a second, not once a
+// line: that lookup costs more than the rest of a line's intake.
+const QString &timeStamp()
+{
+    static qint64 second = -1;
+    static QString stamp;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now != second) {
+        second = now;
+        stamp = u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ");
+    }
+    return stamp;
 }
 
 Program *prog()
@@ -132,8 +147,7 @@ void VexRichText::text(const QString &received, int colour)
     Program *p = prog();
     qsizetype stamp = 0;
     if (p && p->hasConsole() && p->console().TimeStamp) {
-        const QString prefix =
-            u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] ");
+        const QString &prefix = timeStamp();
         stamp = prefix.size();
         line.prepend(prefix);
     }
@@ -142,6 +156,7 @@ void VexRichText::text(const QString &received, int colour)
         WordmatchCheck(nick, rest);
 
     const bool first = m_entries.empty();
+    line.squeeze();
     m_entries.push_back({line, nick, colour, stamp});
     while (m_entries.size() > size_t(kMaxLines))
         m_entries.pop_front();

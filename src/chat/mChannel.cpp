@@ -205,6 +205,9 @@ void mChannel::IsKorrektur()
 void mChannel::SetNewAreas()
 {
     FillQuickTextTabs(m_shortWahl, m_shortTexte, QuickTextPair::Channel);
+    // The tab row has a height only once it has tabs.
+    if (isVisible())
+        FormResize(1);
 }
 
 void mChannel::SetNewFixes()

@@ -130,6 +130,9 @@ QString mDialog::quickText(int category, int entry) const
 void mDialog::SetNewAreas()
 {
     FillQuickTextTabs(m_tabs, m_quick, QuickTextPair::Dialog);
+    // The tab row has a height only once it has tabs.
+    if (isVisible())
+        FormResize(1);
 }
 
 void mDialog::SetNewFixes()

@@ -55,8 +55,6 @@ public:
         std::function<void(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
                            int windowIndex)>
             RunTriggers;
-        // Hides the categories of the "#"-list in the channel-list window ("reset").
-        std::function<void(const QString &hiddenCategories)> ChannelListReSet;
         // The channel name of channel slot 0..8 ("pow").
         std::function<QString(int slot)> ChannelSlotName;
     };

@@ -13,6 +13,7 @@
 #include "options/aOptionen.h"
 #include "platform/Winsock.h"
 #include "protocol/Srv.h"
+#include "tools/nChannelliste.h"
 
 #include <QDate>
 #include <QLocale>
@@ -279,11 +280,7 @@ const std::vector<nStatus::Command> &nStatus::commands()
          }},
         {"np", [](nStatus &c, const QString &) { say(c, WinampTitle()); }},
         {"play", [](nStatus &c, const QString &) { say(c, WinampPlayLine()); }},
-        {"reset",
-         [](nStatus &c, const QString &param) {
-             if (c.hooks.ChannelListReSet)
-                 c.hooks.ChannelListReSet(param);
-         }},
+        {"reset", [](nStatus &, const QString &param) { ChannelListReSet(param); }},
         {"pow", pow},
         {"game", [](nStatus &c, const QString &) { say(c, kAsdf); }},
         {"overwrite", [](nStatus &c, const QString &) { say(c, kAsdf); }},

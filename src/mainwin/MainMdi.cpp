@@ -62,6 +62,9 @@ MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     for (int i = 0; i < int(m_panels.size()); ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setTextFormat(Qt::PlainText);
+        // Each panel is framed, so one panel's text never reads as the next one's.
+        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels[i]->setMargin(1);
         statusBar()->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     SetupTimers();

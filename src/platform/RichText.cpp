@@ -135,6 +135,7 @@ RichText::RichText(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(1);
     setFocusPolicy(Qt::StrongFocus);
+    m_fontHeight = std::max(1, QFontMetrics(m_font).height());
 }
 
 RichText::~RichText() = default;
@@ -154,6 +155,7 @@ RichStyle RichText::style(int code) const
 void RichText::setViewFont(const QFont &font)
 {
     m_font = font;
+    m_fontHeight = std::max(1, QFontMetrics(m_font).height());
     invalidateLayouts();
 }
 
@@ -190,6 +192,9 @@ RichText::Line RichText::parseLine(QStringView marked)
         l.text += piece;
         at = next;
     }
+    // Twenty thousand lines are kept: no spare room behind any of them.
+    l.text.squeeze();
+    l.runs.squeeze();
     return l;
 }
 
@@ -423,7 +428,7 @@ QTextLayout *RichText::layoutFor(int index)
 
 void RichText::trimLayouts()
 {
-    const int perScreen = viewport()->height() / std::max(1, QFontMetrics(m_font).height()) + 1;
+    const int perScreen = viewport()->height() / m_fontHeight + 1;
     const int margin = kKeptScreens * perScreen;
     if (m_layouts.size() < size_t(2 * margin + perScreen + 64))
         return;

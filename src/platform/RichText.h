@@ -189,6 +189,7 @@ private:
     QList<RichStyle> m_styles;
     RichStyle m_fallback;
     QFont m_font;
+    int m_fontHeight = 1;
     QColor m_background = Qt::white;
     int m_maxLines = kDefaultMaxLines;
     bool m_following = true;

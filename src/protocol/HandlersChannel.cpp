@@ -15,6 +15,7 @@
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
+#include "tools/nChannelliste.h"
 
 #include <QStringList>
 
@@ -123,9 +124,10 @@ void HandleChannelData(const QString &channel, const QString &topic)
 }
 
 // cu<channel>#<nick>#<flags>#...: the users of a channel shown in the channel-list window
-void HandleChannelUsers(const QString &, const QString &)
+void HandleChannelUsers(const QString &channel, const QString &users)
 {
-    // The channel-list window fills its own nick list; nothing to do while it is not open.
+    if (nChannelliste *window = ChannelListWindow())
+        window->ShowChannelUsers(channel, users);
 }
 
 // cj<channel>#<nick>#<flags>

@@ -1,10 +1,13 @@
 #include "protocol/Handlers.h"
 
+#include "chat/ChatSlots.h"
 #include "common/MsgBox.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
+#include "tools/Channelliste.h"
+#include "tools/nChannelliste.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,15 +207,18 @@ void HandleServerTime(const QString &serverTime)
 // sd<?>#<channel list>
 void HandleChannelList(const QString &answer)
 {
-    Srv &srv = program().srv();
-    // Opens the channel-list window and fills it.
-    emit srv.channelListReceived(answer);
-    const QString selected = srv.channelListSelected ? srv.channelListSelected() : QString();
-    if (!selected.isEmpty())
-        srv.GetChannelUser(selected);
+    OpenChannelList();
+    FillChannelList(answer);
+    // The users of the selected channel are refreshed with the list.
+    if (nChannelliste *window = ChannelListWindow()) {
+        const QString selected = window->Channelliste()->pSelected();
+        if (!selected.isEmpty())
+            program().srv().GetChannelUser(selected);
+    }
 }
 
 void RemoveChannelFromList(const QString &name)
 {
-    emit program().srv().channelListRemove(name);
+    if (nChannelliste *window = ChannelListWindow())
+        window->Channelliste()->RemoveItemByName(name);
 }

@@ -21,6 +21,7 @@
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
 #include "tools/Vormeldung.h"
+#include "tools/nChannelliste.h"
 
 #include <QHash>
 #include <QTime>
@@ -285,6 +286,8 @@ void HandleFriendStatus(qint32 kind, const QString &text)
         return;
     }
     refreshLists(false);
+    if (nChannelliste *window = ChannelListWindow())
+        window->PrintFriends();
 }
 
 // "ui": f0 = nick

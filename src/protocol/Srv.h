@@ -185,10 +185,6 @@ public:
         QString password;
     };
     std::function<LoginFields()> loginFields;
-    // The channel field of the channel-list window; nullopt while that window is not registered.
-    std::function<std::optional<QString>()> channelListChannel;
-    // The channel selected in the channel-list control; "" when none or no window.
-    std::function<QString()> channelListSelected;
     // The outgoing-text macros for a channel text (text, slot, flag); unset: text unchanged.
     std::function<QString(const QString &, int, int)> replaceMacros;
 
@@ -217,9 +213,6 @@ signals:
     void statusMessage(const QString &text, const QString &tag);
     // Text of a status-bar panel (2 lag, 3 traffic, 4 user count).
     void panelText(int panel, const QString &text);
-    // The channel-list answer: open the list window and fill it.
-    void channelListReceived(const QString &answer);
-    void channelListRemove(const QString &name);
     // The dialog-ignore list changed: the lists window redraws it when it shows it.
     void diaIgnoreListChanged();
     void userInfoRequested(const QString &nick);

@@ -5,6 +5,7 @@
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"
+#include "tools/nChannelliste.h"
 
 namespace {
 
@@ -270,9 +271,7 @@ void Srv::GetServerName()
 
 void Srv::LastStoppCommand()
 {
-    if (!channelListChannel)
-        return;
-    if (const std::optional<QString> channel = channelListChannel())
+    if (const std::optional<QString> channel = ChannelListChannelText())
         GetChannelUser(*channel);
 }
 

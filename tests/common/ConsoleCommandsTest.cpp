@@ -1,9 +1,12 @@
 #include "protocol/ProtocolFixture.h"
 
+#include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "common/AwayMode.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
+#include "tools/Channelliste.h"
+#include "tools/nChannelliste.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -74,9 +77,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
     prog().tasks().AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
     prog().tasks().AddTaskEntry(RGB(0, 0, 0), 1, QStringLiteral("Lobby"), 1, 0);
     QStringList opened;
-    QStringList hidden;
     console().hooks.OpenURL = [&](const QString &url) { opened << url; };
-    console().hooks.ChannelListReSet = [&](const QString &list) { hidden << list; };
     console().hooks.ChannelSlotName = [](int slot) {
         return slot == 1 ? QStringLiteral("Lobby") : QString();
     };
@@ -123,7 +124,6 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
         {"kovra", lines({"Kovra: 3"}), {}},
         {"np", lines({"(Winamp) Status: Winamp ist nicht aktiv."}), {}},
         {"play", lines({"(Winamp) Play: Winamp ist nicht aktiv"}), {}},
-        {"reset 1#3#", QString(), {}},
         {"pow",
          lines({"0 - ", "1 - Lobby", "2 - ", "3 - ", "4 - ", "5 - ", "6 - ", "7 - ", "8 - ", "--- End pow"}),
          {}},
@@ -146,7 +146,11 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
     QTest::qWait(150);
     EXPECT_EQ(m_server.unreadCount(), 0);
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://talkoria.example/faq")});
-    EXPECT_EQ(hidden, QStringList{QStringLiteral("1#3#")});
+    // "reset" hides the categories in the open channel list.
+    OpenChannelList();
+    ASSERT_NE(ChannelListWindow(), nullptr);
+    EXPECT_EQ(run(QStringLiteral("reset 1#3#")), QString());
+    EXPECT_EQ(ChannelListWindow()->Channelliste()->model().HiddenCategories(), QStringLiteral("1#3#"));
     EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("Bob")));
     EXPECT_FALSE(prog().SdiMode);
 }

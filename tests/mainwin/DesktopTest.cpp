@@ -161,3 +161,17 @@ TEST(InstalledDefaultsTest, AnInstalledClientSeedsFromItsShareFolder)
     // Run from a build tree there is no such folder: the defaults built into the program.
     EXPECT_EQ(Program::shippedFolder(prefix.path() + QStringLiteral("/lib/kovra")), QStringLiteral(":/data"));
 }
+
+TEST_F(DesktopTest, QuickTextTabsShowAboveTheirButtons)
+{
+    OpenChannel(QStringLiteral("Lobby"));
+    OpenDialog(QStringLiteral("anna"), true);
+    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+    ASSERT_TRUE(channel && dialog);
+    for (QTabBar *tabs : {channel->ShortWahl(), dialog->ShortWahl()}) {
+        ASSERT_GE(tabs->count(), 2);
+        EXPECT_GE(visibleSize(tabs).height(), tabs->tabRect(0).height());
+        EXPECT_EQ(tabs->currentIndex(), 1);
+    }
+}

@@ -8,21 +8,26 @@
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "tools/Channelliste.h"
 #include "tools/Vormeldung.h"
+#include "tools/nChannelliste.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QPushButton>
 
 #include <algorithm>
 #include <memory>
@@ -323,4 +328,51 @@ TEST_F(EndToEndTest, ALostConnectionIsRebuiltAndTheChannelsJoinedAgain)
     EXPECT_TRUE(shown[lost + 2].startsWith(u"Tester betritt Lobby. ")) << str(shown);
     EXPECT_EQ(shown[lost + 3], QStringLiteral("[Topic] Willkommen bei Talkoria!"));
     EXPECT_TRUE(bea.expectNothingPending());
+}
+
+// The channel list opens by itself after the login; the toolbar asks for it again, sorted by the
+// stored column; a selection asks once for the channel's users and shows them with the friends
+// among them; a double click, "&Join" and Enter in the name box join.
+TEST_F(EndToEndTest, TheChannelListShowsTheChannelsAndJoinsTheChosenOne)
+{
+    ASSERT_TRUE(QTest::qWaitFor([] { return ChannelListWindow() != nullptr; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return ChannelListWindow()->Channelliste()->model().Count() == 3; }, kWaitMs));
+    CloseChildWindow(ChannelListWindow());
+    QApplication::processEvents();
+    ASSERT_EQ(ChannelListWindow(), nullptr);
+
+    prog().tables().SortKeyS = 1;
+    prog().tables().SortOrderS = 0;
+    srv().FriendList = QStringLiteral("#Lotte#");
+    console().MConsole = true; // the console shows every sent line
+    main().ToolButton(QStringLiteral("2"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ChannelListWindow() && ChannelListWindow()->Channelliste()->model().Count() == 3; },
+        kWaitMs));
+    nChannelliste *window = ChannelListWindow();
+    Channelliste *list = window->Channelliste();
+    EXPECT_EQ(list->model().pGetItemX(0, 0), QStringLiteral("Hilfe"));
+    EXPECT_EQ(list->model().pGetItemX(1, 0), QStringLiteral("Lobby"));
+    EXPECT_EQ(list->model().pGetItemX(2, 0), QStringLiteral("Plauderecke"));
+
+    const QPoint lobbyRow(30, 2 * list->RowHeight() + 5 + list->RowHeight() / 2);
+    QTest::mouseClick(list, Qt::LeftButton, {}, lobbyRow);
+    EXPECT_EQ(window->Topic()->toPlainText(), QStringLiteral("Willkommen bei Talkoria!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Userliste()->Listcount() == 1; }, kWaitMs));
+    EXPECT_EQ(window->Userliste()->Item(1), QStringLiteral("Lotte"));
+    EXPECT_EQ(window->Label1()->text(), QStringLiteral("Lobby"));
+    EXPECT_EQ(window->FriendsHere(), QStringLiteral("Lotte#"));
+    EXPECT_EQ(list->model().pGetItemX(1, 5), QStringLiteral("001"));
+    EXPECT_EQ(consoleText().count(QStringLiteral("[Client:] cuLobby")), 1);
+
+    QTest::mouseDClick(list, Qt::LeftButton, {}, lobbyRow);
+    QPointer<mChannel> lobby = waitForChannel(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr) << consoleText().toStdString();
+    window->Channelname()->setEditText(QStringLiteral("Hilfe"));
+    window->Join()->click();
+    ASSERT_NE(waitForChannel(QStringLiteral("Hilfe")), nullptr);
+    window->Channelname()->setEditText(QStringLiteral("Neuland"));
+    QTest::keyClick(window->Channelname()->lineEdit(), Qt::Key_Return);
+    EXPECT_NE(waitForChannel(QStringLiteral("Neuland")), nullptr);
 }

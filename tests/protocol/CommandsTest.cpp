@@ -1,6 +1,10 @@
 #include "ProtocolFixture.h"
 
+#include "chat/ChatSlots.h"
 #include "protocol/Handshake.h"
+#include "tools/nChannelliste.h"
+
+#include <QComboBox>
 
 #include <functional>
 
@@ -26,7 +30,8 @@ class CommandsTest : public ProtocolFixture
 TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
 {
     prog().tables().PersonalsTable[6].Text = QStringLiteral("Bitte benimm dich");
-    srv().channelListChannel = [] { return std::optional<QString>(QStringLiteral("Quiz")); };
+    OpenChannelList();
+    ChannelListWindow()->Channelname()->setEditText(QStringLiteral("Quiz"));
     const std::vector<CommandRow> rows = {
         {"BanUser", [](Srv &s) { s.BanUser(A, L); }, {"cbLobby#Anna"}},
         {"KickUser", [](Srv &s) { s.KickUser(A, L); }, {"ckLobby#Anna"}},

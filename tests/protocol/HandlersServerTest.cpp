@@ -1,8 +1,12 @@
 #include "ProtocolFixture.h"
 
+#include "chat/ChatSlots.h"
 #include "common/UnixTime.h"
 #include "protocol/Handshake.h"
+#include "tools/Channelliste.h"
+#include "tools/nChannelliste.h"
 
+#include <QComboBox>
 #include <QTime>
 
 namespace {
@@ -32,7 +36,8 @@ protected:
 
 TEST_F(HandlersServerTest, TheLoginRoadFromConnectToThePostLoginRequests)
 {
-    srv().channelListChannel = [] { return std::optional<QString>(QStringLiteral("Quiz")); };
+    OpenChannelList();
+    ChannelListWindow()->Channelname()->setEditText(QStringLiteral("Quiz"));
     QSignalSpy accepted(&srv(), &Srv::loginAccepted);
     // The greeting, the client information, "sn" and "su" with the nick, in this order.
     ASSERT_TRUE(connectDirect(QStringLiteral("Tester"), QStringLiteral("geheim")));
@@ -295,17 +300,17 @@ TEST_F(HandlersServerTest, TheLoginNoticeBox)
 TEST_F(HandlersServerTest, TheChannelListAnswerFillsTheListAndRefreshesTheSelectedChannel)
 {
     ASSERT_TRUE(connectLoggedIn());
-    QSignalSpy answer(&srv(), &Srv::channelListReceived);
-    QString selected;
-    srv().channelListSelected = [&selected] { return selected; };
+    receive(QStringLiteral("sd2#Lobby#1#5#Thema eins#http://x#Quiz#0#12#Fragen#\n"));
+    nChannelliste *window = ChannelListWindow();
+    ASSERT_NE(window, nullptr);
+    ChannelListModel &list = window->Channelliste()->model();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.row(0).Name, QStringLiteral("Lobby"));
+    EXPECT_EQ(list.row(0).Topic, QStringLiteral("Thema eins"));
 
-    receive(QStringLiteral("sd1#Lobby#5#Thema # eins#http://x#0\n"));
-    ASSERT_EQ(answer.size(), 1);
-    EXPECT_EQ(answer[0].at(0).toString(), QStringLiteral("Lobby#5#Thema # eins#http://x#0"));
-
-    selected = QStringLiteral("Lobby");
-    receive(QStringLiteral("sd1#Lobby#6#Thema#http://x#0\n"));
-    EXPECT_EQ(answer.size(), 2);
+    list.SelectByMouse(1);
+    receive(QStringLiteral("sd1#Lobby#1#6#Thema#http://x\n"));
+    EXPECT_EQ(list.row(0).Users, QStringLiteral("006"));
     srv().Ping();
     // Nothing was selected the first time: the only "cu" is the one for the second answer.
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("cuLobby")));
