@@ -156,7 +156,6 @@ void VexRichText::text(const QString &received, int colour)
         WordmatchCheck(nick, rest);
 
     const bool first = m_entries.empty();
-    line.squeeze();
     m_entries.push_back({line, nick, colour, stamp});
     while (m_entries.size() > size_t(kMaxLines))
         m_entries.pop_front();

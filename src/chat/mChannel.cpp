@@ -175,12 +175,6 @@ void mChannel::wireBars()
     connect(m_shortButton, &VexButton::OperatorClick, this, &mChannel::OperatorAction);
 }
 
-mChannel::Hooks &mChannel::hooks()
-{
-    static Hooks h;
-    return h;
-}
-
 QString mChannel::channelName() const
 {
     return program().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;

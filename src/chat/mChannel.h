@@ -74,16 +74,6 @@ public:
     // The slot's channel name.
     QString channelName() const;
 
-    // What the commands and buttons call in windows that are wired in later; an unset entry is
-    // skipped.
-    struct Hooks
-    {
-        // The options' word-match list ("add", "del").
-        std::function<void(const QString &word)> AddMatch;
-        std::function<void(const QString &word)> RemoveWordString;
-    };
-    static Hooks &hooks();
-
 protected:
     void Form_Activate() override;
     void onDisconnected(bool byUser) override;

@@ -137,16 +137,8 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"open"}, [](mChannel &, const CommandArgs &a) { srv().ChannelDeToken(a.channel); }},
         {{"visible", "show"}, [](mChannel &, const CommandArgs &a) { srv().ChannelVisible(a.channel); }},
         {{"invisible", "hide"}, [](mChannel &, const CommandArgs &a) { srv().ChannelInvisible(a.channel); }},
-        {{"add"},
-         [](mChannel &, const CommandArgs &a) {
-             if (hooks().AddMatch)
-                 hooks().AddMatch(a.rest);
-         }},
-        {{"del"},
-         [](mChannel &, const CommandArgs &a) {
-             if (hooks().RemoveWordString)
-                 hooks().RemoveWordString(a.rest);
-         }},
+        {{"add"}, [](mChannel &, const CommandArgs &a) { program().options().AddMatch(a.rest); }},
+        {{"del"}, [](mChannel &, const CommandArgs &a) { program().options().RemoveWordString(a.rest); }},
         {{"demute"}, [](mChannel &, const CommandArgs &a) { srv().DeMuteUser(a.rest, a.channel); }},
         {{"op"}, [](mChannel &, const CommandArgs &a) { srv().SetOp(a.rest, a.channel); }},
         {{"deop"}, [](mChannel &, const CommandArgs &a) { srv().DelOp(a.rest, a.channel); }},

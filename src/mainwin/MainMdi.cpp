@@ -69,6 +69,7 @@ MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this
     }
     SetupTimers();
     setupWindowMenus();
+    setupMenuBar();
     setupTaskbar();
 }
 

@@ -78,8 +78,6 @@ public:
     bool InternetFound = false;
     QString OSName;
     bool TaskbarTop = false;
-    // Check mark of the menu item "Autokorrekt".
-    bool AutokorrektChecked = false;
 
     // ---- timers, connection control, toolbar (MainMdiTimers.cpp, MainMdiToolbar.cpp) ----
     // Builds the toolbar and the timers; the constructor calls it.
@@ -185,6 +183,74 @@ public:
     QAction *cKopieren = nullptr;
     QAction *cEinfügen = nullptr;
     // ---- end task bar ----
+
+    // ---- menu bar (MainMdiMenuBar.cpp) ----
+    // Enables the file commands for the kind of the window just activated: 1 console, 2 channel
+    // list, 3 web reader, 4 dialog, 5 channel; other kinds change nothing.
+    void SetMenüTyp(int Typ);
+    // The menu kind of a task-bar window kind; 0 for none.
+    static int menuTypeOfTask(int wTyp);
+    // "Dialoge annehmen" (game false) and "Module annehmen" (game true): entry 0..4 toggles its
+    // mark, sets the matching acceptance box of the options and applies them.
+    void hva_Click(int Index, bool game = false);
+    // The marks of both acceptance menus from the options' eight acceptance boxes.
+    void MirrorAcceptance();
+    // F5: switches the automatic correction and stores the choice at once.
+    void Autokorrekt_Click();
+    // The prompted commands of "&Kommandos" and "&Neu".
+    void SChantext_Click();
+    void channelCommand(int command);
+    void friendCommand(int command);
+    void hChannel_Click();
+    // The channel names of the open channel windows, each followed by "#".
+    QString GetChannelNames() const;
+    // The nicks of the channel's window, "#"-joined; "" without a window.
+    QString GetChannelSelectedNick(const QString &Channel) const;
+    QMenu *hDatei = nullptr;
+    QAction *hVerbinden = nullptr;
+    QAction *hTrennen = nullptr;
+    QMenu *Neu = nullptr;
+    QAction *hDialog = nullptr;
+    QAction *hChannel = nullptr;
+    QAction *Speichern = nullptr;
+    QAction *Speichernunter = nullptr;
+    QAction *Drucken = nullptr;
+    QAction *Optionenchan = nullptr;
+    QAction *bBeenden = nullptr;
+    QMenu *hAnzeigen = nullptr;
+    QMenu *hDialoge = nullptr;
+    std::array<QAction *, 5> hva{};
+    QMenu *spielean = nullptr;
+    std::array<QAction *, 5> hvb{};
+    QAction *GetList = nullptr;
+    QAction *Reader = nullptr;
+    QAction *KovsX = nullptr;
+    QAction *VormeldungX = nullptr;
+    QAction *Chanexplore = nullptr;
+    QAction *Hoov = nullptr;
+    QAction *KovraHome = nullptr;
+    QAction *Suchmaschine = nullptr;
+    QMenu *hCommands = nullptr;
+    QAction *SChantext = nullptr;
+    QAction *SetTopic = nullptr;
+    QAction *SetUrl = nullptr;
+    QAction *hKickban = nullptr;
+    QAction *hKick = nullptr;
+    QAction *hMute = nullptr;
+    QAction *hOp = nullptr;
+    QAction *hDeop = nullptr;
+    QAction *AddBuddy = nullptr;
+    QAction *DelBuddy = nullptr;
+    QAction *GetUserinfo = nullptr;
+    QAction *hIgnore = nullptr;
+    QAction *hUnignore = nullptr;
+    QAction *Autokorrekt = nullptr;
+    QMenu *Hilfe = nullptr;
+    QAction *OnWeb = nullptr;
+    QAction *FAQ = nullptr;
+    QAction *Vex = nullptr;
+    QAction *hInfo = nullptr;
+    // ---- end menu bar ----
 
     // ---- frame layout, tray, geometry, status-bar panels (MainMdiFrame.cpp) ----
     // Builds the status bar's history arrows, watches the frame's size and state and shows the
@@ -320,6 +386,9 @@ private:
     // ---- private: task bar, window menu, context menus ----
     void setupTaskbar();
     void setupWindowMenus();
+    void setupMenuBar();
+    // Enables the entries whose windows can be opened now.
+    void updateWindowEntries();
     // The console is created after the frame; its menu is wired when it registers.
     void wireConsoleMenu();
     void TaskbarHitTest(int x, int y, Qt::MouseButton button);

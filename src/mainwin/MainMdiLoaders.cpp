@@ -178,7 +178,8 @@ void MainMdi::LoadOptionen()
         if (i < kOptionCheckCount)
             options.OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
     }
-    AutokorrektChecked = t.OptionFlags[4];
+    Autokorrekt->setChecked(t.OptionFlags[4]);
+    MirrorAcceptance();
 
     for (int i = 0; i < int(t.FAVChan.size()); ++i)
         t.FAVChan[i] = file.read(section, numbered("FAVChan", i));
@@ -272,12 +273,13 @@ void MainMdi::LoadProxy()
     // The first value that is not a number ends the loading; what it would have set stays.
     proxy.Host = read("Host");
     proxy.ID = read("ID");
-    qint16 port = 0;
+    bool portOk = false;
+    const uint port = read("Port").trimmed().toUInt(&portOk);
     qint16 use = 0;
     qint16 local = 0;
-    if (!toInt16(read("Port"), &port))
+    if (!portOk || port > 65535)
         return;
-    proxy.Port = port;
+    proxy.Port = quint16(port);
     if (!toInt16(read("Verwenden"), &use))
         return;
     proxy.Verwenden = use != 0;

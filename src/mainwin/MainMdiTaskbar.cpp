@@ -145,6 +145,7 @@ void MainMdi::setForeGround(int v, bool activate, bool, int wTyp, int wIndex)
         }
     }
     w = qint16(v);
+    SetMenüTyp(menuTypeOfTask(program().tasks().at(v).WTyp));
     ReSizeTask();
 }
 
@@ -170,6 +171,7 @@ void MainMdi::onSubWindowActivated(QMdiSubWindow *sub)
     for (int i = 0; i < tasks.TaskCount(); ++i) {
         const TaskEntry &e = tasks.at(i);
         if (TaskWindow(e.WTyp, e.WIndex) == sub->widget()) {
+            SetMenüTyp(menuTypeOfTask(e.WTyp));
             if (i != w)
                 setForeGround(i, false, false, e.WTyp, e.WIndex);
             return;

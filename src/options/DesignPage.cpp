@@ -336,6 +336,9 @@ void aOptionen::SetStart()
     Combo6->setCurrentIndex(0);
     Combo6_Click();
     ApplyDesign();
+    // The other pages show what the loaders read.
+    SelectSoundEvent(Combo3Index);
+    FillPages();
 }
 
 int aOptionen::EditedStyle() const

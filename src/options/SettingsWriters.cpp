@@ -1,5 +1,9 @@
 #include "options/aOptionen.h"
 
+#include "chat/ChatSlots.h"
+#include "chat/ChatWindow.h"
+#include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/Settings.h"
 #include "common/TextServices.h"
@@ -7,6 +11,8 @@
 #include "mainwin/Program.h"
 #include "options/IniWriter.h"
 #include "protocol/Srv.h"
+
+#include <QAction>
 
 namespace {
 
@@ -24,6 +30,16 @@ void saveWordList(const QString &file, const QString &section, const QStringList
     ini.put(section, wortKey(int(items.size()) + 1), QString());
 }
 
+// Every open window of the kind lays itself out again (a button bar came or went).
+void relayout(int wTyp)
+{
+    const int count = wTyp == TaskChannel ? kChannelSlotCount : kDialogSlotCount;
+    for (int slot = 0; slot < count; ++slot) {
+        if (auto *window = qobject_cast<ChatWindow *>(TaskWindow(wTyp, slot)))
+            window->FormResize(1);
+    }
+}
+
 } // namespace
 
 void aOptionen::SaveOptions()
@@ -32,7 +48,10 @@ void aOptionen::SaveOptions()
     MainMdi &main = program().mainMdi();
     // The options whose change the open windows must follow at once.
     const bool taskbarTop = t.OptionFlags[0];
+    const bool autocorrect = t.OptionFlags[4];
+    const bool channelButtons = t.OptionFlags[9];
     const bool ownNickHighlighted = t.OptionFlags[10];
+    const bool dialogButtons = t.OptionFlags[13];
     const bool boldStatusBar = t.OptionFlags[24];
 
     const QString section = QStringLiteral("Optionen");
@@ -48,8 +67,16 @@ void aOptionen::SaveOptions()
 
     if (t.OptionFlags[0] != taskbarTop)
         main.AlignTaskbar(t.OptionFlags[0]);
+    if (t.OptionFlags[4] != autocorrect) {
+        main.Autokorrekt->setChecked(t.OptionFlags[4]);
+        SetKorrekturAll();
+    }
+    if (t.OptionFlags[9] != channelButtons)
+        relayout(TaskChannel);
     if (t.OptionFlags[10] != ownNickHighlighted && program().hasSrv() && program().srv().Connected)
         ForAllWindows(program().srv().Nickname, -1, QString(), t.OptionFlags[10]);
+    if (t.OptionFlags[13] != dialogButtons)
+        relayout(TaskDialog);
     if (t.OptionFlags[24] != boldStatusBar)
         main.SetStatusBarFont(t.OptionFlags[24] ? QStringLiteral("Arial Black") : QStringLiteral("Arial"));
 }

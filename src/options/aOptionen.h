@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -100,6 +101,34 @@ public:
 
     // Marks a page changed (once start-up is done and no page is being filled) and enables Apply.
     void SetChanged(int index);
+    // Every page takes the values of its members again (after the loaders, a reload or a change
+    // made from outside the dialog); the filling marks nothing.
+    void FillPages();
+
+    // Word lists: validates and adds a word-match word; removes one, ignoring case.
+    void AddMatch(const QString &word);
+    void RemoveWordString(const QString &word);
+    void RemoveWordAt(int index);
+    // The "Dialog" page's reject list: adds the typed word / removes the row.
+    void AddReject(const QString &word);
+    void RemoveRejectAt(int index);
+    // Autocorrect pairs: a refused pair gives the message, "" when it was added.
+    QString AddCorrection(const QString &word, const QString &replacement);
+    void RemoveCorrectionAt(int index);
+
+    // Quick-text page: store the boxes into the table, add and remove a category (behind the
+    // category box's selection), switch kind or category.
+    void RefreshShortTexts();
+    void AddCategory();
+    void RemoveCategory();
+    void SelectKind(int kind);
+    void SelectCategory(int index);
+
+    // Copies the proxy page into the proxy settings; a number out of range is refused and keeps
+    // the old value.
+    void ProxyFromDialog();
+    // Sound page: shows the file and switch of the event in that row of the sound list.
+    void SelectSoundEvent(int row);
 
     // Check-box values (0, 1, 2 grey) of the option flags 0..37, by flag index.
     std::array<int, kOptionCheckCount> OptionChecks{};
@@ -259,9 +288,11 @@ private:
     // Discard: reloads the marked pages from their files.
     void ReloadSettings();
     void setApplyEnabled(bool on);
-    // Page operations the frame's apply step calls.
-    void RefreshShortTexts();
-    void ProxyFromDialog();
+    // The page of a frame; frames without one get a page with only their header.
+    QWidget *buildPage(int frame);
+    std::vector<class OptionsPage *> m_filledPages;
+    // Stores the shown category's boxes into the quick-text table.
+    void storeCategoryBoxes();
 
     // Login page.
     QWidget *buildLoginPage();

@@ -65,7 +65,7 @@ void aOptionen::buildFrame()
     m_pages = new QStackedWidget(this);
     Optionen[0] = buildLoginPage();
     for (int frame = 1; frame < kFrameCount; ++frame)
-        Optionen[frame] = frame == kDesignFrame ? buildDesignPage() : buildPlaceholderPage(frame);
+        Optionen[frame] = frame == kDesignFrame ? buildDesignPage() : buildPage(frame);
     for (QWidget *page : Optionen)
         m_pages->addWidget(page);
 
@@ -195,6 +195,7 @@ void aOptionen::ReloadSettings()
             main.LoadProxy();
     }
     PageChanged.fill(0);
+    FillPages();
 }
 
 void aOptionen::OButton_Click(int index)
@@ -233,12 +234,6 @@ bool aOptionen::event(QEvent *event)
         Com2[0]->setFocus();
     return QDialog::event(event);
 }
-
-// The quick-text page copies its boxes into the table here before the table is written.
-void aOptionen::RefreshShortTexts() {}
-
-// The proxy page copies its boxes into the proxy settings here before they are written.
-void aOptionen::ProxyFromDialog() {}
 
 void aOptionen::ComboItems::append(const QString &text)
 {

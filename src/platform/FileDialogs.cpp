@@ -37,7 +37,9 @@ void setHandler(Handler h)
     handler() = std::move(h);
 }
 
-Answer saveFile(QWidget *parent, const Request &request)
+namespace {
+
+Answer run(QWidget *parent, const Request &request, QFileDialog::AcceptMode mode)
 {
     if (handler())
         return handler()(request);
@@ -49,8 +51,11 @@ Answer saveFile(QWidget *parent, const Request &request)
         start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(start);
 
     QFileDialog dialog(parent, request.title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    else
+        dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
@@ -60,6 +65,18 @@ Answer saveFile(QWidget *parent, const Request &request)
         return {};
     const int index = int(filters.indexOf(dialog.selectedNameFilter()));
     return {true, dialog.selectedFiles().constFirst(), index < 0 ? 1 : index + 1};
+}
+
+} // namespace
+
+Answer saveFile(QWidget *parent, const Request &request)
+{
+    return run(parent, request, QFileDialog::AcceptSave);
+}
+
+Answer openFile(QWidget *parent, const Request &request)
+{
+    return run(parent, request, QFileDialog::AcceptOpen);
 }
 
 } // namespace FileDialogs

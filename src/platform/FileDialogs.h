@@ -33,5 +33,7 @@ void setHandler(Handler handler);
 
 // The save dialog; it does not ask about existing files, the caller does.
 Answer saveFile(QWidget *parent, const Request &request);
+// The open dialog, for an existing file; a file name with a folder starts in that folder.
+Answer openFile(QWidget *parent, const Request &request);
 
 } // namespace FileDialogs

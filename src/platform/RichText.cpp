@@ -192,9 +192,6 @@ RichText::Line RichText::parseLine(QStringView marked)
         l.text += piece;
         at = next;
     }
-    // Twenty thousand lines are kept: no spare room behind any of them.
-    l.text.squeeze();
-    l.runs.squeeze();
     return l;
 }
 

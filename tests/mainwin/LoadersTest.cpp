@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -32,15 +33,15 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(consoleText().contains(QStringLiteral("---")));
 
-    // sounds.ini: eleven named events, none with a file yet.
+    // sounds.ini: eleven named events, all off; the used ones name a shipped sound.
     ASSERT_EQ(options().Combo3.size(), 11);
     EXPECT_EQ(options().Combo3.at(0), QStringLiteral("Channelfenster geöffnet"));
     EXPECT_EQ(options().Combo3.at(10), QStringLiteral("Eigener Nick erwähnt"));
     EXPECT_EQ(options().Combo3Index, 0);
-    for (const SoundEntry &s : tables().SoundTable) {
+    for (const SoundEntry &s : tables().SoundTable)
         EXPECT_FALSE(s.Enabled);
-        EXPECT_TRUE(s.File.isEmpty());
-    }
+    EXPECT_EQ(tables().SoundTable[0].File, QStringLiteral("\\sounds\\join.wav"));
+    EXPECT_TRUE(tables().SoundTable[3].File.isEmpty());
 
     // kovs.ini: channel categories in sections 1.., dialog categories in 11..
     const auto &st = tables().ShortTextTable;
@@ -198,7 +199,7 @@ TEST_F(LoadersTest, OptionValues)
     EXPECT_FALSE(f[1]);
     EXPECT_EQ(options().OptionChecks[5], 1);
     EXPECT_EQ(options().OptionChecks[7], 0);
-    EXPECT_TRUE(main().AutokorrektChecked);
+    EXPECT_TRUE(main().Autokorrekt->isChecked());
     EXPECT_TRUE(main().TaskbarTop);
     EXPECT_EQ(main().statusBar()->font().family(), QStringLiteral("Arial Black"));
     EXPECT_EQ(tables().FAVChan[2], QStringLiteral("#Lobby"));

@@ -1,3 +1,4 @@
+#include "support/MenuEntries.h"
 #include "support/ProgramFixture.h"
 
 #include "chat/TaskTable.h"
@@ -18,28 +19,6 @@
 #include <QToolBar>
 
 namespace {
-
-struct Entry
-{
-    const char *caption;
-    QKeySequence shortcut;
-    bool enabled;
-};
-
-void expectEntries(const QMenu *menu, const std::vector<Entry> &expected)
-{
-    std::vector<const QAction *> items;
-    for (const QAction *a : menu->actions()) {
-        if (!a->isSeparator())
-            items.push_back(a);
-    }
-    ASSERT_EQ(items.size(), expected.size()) << menu->title().toStdString();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(items[i]->text(), QString::fromUtf8(expected[i].caption));
-        EXPECT_EQ(items[i]->shortcut(), expected[i].shortcut) << expected[i].caption;
-        EXPECT_EQ(items[i]->isEnabled(), expected[i].enabled) << expected[i].caption;
-    }
-}
 
 // A chat window leaves the window table when it closes.
 class ChatWindowStub : public QLineEdit

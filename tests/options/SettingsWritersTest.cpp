@@ -279,11 +279,11 @@ TEST_F(SettingsWritersTest, OptionsAreWrittenUpToThirtySeven)
 TEST_F(SettingsWritersTest, ProxyFlagsAreWrittenAsMinusOneAndZero)
 {
     const QString file = path(QStringLiteral("inis/proxy.ini"));
-    tables().Proxy = {QStringLiteral("10.0.0.1"), QStringLiteral("7"), -1, true, false};
+    tables().Proxy = {QStringLiteral("10.0.0.1"), QStringLiteral("7"), 40000, true, false};
     options().SaveProxy();
     EXPECT_EQ(textOf(file),
               QStringLiteral(
-                  "[Proxy]\r\nHost=10.0.0.1\r\nID=7\r\nPort=-1\r\nVerwenden=-1\r\nLokalVerwenden=0\r\n"));
+                  "[Proxy]\r\nHost=10.0.0.1\r\nID=7\r\nPort=40000\r\nVerwenden=-1\r\nLokalVerwenden=0\r\n"));
 }
 
 TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
@@ -299,7 +299,7 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
     options().SaveSound();
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Syntax")), QStringLiteral("/sounds/op.wav"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Enable")), QStringLiteral("1"));
-    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")), QString());
+    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")), QStringLiteral("\\sounds\\leave.wav"));
     EXPECT_TRUE(tables().SoundTable[2].Enabled);
     EXPECT_EQ(tables().SoundTable[2].File, QStringLiteral("/sounds/op.wav"));
 

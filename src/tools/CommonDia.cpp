@@ -1,0 +1,109 @@
+#include "tools/CommonDia.h"
+
+#include "common/MsgBox.h"
+#include "common/SystemServices.h"
+#include "options/aOptionen.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kParent = QStringLiteral("..");
+
+} // namespace
+
+CommonDia::CommonDia(aOptionen &owner) : QDialog(&owner), m_options(owner)
+{
+    setWindowTitle(QStringLiteral("Verzeichnis-Wahl"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    Drive1 = new QComboBox(this);
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && Drive1->findText(volume.rootPath()) < 0)
+            Drive1->addItem(volume.rootPath());
+    }
+    Dir1 = new QListWidget(this);
+    Command3 = new QPushButton(QStringLiteral("&Auswählen"), this);
+    Command2 = new QPushButton(QStringLiteral("&Erstellen"), this);
+    Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {Command3, Command2, Command1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Drive1);
+    layout->addWidget(Dir1, 1);
+    layout->addLayout(buttons);
+    resize(340, 380);
+
+    // The list starts in the folder the field names, else in the home folder.
+    if (!changeFolder(owner.Text5))
+        changeFolder(QDir::homePath());
+
+    connect(Drive1, &QComboBox::activated, this, &CommonDia::Drive1_Change);
+    connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const QString name = item->text();
+        changeFolder(name == kParent ? QDir(m_folder).absoluteFilePath(kParent)
+                                     : QDir(m_folder).filePath(name));
+    });
+    connect(Command3, &QPushButton::clicked, this, &CommonDia::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &CommonDia::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::close);
+}
+
+bool CommonDia::changeFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists() || !dir.isReadable())
+        return false;
+    m_folder = QDir::cleanPath(dir.absolutePath());
+    Dir1->clear();
+    if (!dir.isRoot())
+        Dir1->addItem(kParent);
+    Dir1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    setToolTip(m_folder);
+    return true;
+}
+
+void CommonDia::Drive1_Change()
+{
+    // A drive that cannot be read leaves the list as it was.
+    changeFolder(Drive1->currentText());
+}
+
+void CommonDia::Command3_Click()
+{
+    QString folder = m_folder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    m_options.Text5 = folder;
+    m_options.SetChanged(4);
+    m_options.FillPages();
+    close();
+}
+
+void CommonDia::Command2_Click()
+{
+    const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Erstellen"),
+                                     QStringLiteral("Name für das neue Verzeichnis:"));
+    if (!answer.accepted)
+        return;
+    const QString name = SafeFileName(answer.text);
+    QDir dir(m_folder);
+    if (!dir.mkdir(name)) {
+        MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("Erstellen"),
+                QStringLiteral("Das Verzeichnis \"") + name +
+                    QStringLiteral("\" konnte nicht erstellt werden."));
+        return;
+    }
+    changeFolder(m_folder);
+}
