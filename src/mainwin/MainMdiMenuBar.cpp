@@ -281,20 +281,9 @@ void MainMdi::setupMenuBar()
     connect(hUnignore, &QAction::triggered, this, [this] { friendCommand(CmdUnignore); });
     connect(Autokorrekt, &QAction::triggered, this, &MainMdi::Autokorrekt_Click);
 
-    connect(hAnzeigen, &QMenu::aboutToShow, this, &MainMdi::updateWindowEntries);
-    connect(hCommands, &QMenu::aboutToShow, this, &MainMdi::updateWindowEntries);
     new MenuShortcutGuard(bar);
-    updateWindowEntries();
     // Until a chat window is active there is nothing to save or print.
     SetMenüTyp(1);
-}
-
-void MainMdi::updateWindowEntries()
-{
-    const ChatSlots::Hooks &hooks = program().chatSlots().hooks;
-    Reader->setEnabled(bool(hooks.CreateReader));
-    // The user information window is not part of the program yet.
-    GetUserinfo->setEnabled(false);
 }
 
 int MainMdi::menuTypeOfTask(int wTyp)
