@@ -99,6 +99,31 @@ void BM_ChannelView(benchmark::State &state)
 }
 BENCHMARK(BM_ChannelView)->Unit(benchmark::kMicrosecond);
 
+// The same intake with the automatic log on, in each of its formats (1 RTF, 2 HTML, 3 text):
+// the difference to BM_ChannelView is what logging costs per line.
+void BM_ChannelViewAutoLog(benchmark::State &state)
+{
+    env();
+    QTemporaryDir dir;
+    VexRichText view;
+    view.ViewMode = 1;
+    view.resize(700, 450);
+    view.show();
+    view.Save(dir.filePath(QStringLiteral("log")), int(state.range(0)));
+    view.AutoSave = true;
+    const QStringList &lines = sampleLines();
+    qint64 n = 0;
+    for (auto _ : state) {
+        view.text(lines.at(int(n % lines.size())), 11);
+        if (++n % kLinesPerRead == 0)
+            QCoreApplication::processEvents();
+    }
+    view.AutoSave = false;
+    state.SetItemsProcessed(n);
+    state.counters["peak_rss_MiB"] = peakMiB();
+}
+BENCHMARK(BM_ChannelViewAutoLog)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+
 void BM_Surface(benchmark::State &state)
 {
     RichText surface;

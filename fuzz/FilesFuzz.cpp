@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         break;
     case 9:
         put(m.ScriptPfad, body, n);
-        o.LoadingFile();
+        o.LoadingFile(m.ScriptPfad);
         break;
     case 10:
         listLayout(m, body, n);

@@ -1,3 +1,4 @@
+#include "common/Version.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -5,10 +6,17 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is needed.
+    if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
+        std::printf("Kovra %s
+", qPrintable(ProgramVersion()));
+        return 0;
+    }
     // The web engine, loaded later, needs both before the application object exists; as root its
     // sandbox would end the whole program.
     if (::geteuid() == 0)

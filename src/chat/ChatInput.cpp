@@ -224,6 +224,11 @@ void ShowQuickTextHint(const QTabBar *tabs, int index, QuickTextPair pair,
     ShowStatusHint(shown);
 }
 
+void PrintConnectionRebuilt(VexRichText *view, int style)
+{
+    view->text(QStringLiteral("[Verbindung zum Server wurde wieder aufgebaut]"), style);
+}
+
 void PrintConnectionLost(VexRichText *view, int style, bool byUser)
 {
     view->text(QStringLiteral("[Verbindung zum Server wurde getrennt]"), style);

@@ -85,3 +85,5 @@ void ShowQuickTextHint(const QTabBar *tabs, int index, QuickTextPair pair,
 // Prints the notice of a lost connection in `style`, with the reconnect notice when option 2 is
 // on and the end was not asked for.
 void PrintConnectionLost(VexRichText *view, int style, bool byUser);
+// Prints the notice of a connection built again in `style`.
+void PrintConnectionRebuilt(VexRichText *view, int style);

@@ -3,6 +3,7 @@
 #include "platform/Ansi.h"
 #include "platform/RichText.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cmath>
@@ -76,15 +77,11 @@ int halfPoints(const QFont &font)
     return int(std::lround(size * 2));
 }
 
-} // namespace
-
-namespace ChatLog {
-
-QString rtfDocument(const RichText &view)
+// The document up to its first line: font and colour tables, paragraph indents.
+QString rtfHeader(const RichText &view)
 {
-    const QFont font = view.viewFont();
     QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss ") +
-                  rtfEscape(font.family()) + QStringLiteral(";}}");
+                  rtfEscape(view.viewFont().family()) + QStringLiteral(";}}");
     // Entry 0 is black; code c has entry c + 1.
     out += QStringLiteral("{\\colortbl\\red0\\green0\\blue0;");
     for (int code = 0; code < view.styleCount(); ++code) {
@@ -92,30 +89,69 @@ QString rtfDocument(const RichText &view)
         out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
     }
     out += u'}';
-    out += QStringLiteral("\\fi-150\\li150");
-    const QString size = QString::number(halfPoints(font));
-    for (int i = 0; i < view.lineCount(); ++i) {
-        const QString text = view.plainLine(i);
-        for (const RichText::Run &r : view.runs(i)) {
-            if (r.length == 0)
-                continue;
-            const bool known = r.code >= 0 && r.code < view.styleCount();
-            const RichStyle s = view.style(r.code);
-            out += QStringLiteral("\\plain\\fs") + size + QStringLiteral("\\cf") +
-                   QString::number(known ? r.code + 1 : 0);
-            if (s.bold)
-                out += QLatin1String("\\b");
-            if (s.italic)
-                out += QLatin1String("\\i");
-            if (s.underline)
-                out += QLatin1String("\\ul");
-            out += u' ';
-            out += rtfEscape(text.mid(r.start, r.length));
-        }
-        out += QLatin1String("\\par");
-    }
-    out += u'}';
     return out;
+}
+
+QString rtfLine(const RichText &view, int i)
+{
+    const QString size = QString::number(halfPoints(view.viewFont()));
+    const QString text = view.plainLine(i);
+    QString out;
+    for (const RichText::Run &r : view.runs(i)) {
+        if (r.length == 0)
+            continue;
+        const bool known = r.code >= 0 && r.code < view.styleCount();
+        const RichStyle s = view.style(r.code);
+        out += QStringLiteral("\\plain\\fs") + size + QStringLiteral("\\cf") +
+               QString::number(known ? r.code + 1 : 0);
+        if (s.bold)
+            out += QLatin1String("\\b");
+        if (s.italic)
+            out += QLatin1String("\\i");
+        if (s.underline)
+            out += QLatin1String("\\ul");
+        out += u' ';
+        out += rtfEscape(text.mid(r.start, r.length));
+    }
+    return out + QLatin1String("\\par");
+}
+
+QString rtfBody(const RichText &view)
+{
+    QString out = QStringLiteral("\\fi-150\\li150");
+    for (int i = 0; i < view.lineCount(); ++i)
+        out += rtfLine(view, i);
+    return out + u'}';
+}
+
+QString htmlLine(const RichText &view, int i)
+{
+    const QString text = view.plainLine(i);
+    QString out;
+    for (const RichText::Run &r : view.runs(i)) {
+        if (r.length == 0)
+            continue;
+        const RichStyle s = view.style(r.code);
+        QString css = QStringLiteral("color:") + cssColour(s.colour);
+        if (s.bold)
+            css += QLatin1String(";font-weight:bold");
+        if (s.italic)
+            css += QLatin1String(";font-style:italic");
+        if (s.underline)
+            css += QLatin1String(";text-decoration:underline");
+        out += QStringLiteral("<span style=\"") + css + QStringLiteral("\">") +
+               htmlEscape(text.mid(r.start, r.length)) + QStringLiteral("</span>");
+    }
+    return out + QLatin1String("<br>");
+}
+
+} // namespace
+
+namespace ChatLog {
+
+QString rtfDocument(const RichText &view)
+{
+    return rtfHeader(view) + rtfBody(view);
 }
 
 QStringList htmlLines(const RichText &view)
@@ -128,24 +164,8 @@ QStringList htmlLines(const RichText &view)
                        .arg(htmlEscape(family))
                        .arg(halfPoints(font) / 2.0)
                        .arg(cssColour(view.background()));
-    for (int i = 0; i < view.lineCount(); ++i) {
-        const QString text = view.plainLine(i);
-        for (const RichText::Run &r : view.runs(i)) {
-            if (r.length == 0)
-                continue;
-            const RichStyle s = view.style(r.code);
-            QString css = QStringLiteral("color:") + cssColour(s.colour);
-            if (s.bold)
-                css += QLatin1String(";font-weight:bold");
-            if (s.italic)
-                css += QLatin1String(";font-style:italic");
-            if (s.underline)
-                css += QLatin1String(";text-decoration:underline");
-            body += QStringLiteral("<span style=\"") + css + QStringLiteral("\">") +
-                    htmlEscape(text.mid(r.start, r.length)) + QStringLiteral("</span>");
-        }
-        body += QLatin1String("<br>");
-    }
+    for (int i = 0; i < view.lineCount(); ++i)
+        body += htmlLine(view, i);
     body += QLatin1String("</div>");
     return {
         QStringLiteral("<HTML>"),  QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>Kovra Logfile</TITLE>"),
@@ -165,6 +185,82 @@ QByteArray fileBytes(const RichText &view, int kind)
     default:
         return QByteArray();
     }
+}
+
+QByteArray tail(int kind)
+{
+    switch (kind) {
+    case Rtf:
+        return "}\r\n";
+    case Html:
+        return "</div>\r\n</BODY>\r\n</HTML>\r\n";
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray lineBytes(const RichText &view, int line, int kind)
+{
+    switch (kind) {
+    case Rtf:
+        return Ansi::encode(rtfLine(view, line));
+    case Html:
+        return Ansi::encode(htmlLine(view, line));
+    case Plain:
+        return Ansi::encode(view.plainLine(line) + kCrLf);
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray appendedTo(const QByteArray &existing, const RichText &view, int kind)
+{
+    // A second document behind the first is not shown by word processors: the new lines go
+    // into the existing document, before its closing brace.
+    const qsizetype end = existing.lastIndexOf('}');
+    if (kind != Rtf || !existing.startsWith("{\\rtf") || end < 0)
+        return existing + fileBytes(view, kind);
+    return existing.left(end) + Ansi::encode(QStringLiteral("\\par") + rtfBody(view) + kCrLf);
+}
+
+Appender::~Appender() = default;
+
+bool Appender::open(const QString &path, int kind)
+{
+    close();
+    m_file.setFileName(path);
+    m_tail = tail(kind);
+    if (!m_file.open(QIODevice::ReadWrite))
+        return false;
+    // Only a file that ends with the closing part written here can take lines in its place.
+    const qint64 size = m_file.size();
+    if (size < m_tail.size() || !m_file.seek(size - m_tail.size()) || m_file.read(m_tail.size()) != m_tail) {
+        m_file.close();
+        return false;
+    }
+    m_path = path;
+    m_kind = kind;
+    return true;
+}
+
+bool Appender::append(const QByteArray &line)
+{
+    // The line takes the closing part's place and the closing part follows it again, so the
+    // file is a whole document before and after this write.
+    const qint64 at = m_file.size() - m_tail.size();
+    return m_file.seek(at) && m_file.write(line + m_tail) == line.size() + m_tail.size() && m_file.flush();
+}
+
+void Appender::close()
+{
+    m_file.close();
+    m_path.clear();
+    m_kind = 0;
+}
+
+bool Appender::isOpenOn(const QString &path, int kind) const
+{
+    return m_file.isOpen() && m_path == path && m_kind == kind;
 }
 
 bool write(const QString &path, const QByteArray &bytes, QString *error)

@@ -12,6 +12,7 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/ScriptRuntime.h"
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
 #include "tools/nChannelliste.h"
@@ -232,7 +233,7 @@ void OpenDialog(QString &nick, bool activate)
 
     if (activate || p.tables().OptionFlags[14]) {
         setForeGround(slot.TaskNumber - 1, true, TaskDialog, s);
-        RunChatTriggers(15, QString(), nick, QStringLiteral("dia"), s);
+        RunTriggers(15, QString(), nick, QStringLiteral("dia"), s);
         return;
     }
     // The window that was in front stays there.
@@ -376,13 +377,6 @@ void FillRecentChannels()
         else if (box->itemText(i) != name)
             box->setItemText(i, name);
     }
-}
-
-void RunChatTriggers(int kind, const QString &channel, const QString &aktiv, const QString &passiv, int index)
-{
-    Program &p = program();
-    if (p.hasConsole() && p.console().hooks.RunTriggers)
-        p.console().hooks.RunTriggers(kind, channel, aktiv, passiv, index);
 }
 
 QString WinampPlayLine()

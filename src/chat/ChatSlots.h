@@ -112,6 +112,3 @@ void SaveRecentChannels();
 void FillRecentChannels();
 // The "(Winamp) Play: " line of the /play command, with the player's title or the note that none runs.
 QString WinampPlayLine();
-// Fires the event-script triggers of a kind with the window's slot (-1 for none).
-void RunChatTriggers(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
-                     int index);

@@ -21,8 +21,13 @@ void ChatWindow::connectToProgram()
                 Form_Activate();
         });
     }
-    if (p->hasSrv())
+    if (p->hasSrv()) {
         connect(&p->srv(), &Srv::disconnected, this, &ChatWindow::onDisconnected);
+        connect(&p->srv(), &Srv::connectedChanged, this, [this](bool connected) {
+            if (connected)
+                onReconnected();
+        });
+    }
 }
 
 QSize ChatWindow::sizeHint() const

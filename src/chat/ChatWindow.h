@@ -29,9 +29,11 @@ protected:
     virtual void Form_Activate() = 0;
     // The connection to the server ended; `byUser` when the end was asked for.
     virtual void onDisconnected(bool byUser) = 0;
+    // The socket is connected again.
+    virtual void onReconnected() {}
     // The size FormResize lays the controls out in: mode 1 the window's own, 2 the frame's inner size.
     QSize layoutSize(int mode) const;
-    // Activation in the frame and the end of the connection reach the window from now on.
+    // Activation in the frame and the end and return of the connection reach the window from now on.
     void connectToProgram();
 
     void closeEvent(QCloseEvent *event) override;

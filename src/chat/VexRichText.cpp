@@ -7,6 +7,7 @@
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "protocol/Srv.h"
@@ -168,7 +169,21 @@ void VexRichText::text(const QString &received, int colour)
     m_surface->appendLine(stored);
 
     if (AutoSave)
-        SaveT();
+        appendToLog();
+    else
+        m_log.close(); // the file falls behind the view: the next save writes it whole
+}
+
+void VexRichText::appendToLog()
+{
+    if (m_savePath.isEmpty())
+        return;
+    if (m_log.isOpenOn(m_savePath, m_saveKind) &&
+        m_log.append(ChatLog::lineBytes(*m_surface, m_surface->lineCount() - 1, m_saveKind)))
+        return;
+    // The open file failed: it is written whole again and grows by lines from there.
+    m_log.close();
+    SaveT();
 }
 
 QString VexRichText::derive(const Entry &entry, bool live)
@@ -359,15 +374,19 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
 
 void VexRichText::WordmatchCheck(const QString &nick, const QString &text)
 {
+    Program *p = prog();
+    if (!p || p->kovScript().WordMatchPatterns.isEmpty())
+        return;
     const QStringList highlights = highlightWords();
-    for (const QString &raw : WordMatchPatterns) {
+    for (const QString &raw : std::as_const(p->kovScript().WordMatchPatterns)) {
         const QString pattern = raw.trimmed();
         for (const QString &h : highlights) {
             if (pattern.compare(h, Qt::CaseInsensitive) == 0)
                 return;
         }
         if (!pattern.isEmpty() && text.contains(pattern)) {
-            emit WordMatched(CleanWord(nick), pattern);
+            // The text after the "nick:" part, as its writer wrote it.
+            emit ScriptWordMatched(CleanWord(nick), text.startsWith(u' ') ? text.mid(1) : text);
             return;
         }
     }
@@ -525,6 +544,7 @@ void VexRichText::gDrucken(QPrinter *printer)
 
 bool VexRichText::Save(const QString &path, int kind, bool append)
 {
+    m_log.close();
     m_savePath = path;
     m_saveKind = kind;
     m_saveBase.clear();
@@ -540,9 +560,17 @@ bool VexRichText::SaveT()
 {
     if (m_savePath.isEmpty())
         return false;
-    QString error;
-    if (ChatLog::write(m_savePath, m_saveBase + ChatLog::fileBytes(*m_surface, m_saveKind), &error))
+    // The open automatic log already holds every line, also those the view no longer has.
+    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind))
         return true;
+    m_log.close();
+    const QByteArray bytes = m_saveBase.isEmpty() ? ChatLog::fileBytes(*m_surface, m_saveKind)
+                                                  : ChatLog::appendedTo(m_saveBase, *m_surface, m_saveKind);
+    QString error;
+    if (ChatLog::write(m_savePath, bytes, &error)) {
+        m_log.open(m_savePath, m_saveKind);
+        return true;
+    }
     GetCanvas(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + m_savePath +
               QStringLiteral(" (") + error + u')');
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatLog.h"
 #include "platform/RichText.h"
 
 #include <QString>
@@ -35,8 +36,6 @@ public:
     // Layout index: 1 channel view (user colours, highlights, nick clicks), 3 dialog view.
     int ViewMode = 0;
     bool AutoSave = false;
-    // The event script's word-match patterns; the script runtime fills them.
-    QStringList WordMatchPatterns;
 
     // Adds one line in the style of `colour`.
     void text(const QString &line, int colour);
@@ -66,7 +65,8 @@ public:
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
     // could not be written. With `append` the file's earlier content stays in front of the chat,
-    // also for every later SaveT.
+    // also for every later SaveT. While AutoSave is on, each new line is added to the file as it
+    // comes, so the log keeps every line even after the view has let the oldest go.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
 
@@ -89,6 +89,8 @@ signals:
     void ScrollState(bool scrolling);                           // 6
     void PlainClick();                                          // 7
     void MatrixFound(const QString &link, const QString &nick); // 8
+    // A word of the script's [wordmatch] list is in the line; once per line at most.
+    void ScriptWordMatched(const QString &nick, const QString &line);
     // Sound events 10 and 11, played as they are raised.
     void soundRaised(int event);
     // A clicked link; the window opens it.
@@ -123,6 +125,7 @@ private:
     void onClicked(const QPoint &point);
     void onDoubleClicked(const QPoint &point);
     void onPressed(Qt::MouseButton button, const QPoint &point);
+    void appendToLog();
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
     RichText *m_surface = nullptr;
@@ -132,6 +135,8 @@ private:
     int m_saveKind = 0;
     // What the file held before an appending Save.
     QByteArray m_saveBase;
+    // The automatic log's file, open from its first line on.
+    ChatLog::Appender m_log;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;

@@ -16,6 +16,8 @@
 #include "common/TrayAndSounds.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
+#include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 #include "protocol/Srv.h"
@@ -136,9 +138,10 @@ void mChannel::wireView()
     connect(m_view, &VexRichText::USERKlickD, this, [](const QString &nick) { OpenDialog(nick, true); });
     connect(m_view, &VexRichText::USERMouseR, this,
             [](const QString &word) { program().PopupTarget = cleanNick(word) + u'#'; });
-    connect(m_view, &VexRichText::WordMatched, this, [this](const QString &nick, const QString &line) {
+    // One [wordmatch] event per received line, with the line as its passiv value.
+    connect(m_view, &VexRichText::ScriptWordMatched, this, [this](const QString &nick, const QString &line) {
         if (!isOwnNick(nick))
-            RunChatTriggers(10, channelName(), nick, line, ChannelIndex);
+            RunTriggers(TriggerWordmatch, channelName(), nick, line, ChannelIndex);
     });
     connect(m_view, &VexRichText::ScrollState, this,
             [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
@@ -316,6 +319,12 @@ void mChannel::onDisconnected(bool byUser)
     program().chatSlots().ChannelSlot[size_t(ChannelIndex)].OwnLevel = 0;
     PrintConnectionLost(m_view, kProgramNotice, byUser);
     m_shortButton->Disable(1);
+}
+
+void mChannel::onReconnected()
+{
+    if (!m_unloaded)
+        PrintConnectionRebuilt(m_view, kProgramNotice);
 }
 
 void mChannel::PrintText(QString &text, const QString &nick)

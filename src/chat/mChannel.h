@@ -77,6 +77,7 @@ public:
 protected:
     void Form_Activate() override;
     void onDisconnected(bool byUser) override;
+    void onReconnected() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

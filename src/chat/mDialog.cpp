@@ -301,6 +301,12 @@ void mDialog::onDisconnected(bool byUser)
     PrintConnectionLost(m_view, ColourDiaResult, byUser);
 }
 
+void mDialog::onReconnected()
+{
+    if (!m_unloaded)
+        PrintConnectionRebuilt(m_view, ColourDiaResult);
+}
+
 bool mDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_line.filter(watched, event))

@@ -5,6 +5,7 @@
 #include "chat/mChannel.h"
 #include "common/RemoteServices.h"
 #include "common/TextServices.h"
+#include "common/Version.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "platform/Winsock.h"
@@ -51,11 +52,6 @@ QString randomText()
     const float seconds = float(QTime(0, 0).secsTo(QTime::currentTime()));
     const float value = float(QRandomGenerator::global()->generateDouble()) * seconds;
     return LocaleNumber(double(value), 2);
-}
-
-QString versionText()
-{
-    return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
 }
 
 QString localIp()
@@ -138,7 +134,7 @@ QString ReplaceMacros(const QString &text, int slot, int)
         s ? s->LastJoined : QString(),
         marked,
         randomText(),
-        versionText(),
+        ProgramVersion(),
         p.hasSrv() ? QString::number(p.srv().ClientShare) : QString(),
         p.hasSrv() ? QString::number(p.srv().StatusValue) : QString(),
         marked,
@@ -160,7 +156,7 @@ QString ReplaceMacrosDia(const QString &text, int slot)
         now,
         date,
         randomText(),
-        versionText(),
+        ProgramVersion(),
         known ? program().chatSlots().DialogSlot[size_t(slot)].Name : QString(),
         WinampTitle(),
         localIp(),

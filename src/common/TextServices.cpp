@@ -11,6 +11,7 @@
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
 #include "tools/Vormeldung.h"
+#include "tools/nChannelliste.h"
 
 #include <QStringList>
 
@@ -249,7 +250,8 @@ void NeueWerteAll()
             w->NeueWerte();
         }
     }
-    // The channel list and the reader follow once they exist.
+    if (nChannelliste *list = ChannelListWindow())
+        list->NeueWerte();
     if (p.hasKovys())
         p.kovys().NeueWerte();
     if (p.hasVormeldung())

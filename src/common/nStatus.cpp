@@ -1,6 +1,7 @@
 #include "common/nStatus.h"
 
 #include "common/Settings.h"
+#include "common/Version.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Clipboard.h"
@@ -25,11 +26,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kCredit = QStringLiteral(" - vom Kovra-Team");
-
-QString versionText()
-{
-    return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
-}
 
 // Line breaks of any form become one "\n" (one paragraph of the text box, CR LF in the text model).
 // The frame marks are taken out too, since the text box would turn them into paragraphs as well.
@@ -186,7 +182,7 @@ nStatus::nStatus(QWidget *parent) : QWidget(parent), m_text(new ConsoleEdit(this
     connect(m_text, &QPlainTextEdit::customContextMenuRequested, this,
             [this](const QPoint &pos) { emit popupRequested(m_text->viewport()->mapToGlobal(pos)); });
     Prompt = QStringLiteral("H:\\Quelmo\\>");
-    GetCanvas(QStringLiteral("Kovra ") + versionText() + kCredit);
+    GetCanvas(QStringLiteral("Kovra ") + ProgramVersion() + kCredit);
     GetCanvas(QStringLiteral("Dies ist die Beta-Version von Kovra für Talkoria. Feedback bitte an "
                              "feedback@kovra.example"));
 }
@@ -265,7 +261,7 @@ void nStatus::ClearConsole()
     m_text->clear();
     m_inputStart = 0;
     m_text->inputStart = 0;
-    GetCanvas(QStringLiteral("Kovra Build ") + versionText() + kCredit);
+    GetCanvas(QStringLiteral("Kovra Build ") + ProgramVersion() + kCredit);
 }
 
 void nStatus::enterPressed()

@@ -51,10 +51,6 @@ public:
     {
         // Opens an address, web or mail ("help").
         std::function<void(const QString &address)> OpenURL;
-        // Fires the event-script triggers of a kind ("trigger").
-        std::function<void(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
-                           int windowIndex)>
-            RunTriggers;
         // The channel name of channel slot 0..8 ("pow").
         std::function<QString(int slot)> ChannelSlotName;
     };

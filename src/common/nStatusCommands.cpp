@@ -3,6 +3,7 @@
 #include "common/SystemServices.h"
 #include "common/TextServices.h"
 #include "common/TrayAndSounds.h"
+#include "common/Version.h"
 #include "common/nStatus.h"
 
 #include "chat/ChatSlots.h"
@@ -10,6 +11,7 @@
 #include "chat/WindowMode.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
 #include "platform/Winsock.h"
 #include "protocol/Srv.h"
@@ -185,7 +187,9 @@ const std::vector<nStatus::Command> &nStatus::commands()
          }},
         {"get", get},
         {"version",
-         [](nStatus &c, const QString &) { say(c, kProductTitle + QStringLiteral(" - ") + kCompanyName); }},
+         [](nStatus &c, const QString &) {
+             say(c, kProductTitle + u' ' + ProgramVersion() + QStringLiteral(" - ") + kCompanyName);
+         }},
         {"time",
          [](nStatus &c, const QString &) {
              c.GetCanvas(QStringLiteral("Server Time: ") + srv().sTime(true));
@@ -334,7 +338,6 @@ void nStatus::Trigger(const QString &param)
     const int window = program().tasks().FindTaskByName(fields[0], TaskChannel);
     GetCanvas(kind + QStringLiteral("> aktiv: ") + fields[0] + QStringLiteral(", passiv: ") + fields[1] +
               QStringLiteral(", channel: ") + fields[2]);
-    if (hooks.RunTriggers)
-        hooks.RunTriggers(number, fields[0], fields[1], fields[2], window);
+    RunTriggers(number, fields[0], fields[1], fields[2], window);
     say(*this, kind + QStringLiteral(" wurde über die Console aufgerufen."));
 }

@@ -164,7 +164,7 @@ bool MainMdi::MDIForm_Load()
     const QString savedScript = RegGetValue(SafeFileName(QDir::cleanPath(folder)));
     if (savedScript.contains(u'/'))
         ScriptPfad = savedScript;
-    options.LoadingFile();
+    options.LoadingFile(ScriptPfad);
 
     p.LoadComplete = true;
 

@@ -60,16 +60,6 @@ template <typename Take> void readWordList(const IniFile &ini, const QString &se
     }
 }
 
-bool toInt16(const QString &text, qint16 *out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
-        return false;
-    *out = qint16(v);
-    return true;
-}
-
 // A window stored where no screen is any more (a monitor unplugged, a hand-edited file) comes back
 // into the middle of the main screen.
 QRect onScreen(QRect g)
@@ -270,22 +260,27 @@ void MainMdi::LoadProxy()
     const IniFile ini(ProxyPfad);
     const auto read = [&](const char *key) { return ini.read(section, QLatin1String(key)); };
 
-    // The first value that is not a number ends the loading; what it would have set stays.
+    // A value that is no number in its range is reported and keeps what it would have set; the
+    // other keys are still read.
+    const auto number = [&](const char *key, qint64 low, qint64 high, auto store) {
+        const QString text = read(key);
+        bool ok = false;
+        const qint64 value = text.trimmed().toLongLong(&ok);
+        if (ok && value >= low && value <= high)
+            store(value);
+        else
+            GetCanvas(QStringLiteral("---Ungültiger Wert in proxy.ini: ") + QLatin1String(key) + u'=' + text);
+    };
     proxy.Host = read("Host");
-    proxy.ID = read("ID");
-    bool portOk = false;
-    const uint port = read("Port").trimmed().toUInt(&portOk);
-    qint16 use = 0;
-    qint16 local = 0;
-    if (!portOk || port > 65535)
-        return;
-    proxy.Port = quint16(port);
-    if (!toInt16(read("Verwenden"), &use))
-        return;
-    proxy.Verwenden = use != 0;
-    if (!toInt16(read("LokalVerwenden"), &local))
-        return;
-    proxy.LokalVerwenden = local != 0;
+    // The user id goes out as an unsigned number; empty means none.
+    if (const QString id = read("ID"); id.isEmpty())
+        proxy.ID = id;
+    else
+        number("ID", 0, std::numeric_limits<quint32>::max(),
+               [&](qint64 v) { proxy.ID = QString::number(v); });
+    number("Port", 0, 65535, [&](qint64 v) { proxy.Port = quint16(v); });
+    number("Verwenden", -32768, 32767, [&](qint64 v) { proxy.Verwenden = v != 0; });
+    number("LokalVerwenden", -32768, 32767, [&](qint64 v) { proxy.LokalVerwenden = v != 0; });
 
     aOptionen &options = program().options();
     options.txtProxyHost = proxy.Host;

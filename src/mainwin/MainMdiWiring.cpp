@@ -1,6 +1,7 @@
 #include "mainwin/MainMdi.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/Userliste.h"
 #include "common/Macros.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
@@ -29,6 +30,11 @@ void MainMdi::ConnectUnits()
     connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
     connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
     connect(this, &MainMdi::statusListsRequested, this, [&p](int tab) { p.kovys().ShowTab(tab); });
+    // A new connection starts with empty friend and ignore lists; the window shows them empty too.
+    connect(&srv, &Srv::connectedChanged, this, [&p](bool connected) {
+        if (connected && p.hasKovys())
+            p.kovys().Userliste1->Clear();
+    });
     connect(this, &MainMdi::statusReaderRequested, this, &OpenInReader);
 
     nStatus::Hooks &hooks = p.console().hooks;

@@ -122,6 +122,12 @@ public:
     std::shared_ptr<struct ToolWindows> m_toolWindows;
     // ---- end tool windows ----
 
+    // ---- event scripts ----
+    // The compiled triggers and the word list of the [wordmatch] section, made on first use.
+    class KovScript &kovScript();
+    std::shared_ptr<KovScript> m_kovScript;
+    // ---- end event scripts ----
+
     bool LoadComplete = false;
     bool Quitting = false;
 

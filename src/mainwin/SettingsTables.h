@@ -26,7 +26,7 @@ struct ProxySettings
 {
     QString Host;
     QString ID;
-    quint16 Port = 0; // 0..65535
+    quint16 Port = 0;
     bool Verwenden = false;
     bool LokalVerwenden = false;
 };

@@ -29,35 +29,6 @@ aOptionen::~aOptionen()
     DetachChildren(this);
 }
 
-void aOptionen::LoadingFile()
-{
-    const QString path = program().mainMdi().ScriptPfad;
-    QByteArray bytes;
-    if (path.isEmpty() || !Files::readAll(path, &bytes)) {
-        GetCanvas(QStringLiteral(":::Kein Kovrascript definiert"));
-        return;
-    }
-    // Every line ends in CR LF in the editor, whatever the file used.
-    QStringList lines = Ansi::decode(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (lines.constLast().isEmpty())
-        lines.removeLast();
-    QString text;
-    for (const QString &line : std::as_const(lines))
-        text += line + QLatin1String("\r\n");
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == u' ')
-        ++start;
-    qsizetype end = text.size();
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    ScriptText = text.mid(start, end - start);
-    ScriptChanged = true;
-    RegCreateKey();
-    RegSetValue(SafeFileName(QDir::cleanPath(program().folder())), path);
-}
-
-void aOptionen::Compile() {}
-
 void aOptionen::SetChanged(int index)
 {
     if (!program().LoadComplete || FillingPage || index < 0 || index >= int(PageChanged.size()))

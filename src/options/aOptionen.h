@@ -15,6 +15,7 @@ class QLabel;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QStackedWidget;
@@ -32,6 +33,7 @@ public:
 
     static constexpr int kPageRows = 14;
     static constexpr int kFrameCount = 11;
+    static constexpr int kScriptFrame = 10;
 
     // Frame number shown for a row of the page list; -1 for a separator row.
     static int DerXTrick(int row);
@@ -80,9 +82,19 @@ public:
     void LayoutSave();
     // Deletes the layout named by LayoutsText.
     void DeleteLayout();
-    // Loads the event-script text from the main window's script path.
-    void LoadingFile();
+    // ---- script page (ScriptPage.cpp) ----
+    // Loads a script file into the editor; only then does it become the script path. False (and
+    // a console line) when the file cannot be read.
+    bool LoadingFile(const QString &path);
+    // Compiles the editor's script into the triggers, saves it and fires the [compile] section.
     void Compile();
+    // Writes the editor's script to the path (the script folder's "temp.kov" when it is empty
+    // and `useFallback`; else the save dialog) and makes it the script path; false when not saved.
+    bool SaveScriptFile(const QString &path, bool useFallback);
+    // The editor's text with every line ending in CR LF, as the script file holds it.
+    QString scriptText() const;
+    QPlainTextEdit *Text2 = nullptr;
+    // ---- end script page ----
 
     // Settings writers.
     void SaveOptions();
@@ -239,7 +251,6 @@ public:
     bool OButton2Enabled = false; // "&Übernehmen"
     bool FillingPage = false;
 
-    QString ScriptText;
     bool ScriptChanged = false;
 
     // The server box's rows, as a list.
@@ -293,6 +304,11 @@ private:
     std::vector<class OptionsPage *> m_filledPages;
     // Stores the shown category's boxes into the quick-text table.
     void storeCategoryBoxes();
+
+    // Script page.
+    QWidget *buildScriptPage();
+    void SaveScriptAs();
+    void OpenScript();
 
     // Login page.
     QWidget *buildLoginPage();

@@ -65,7 +65,9 @@ void aOptionen::buildFrame()
     m_pages = new QStackedWidget(this);
     Optionen[0] = buildLoginPage();
     for (int frame = 1; frame < kFrameCount; ++frame)
-        Optionen[frame] = frame == kDesignFrame ? buildDesignPage() : buildPage(frame);
+        Optionen[frame] = frame == kDesignFrame   ? buildDesignPage()
+                          : frame == kScriptFrame ? buildScriptPage()
+                                                  : buildPage(frame);
     for (QWidget *page : Optionen)
         m_pages->addWidget(page);
 

@@ -122,7 +122,9 @@ bool Winsock::SendBytes(const QByteArray &bytes)
 {
     if (State() != sckConnected)
         return false;
-    return m_socket->write(bytes) == bytes.size();
+    const bool whole = m_socket->write(bytes) == bytes.size();
+    m_socket->flush();
+    return whole;
 }
 
 QByteArray Winsock::GetData()

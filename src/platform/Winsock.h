@@ -38,7 +38,8 @@ public:
     // Ends the connection without raising an event; data already given is still delivered.
     void Close();
     int State() const;
-    // False when the socket is not connected (nothing is sent then).
+    // False when the socket is not connected (nothing is sent then). The bytes are handed to the
+    // system at once, not when the event loop next runs.
     bool SendData(const QString &text);
     bool SendBytes(const QByteArray &bytes);
     // Received data not read yet, at most one read step (64 KiB); the rest follows with the next

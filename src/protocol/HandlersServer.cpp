@@ -4,6 +4,8 @@
 #include "common/MsgBox.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
+#include "options/ScriptRuntime.h"
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
 #include "tools/Channelliste.h"
@@ -133,8 +135,9 @@ void HandleLoginAccepted()
     srv.PostLoginRequests();
     GetCanvas(QStringLiteral("...Login bestätigt und akzeptiert"));
     srv.GetMailCount();
-    // Saves the profiles, rejoins the open channels and runs the login triggers.
+    // Saves the profiles and rejoins the open channels; the login section runs after the rejoin.
     emit srv.loginAccepted();
+    RunTriggers(TriggerLogin, QString(), QString(), QString(), -1);
 }
 
 // se<code>#<f1>#<f2>

@@ -15,6 +15,7 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
 #include "platform/TickCount.h"
 #include "protocol/InData.h"
@@ -132,7 +133,7 @@ void friendNotice(const QString &nick, const QString &pattern)
 
 void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
 {
-    RunChatTriggers(15, QString(), nick, passiv, -1);
+    RunTriggers(15, QString(), nick, passiv, -1);
     StatusMessageAdd(ReplaceList(pattern, QStringLiteral("%user%#%time%"), nick + u'#' + localTime()),
                      StatusTag::ignoreList());
 }

@@ -15,13 +15,26 @@ namespace {
 
 using Handler = void (*)(const ServerMessage &);
 
+// The fields of a row that name a channel or a user (bit i: field i). A missing field arrives
+// as "", except that a line leaving one of these empty is ignored: it names nobody to act on,
+// and an empty name would enter the nick, friend and ignore lists as an entry of its own.
+enum Named : quint8 { None = 0, F0 = 1, F1 = 2, F2 = 4, F01 = F0 | F1, F02 = F0 | F2 };
+
 struct DispatchRow
 {
     const char *code;
-    // Lines with fewer fields are dropped before the handler sees them.
-    int minFields;
+    quint8 named;
     Handler handler;
 };
+
+bool namesPresent(const ServerMessage &m, quint8 named)
+{
+    for (int i = 0; i < 3; ++i) {
+        if ((named & (1u << i)) && m.f[i].isEmpty())
+            return false;
+    }
+    return true;
+}
 
 HandlerTrace &handlerTrace()
 {
@@ -74,63 +87,63 @@ void loginAccepted(const ServerMessage &m)
 // Every code the server sends, in the order they are matched (comparison is case-sensitive).
 // clang-format off
 const DispatchRow kDispatch[] = {
-    {"sh", 0, [](const ServerMessage &m) { CALL(HandleHandshake, m.f[0]); }},                 // login challenge
-    {"sy", 1, [](const ServerMessage &m) { CALL(HandleNewVersion, m.f[0]); }},                // current client version
-    {"sn", 1, [](const ServerMessage &m) { CALL(HandleServerName, m.f[0]); }},                // server name
-    {"se", 0, [](const ServerMessage &m) {                                                    // refusal or end, with a reason
+    {"sh", None, [](const ServerMessage &m) { CALL(HandleHandshake, m.f[0]); }},                 // login challenge
+    {"sy", None, [](const ServerMessage &m) { CALL(HandleNewVersion, m.f[0]); }},                // current client version
+    {"sn", None, [](const ServerMessage &m) { CALL(HandleServerName, m.f[0]); }},                // server name
+    {"se", None, [](const ServerMessage &m) {                                                    // refusal or end, with a reason
          CALL(HandleServerError, codeField(m.f[0], -1), m.f[1], m.f[2]); }},
-    {"sp", 0, [](const ServerMessage &) { CALL(HandlePasswordRequest); }},                    // password wanted
-    {"sb", 0, [](const ServerMessage &m) { CALL(ShowLoginMessage, m.f[1], m.rest1); }},       // login notice in a box
-    {"sd", 0, [](const ServerMessage &m) { CALL(HandleChannelList, m.rest1); }},              // channel list
-    {"ux", 1, [](const ServerMessage &m) { CALL(HandleUserOffline, m.f[0]); }},               // dialog partner left
-    {"us", 1, [](const ServerMessage &m) { CALL(HandlePrivateMessage, m.f[0], m.rest1); }},   // private message
-    {"uS", 1, [](const ServerMessage &m) { CALL(HandleAwayNote, m.f[0], m.rest1); }},         // own private line echoed
-    {"cX", 1, [](const ServerMessage &m) {                                                    // join refused, with a reason
+    {"sp", None, [](const ServerMessage &) { CALL(HandlePasswordRequest); }},                    // password wanted
+    {"sb", None, [](const ServerMessage &m) { CALL(ShowLoginMessage, m.f[1], m.rest1); }},       // login notice in a box
+    {"sd", None, [](const ServerMessage &m) { CALL(HandleChannelList, m.rest1); }},              // channel list
+    {"ux", F0, [](const ServerMessage &m) { CALL(HandleUserOffline, m.f[0]); }},               // dialog partner left
+    {"us", F0, [](const ServerMessage &m) { CALL(HandlePrivateMessage, m.f[0], m.rest1); }},   // private message
+    {"uS", F0, [](const ServerMessage &m) { CALL(HandleAwayNote, m.f[0], m.rest1); }},         // own private line echoed
+    {"cX", F0, [](const ServerMessage &m) {                                                    // join refused, with a reason
          CALL(HandleJoinRefused, m.f[0], qint64(codeField(m.f[1], 0))); }},
-    {"sw", 2, [](const ServerMessage &m) { CALL(HandleUserNumber, m.f[0], m.f[1]); }},        // users online
-    {"mu", 1, [](const ServerMessage &m) { CALL(HandleMailCount, m.f[0]); }},                 // unread mails
-    {"mn", 1, [](const ServerMessage &m) { CALL(HandleNewMail, m.f[0], m.f[1]); }},           // new mail
-    {"cq", 1, [](const ServerMessage &m) {                                                    // own join confirmed
+    {"sw", None, [](const ServerMessage &m) { CALL(HandleUserNumber, m.f[0], m.f[1]); }},        // users online
+    {"mu", None, [](const ServerMessage &m) { CALL(HandleMailCount, m.f[0]); }},                 // unread mails
+    {"mn", None, [](const ServerMessage &m) { CALL(HandleNewMail, m.f[0], m.f[1]); }},           // new mail
+    {"cq", F0, [](const ServerMessage &m) {                                                    // own join confirmed
          CALL(HandleOwnJoin, m.f[0], m.rest2);
          CALL(HandleChannelData, m.f[0], m.f[1]); }},
-    {"cu", 1, [](const ServerMessage &m) { CALL(HandleChannelUsers, m.f[0], m.rest1); }},     // users of a channel
-    {"cl", 1, [](const ServerMessage &m) { CALL(HandleBanList, m.f[0], m.rest1); }},          // ban list
-    {"sv", 0, [](const ServerMessage &m) {                                                    // server info
+    {"cu", F0, [](const ServerMessage &m) { CALL(HandleChannelUsers, m.f[0], m.rest1); }},     // users of a channel
+    {"cl", F0, [](const ServerMessage &m) { CALL(HandleBanList, m.f[0], m.rest1); }},          // ban list
+    {"sv", None, [](const ServerMessage &m) {                                                    // server info
          CALL(HandleServerInfo, m.f[0] + QStringLiteral("\r\n")); }},
-    {"cb", 3, [](const ServerMessage &m) { CALL(HandleBan, m.f[0], m.f[1], m.f[2], m.f[3]); }}, // ban
-    {"cc", 3, [](const ServerMessage &m) { CALL(HandleBan, m.f[0], m.f[1], m.f[2], m.f[3]); }}, // ban
-    {"cB", 3, [](const ServerMessage &m) { CALL(HandleDeban, m.f[0], m.f[2], m.f[1]); }},     // ban lifted
-    {"ck", 3, [](const ServerMessage &m) { CALL(HandleKick, m.f[0], m.f[1], m.f[2], m.rest3); }}, // kick with reason
-    {"co", 3, [](const ServerMessage &m) { CALL(HandleOp, m.f[0], m.f[1], m.f[2], true, QString()); }},  // temporary op
-    {"cO", 3, [](const ServerMessage &m) { CALL(HandleDeop, m.f[0], m.f[1], m.f[2]); }},      // temporary op taken
-    {"cp", 3, [](const ServerMessage &m) { CALL(HandleOp, m.f[0], m.f[1], m.f[2], false, QString()); }}, // permanent op
-    {"cP", 3, [](const ServerMessage &m) { CALL(HandleDeop, m.f[0], m.f[1], m.f[2]); }},      // permanent op taken
-    {"bb", 1, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(2), m.f[0]); }},   // friend online
-    {"bc", 1, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(3), m.f[0]); }},   // friend offline
-    {"by", 1, [](const ServerMessage &m) { CALL(HandleFriendAdded, m.f[0]); }},               // friend added
-    {"bz", 1, [](const ServerMessage &m) { CALL(HandleFriendRemoved, m.f[0]); }},             // friend removed
-    {"ba", 0, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(1), m.rest); }},   // friends online
-    {"cT", 1, [](const ServerMessage &m) { CALL(HandleChannelLock, m.f[0], m.f[1]); }},       // channel locked or opened
-    {"bx", 0, [](const ServerMessage &m) { CALL(HandleFriendList, m.rest); }},                // friend list
-    {"ui", 1, [](const ServerMessage &m) { CALL(HandleIgnore, m.f[0]); }},                    // user ignored
-    {"uI", 1, [](const ServerMessage &m) { CALL(HandleUnignore, m.f[0]); }},                  // user no longer ignored
-    {"ci", 1, [](const ServerMessage &m) { CALL(HandleChannelVisibility, m.f[0], m.f[1], false); }}, // channel hidden
-    {"cI", 1, [](const ServerMessage &m) { CALL(HandleChannelVisibility, m.f[0], m.f[1], true); }},  // channel shown
-    {"cg", 0, [](const ServerMessage &) {}},                                                  // known, nothing to do
-    {"cv", 3, [](const ServerMessage &m) { CALL(HandleUnmute, m.f[0], m.f[1], m.f[2]); }},    // may speak again
-    {"cV", 3, [](const ServerMessage &m) { CALL(HandleMute, m.f[0], m.f[1], m.f[2]); }},      // muted
-    {"cw", 2, [](const ServerMessage &m) { CALL(HandleWarnMe, m.f[0], m.f[1], m.rest2); }},   // own user warned
-    {"cW", 3, [](const ServerMessage &m) { CALL(HandleWarnOther, m.f[0], m.f[1], m.f[2]); }}, // other user warned
-    {"cj", 2, [](const ServerMessage &m) {                                                    // user joined
+    {"cb", F01, [](const ServerMessage &m) { CALL(HandleBan, m.f[0], m.f[1], m.f[2], m.f[3]); }}, // ban
+    {"cc", F01, [](const ServerMessage &m) { CALL(HandleBan, m.f[0], m.f[1], m.f[2], m.f[3]); }}, // ban
+    {"cB", F02, [](const ServerMessage &m) { CALL(HandleDeban, m.f[0], m.f[2], m.f[1]); }},     // ban lifted
+    {"ck", F01, [](const ServerMessage &m) { CALL(HandleKick, m.f[0], m.f[1], m.f[2], m.rest3); }}, // kick with reason
+    {"co", F01, [](const ServerMessage &m) { CALL(HandleOp, m.f[0], m.f[1], m.f[2], true, QString()); }},  // temporary op
+    {"cO", F01, [](const ServerMessage &m) { CALL(HandleDeop, m.f[0], m.f[1], m.f[2]); }},      // temporary op taken
+    {"cp", F01, [](const ServerMessage &m) { CALL(HandleOp, m.f[0], m.f[1], m.f[2], false, QString()); }}, // permanent op
+    {"cP", F01, [](const ServerMessage &m) { CALL(HandleDeop, m.f[0], m.f[1], m.f[2]); }},      // permanent op taken
+    {"bb", F0, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(2), m.f[0]); }},   // friend online
+    {"bc", F0, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(3), m.f[0]); }},   // friend offline
+    {"by", F0, [](const ServerMessage &m) { CALL(HandleFriendAdded, m.f[0]); }},               // friend added
+    {"bz", F0, [](const ServerMessage &m) { CALL(HandleFriendRemoved, m.f[0]); }},             // friend removed
+    {"ba", None, [](const ServerMessage &m) { CALL(HandleFriendStatus, qint32(1), m.rest); }},   // friends online
+    {"cT", F0, [](const ServerMessage &m) { CALL(HandleChannelLock, m.f[0], m.f[1]); }},       // channel locked or opened
+    {"bx", None, [](const ServerMessage &m) { CALL(HandleFriendList, m.rest); }},                // friend list
+    {"ui", F0, [](const ServerMessage &m) { CALL(HandleIgnore, m.f[0]); }},                    // user ignored
+    {"uI", F0, [](const ServerMessage &m) { CALL(HandleUnignore, m.f[0]); }},                  // user no longer ignored
+    {"ci", F0, [](const ServerMessage &m) { CALL(HandleChannelVisibility, m.f[0], m.f[1], false); }}, // channel hidden
+    {"cI", F0, [](const ServerMessage &m) { CALL(HandleChannelVisibility, m.f[0], m.f[1], true); }},  // channel shown
+    {"cg", None, [](const ServerMessage &) {}},                                                  // known, nothing to do
+    {"cv", F01, [](const ServerMessage &m) { CALL(HandleUnmute, m.f[0], m.f[1], m.f[2]); }},    // may speak again
+    {"cV", F01, [](const ServerMessage &m) { CALL(HandleMute, m.f[0], m.f[1], m.f[2]); }},      // muted
+    {"cw", F0, [](const ServerMessage &m) { CALL(HandleWarnMe, m.f[0], m.f[1], m.rest2); }},   // own user warned
+    {"cW", F01, [](const ServerMessage &m) { CALL(HandleWarnOther, m.f[0], m.f[1], m.f[2]); }}, // other user warned
+    {"cj", F01, [](const ServerMessage &m) {                                                    // user joined
          CALL(HandleJoin, m.f[0], m.f[1], m.f[2]);
          CALL(HandleOp, m.f[0], m.f[1], program().srv().ServerName, true, m.f[2]); }},
-    {"cJ", 2, [](const ServerMessage &m) { CALL(HandleLeave, m.f[0], m.f[1]); }},             // user left
-    {"cs", 2, [](const ServerMessage &m) { CALL(HandleChannelMessage, m.f[0], m.f[1], m.rest2); }}, // channel message
-    {"uw", 1, [](const ServerMessage &m) {                                                    // user information
+    {"cJ", F01, [](const ServerMessage &m) { CALL(HandleLeave, m.f[0], m.f[1]); }},             // user left
+    {"cs", F0, [](const ServerMessage &m) { CALL(HandleChannelMessage, m.f[0], m.f[1], m.rest2); }}, // channel message
+    {"uw", F0, [](const ServerMessage &m) {                                                    // user information
          CALL(HandleUserInfo, m.f[0], m.f[1], m.f[2], m.f[3], m.f[4]); }},
-    {"sz", 1, [](const ServerMessage &m) { CALL(HandleServerTime, m.f[0]); }},                // server clock
-    {"sl", 0, loginAccepted},                                                                 // login accepted
-    {"!d", 1, [](const ServerMessage &m) { CALL(HandleOpenDialog, m.f[0]); }},                // open a dialog window
+    {"sz", None, [](const ServerMessage &m) { CALL(HandleServerTime, m.f[0]); }},                // server clock
+    {"sl", None, loginAccepted},                                                                 // login accepted
+    {"!d", F0, [](const ServerMessage &m) { CALL(HandleOpenDialog, m.f[0]); }},                // open a dialog window
 };
 // clang-format on
 static_assert(std::size(kDispatch) == 49);
@@ -204,7 +217,7 @@ void HandleServerMessage(const QString &line)
     for (const DispatchRow &row : kDispatch) {
         if (m.code != QLatin1String(row.code))
             continue;
-        if (m.fieldCount >= row.minFields)
+        if (namesPresent(m, row.named))
             row.handler(m);
         return;
     }

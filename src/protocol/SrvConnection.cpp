@@ -1,6 +1,7 @@
 #include "protocol/Srv.h"
 
 #include "common/MsgBox.h"
+#include "common/Version.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "platform/SystemProbes.h"
@@ -33,8 +34,7 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
     m_proxy = proxy;
     if (proxy.Verwenden) {
         GetCanvas(QStringLiteral(":::Zum ProxyServer verbinden"));
-        // The port is stored as a 16-bit number; its bits are the port.
-        m_socket->Connect(proxy.Host, quint16(proxy.Port));
+        m_socket->Connect(proxy.Host, proxy.Port);
     } else {
         m_socket->Connect(host, port);
     }
@@ -179,8 +179,7 @@ void Srv::LOGIN()
     PasswordSent = false;
     // The greeting goes out raw: before the gate, the pacing and the trace.
     SendReal(QStringLiteral("s#1"));
-    ClientInfo(QStringLiteral("Kovra Version ") + QString::number(KOVRA_VERSION_MAJOR) + u'.' +
-               QString::number(KOVRA_VERSION_MINOR));
+    ClientInfo(QStringLiteral("Kovra Version ") + ProgramVersion());
     GetServerName();
     if (!Nickname.isEmpty())
         Senddata(QStringLiteral("su") + Nickname);

@@ -86,7 +86,6 @@ void Srv::drainQueue()
 
 void Srv::transmit(const QString &msg)
 {
-    m_lastTransmitNs = m_clock.nsecsElapsed();
     if (consoleTraces())
         GetCanvas(QStringLiteral("[Client:] ") + msg);
     SendReal(msg);
@@ -98,5 +97,8 @@ void Srv::SendReal(const QString &msg)
     if (m_socket->State() == Winsock::sckClosed)
         return;
     line += u'\n';
+    // The gap the server counts runs from when a line left, so every line, the raw ones too,
+    // is written out at once and stamped after that.
     m_socket->SendData(line);
+    m_lastTransmitNs = m_clock.nsecsElapsed();
 }

@@ -37,7 +37,6 @@ constexpr int kButtonWidth = 1000;
 constexpr int kButtonHeight = 290;
 constexpr int kNameLayout = 2;
 constexpr int kNameStyle = 19;
-constexpr int kMenuTypeChannelList = 2;
 
 const QString kUsersCaption = QStringLiteral("Channelname");
 const QString kFriendsCaption = QStringLiteral("Freunde im Channel");
@@ -197,9 +196,7 @@ void nChannelliste::FormActivate()
     Program &p = program();
     if (!p.hasMainMdi())
         return;
-    // The file commands do not apply to the channel list.
-    // SetMenüTyp(kMenuTypeChannelList) belongs here once the main window has it.
-    (void)kMenuTypeChannelList;
+    // Bringing it to the front also sets the menu for the channel list (no file commands).
     MainMdi &main = p.mainMdi();
     main.setForeGround(p.tasks().FindTaskByIndex(TaskChannelList, 1), false, false, TaskChannelList, 1);
     PrintFriends();

@@ -166,7 +166,7 @@ TEST_F(DialogWindowTest, ClosingFreesTheSlotOnceAndDropsAWaitingLookup)
     EXPECT_TRUE(prog().chatSlots().DialogSlot[size_t(bert)].RequestTag.isEmpty());
 }
 
-TEST_F(DialogWindowTest, ALostConnectionIsNoticedInEveryDialog)
+TEST_F(DialogWindowTest, ALostAndRebuiltConnectionIsNoticedInEveryDialog)
 {
     OpenDialog(QStringLiteral("bert"), true);
     QPointer<mDialog> bert = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog));
@@ -208,6 +208,15 @@ TEST_F(DialogWindowTest, ALostConnectionIsNoticedInEveryDialog)
             for (int i = 0; i < row.shown.size(); ++i)
                 EXPECT_EQ(styleOf(window->VexRTF()->storedLine(i)), ColourDiaResult);
         }
+    }
+    // The connection built again is noticed too.
+    for (mDialog *window : {m_window.data(), bert.data()})
+        window->CLSs();
+    ASSERT_TRUE(connectLoggedIn());
+    for (mDialog *window : {m_window.data(), bert.data()}) {
+        EXPECT_EQ(window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                  QStringList{QStringLiteral("[Verbindung zum Server wurde wieder aufgebaut]")});
+        EXPECT_EQ(styleOf(window->VexRTF()->storedLine(0)), ColourDiaResult);
     }
 }
 

@@ -729,11 +729,14 @@ TEST_F(VexRichTextTest, ChatLogs)
     EXPECT_TRUE(r.readAll().contains("bob: later\\par}"));
     r.close();
 
-    // AutoSave rewrites after every line.
+    // AutoSave adds every line as it comes.
     view->AutoSave = true;
     view->text(QStringLiteral("bob: auto"), 11);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(r.readAll().contains("bob: auto\\par}"));
+    EXPECT_TRUE(r.readAll().contains("bob: later\\par\\plain\\fs")) << doc.toStdString();
+    r.close();
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(r.readAll().endsWith("bob: auto\\par}\r\n"));
     r.close();
     view->AutoSave = false;
 
@@ -743,6 +746,49 @@ TEST_F(VexRichTextTest, ChatLogs)
     // A kind outside 1..3 leaves an empty file.
     ASSERT_TRUE(view->Save(text, 7));
     EXPECT_EQ(QFile(text).size(), 0);
+}
+
+// The automatic log grows by one small write per line: after every line the file is the whole
+// document a full save of the same lines writes, and it keeps the lines the view has let go.
+TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
+{
+    prog().options().WordMatch.clear();
+    for (const int kind : {int(ChatLog::Rtf), int(ChatLog::Html), int(ChatLog::Plain)}) {
+        SCOPED_TRACE(kind);
+        const QString path = m_dir->filePath(QStringLiteral("auto-%1.log").arg(kind));
+        view->Clear();
+        view->text(QStringLiteral("bob: {erste} <Zeile>"), 11);
+        ASSERT_TRUE(view->Save(path, kind));
+        view->AutoSave = true;
+        for (const QString &line :
+             {QStringLiteral("ann: zwei \\ drei"), QStringLiteral("bob: Grüße www.x.de")}) {
+            view->text(line, 11);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), ChatLog::fileBytes(*view->surface(), kind));
+        }
+        view->AutoSave = false;
+    }
+
+    // The view is full; the log, started now, keeps the lines that leave the view.
+    const QString path = m_dir->filePath(QStringLiteral("voll.txt"));
+    view->Clear();
+    for (int i = 0; i < VexRichText::kMaxLines; ++i)
+        view->text(QStringLiteral("bob: ") + QString::number(i), 11);
+    ASSERT_TRUE(view->Save(path, ChatLog::Plain));
+    view->AutoSave = true;
+    for (int i = VexRichText::kMaxLines; i < VexRichText::kMaxLines + 5; ++i)
+        view->text(QStringLiteral("bob: ") + QString::number(i), 11);
+    EXPECT_EQ(view->surface()->plainLine(0), QStringLiteral("bob: 5"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), VexRichText::kMaxLines + 6);
+    EXPECT_EQ(lines.first(), QByteArray("bob: 0\r"));
+    EXPECT_EQ(lines.at(VexRichText::kMaxLines + 4), QByteArray("bob: 20004\r"));
+    // A save while the automatic log runs leaves it whole.
+    EXPECT_TRUE(view->SaveT());
+    EXPECT_EQ(QFile(path).size(), f.size());
 }
 
 TEST_F(VexRichTextTest, Printing)

@@ -3,6 +3,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "common/AwayMode.h"
+#include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 #include "tools/Channelliste.h"
@@ -93,7 +94,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
         {"get IGNORE", lines({"Ignore: #, Anna, ##, Bob, #", "", "IGNORE will create..."}), {}},
         {"get", lines({"Get [Channels] [Kovra] [Ignore]"}), {}},
         {"get users", lines({"Get [Channels] [Kovra] [Ignore]"}), {}},
-        {"version", lines({"Kovra - Quelmo"}), {}},
+        {"version", lines({"Kovra 0.95 - Quelmo"}), {}},
         {"join Lobby", lines({"Join Channel Lobby"}), {"cjLobby"}},
         {"join", lines({"Join Channel "}), {"cj"}},
         {"copy", QString(), {}},
@@ -294,60 +295,40 @@ TEST_F(ConsoleCommandsTest, Trick17ReloadsTheServerList)
 TEST_F(ConsoleCommandsTest, TriggerFiresAKindWithItsThreeFields)
 {
     prog().tasks().AddTaskEntry(RGB(0, 0, 0), 1, QStringLiteral("Lobby"), 1, 4);
-    struct Fired
-    {
-        int kind;
-        QString channel, aktiv, passiv;
-        int window;
-    };
-    std::vector<Fired> fired;
-    console().hooks.RunTriggers = [&](int kind, const QString &c, const QString &a, const QString &p, int w) {
-        fired.push_back({kind, c, a, p, w});
-    };
+    // The script prints what each section got; the channel of slot 4 lets statements act.
+    prog().chatSlots().ChannelSlot[4].OwnLevel = 1;
+    const QString values = QStringLiteral("\r\ncout /channel|/aktiv|/passiv\r\n");
+    prog().kovScript().Compile(QStringLiteral("[join]") + values + QStringLiteral("[compile]") + values +
+                               QStringLiteral("[login]") + values + QStringLiteral("[warn]") + values);
     struct Row
     {
         const char *param;
         QString console;
-        int kind; // 0: nothing fired
-        const char *channel, *aktiv, *passiv;
-        int window;
     };
     const Row rows[] = {
         {"join lobby , Anna,  Bob ",
-         lines({"[join]> aktiv: lobby, passiv: Anna, channel: Bob",
-                "[join] wurde über die Console aufgerufen."}),
-         2, "lobby", "Anna", "Bob", 4},
-        {"[compile]",
-         lines({"[compile]> aktiv: , passiv: , channel: ", "[compile] wurde über die Console aufgerufen."}),
-         14, "", "", "", -1},
+         lines({"[join]> aktiv: lobby, passiv: Anna, channel: Bob", "[Script] lobby|Anna|Bob",
+                "[join] wurde über die Console aufgerufen."})},
+        {"[compile]", lines({"[compile]> aktiv: , passiv: , channel: ", "[Script] ||",
+                             "[compile] wurde über die Console aufgerufen."})},
+        // The login section sees its placeholders as written.
         {"login] x,y,z,w",
-         lines({"[login]> aktiv: x, passiv: y, channel: z", "[login] wurde über die Console aufgerufen."}), 1,
-         "x", "y", "z", -1},
-        {"[warn Elsewhere",
-         lines(
-             {"[warn]> aktiv: Elsewhere, passiv: , channel: ", "[warn] wurde über die Console aufgerufen."}),
-         13, "Elsewhere", "", "", -1},
-        {"foo Lobby", lines({"[foo] ist kein Trigger, der über die Console aufgerufen werden kann."}), 0, "",
-         "", "", 0},
-        {"Join Lobby", lines({"[Join] ist kein Trigger, der über die Console aufgerufen werden kann."}), 0,
-         "", "", "", 0},
-        {"", lines({"[] ist kein Trigger, der über die Console aufgerufen werden kann."}), 0, "", "", "", 0},
+         lines({"[login]> aktiv: x, passiv: y, channel: z", "[Script] /channel|/aktiv|/passiv",
+                "[login] wurde über die Console aufgerufen."})},
+        {"[warn Elsewhere", lines({"[warn]> aktiv: Elsewhere, passiv: , channel: ", "[Script] Elsewhere||",
+                                   "[warn] wurde über die Console aufgerufen."})},
+        {"foo Lobby", lines({"[foo] ist kein Trigger, der über die Console aufgerufen werden kann."})},
+        {"Join Lobby", lines({"[Join] ist kein Trigger, der über die Console aufgerufen werden kann."})},
+        {"", lines({"[] ist kein Trigger, der über die Console aufgerufen werden kann."})},
     };
-    for (const Row &row : rows) {
-        fired.clear();
-        const QString typed = QStringLiteral("trigger ") + QString::fromUtf8(row.param);
-        EXPECT_EQ(run(typed), row.console) << row.param;
-        if (row.kind == 0) {
-            EXPECT_TRUE(fired.empty()) << row.param;
-            continue;
-        }
-        ASSERT_EQ(fired.size(), 1u) << row.param;
-        EXPECT_EQ(fired[0].kind, row.kind) << row.param;
-        EXPECT_EQ(fired[0].channel, QString::fromUtf8(row.channel)) << row.param;
-        EXPECT_EQ(fired[0].aktiv, QString::fromUtf8(row.aktiv)) << row.param;
-        EXPECT_EQ(fired[0].passiv, QString::fromUtf8(row.passiv)) << row.param;
-        EXPECT_EQ(fired[0].window, row.window) << row.param;
-    }
+    for (const Row &row : rows)
+        EXPECT_EQ(run(QStringLiteral("trigger ") + QString::fromUtf8(row.param)), row.console) << row.param;
+
+    // In a channel where the user is no channel administrator, the statements do not act.
+    prog().chatSlots().ChannelSlot[4].OwnLevel = 2;
+    EXPECT_EQ(run(QStringLiteral("trigger join lobby,Anna,Bob")),
+              lines({"[join]> aktiv: lobby, passiv: Anna, channel: Bob",
+                     "[join] wurde über die Console aufgerufen."}));
 }
 
 TEST_F(ConsoleCommandsTest, RawModeSendsTypedLinesAndTracesBothDirections)

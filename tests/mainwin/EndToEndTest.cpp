@@ -1,181 +1,11 @@
-#include "protocol/ProtocolFixture.h"
-#include "support/MainLoadedFixture.h"
-#include "support/WireClient.h"
-#include "testserver/ChatServer.h"
+#include "support/EndToEndFixture.h"
 
-#include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
-#include "chat/Userliste.h"
-#include "chat/VexButton.h"
-#include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
-#include "chat/mChannel.h"
-#include "chat/mDialog.h"
-#include "common/nStatus.h"
-#include "mainwin/MainMdi.h"
-#include "options/aOptionen.h"
-#include "platform/Files.h"
 #include "tools/Channelliste.h"
-#include "tools/Vormeldung.h"
 #include "tools/nChannelliste.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QTimer>
 #include <QPushButton>
-
-#include <algorithm>
-#include <memory>
-#include <vector>
-
-using testserver::ChatServer;
-using testserver::ServerConfig;
-
-namespace {
-
-constexpr int kWaitMs = WireClient::kWaitMs;
-
-// The lines of a chat view as the user reads them.
-QStringList shownIn(const VexRichText *view)
-{
-    return view->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-}
-
-std::string str(const QStringList &list)
-{
-    return list.join(u'|').toStdString();
-}
-
-} // namespace
-
-// The whole program with its main window shown, logged in as "Tester" from the login page at the
-// local chat server; other people are bare protocol clients on the same server.
-class EndToEndTest : public MainLoadedFixture<ProtocolFixture>
-{
-protected:
-    void SetUp() override
-    {
-        MainLoadedFixture<ProtocolFixture>::SetUp();
-        if (HasFatalFailure())
-            return;
-        startServer(0);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(Files::writeAll(path(QStringLiteral("inis/server.txt")),
-                                    "127.0.0.1;" + QByteArray::number(m_port) + ";Lokal"));
-        options().LoadServerList();
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-        logIn();
-    }
-
-    void startServer(quint16 port)
-    {
-        ServerConfig config = ServerConfig::standard();
-        config.botIntervalMs = 0;
-        m_chat = std::make_unique<ChatServer>(config);
-        ASSERT_TRUE(m_chat->listen(port)) << m_chat->errorString().toStdString();
-        m_port = m_chat->serverPort();
-    }
-
-    // Nick and password typed on the login page, Enter in the password box.
-    void logIn()
-    {
-        QComboBox *nick = options().Com2[0];
-        nick->setEditText(QString());
-        QTest::keyClicks(nick->lineEdit(), QStringLiteral("Tester"));
-        QTest::keyClick(nick->lineEdit(), Qt::Key_Return);
-        options().Com3->clear();
-        QTest::keyClicks(options().Com3, QStringLiteral("test"));
-        QTest::keyClick(options().Com3, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs))
-            << consoleText().toStdString();
-    }
-
-    // A second person, logged in at the chat server.
-    WireClient &person(const QString &nick)
-    {
-        auto &c = m_people.emplace_back(std::make_unique<WireClient>());
-        EXPECT_TRUE(c->connectTo(m_port));
-        EXPECT_TRUE(runLogin(*c, {wireClientInfo(), nick, QStringLiteral("egal")}).startsWith(u"sl"));
-        return *c;
-    }
-    // The person joins the channel and reads the join's answer up to the own join line.
-    void joins(WireClient &c, const QString &nick, const QString &channel)
-    {
-        c.send(QStringLiteral("cj") + channel);
-        EXPECT_TRUE(c.nextStartingWith(QStringLiteral("cj") + channel + u'#' + nick + u'#'));
-    }
-
-    // Types a line into the console and presses Enter, as the user does.
-    void typeInConsole(const QString &line)
-    {
-        QPlainTextEdit *box = console().textBox();
-        box->moveCursor(QTextCursor::End);
-        QTest::keyClicks(box, line);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    // Types text key by key (letters beyond ASCII as the keyboard delivers them), then Enter.
-    static void typeInto(QLineEdit *input, const QString &text)
-    {
-        for (const QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClick(input, ch.toLatin1());
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(input, &press);
-            QApplication::sendEvent(input, &release);
-        }
-        QTest::keyClick(input, Qt::Key_Return);
-    }
-
-    mChannel *channelWindow(const QString &name)
-    {
-        const int slot = ChannelIndexOf(name);
-        return slot < 0 ? nullptr : ChannelWindow(slot);
-    }
-    // Waits until the channel's window is open.
-    QPointer<mChannel> waitForChannel(const QString &name)
-    {
-        return QTest::qWaitFor([&] { return channelWindow(name) != nullptr; }, kWaitMs) ? channelWindow(name)
-                                                                                        : nullptr;
-    }
-    static QStringList nicksOf(const mChannel *window)
-    {
-        QStringList nicks;
-        const Userliste *list = window->Userliste();
-        for (int i = 1; i <= list->Listcount(); ++i)
-            nicks << list->Item(i);
-        return nicks;
-    }
-    // Waits until the view shows the whole line.
-    static bool waitForLine(const VexRichText *view, const QString &line)
-    {
-        return QTest::qWaitFor([&] { return shownIn(view).contains(line); }, kWaitMs);
-    }
-    // Lines that end in a time of day: the part before it.
-    static bool waitForLineStarting(const VexRichText *view, const QString &start)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                const QStringList lines = shownIn(view);
-                return std::any_of(lines.begin(), lines.end(),
-                                   [&](const QString &line) { return line.startsWith(start); });
-            },
-            kWaitMs);
-    }
-
-    std::unique_ptr<ChatServer> m_chat;
-    quint16 m_port = 0;
-    std::vector<std::unique_ptr<WireClient>> m_people;
-};
 
 TEST_F(EndToEndTest, ChannelChatGoesBothWays)
 {
@@ -323,10 +153,11 @@ TEST_F(EndToEndTest, ALostConnectionIsRebuiltAndTheChannelsJoinedAgain)
     const QStringList shown = shownIn(lobby->VexRTF());
     const qsizetype lost = shown.indexOf(QStringLiteral("[Verbindung zum Server wurde getrennt]"));
     ASSERT_GE(lost, 0);
-    ASSERT_GT(shown.size(), lost + 3) << str(shown);
+    ASSERT_GT(shown.size(), lost + 4) << str(shown);
     EXPECT_EQ(shown[lost + 1], QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]"));
-    EXPECT_TRUE(shown[lost + 2].startsWith(u"Tester betritt Lobby. ")) << str(shown);
-    EXPECT_EQ(shown[lost + 3], QStringLiteral("[Topic] Willkommen bei Talkoria!"));
+    EXPECT_EQ(shown[lost + 2], QStringLiteral("[Verbindung zum Server wurde wieder aufgebaut]"));
+    EXPECT_TRUE(shown[lost + 3].startsWith(u"Tester betritt Lobby. ")) << str(shown);
+    EXPECT_EQ(shown[lost + 4], QStringLiteral("[Topic] Willkommen bei Talkoria!"));
     EXPECT_TRUE(bea.expectNothingPending());
 }
 

@@ -99,28 +99,28 @@ TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
 {
     QByteArray bytes;
     ASSERT_TRUE(Files::readAll(path(QStringLiteral("script/standard.kov")), &bytes));
-    EXPECT_EQ(options().ScriptText, Ansi::decode(bytes));
-    EXPECT_TRUE(
-        options().ScriptText.contains(QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
+    EXPECT_EQ(options().scriptText(), Ansi::decode(bytes));
+    EXPECT_TRUE(options().scriptText().contains(
+        QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
     EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), main().ScriptPfad);
 }
 
-TEST_F(LoadersTest, UnreadableScriptLeavesTheEditorEmpty)
+TEST_F(LoadersTest, UnreadableScriptLeavesEditorAndPathAsTheyWere)
 {
-    options().ScriptText.clear();
-    main().ScriptPfad = path(QStringLiteral("script/fehlt.kov"));
-    options().LoadingFile();
-    EXPECT_TRUE(options().ScriptText.isEmpty());
+    const QString before = main().ScriptPfad;
+    EXPECT_FALSE(options().LoadingFile(path(QStringLiteral("script/fehlt.kov"))));
+    EXPECT_TRUE(options().scriptText().startsWith(QStringLiteral("// KovScript")));
+    EXPECT_EQ(main().ScriptPfad, before);
     EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Kein Kovrascript definiert")));
 }
 
-TEST_F(LoadersTest, ScriptLinesEndInCrLfAndOuterBlanksGo)
+TEST_F(LoadersTest, ScriptLinesEndInCrLfAndBlanksStay)
 {
     ASSERT_TRUE(Files::writeAll(path(QStringLiteral("script/lf.kov")), QByteArray("  [login]\ncout Gr\xFC\xDF"
                                                                                   "e  \n")));
-    main().ScriptPfad = path(QStringLiteral("script/lf.kov"));
-    options().LoadingFile();
-    EXPECT_EQ(options().ScriptText, QStringLiteral("[login]\r\ncout Grüße  \r\n"));
+    ASSERT_TRUE(options().LoadingFile(path(QStringLiteral("script/lf.kov"))));
+    EXPECT_EQ(options().scriptText(), QStringLiteral("  [login]\r\ncout Grüße  \r\n"));
+    EXPECT_EQ(main().ScriptPfad, path(QStringLiteral("script/lf.kov")));
 }
 
 TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
@@ -316,41 +316,54 @@ TEST_F(LoadersTest, SoundEvents)
     EXPECT_EQ(tables().SoundTable[2].File, QStringLiteral("/sounds/op.wav"));
 }
 
-TEST_F(LoadersTest, ProxyStopsAtTheFirstValueThatIsNoNumber)
+TEST_F(LoadersTest, ProxyReportsAValueOutOfRangeAndReadsTheOtherKeys)
 {
     struct Case
     {
         const char *name;
-        QString port;
-        QString use;
-        qint16 expectedPort;
+        const char *id;
+        const char *port;
+        const char *use;
+        const char *expectedId;
+        quint16 expectedPort;
         bool expectedUse;
-        QString shownPort;
+        const char *reported; // the console line's key and value, or nullptr
     };
     const Case cases[] = {
-        {"all numbers", QStringLiteral("3128"), QStringLiteral("-1"), 3128, true, QStringLiteral("3128")},
-        {"port not a number", QStringLiteral("abc"), QStringLiteral("-1"), 1080, false,
-         QStringLiteral("1080")},
-        {"port beyond 16 bits", QStringLiteral("70000"), QStringLiteral("-1"), 1080, false,
-         QStringLiteral("1080")},
-        {"use flag not a number", QStringLiteral("8080"), QStringLiteral("ja"), 8080, false,
-         QStringLiteral("1080")},
+        {"all numbers", "7", "3128", "-1", "7", 3128, true, nullptr},
+        {"port above 32767", "7", "40000", "-1", "7", 40000, true, nullptr},
+        {"highest port and user id", "4294967295", "65535", "1", "4294967295", 65535, true, nullptr},
+        {"port not a number", "7", "abc", "-1", "7", 1080, true, "Port=abc"},
+        {"port beyond 16 bits", "7", "70000", "-1", "7", 1080, true, "Port=70000"},
+        {"negative port", "7", "-1", "-1", "7", 1080, true, "Port=-1"},
+        {"negative user id", "-5", "8080", "-1", "0", 8080, true, "ID=-5"},
+        {"use flag not a number", "7", "8080", "ja", "7", 8080, false, "Verwenden=ja"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         writeFile(QStringLiteral("inis/proxy.ini"),
-                  {QStringLiteral("[Proxy]"), QStringLiteral("Host=proxy.example"), QStringLiteral("ID=7"),
-                   QStringLiteral("Port=") + c.port, QStringLiteral("Verwenden=") + c.use,
-                   QStringLiteral("LokalVerwenden=0")});
+                  {QStringLiteral("[Proxy]"), QStringLiteral("Host=proxy.example"),
+                   QStringLiteral("ID=") + QLatin1String(c.id),
+                   QStringLiteral("Port=") + QLatin1String(c.port),
+                   QStringLiteral("Verwenden=") + QLatin1String(c.use), QStringLiteral("LokalVerwenden=-1")});
         tables().Proxy = {};
         tables().Proxy.Port = 1080;
-        options().txtProxyPort = QStringLiteral("1080");
-        options().cProxy1 = 0;
+        tables().Proxy.ID = QStringLiteral("0");
+        prog().console().Verarbeite(QStringLiteral("cls"));
         main().LoadProxy();
-        EXPECT_EQ(tables().Proxy.Host, QStringLiteral("proxy.example")) << c.name;
-        EXPECT_EQ(tables().Proxy.Port, c.expectedPort) << c.name;
-        EXPECT_EQ(tables().Proxy.Verwenden, c.expectedUse) << c.name;
-        EXPECT_EQ(options().txtProxyPort, c.shownPort) << c.name;
-        EXPECT_EQ(options().cProxy1, c.expectedUse ? 1 : 0) << c.name;
+        EXPECT_EQ(tables().Proxy.Host, QStringLiteral("proxy.example"));
+        EXPECT_EQ(tables().Proxy.ID, QLatin1String(c.expectedId));
+        EXPECT_EQ(tables().Proxy.Port, c.expectedPort);
+        EXPECT_EQ(tables().Proxy.Verwenden, c.expectedUse);
+        EXPECT_TRUE(tables().Proxy.LokalVerwenden); // the key after the bad one is still read
+        EXPECT_EQ(options().txtProxyPort, QString::number(c.expectedPort));
+        EXPECT_EQ(options().cProxy1, c.expectedUse ? 1 : 0);
+        const QString line = QStringLiteral("---Ungültiger Wert in proxy.ini: ");
+        if (c.reported)
+            EXPECT_TRUE(consoleText().contains(line + QLatin1String(c.reported)))
+                << consoleText().toStdString();
+        else
+            EXPECT_FALSE(consoleText().contains(line));
     }
 }
 

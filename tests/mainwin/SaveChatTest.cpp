@@ -194,6 +194,24 @@ TEST_F(SaveChatTest, ExistingFileAnswers)
     }
 }
 
+// Added to an existing RTF file, the chat goes into that document: a second document behind the
+// first would not be shown by word processors.
+TEST_F(SaveChatTest, YesAddsTheChatInsideAnExistingRtfDocument)
+{
+    const QString path = file(QStringLiteral("alt.doc"));
+    ASSERT_TRUE(writeFile(path, "{\\rtf1\\ansi{\\colortbl;}\\fi-150\\li150 alter Text\\par}\r\n"));
+    VexRichText *view = openChat(TaskChannel, 0, QStringLiteral("#kanal"));
+    view->text(QStringLiteral("bob: neu"), 11);
+    answerButton(BtnYes3);
+    answerFile(path, 1);
+    main().SaveChatText();
+    const QByteArray bytes = readFile(path);
+    EXPECT_EQ(bytes.count("{\\rtf"), 1) << bytes.toStdString();
+    EXPECT_TRUE(bytes.startsWith("{\\rtf1\\ansi{\\colortbl;}\\fi-150\\li150 alter Text\\par\\par"));
+    EXPECT_TRUE(bytes.endsWith("bob: neu\\par}\r\n")) << bytes.toStdString();
+    EXPECT_EQ(bytes.count('{'), bytes.count('}'));
+}
+
 TEST_F(SaveChatTest, CancelledDialogWritesNothing)
 {
     VexRichText *view = openChat(TaskChannel, 0, QStringLiteral("#treff"));

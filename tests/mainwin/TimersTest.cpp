@@ -368,6 +368,15 @@ TEST_F(TimersTest, ConnectQuestionAnsweredYesConnectsToTheChosenServer)
     EXPECT_FALSE(prog().options().isVisible());
 }
 
+TEST_F(TimersTest, ANewConnectionClearsTheFriendsWindowsList)
+{
+    prog().srv().FriendList = QStringLiteral("#Bea#Carl#");
+    prog().kovys().ShowTab(Kovys::TabFriends);
+    ASSERT_EQ(prog().kovys().Userliste1->Listcount(), 2);
+    ASSERT_TRUE(connectDirect());
+    EXPECT_EQ(prog().kovys().Userliste1->Listcount(), 0);
+}
+
 TEST_F(TimersTest, OptionsButtonShowsTheDialog)
 {
     prog().options().hide();

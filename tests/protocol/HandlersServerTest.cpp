@@ -405,3 +405,14 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
         }
     }
 }
+
+TEST_F(HandlersServerTest, TheLoginAnnouncesRelease095)
+{
+    QSignalSpy notices(&srv(), &Srv::statusMessage);
+    EXPECT_EQ(clientInfoLine(), QStringLiteral("sc4#095#Kovra Version 0.95"));
+    ASSERT_TRUE(connectDirect());
+    notices.clear();
+    // The server's "current version" notice for this release changes nothing.
+    receive(QStringLiteral("sy95\n"));
+    EXPECT_EQ(notices.size(), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
+#include "protocol/Handlers.h"
 #include "protocol/InData.h"
 
 namespace {
@@ -11,9 +12,9 @@ struct DispatchRow
     const char *line;
     // Every handler call the line makes, in order, as "Name(arg|arg|...)".
     QStringList calls;
-    // The same code with one field too few: dropped before any handler; nullptr when the code
-    // takes lines without fields.
-    const char *tooShort;
+    // The same code with a field that names a channel or user left empty: ignored before any
+    // handler; nullptr when the code names nobody.
+    const char *nameless;
 };
 
 } // namespace
@@ -51,54 +52,54 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
 {
     const DispatchRow rows[] = {
         {"shCh4ll#x", {"HandleHandshake(Ch4ll)"}, nullptr},
-        {"sy95", {"HandleNewVersion(95)"}, "sy"},
-        {"snTalk", {"HandleServerName(Talk)"}, "sn"},
+        {"sy95", {"HandleNewVersion(95)"}, nullptr},
+        {"snTalk", {"HandleServerName(Talk)"}, nullptr},
         {"se5#Op#z", {"HandleServerError(5|Op|z)"}, nullptr},
         {"sp", {"HandlePasswordRequest()"}, nullptr},
         {"sb1#Titel#x # y", {"ShowLoginMessage(Titel|Titel#x # y)"}, nullptr},
         {"sd1#Lobby#5#T#u#0", {"HandleChannelList(Lobby#5#T#u#0)"}, nullptr},
         {"uxAnna", {"HandleUserOffline(Anna)"}, "ux"},
-        {"usAnna#hallo # du#da", {"HandlePrivateMessage(Anna|hallo # du#da)"}, "us"},
-        {"uSAnna#bin # weg", {"HandleAwayNote(Anna|bin # weg)"}, "uS"},
-        {"cXLobby#3", {"HandleJoinRefused(Lobby|3)"}, "cX"},
-        {"sw200#50", {"HandleUserNumber(200|50)"}, "sw200"},
-        {"mu4", {"HandleMailCount(4)"}, "mu"},
-        {"mnBob#Betreff", {"HandleNewMail(Bob|Betreff)"}, "mn"},
+        {"usAnna#hallo # du#da", {"HandlePrivateMessage(Anna|hallo # du#da)"}, "us#hallo"},
+        {"uSAnna#bin # weg", {"HandleAwayNote(Anna|bin # weg)"}, "uS#x"},
+        {"cXLobby#3", {"HandleJoinRefused(Lobby|3)"}, "cX#3"},
+        {"sw200#50", {"HandleUserNumber(200|50)"}, nullptr},
+        {"mu4", {"HandleMailCount(4)"}, nullptr},
+        {"mnBob#Betreff", {"HandleNewMail(Bob|Betreff)"}, nullptr},
         {"cqLobby#Thema#Anna#0#Bob#1",
          {"HandleOwnJoin(Lobby|Anna#0#Bob#1)", "HandleChannelData(Lobby|Thema)"},
          "cq"},
-        {"cuLobby#Anna#0#Bob#1", {"HandleChannelUsers(Lobby|Anna#0#Bob#1)"}, "cu"},
-        {"clLobby#x#y", {"HandleBanList(Lobby|x#y)"}, "cl"},
+        {"cuLobby#Anna#0#Bob#1", {"HandleChannelUsers(Lobby|Anna#0#Bob#1)"}, "cu#Anna"},
+        {"clLobby#x#y", {"HandleBanList(Lobby|x#y)"}, "cl#x"},
         {"svInfo#mehr", {"HandleServerInfo(Info\r\n)"}, nullptr},
-        {"cbLobby#Anna#Op#1.2.3.4", {"HandleBan(Lobby|Anna|Op|1.2.3.4)"}, "cbLobby#Anna"},
-        {"ccLobby#Anna#Op#host", {"HandleBan(Lobby|Anna|Op|host)"}, "ccLobby#Anna"},
+        {"cbLobby#Anna#Op#1.2.3.4", {"HandleBan(Lobby|Anna|Op|1.2.3.4)"}, "cbLobby##Op"},
+        {"ccLobby#Anna#Op#host", {"HandleBan(Lobby|Anna|Op|host)"}, "cc#Anna#Op"},
         {"cBLobby#Op#Anna", {"HandleDeban(Lobby|Anna|Op)"}, "cBLobby#Op"},
-        {"ckLobby#Anna#Op#raus # jetzt", {"HandleKick(Lobby|Anna|Op|raus # jetzt)"}, "ckLobby#Anna"},
-        {"coLobby#Anna#Op", {"HandleOp(Lobby|Anna|Op|True|)"}, "coLobby#Anna"},
-        {"cOLobby#Anna#Op", {"HandleDeop(Lobby|Anna|Op)"}, "cOLobby#Anna"},
-        {"cpLobby#Anna#Op", {"HandleOp(Lobby|Anna|Op|False|)"}, "cpLobby#Anna"},
-        {"cPLobby#Anna#Op", {"HandleDeop(Lobby|Anna|Op)"}, "cPLobby#Anna"},
+        {"ckLobby#Anna#Op#raus # jetzt", {"HandleKick(Lobby|Anna|Op|raus # jetzt)"}, "ckLobby##Op"},
+        {"coLobby#Anna#Op", {"HandleOp(Lobby|Anna|Op|True|)"}, "co#Anna#Op"},
+        {"cOLobby#Anna#Op", {"HandleDeop(Lobby|Anna|Op)"}, "cOLobby##Op"},
+        {"cpLobby#Anna#Op", {"HandleOp(Lobby|Anna|Op|False|)"}, "cpLobby"},
+        {"cPLobby#Anna#Op", {"HandleDeop(Lobby|Anna|Op)"}, "cP#Anna"},
         {"bbAnna", {"HandleFriendStatus(2|Anna)"}, "bb"},
-        {"bcAnna", {"HandleFriendStatus(3|Anna)"}, "bc"},
+        {"bcAnna", {"HandleFriendStatus(3|Anna)"}, "bc#x"},
         {"byAnna", {"HandleFriendAdded(Anna)"}, "by"},
         {"bzAnna", {"HandleFriendRemoved(Anna)"}, "bz"},
         {"baAnna#Bob", {"HandleFriendStatus(1|Anna#Bob)"}, nullptr},
-        {"cTLobby#pw", {"HandleChannelLock(Lobby|pw)"}, "cT"},
+        {"cTLobby#pw", {"HandleChannelLock(Lobby|pw)"}, "cT#pw"},
         {"bxAnna#Bob", {"HandleFriendList(Anna#Bob)"}, nullptr},
         {"uiAnna", {"HandleIgnore(Anna)"}, "ui"},
         {"uIAnna", {"HandleUnignore(Anna)"}, "uI"},
-        {"ciLobby#Op", {"HandleChannelVisibility(Lobby|Op|False)"}, "ci"},
+        {"ciLobby#Op", {"HandleChannelVisibility(Lobby|Op|False)"}, "ci#Op"},
         {"cILobby#Op", {"HandleChannelVisibility(Lobby|Op|True)"}, "cI"},
         {"cgLobby", {}, nullptr},
-        {"cvLobby#Anna#Op", {"HandleUnmute(Lobby|Anna|Op)"}, "cvLobby#Anna"},
-        {"cVLobby#Anna#Op", {"HandleMute(Lobby|Anna|Op)"}, "cVLobby#Anna"},
-        {"cwLobby#Op#benimm # dich", {"HandleWarnMe(Lobby|Op|benimm # dich)"}, "cwLobby"},
-        {"cWLobby#Anna#Op", {"HandleWarnOther(Lobby|Anna|Op)"}, "cWLobby#Anna"},
+        {"cvLobby#Anna#Op", {"HandleUnmute(Lobby|Anna|Op)"}, "cvLobby##Op"},
+        {"cVLobby#Anna#Op", {"HandleMute(Lobby|Anna|Op)"}, "cV#Anna#Op"},
+        {"cwLobby#Op#benimm # dich", {"HandleWarnMe(Lobby|Op|benimm # dich)"}, "cw#Op#x"},
+        {"cWLobby#Anna#Op", {"HandleWarnOther(Lobby|Anna|Op)"}, "cWLobby##Op"},
         {"cjLobby#Anna#5", {"HandleJoin(Lobby|Anna|5)", "HandleOp(Lobby|Anna|Talk|True|5)"}, "cjLobby"},
-        {"cJLobby#Anna", {"HandleLeave(Lobby|Anna)"}, "cJLobby"},
-        {"csLobby#Anna#hallo # du", {"HandleChannelMessage(Lobby|Anna|hallo # du)"}, "csLobby"},
-        {"uwAnna#a#b#c#d#e", {"HandleUserInfo(Anna|a|b|c|d)"}, "uw"},
-        {"sz1700000000", {"HandleServerTime(1700000000)"}, "sz"},
+        {"cJLobby#Anna", {"HandleLeave(Lobby|Anna)"}, "cJ#Anna"},
+        {"csLobby#Anna#hallo # du", {"HandleChannelMessage(Lobby|Anna|hallo # du)"}, "cs#Anna#x"},
+        {"uwAnna#a#b#c#d#e", {"HandleUserInfo(Anna|a|b|c|d)"}, "uw#a"},
+        {"sz1700000000", {"HandleServerTime(1700000000)"}, nullptr},
         {"sl1#x#SID",
          {"ShowCaseMode(False)", "ShowAccountKind(1)", "StoreSessionId(SID)", "HandleLoginAccepted()"},
          nullptr},
@@ -111,8 +112,8 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
     for (const DispatchRow &row : rows) {
         const QString line = QString::fromLatin1(row.line);
         EXPECT_EQ(dispatch(line), row.calls) << row.line;
-        if (row.tooShort) {
-            EXPECT_EQ(dispatch(QString::fromLatin1(row.tooShort)), QStringList()) << row.tooShort;
+        if (row.nameless) {
+            EXPECT_EQ(dispatch(QString::fromLatin1(row.nameless)), QStringList()) << row.nameless;
         }
         srv().Nickname = QStringLiteral("rcmzxxjor");
     }
@@ -134,6 +135,11 @@ TEST_F(InDataTest, FieldsAtTheEdges)
         {"ckLobby#Anna#Op#", {"HandleKick(Lobby|Anna|Op|)"}},
         {"sh", {"HandleHandshake()"}},
         {"usAnna", {"HandlePrivateMessage(Anna|)"}},
+        // Only names must be there: an operator line without the operator's name still counts.
+        {"coLobby#Anna", {"HandleOp(Lobby|Anna||True|)"}},
+        {"cBLobby##Anna", {"HandleDeban(Lobby|Anna|)"}},
+        {"sy", {"HandleNewVersion()"}},
+        {"sw200", {"HandleUserNumber(200|)"}},
         // Reason and code fields that are no number are the invalid case.
         {"cXLobby#viel", {"HandleJoinRefused(Lobby|0)"}},
         {"cXLobby#99999999999999", {"HandleJoinRefused(Lobby|0)"}},
@@ -144,6 +150,22 @@ TEST_F(InDataTest, FieldsAtTheEdges)
     };
     for (const Row &row : rows)
         EXPECT_EQ(dispatch(QString::fromLatin1(row.line)), row.calls) << row.line;
+}
+
+TEST_F(InDataTest, ALineWithoutItsNameChangesNoList)
+{
+    srv().FriendList = QStringLiteral("#Bea#");
+    srv().IgnoreList.clear();
+    const int tasks = prog().tasks().TaskCount();
+    for (const char *line : {"by", "ui", "!d", "us#hallo", "bb"})
+        receive(QLatin1String(line) + u'\n');
+    EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea#"));
+    EXPECT_TRUE(srv().IgnoreList.isEmpty());
+    EXPECT_TRUE(srv().OnlineFriendList.isEmpty());
+    EXPECT_EQ(prog().tasks().TaskCount(), tasks); // no dialog window for nobody
+    // Why: the handlers would take the empty name as a nick of its own.
+    HandleFriendAdded(QString());
+    EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea##"));
 }
 
 TEST_F(InDataTest, ActivityMarksOnTheTaskBar)

@@ -6,6 +6,7 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 
 #include <QRegularExpression>
 
@@ -26,7 +27,7 @@ protected:
         ASSERT_TRUE(connectLoggedIn());
         srv().Nickname = QStringLiteral("Tester");
         srv().ServerName = QStringLiteral("Hauptserver");
-        console().hooks.RunTriggers = [this](int kind, const QString &channel, const QString &aktiv,
+        prog().kovScript().Observer = [this](int kind, const QString &channel, const QString &aktiv,
                                              const QString &passiv, int) {
             m_triggers << QString::number(kind) + u' ' + channel + u' ' + aktiv + u' ' + passiv;
         };

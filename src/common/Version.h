@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The release as the user and the server see it, "0.95"; the login announces it as well.
+inline QString ProgramVersion()
+{
+    return QString::number(KOVRA_VERSION_MAJOR) + u'.' + QString::number(KOVRA_VERSION_MINOR);
+}

@@ -1,0 +1,184 @@
+// The script page of the options dialog: the editor, loading, saving and compiling the script.
+
+#include "options/aOptionen.h"
+
+#include "common/MsgBox.h"
+#include "common/Settings.h"
+#include "common/SystemServices.h"
+#include "common/WebOpen.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/KovScript.h"
+#include "options/ScriptRuntime.h"
+#include "platform/Ansi.h"
+#include "platform/FileDialogs.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFilter = QStringLiteral("(*.kov) Kovra Script|*.kov|(*.txt) Windows Textfile|*.txt");
+const QString kHelpPage = QStringLiteral("/kovscript/");
+const QString kFallbackName = QStringLiteral("script/temp.kov");
+const QString kNoScript = QStringLiteral(":::Kein Kovrascript definiert");
+const QString kCompiled = QStringLiteral(":::Compiliert und gespeichert");
+const QString kNotSaved = QStringLiteral("---Kovra-Script konnte nicht gespeichert werden: ");
+const QString kNotInCodePage = QStringLiteral(
+    "---Kovra-Script: Diese Zeichen kann die Scriptdatei nicht speichern, sie werden zu \"?\": ");
+const QString kErrorTitle = QStringLiteral("Interner Fehler");
+
+// The buttons of the page by their index in com1, with their captions.
+struct ScriptButton
+{
+    int index;
+    const char *caption;
+};
+const ScriptButton kButtons[] = {
+    {10, "&Öffnen..."}, {11, "&Speichern"}, {3, "&Speichern unter..."}, {9, "&Hilfe"}};
+
+// The characters of the text that the script file's code page has no byte for.
+QString outsideCodePage(const QString &text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80 || Ansi::toByte(c) != '?')
+            continue;
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        if (!found.contains(one))
+            found += one;
+        i += length - 1;
+    }
+    return found;
+}
+
+void rememberScriptPath(const QString &path)
+{
+    RegCreateKey();
+    RegSetValue(SafeFileName(QDir::cleanPath(program().folder())), path);
+}
+
+} // namespace
+
+QWidget *aOptionen::buildScriptPage()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(headerLabel(QStringLiteral("KovScript"), page));
+
+    Text2 = new QPlainTextEdit(page);
+    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text2->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { ScriptChanged = true; });
+    layout->addWidget(Text2, 1);
+
+    auto *buttons = new QHBoxLayout;
+    for (const ScriptButton &b : kButtons) {
+        auto *button = new QPushButton(QString::fromUtf8(b.caption), page);
+        button->setAutoDefault(false);
+        com1[size_t(b.index)] = button;
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(com1[10], &QPushButton::clicked, this, &aOptionen::OpenScript);
+    connect(com1[11], &QPushButton::clicked, this,
+            [this] { SaveScriptFile(program().mainMdi().ScriptPfad, false); });
+    connect(com1[3], &QPushButton::clicked, this, &aOptionen::SaveScriptAs);
+    connect(com1[9], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kHelpPage); });
+    return page;
+}
+
+QString aOptionen::scriptText() const
+{
+    // The raw text keeps non-breaking spaces; blocks are separated by paragraph separators.
+    QString text = Text2->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
+}
+
+bool aOptionen::LoadingFile(const QString &path)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !Files::readAll(path, &bytes)) {
+        GetCanvas(kNoScript);
+        return false;
+    }
+    // The editor shows lines; whatever the file used, they are saved with CR LF.
+    QString text = Ansi::decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    Text2->setPlainText(text);
+    ScriptChanged = true;
+    program().mainMdi().ScriptPfad = path;
+    rememberScriptPath(path);
+    return true;
+}
+
+bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
+{
+    QString target = path;
+    if (target.isEmpty() && useFallback)
+        target = program().folder() + kFallbackName;
+    if (target.isEmpty()) {
+        SaveScriptAs();
+        return !program().mainMdi().ScriptPfad.isEmpty();
+    }
+    const QString text = scriptText();
+    if (const QString lost = outsideCodePage(text); !lost.isEmpty())
+        GetCanvas(kNotInCodePage + lost);
+    if (!Files::writeAll(target, Ansi::encode(text))) {
+        GetCanvas(kNotSaved + QDir::toNativeSeparators(target));
+        return false;
+    }
+    program().mainMdi().ScriptPfad = target;
+    rememberScriptPath(target);
+    return true;
+}
+
+void aOptionen::SaveScriptAs()
+{
+    FileDialogs::Request request;
+    request.filter = kFilter;
+    request.fileName = program().mainMdi().ScriptPfad;
+    const FileDialogs::Answer answer = FileDialogs::saveFile(this, request);
+    if (answer.accepted && !answer.path.isEmpty())
+        SaveScriptFile(answer.path, false);
+}
+
+void aOptionen::OpenScript()
+{
+    FileDialogs::Request request;
+    request.filter = kFilter;
+    request.fileName = program().mainMdi().ScriptPfad;
+    const FileDialogs::Answer answer = FileDialogs::openFile(this, request);
+    // Opening does not compile; the new text marks the script as changed.
+    if (answer.accepted && !answer.path.isEmpty())
+        LoadingFile(answer.path);
+}
+
+void aOptionen::Compile()
+{
+    KovScript &script = program().kovScript();
+    const QString text = scriptText();
+    script.Compile(text);
+    for (const QString &error : std::as_const(script.SectionErrors))
+        MsgBoxY(KindMessage, Icon3, BarOk, kErrorTitle, error);
+    ScriptChanged = false;
+    const bool saved = SaveScriptFile(program().mainMdi().ScriptPfad, true);
+    if (saved && !text.isEmpty())
+        GetCanvas(kCompiled);
+    RunTriggers(TriggerCompile, QStringLiteral("err0"), QString(), QString(), -1);
+}

@@ -1,0 +1,353 @@
+#include "options/ScriptRuntime.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "common/MsgBox.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/KovScript.h"
+#include "protocol/Srv.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+const QString kCommandBlocked =
+    QStringLiteral("[Kovra] Sicherheitskonventionen: Ein Befehl wurde deaktiviert.");
+const QString kJoinBlocked =
+    QStringLiteral("[Script] Sicherheitskonventionen: Der Join-Befehl wurde deaktiviert.");
+const QString kTooMany = QStringLiteral(
+    "---Kovra-Script: Zu viele Trigger oder Anweisungen in einem Ereignis, der Rest wurde abgebrochen.");
+const QString kBoxDropped =
+    QStringLiteral("---Kovra-Script: Es ist schon eine Script-Meldung offen, diese wurde verworfen: ");
+const QString kBoxTitle = QStringLiteral("[Script]");
+
+// Triggers that fire triggers again (a console "trigger" statement) stop at this depth, and after
+// this many runs inside one event: a section of such lines fires them in every branch. One event
+// runs at most so many statements.
+constexpr int kMaxDepth = 8;
+constexpr int kMaxNestedRuns = 32;
+constexpr int kMaxStatements = 500;
+
+// Counts a run or a statement of the current event; false, reported once, when over its limit.
+bool withinLimits(KovScript &script, bool overLimit)
+{
+    if (!overLimit)
+        return true;
+    if (!script.LimitReported)
+        GetCanvas(kTooMany);
+    script.LimitReported = true;
+    return false;
+}
+
+const QLatin1String kPlaceholders[3] = {QLatin1String("/aktiv"), QLatin1String("/passiv"),
+                                        QLatin1String("/channel")};
+
+// Replaces the placeholders of the script's text in one pass, so a filled-in value is never
+// searched again.
+QString fillPlaceholders(const QString &text, const ScriptValues &values)
+{
+    if (!text.contains(u'/'))
+        return text;
+    const QString *filled[3] = {&values.aktiv, &values.passiv, &values.channel};
+    QString out;
+    const QStringView view(text);
+    for (qsizetype i = 0; i < text.size();) {
+        int hit = -1;
+        for (int k = 0; k < 3 && hit < 0; ++k) {
+            if (view.mid(i).startsWith(kPlaceholders[k]))
+                hit = k;
+        }
+        if (hit < 0) {
+            out.append(text.at(i++));
+            continue;
+        }
+        out.append(*filled[hit]);
+        i += kPlaceholders[hit].size();
+    }
+    return out;
+}
+
+// Why the console must not run a script's command; "" when it may.
+QString consoleRefusal(const QString &command, int kind)
+{
+    const QString lower = command.toLower();
+    if (kind != TriggerLogin && (lower.startsWith(QLatin1String("join")) || lower.mid(1, 4) == u"join"))
+        return kJoinBlocked;
+    QString word = lower.section(u' ', 0, 0);
+    if (word.startsWith(u'/'))
+        word.remove(0, 1);
+    // In raw mode every console line goes to the server as it stands.
+    if (word == u"mcon" || program().console().MConsole)
+        return kCommandBlocked;
+    return QString();
+}
+
+// Why a chat window's command interpreter must not run the text; "" when it may. The
+// interpreter takes the word after the first character, whatever that character is.
+QString chatCommandRefusal(const QString &text, int kind)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    const qsizetype end = blank < 0 ? text.size() : blank;
+    if (end == 0)
+        return QString();
+    const QString word = text.mid(1, end - 1).toLower();
+    for (const char *blocked : {"dia", "msg", "rejoin"}) {
+        if (word.startsWith(QLatin1String(blocked)))
+            return kCommandBlocked;
+    }
+    if (word == u"console")
+        return consoleRefusal(text.mid(end).trimmed(), kind);
+    return QString();
+}
+
+// The same for a line typed into a chat window: only "/" and "." start a command there.
+QString typedLineRefusal(const QString &text, int kind)
+{
+    if (!text.startsWith(u'/') && !text.startsWith(u'.'))
+        return QString();
+    return chatCommandRefusal(text, kind);
+}
+
+// Statements act on a channel event only where the user is channel administrator. A dialog
+// event's index is a dialog slot and is not gated.
+bool gated(int kind, int windowIndex)
+{
+    if (kind == TriggerUser || windowIndex < 0)
+        return false;
+    if (windowIndex >= kChannelSlotCount)
+        return true;
+    return program().chatSlots().ChannelSlot[size_t(windowIndex)].OwnLevel != 1;
+}
+
+// One script box at a time, shown once the event that fired it has been handled.
+void showScriptBox(const QString &text)
+{
+    KovScript &script = program().kovScript();
+    if (script.BoxOpen) {
+        GetCanvas(kBoxDropped + text);
+        return;
+    }
+    script.BoxOpen = true;
+    QTimer::singleShot(0, &script, [guard = QPointer<KovScript>(&script), text] {
+        if (!program().Quitting)
+            MsgBoxY(KindMessage, Icon4, BarOk, kBoxTitle, text);
+        if (guard)
+            guard->BoxOpen = false;
+    });
+}
+
+void refuse(const QString &message)
+{
+    GetCanvas(message);
+}
+
+// The active task's window runs the text as typed into it.
+void runVariant(const QString &argument, int kind)
+{
+    Program &p = program();
+    if (!p.hasMainMdi())
+        return;
+    const int w = p.mainMdi().w;
+    const TaskTable &tasks = p.tasks();
+    if (w < 0 || w >= tasks.TaskCount() || !tasks.at(w).Busy)
+        return;
+    const TaskEntry &task = tasks.at(w);
+    if (task.WTyp != TaskChannel && task.WTyp != TaskDialog)
+        return;
+    if (const QString why = typedLineRefusal(argument, kind); !why.isEmpty())
+        return refuse(why);
+    if (task.WTyp == TaskChannel) {
+        if (mChannel *window = ChannelWindow(task.WIndex))
+            window->AllroundCommand(argument, false);
+    } else if (mDialog *window = DialogWindow(task.WIndex)) {
+        window->AllroundCommand(argument);
+    }
+}
+
+// Runs one statement; false ends the line.
+bool runStatement(const QString &verb, const QString &argument, int windowIndex, int kind)
+{
+    if (verb == u"send" || verb == u"write") {
+        if (windowIndex < 0 || windowIndex >= kChannelSlotCount)
+            return false;
+        // The window is looked up again for every statement: it may have closed meanwhile.
+        mChannel *window = ChannelWindow(windowIndex);
+        if (!window)
+            return true;
+        if (verb == u"write") {
+            window->GetCanvas(QStringLiteral("(Script) ") + argument, ColourNotice);
+        } else if (const QString why = chatCommandRefusal(argument, kind); !why.isEmpty()) {
+            refuse(why);
+        } else {
+            window->Kommand1(argument, false);
+        }
+    } else if (verb == u"cout") {
+        GetCanvas(QStringLiteral("[Script] ") + argument);
+    } else if (verb == u"variant") {
+        runVariant(argument, kind);
+    } else if (verb == u"dialog") {
+        if (windowIndex < 0 || windowIndex >= kDialogSlotCount)
+            return false;
+        mDialog *window = DialogWindow(windowIndex);
+        if (!window)
+            return true;
+        if (const QString why = typedLineRefusal(argument, kind); !why.isEmpty())
+            refuse(why);
+        else
+            window->AllroundCommand(argument);
+    } else if (verb == u"console") {
+        if (const QString why = consoleRefusal(argument, kind); !why.isEmpty()) {
+            refuse(why);
+        } else {
+            GetCanvas(QStringLiteral("[Script] ") + argument);
+            program().console().Verarbeite(argument);
+        }
+    } else if (verb == u"msgbox" || verb == u"msg") {
+        showScriptBox(argument);
+    }
+    return true;
+}
+
+// Counts the triggers running inside each other for as long as one runs.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(KovScript &script) : m_script(&script) { ++script.Depth; }
+    ~DepthGuard()
+    {
+        if (m_script)
+            --m_script->Depth;
+    }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+
+private:
+    QPointer<KovScript> m_script;
+};
+
+} // namespace
+
+void RunTriggers(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
+                 int windowIndex)
+{
+    Program &p = program();
+    if (kind < 1 || kind >= kTriggerKindCount || p.Quitting)
+        return;
+    KovScript &script = p.kovScript();
+    if (script.Observer)
+        script.Observer(kind, channel, aktiv, passiv, windowIndex);
+    if (script.Depth == 0) {
+        script.NestedRuns = 0;
+        script.Statements = 0;
+        script.LimitReported = false;
+    }
+    if (!withinLimits(script, script.Depth >= kMaxDepth || ++script.NestedRuns > kMaxNestedRuns))
+        return;
+    const DepthGuard depth(script);
+    const TriggerBlock &block = script.Table[size_t(kind)];
+    if (kind == TriggerLogin) {
+        // The login section runs without conditions; its placeholders stay as written.
+        const QString action = block.Entries[1].Action;
+        RunTriggerAction(kind, action, windowIndex,
+                         {QStringLiteral("/aktiv"), QStringLiteral("/passiv"), QStringLiteral("/channel")});
+        return;
+    }
+    // A snapshot: a compile while a statement runs must not change the entries being walked.
+    const std::vector<TriggerEntry> entries(block.Entries.begin() + 1,
+                                            block.Entries.begin() + 1 + block.Count);
+    const QString lowAktiv = aktiv.toLower();
+    const QString lowPassiv = passiv.toLower();
+    const ScriptValues values{aktiv, passiv, channel};
+    for (const TriggerEntry &e : entries) {
+        if (p.Quitting)
+            return;
+        if (MatchTriggerPattern(false, e.ChannelPattern, channel, e.ChannelOperator))
+            continue;
+        if (MatchTriggerPattern(true, e.AktivPattern.toLower(), lowAktiv, e.AktivOperator))
+            continue;
+        if (MatchTriggerPattern(true, e.PassivPattern.toLower(), lowPassiv, e.PassivOperator))
+            continue;
+        RunTriggerAction(kind, e.Action, windowIndex, values);
+    }
+}
+
+bool MatchTriggerPattern(bool nickFlag, const QString &pattern, const QString &value, int op)
+{
+    if (pattern.isEmpty())
+        return false;
+    bool holds = true;
+    if (pattern != u"*") {
+        QString parts = pattern;
+        if (nickFlag) {
+            const Program &p = program();
+            parts.replace(QLatin1String("/me"), p.hasSrv() ? program().srv().Nickname.toLower() : QString());
+        }
+        if (!parts.contains(u'#')) {
+            // One part matches at the end of the value only, where it first occurs.
+            const qsizetype at = value.indexOf(parts);
+            holds = at >= 0 && at + parts.size() == value.size();
+        } else {
+            // Parts in order; an empty part matches anywhere.
+            qsizetype from = 0;
+            for (const QString &part : parts.split(u'#')) {
+                if (part.isEmpty())
+                    continue;
+                const qsizetype at = value.indexOf(part, from);
+                if (at < 0) {
+                    holds = false;
+                    break;
+                }
+                from = at + part.size();
+            }
+        }
+    }
+    if (op == 0)
+        holds = !holds;
+    return !holds;
+}
+
+void RunTriggerAction(int kind, const QString &action, int windowIndex, const ScriptValues &values)
+{
+    for (const QString &line : action.split(QLatin1String("\r\n"))) {
+        if (program().Quitting)
+            return;
+        RunScriptLine(line, windowIndex, kind, values);
+    }
+}
+
+void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptValues &values)
+{
+    // "then" and "than" are filler words of the script, never taken out of a value.
+    QString script = line;
+    script.remove(QLatin1String("than"));
+    script.remove(QLatin1String("then"));
+    for (const QString &raw : script.split(QLatin1String("\";"))) {
+        if (program().Quitting)
+            return;
+        const QString statement = raw.trimmed();
+        if (statement.isEmpty())
+            return;
+        const qsizetype blank = statement.indexOf(u' ');
+        const QString verb = (blank < 0 ? statement : statement.left(blank)).toLower();
+        QString argument = blank < 0 ? QString() : statement.mid(blank + 1).trimmed();
+        if (argument.startsWith(u'"'))
+            argument.remove(0, 1);
+        if (argument.endsWith(u'"'))
+            argument.chop(1);
+        argument = fillPlaceholders(argument, values);
+        if (gated(kind, windowIndex))
+            return;
+        KovScript &state = program().kovScript();
+        if (!withinLimits(state, ++state.Statements > kMaxStatements))
+            return;
+        if (!runStatement(verb, argument, windowIndex, kind))
+            return;
+    }
+}

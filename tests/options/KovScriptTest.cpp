@@ -1,0 +1,180 @@
+#include "support/ProgramFixture.h"
+
+#include "options/KovScript.h"
+#include "options/ScriptRuntime.h"
+#include "protocol/Srv.h"
+
+namespace {
+
+// Scripts are written with "\n" here; the script format ends lines in CR LF.
+QString crlf(const char *script)
+{
+    return QString::fromUtf8(script).replace(u'\n', QLatin1String("\r\n"));
+}
+
+// Every stored entry as "kind.entry c=pattern/op a=... p=... | action"; line feeds show as "\n".
+QStringList dump(const KovScript &script)
+{
+    QStringList out;
+    for (int kind = 1; kind < kTriggerKindCount; ++kind) {
+        const TriggerBlock &block = script.Table[size_t(kind)];
+        const int last = kind == TriggerLogin ? 1 : block.Count;
+        for (int j = 1; j <= last; ++j) {
+            const TriggerEntry &e = block.Entries[size_t(j)];
+            if (kind == TriggerLogin && e.Action.isEmpty())
+                continue;
+            QString line = QString::number(kind) + u'.' + QString::number(j);
+            const auto condition = [&line](const char *name, const QString &pattern, int op) {
+                if (!pattern.isEmpty())
+                    line += u' ' + QLatin1String(name) + u'=' + pattern + u'/' + QString::number(op);
+            };
+            condition("c", e.ChannelPattern, e.ChannelOperator);
+            condition("a", e.AktivPattern, e.AktivOperator);
+            condition("p", e.PassivPattern, e.PassivOperator);
+            line += QStringLiteral(" | ") + e.Action;
+            out << line.replace(QLatin1String("\r"), QLatin1String("\\r"))
+                       .replace(u'\n', QLatin1String("\\n"));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(KovScriptTest, CompilerEdgeCases)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        QStringList entries;
+        int errors;
+    };
+    const Case cases[] = {
+        {"comment and blank line between two if-lines",
+         "[join]\nif aktiv(\"anna\") then cout a\n\n// c\n' c\nif aktiv(\"bob\") then cout b\n",
+         {"2.1 a=anna/-1 | then cout a", "2.2 a=bob/-1 | then cout b"},
+         0},
+        {"capital header", "[JOIN]\ncout x\n", {"2.1 | cout x"}, 0},
+        {"one character behind the header", "[join] \ncout x\n", {"2.1 | \\ncout x"}, 0},
+        {"three characters behind the header", "[join]abc\ncout x\n", {"2.1 | c", "2.2 | cout x"}, 0},
+        {"a header anywhere, occurrences joined",
+         "// x\n[join]\ncout a\n[leave]\ncout l\n[join]\ncout b\n",
+         {"2.1 | cout acout b", "3.1 | cout l"},
+         0},
+        {"header as the last thing", "cout x\n[join]", {}, 0},
+        {"continued line", "[join]\ncout a_\nb\n", {"2.1 | cout ab"}, 0},
+        {"login is one action",
+         "[login]\nif x\n// c\ncout a\n[join]\ncout j\n",
+         {"1.1 | if x\\r\\n// c\\r\\ncout a", "2.1 | cout j"},
+         0},
+        {"no login section, no login action", "[join]\ncout j\n", {"2.1 | cout j"}, 0},
+        {"not before the first condition; and not; != and =!",
+         "[join]\nif not aktiv(\"a\") passiv(\"b\") then cout x\n"
+         "if aktiv(\"a\") and not passiv(\"b\") then cout y\n"
+         "if aktiv(\"a\") != passiv(\"b\") =! channel(\"c\") then cout z\n"
+         "IF Channel(\"Lobby\") NICHT Aktiv(\"X\") then cout w\n",
+         {"2.1 a=a/0 p=b/-1 | then cout x", "2.2 a=a/-1 p=b/-1 | then cout y",
+          "2.3 c=c/0 a=a/-1 p=b/0 | then cout z", "2.4 c=Lobby/-1 a=X/0 | then cout w"},
+         0},
+        {"an if-line ending right after \")\" ends its section",
+         "[join]\ncout a\nif aktiv(\"x\")\ncout b\n[leave]\ncout l\n",
+         {"2.1 | cout a", "3.1 | cout l"},
+         1},
+        {"a pattern cut short ends its section", "[join]\nif aktiv(\") then cout x\n", {}, 1},
+        {"an empty pattern is no condition",
+         "[join]\nif aktiv(\"\") then cout x\n",
+         {"2.1 | then cout x"},
+         0},
+        {"no condition: two characters go", "[join]\nif cout x\n", {"2.1 | ut x"}, 0},
+        {"indented if-line and comment are plain lines",
+         "[join]\n if aktiv(\"x\") then cout y\n // c\n",
+         {"2.1 |  if aktiv(\"x\") then cout y", "2.2 |  // c"},
+         0},
+        // Lower-casing "İ" makes it two characters; positions are taken from the text itself.
+        {"headers found in the text as typed", "// İİİ\n[Join]\ncout x\n", {"2.1 | cout x"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KovScript script;
+        script.Compile(crlf(c.script));
+        EXPECT_EQ(dump(script), c.entries);
+        EXPECT_EQ(script.SectionErrors.size(), c.errors);
+        for (const QString &error : std::as_const(script.SectionErrors))
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Kovra-Script: "))) << error.toStdString();
+    }
+}
+
+TEST(KovScriptTest, SectionLimits)
+{
+    // The 101st stored line is an error; entries 1..100 stay.
+    QString text = QStringLiteral("[join]\r\n");
+    for (int i = 1; i <= 101; ++i)
+        text += QStringLiteral("cout ") + QString::number(i) + QStringLiteral("\r\n");
+    KovScript script;
+    script.Compile(text);
+    EXPECT_EQ(script.Table[TriggerJoin].Count, 100);
+    EXPECT_EQ(script.Table[TriggerJoin].Entries[100].Action, QStringLiteral("cout 100"));
+    EXPECT_EQ(script.SectionErrors,
+              QStringList{QStringLiteral("Kovra-Script: Index außerhalb des gültigen Bereichs")});
+
+    // More than 256 lines fail at once, blank lines counted.
+    text = QStringLiteral("[leave]\r\ncout 1\r\n") + QString(QStringLiteral("\r\n")).repeated(256);
+    script.Compile(text);
+    EXPECT_EQ(script.Table[TriggerLeave].Count, 0);
+    EXPECT_EQ(script.SectionErrors.size(), 1);
+    text = QStringLiteral("[leave]\r\ncout 1\r\n") + QString(QStringLiteral("\r\n")).repeated(255);
+    script.Compile(text);
+    EXPECT_EQ(script.Table[TriggerLeave].Count, 1);
+    EXPECT_TRUE(script.SectionErrors.isEmpty());
+}
+
+TEST(KovScriptTest, WordListHoldsThePassivPatternsOfWordmatch)
+{
+    KovScript script;
+    script.Compile(crlf("[wordmatch]\nif passiv(\"pizza\") then cout p\nif aktiv(\"x\") then cout y\n"
+                        "if passiv(\"Kaffee#\") then cout k\n"));
+    EXPECT_EQ(script.WordMatchPatterns, (QStringList{"pizza", "Kaffee#"}));
+    // Every compile replaces the list; without the section it is empty.
+    script.Compile(crlf("[join]\nif passiv(\"pizza\") then cout p\n"));
+    EXPECT_TRUE(script.WordMatchPatterns.isEmpty());
+}
+
+class MatchTriggerPatternTest : public ProgramFixture
+{
+};
+
+TEST_F(MatchTriggerPatternTest, PatternTable)
+{
+    prog().srv().Nickname = QStringLiteral("Tester");
+    struct Case
+    {
+        bool nick;
+        const char *pattern;
+        const char *value;
+        int op;
+        bool fails;
+    };
+    const Case cases[] = {
+        {false, "", "egal", 0, false},         // no pattern, nothing tested
+        {false, "*", "egal", -1, false},       // anything
+        {false, "*", "egal", 0, true},         // negated "*" never holds
+        {true, "/me", "tester", -1, false},    // the own nickname, lower-cased
+        {false, "/me", "tester", -1, true},    // literal in a channel pattern
+        {true, "anna", "anna", -1, false},     // equal
+        {true, "anna", "joanna", -1, false},   // ends with it
+        {true, "anna", "annabel", -1, true},   // only inside
+        {true, "anna", "anna-anna", -1, true}, // found earlier first
+        {true, "anna#", "annabel", -1, false}, // trailing "#": a substring test
+        {true, "a#a", "xay", -1, true},        // the same part twice needs two occurrences
+        {true, "a#a", "aya", -1, false},       {true, "x#y", "yx", -1, true}, // in order
+        {true, "x#y", "x..y", -1, false},      {true, "#", "", -1, false},    // empty parts always match
+        {true, "anna", "bob", 0, false},       {true, "anna", "anna", 0, true},
+        {false, "Lobby", "lobby", -1, true}, // channel patterns keep their case
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
+        EXPECT_EQ(MatchTriggerPattern(c.nick, QString::fromUtf8(c.pattern), QString::fromUtf8(c.value), c.op),
+                  c.fails);
+    }
+}

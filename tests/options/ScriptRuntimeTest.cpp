@@ -1,0 +1,349 @@
+#include "support/ChatFixtures.h"
+
+#include "chat/TaskTable.h"
+#include "mainwin/MainMdi.h"
+#include "options/KovScript.h"
+#include "options/ScriptRuntime.h"
+#include "options/aOptionen.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kCommandBlocked =
+    QStringLiteral("[Kovra] Sicherheitskonventionen: Ein Befehl wurde deaktiviert.");
+const QString kJoinBlocked =
+    QStringLiteral("[Script] Sicherheitskonventionen: Der Join-Befehl wurde deaktiviert.");
+
+} // namespace
+
+// The window of "Lobby", where the user is channel administrator, and the compiled script.
+class ScriptRuntimeTest : public ChannelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        slot().OwnLevel = 1;
+        sentLines();
+        m_window->CLSs();
+        m_console = promptStart();
+    }
+
+    // The script is written with "\n"; its file ends lines in CR LF.
+    void compile(const char *script)
+    {
+        prog().kovScript().Compile(QString::fromUtf8(script).replace(u'\n', QLatin1String("\r\n")));
+        ASSERT_TRUE(prog().kovScript().SectionErrors.isEmpty());
+    }
+    void fire(int kind, const QString &aktiv = QString(), const QString &passiv = QString(), int window = -2)
+    {
+        RunTriggers(kind, QStringLiteral("Lobby"), aktiv, passiv,
+                    window == -2 ? m_window->ChannelIndex : window);
+    }
+    // The console lines printed since the last call.
+    QStringList newConsoleLines()
+    {
+        const QString text = consoleText();
+        const qsizetype end = promptStart();
+        const QString added = text.mid(m_console, end - m_console);
+        m_console = end;
+        return added.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // Lines go in front of the prompt, the console's last line.
+    qsizetype promptStart() { return consoleText().lastIndexOf(QStringLiteral("\r\n")) + 2; }
+    // The channel window is the active task, the target of "variant".
+    void activateChannel()
+    {
+        prog().mainMdi().w = qint16(prog().tasks().FindTaskByIndex(TaskChannel, m_window->ChannelIndex));
+    }
+
+    qsizetype m_console = 0;
+};
+
+TEST_F(ScriptRuntimeTest, StatementEdgeCases)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        int kind;
+        int window; // -2: the channel's slot
+        QStringList console, shown, sent;
+    };
+    const Case cases[] = {
+        {"two entries on one channel both fire, each with the channel",
+         "[join]\nif channel(\"Lobby\") then write eins /channel\nif channel(\"Lobby\") then write zwei "
+         "/channel\n",
+         TriggerJoin,
+         -2,
+         {},
+         {"(Script) eins Lobby", "(Script) zwei Lobby"},
+         {}},
+        {"a channel pattern keeps its case",
+         "[join]\nif channel(\"lobby\") then write x\n",
+         TriggerJoin,
+         -2,
+         {},
+         {},
+         {}},
+        {"cout without argument", "[join]\ncout\n", TriggerJoin, -2, {"[Script] "}, {}, {}},
+        {"send and write in one line",
+         "[join]\nsend hallo /aktiv\"; write da\n",
+         TriggerJoin,
+         -2,
+         {},
+         {"(Script) da"},
+         {"csLobby#hallo Anna"}},
+        {"an empty statement ends the line",
+         "[join]\ncout a\";\";cout b\n",
+         TriggerJoin,
+         -2,
+         {"[Script] a"},
+         {},
+         {}},
+        {"then goes from the script, not from values",
+         "[join]\ncout Athen /aktiv then\n",
+         TriggerJoin,
+         -2,
+         {"[Script] A Anna"},
+         {},
+         {}},
+        {"console join is blocked outside the login section",
+         "[join]\nconsole /join Keller\n",
+         TriggerJoin,
+         -2,
+         {kJoinBlocked},
+         {},
+         {}},
+        {"console join runs from the login section",
+         "[login]\nconsole join Keller\n",
+         TriggerLogin,
+         -1,
+         {"[Script] join Keller", "Join Channel Keller"},
+         {},
+         {"cjKeller"}},
+        {"login placeholders stay as written",
+         "[login]\ncout /aktiv /passiv /channel\n",
+         TriggerLogin,
+         -1,
+         {"[Script] /aktiv /passiv /channel"},
+         {},
+         {}},
+        {"without a window send ends the line",
+         "[compile]\ncout y\"; send x\"; cout z\n",
+         TriggerCompile,
+         -1,
+         {"[Script] y"},
+         {},
+         {}},
+        {"quotes around the argument go",
+         "[join]\nwrite \"in Anf\xC3\xBChrung\"\n",
+         TriggerJoin,
+         -2,
+         {},
+         {"(Script) in Anführung"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        compile(c.script);
+        fire(c.kind, QStringLiteral("Anna"), QString(), c.window);
+        EXPECT_EQ(newConsoleLines(), c.console);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(sentLines(), c.sent);
+        m_window->CLSs();
+    }
+}
+
+TEST_F(ScriptRuntimeTest, OnlyAChannelAdministratorsChannelEventsAct)
+{
+    compile("[join]\ncout hallo /aktiv\n[user]\nif passiv(\"dia\") then cout Dialog mit /aktiv\n");
+    slot().OwnLevel = 2;
+    fire(TriggerJoin, QStringLiteral("Anna"));
+    EXPECT_TRUE(newConsoleLines().isEmpty());
+    // A dialog event's index is a dialog slot: no channel level gates it, above 8 neither.
+    for (int dialogSlot : {m_window->ChannelIndex, 12}) {
+        RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialogSlot);
+        EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] Dialog mit anna")});
+    }
+}
+
+TEST_F(ScriptRuntimeTest, RemoteValuesNeverAddStatements)
+{
+    compile("[join]\nsend Hallo /aktiv\n");
+    receive(QStringLiteral("cjLobby#x\";console mcon#0\n"));
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("csLobby#Hallo x\";console mcon")});
+    EXPECT_FALSE(console().MConsole);
+}
+
+TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
+{
+    activateChannel();
+    struct Case
+    {
+        const char *statement;
+        QString refusal; // "": runs
+        QStringList sent;
+    };
+    const Case cases[] = {
+        {"send /msg anna hi", kCommandBlocked, {}},
+        {"send .MSG anna hi", kCommandBlocked, {}},
+        {"send xmsg anna hi", kCommandBlocked, {}},
+        {"send /dialog anna", kCommandBlocked, {}},
+        {"send /rejoin Lobby", kCommandBlocked, {}},
+        {"send /console mcon", kCommandBlocked, {}},
+        {"send /console join Keller", kJoinBlocked, {}},
+        {"variant /msg anna hi", kCommandBlocked, {}},
+        {"variant .dia anna", kCommandBlocked, {}},
+        {"console mcon", kCommandBlocked, {}},
+        {"console /MCON", kCommandBlocked, {}},
+        {"send hallo msg", "", {"csLobby#hallo msg"}},
+        {"variant msg an alle", "", {"csLobby#msg an alle"}},
+        {"send /kick bert", "", {"ckLobby#bert"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        compile((QByteArray("[join]\n") + c.statement + '\n').constData());
+        fire(TriggerJoin, QStringLiteral("Anna"));
+        const QStringList lines = newConsoleLines();
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'|').toStdString();
+        else
+            EXPECT_EQ(lines, QStringList{c.refusal});
+        EXPECT_EQ(sentLines(), c.sent);
+        EXPECT_FALSE(console().MConsole);
+    }
+
+    // A dialog window's interpreter gets the same check.
+    OpenDialog(QStringLiteral("anna"), true);
+    const int dialog = prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog);
+    ASSERT_GE(dialog, 0);
+    sentLines();
+    newConsoleLines();
+    compile("[user]\ndialog .msg bert hi\"; dialog hallo\n");
+    RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
+    EXPECT_EQ(newConsoleLines(), QStringList{kCommandBlocked});
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("usanna#hallo")});
+}
+
+TEST_F(ScriptRuntimeTest, TriggersFiringTriggersStopAtADepth)
+{
+    compile("[trigger]\nconsole trigger trigger a,b,c\n");
+    RunTriggers(TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), -1);
+    const QStringList lines = newConsoleLines();
+    EXPECT_EQ(lines.filter(QStringLiteral("---Kovra-Script")).size(), 1) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("[Script] trigger trigger a,b,c")).size(), 8);
+    EXPECT_EQ(prog().kovScript().Depth, 0);
+
+    // Three such lines would fire 3^8 triggers; one event runs at most 32, of three lines each.
+    compile("[trigger]\nconsole trigger trigger a\nconsole trigger trigger b\nconsole trigger trigger c\n");
+    RunTriggers(TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), -1);
+    const QStringList branches = newConsoleLines();
+    EXPECT_EQ(branches.filter(QStringLiteral("---Kovra-Script")).size(), 1);
+    EXPECT_EQ(branches.filter(QStringLiteral("[Script] trigger trigger")).size(), 3 * 32);
+    // One flat line with too many statements stops too.
+    compile(QByteArray("[trigger]\n" + QByteArray("cout x\"; ").repeated(600) + '\n').constData());
+    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    const QStringList flat = newConsoleLines();
+    EXPECT_EQ(flat.size(), 501);
+    EXPECT_TRUE(flat.constLast().startsWith(QStringLiteral("---Kovra-Script")));
+    // The next event has its own allowance.
+    compile("[trigger]\ncout wieder\n");
+    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] wieder")});
+}
+
+TEST_F(ScriptRuntimeTest, OneScriptBoxAtATimeShownAfterTheEvent)
+{
+    compile("[trigger]\nmsgbox eins\"; msgbox zwei\"; cout weiter\n");
+    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    // The event is handled before any box shows.
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(
+        newConsoleLines(),
+        (QStringList{QStringLiteral("---Kovra-Script: Es ist schon eine Script-Meldung offen, diese wurde "
+                                    "verworfen: zwei"),
+                     QStringLiteral("[Script] weiter")}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("[Script]"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("eins"));
+    EXPECT_EQ(m_boxes[0].icon, Icon4);
+
+    // Once closed, the next box may come.
+    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+TEST_F(ScriptRuntimeTest, AWaitingStatementSeesNoRecompile)
+{
+    activateChannel();
+    // "/key" without a password asks for one; meanwhile the user applies a new script.
+    compile("[trigger]\nvariant /key\ncout zwei\n");
+    prog().msgBoxHandler = [this](const MsgRequest &) {
+        compile("[trigger]\ncout anders\n");
+        return MsgResult{BtnCancel, false, {}};
+    };
+    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] zwei")});
+}
+
+TEST_F(ScriptRuntimeTest, AWindowClosedMeanwhileIsNoTarget)
+{
+    activateChannel();
+    OpenDialog(QStringLiteral("anna"), false);
+    const int dialog = prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog);
+    ASSERT_GE(dialog, 0);
+    sentLines();
+    compile("[user]\nvariant /key\ndialog hallo\"; cout weiter\n");
+    prog().msgBoxHandler = [dialog](const MsgRequest &) {
+        DialogWindow(dialog)->close();
+        return MsgResult{BtnCancel, false, {}};
+    };
+    RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
+    EXPECT_EQ(DialogWindow(dialog), nullptr);
+    EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] weiter")});
+    EXPECT_TRUE(sentLines().isEmpty());
+}
+
+TEST_F(ScriptRuntimeTest, NothingRunsOnceTheProgramEnds)
+{
+    activateChannel();
+    compile("[join]\nvariant /key\ncout danach\n");
+    prog().msgBoxHandler = [this](const MsgRequest &) {
+        prog().Quitting = true;
+        return MsgResult{BtnCancel, false, {}};
+    };
+    fire(TriggerJoin, QStringLiteral("Anna"));
+    EXPECT_TRUE(newConsoleLines().isEmpty());
+}
+
+TEST_F(ScriptRuntimeTest, WordmatchFiresOncePerLineWithTheLine)
+{
+    std::vector<QStringList> fired;
+    prog().kovScript().Observer = [&](int kind, const QString &channel, const QString &aktiv,
+                                      const QString &passiv, int window) {
+        if (kind == TriggerWordmatch)
+            fired.push_back({channel, aktiv, passiv, QString::number(window)});
+    };
+    compile(
+        "[wordmatch]\nif passiv(\"pizza\") then cout nie\nif passiv(\"kaffee\") then cout /aktiv: /passiv\n");
+    prog().options().WordMatch = {QStringLiteral("und")};
+
+    receive(QStringLiteral("csLobby#bob#pizza und pizza und kaffee\n"));
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], (QStringList{"Lobby", "bob", "pizza und pizza und kaffee",
+                                     QString::number(m_window->ChannelIndex)}));
+    EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] bob: pizza und pizza und kaffee")});
+
+    // Highlight words alone, the own lines and a word that is also a highlight word fire nothing.
+    receive(QStringLiteral("csLobby#bob#und und\n"));
+    receive(QStringLiteral("csLobby#Tester#pizza\n"));
+    prog().options().WordMatch = {QStringLiteral("Pizza")};
+    receive(QStringLiteral("csLobby#bob#pizza\n"));
+    EXPECT_EQ(fired.size(), 1u);
+}
