@@ -13,15 +13,13 @@ int main(int argc, char *argv[])
 {
     // Answered before any window system is needed.
     if (argc == 2 && qstrcmp(argv[1], "--version") == 0) {
-        std::printf("Kovra %s
-", qPrintable(ProgramVersion()));
+        std::printf("Kovra %s\n", qPrintable(ProgramVersion()));
         return 0;
     }
-    // The web engine, loaded later, needs both before the application object exists; as root its
-    // sandbox would end the whole program.
+    // The web engine, loaded on first use, reads this before it starts; as root its sandbox would
+    // end the whole program. (The shared drawing context it needs is made when it is loaded.)
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quelmo"));
     QApplication::setApplicationName(QStringLiteral("kovra"));

@@ -2,8 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QStringList>
+
+// Qt's own modules hand their shared OpenGL context around through these two; they are part of
+// Qt's exported interface but have no public header.
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace {
 
@@ -42,6 +49,22 @@ QStringList moduleFolders()
     return folders;
 }
 
+// The engine draws its pages through a context shared with the program's. Qt makes that context
+// at start-up when asked to, but it costs about 58 MiB that an idle client would carry for
+// nothing; it is made here instead, just before the engine is first loaded.
+void prepareSharedContext()
+{
+    if (qt_gl_global_share_context() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    // Kept also when it cannot be made (no OpenGL, as offscreen): the engine then draws in
+    // software, as it would with the context Qt makes at start-up.
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 } // namespace
 
 namespace Web {
@@ -52,6 +75,7 @@ WebEngine *engine()
     if (l.tried)
         return l.engine;
     l.tried = true;
+    prepareSharedContext();
     for (const QString &folder : moduleFolders()) {
         const QString file = QDir(folder).filePath(kModuleName);
         QPluginLoader loader(file);

@@ -65,10 +65,14 @@ Info::Info(QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(Command1);
     buttons->addWidget(Command3);
-    m_layout = new QVBoxLayout(this);
-    m_layout->addWidget(TabStrip1);
-    m_layout->addStretch(1);
-    m_layout->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(TabStrip1);
+    // The page takes all the room between the tabs and the buttons once it exists.
+    auto *pageArea = new QWidget(this);
+    m_layout = new QVBoxLayout(pageArea);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pageArea, 1);
+    layout->addLayout(buttons);
     resize(720, 560);
 
     connect(TabStrip1, &QTabBar::currentChanged, this, &Info::TabStrip1_Click);
@@ -136,11 +140,11 @@ void Info::showPage(const QString &address)
         // The engine is loaded with the first page, not with the window.
         if (WebEngine *engine = Web::engine()) {
             WebBrowser1 = engine->createView(this);
-            m_layout->insertWidget(1, WebBrowser1->widget(), 1);
+            m_layout->addWidget(WebBrowser1->widget());
         } else {
             m_missing = new QLabel(kNoEngine + Web::loadError(), this);
             m_missing->setTextFormat(Qt::PlainText);
-            m_layout->insertWidget(1, m_missing, 1);
+            m_layout->addWidget(m_missing);
         }
     }
     if (WebBrowser1)
