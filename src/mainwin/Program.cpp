@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -35,6 +36,16 @@ Program::~Program()
 Program *Program::current()
 {
     return g_current;
+}
+
+bool Program::hideInsteadOfClosing(QWidget *window, QCloseEvent *event)
+{
+    const Program *p = current();
+    if (!p || p->Quitting)
+        return false;
+    event->ignore();
+    window->hide();
+    return true;
 }
 
 Program &program()

@@ -182,11 +182,6 @@ void Info::Command1_Click()
 
 void Info::closeEvent(QCloseEvent *event)
 {
-    // Closing only hides: the window lives as long as the program.
-    if (Program *p = Program::current(); p && !p->Quitting) {
-        event->ignore();
-        hide();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (!Program::hideInsteadOfClosing(this, event))
+        QWidget::closeEvent(event);
 }
