@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 Program *g_current = nullptr;
 }
@@ -28,7 +30,8 @@ Program::Program(const QString &folder, const QString &registryFile)
 Program::~Program()
 {
     // The options dialog is owned by the main window as its parent; the console by its MDI frame.
-    delete m_mainMdi;
+    // Windows that go with the frame see it as gone already, not half destroyed.
+    delete std::exchange(m_mainMdi, nullptr);
     m_srv.reset();
     g_current = nullptr;
 }

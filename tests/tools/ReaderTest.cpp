@@ -85,7 +85,7 @@ protected:
     PageServer m_pages;
 };
 
-TEST_F(ReaderTest, WithOption26EveryPageLoadsInTheReaderAndNothingReachesTheDesktop)
+TEST_F(ReaderTest, WithTheOwnReaderEveryPageLoadsInItAndNothingReachesTheDesktop)
 {
     prog().tables().OptionFlags[kFlagOwnReader] = true;
     const auto requested = [&](const QString &part) {
@@ -105,12 +105,25 @@ TEST_F(ReaderTest, WithOption26EveryPageLoadsInTheReaderAndNothingReachesTheDesk
     EXPECT_TRUE(m_opened.isEmpty()) << m_opened.join(u' ').toStdString();
 }
 
-TEST_F(ReaderTest, WithoutOption26TheDesktopGetsTheAddressAndTheReaderStaysClosed)
+TEST_F(ReaderTest, WithoutTheOwnReaderTheDesktopGetsTheAddressAndTheReaderStaysClosed)
 {
     prog().tables().OptionFlags[kFlagOwnReader] = false;
     OpenURL(QStringLiteral("http://a.example/"));
     EXPECT_EQ(m_opened.size(), 1);
     EXPECT_FALSE(readerOpen());
+}
+
+using ReaderIdleTest = MainLoadedFixture<>;
+
+// The engine is large: an idle client, even one that opened addresses on the desktop, never
+// carries it.
+TEST_F(ReaderIdleTest, TheEngineIsLoadedOnlyWithTheFirstPage)
+{
+    if (Web::isLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the engine (ctest runs each alone)";
+    prog().tables().OptionFlags[kFlagOwnReader] = false;
+    OpenURL(QStringLiteral("http://a.example/"));
+    EXPECT_FALSE(Web::isLoaded());
 }
 
 TEST_F(ReaderTest, TheAddressBoxRefusesOtherSchemesAndHandsMailOn)
