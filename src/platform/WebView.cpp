@@ -93,6 +93,15 @@ WebEngine *engine()
     return nullptr;
 }
 
+void refuseLoading(const QString &reason)
+{
+    Loaded &l = loaded();
+    if (l.engine)
+        return;
+    l.tried = true;
+    l.error = reason;
+}
+
 bool isLoaded()
 {
     return loaded().engine != nullptr;

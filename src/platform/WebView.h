@@ -52,6 +52,9 @@ namespace Web {
 WebEngine *engine();
 // True once the module is loaded.
 bool isLoaded();
+// From now on engine() loads nothing and answers nullptr (fuzzing: the engine starts processes
+// of its own and takes seconds). Windows then show the reason instead of a page.
+void refuseLoading(const QString &reason);
 QString loadError();
 // Only http and https addresses may be typed into a view.
 bool isBrowsable(const QUrl &url);
