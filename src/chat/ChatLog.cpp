@@ -12,11 +12,44 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString rtfEscape(const QString &text)
+// Appends the hexadecimal digits of `value`, `digits` of them.
+void appendHex(QString &out, uint value, int digits)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += QLatin1Char(kHex[(value >> shift) & 0xF]);
+}
+
+// Whether the character goes to the file as it is: printable ASCII without the format's own
+// special characters.
+bool plainInRtf(QChar c)
+{
+    const ushort u = c.unicode();
+    return u >= 0x20 && u < 0x80 && c != u'\\' && c != u'{' && c != u'}';
+}
+
+bool plainInHtml(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x20 || c == u'\t') && u < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
+           c != u'\'';
+}
+
+// Appends characters up to the first that needs escaping and returns where it stands.
+template <typename Plain> qsizetype appendPlain(QString &out, QStringView text, qsizetype from, Plain plain)
+{
+    qsizetype to = from;
+    while (to < text.size() && plain(text.at(to)))
+        ++to;
+    out += text.mid(from, to - from);
+    return to;
+}
+
+void appendRtfEscaped(QString &out, QStringView text)
+{
+    for (qsizetype i = appendPlain(out, text, 0, plainInRtf); i < text.size();
+         i = appendPlain(out, text, i + 1, plainInRtf)) {
+        const QChar c = text.at(i);
         const ushort u = c.unicode();
         if (c == u'\\' || c == u'{' || c == u'}') {
             out += u'\\';
@@ -25,23 +58,30 @@ QString rtfEscape(const QString &text)
             out += QLatin1String("\\tab ");
         } else if (u < 0x20) {
             continue;
-        } else if (u < 0x80) {
-            out += c;
         } else if (const uchar b = Ansi::toByte(c); b != '?') {
-            out += QStringLiteral("\\'%1").arg(b, 2, 16, QLatin1Char('0'));
+            out += QLatin1String("\\'");
+            appendHex(out, b, 2);
         } else {
             // Outside the code page: the UTF-16 unit as a signed number, "?" for old readers.
-            out += QStringLiteral("\\u%1?").arg(qint16(u));
+            out += QLatin1String("\\u");
+            out += QString::number(qint16(u));
+            out += u'?';
         }
     }
-    return out;
 }
 
-QString htmlEscape(const QString &text)
+QString rtfEscape(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    appendRtfEscaped(out, text);
+    return out;
+}
+
+void appendHtmlEscaped(QString &out, QStringView text)
+{
+    for (qsizetype i = appendPlain(out, text, 0, plainInHtml); i < text.size();
+         i = appendPlain(out, text, i + 1, plainInHtml)) {
         const QChar c = text.at(i);
         const ushort u = c.unicode();
         if (c == u'&')
@@ -54,21 +94,34 @@ QString htmlEscape(const QString &text)
             out += QLatin1String("&quot;");
         else if (c == u'\'')
             out += QLatin1String("&#39;");
-        else if (u < 0x20 && c != u'\t')
+        else if (u < 0x20)
             continue;
-        else if (u < 0x80)
-            out += c;
         else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text.at(++i)));
+            out += QLatin1String("&#") + QString::number(QChar::surrogateToUcs4(c, text.at(++i))) + u';';
         else if (!c.isSurrogate())
-            out += QStringLiteral("&#%1;").arg(u);
+            out += QLatin1String("&#") + QString::number(u) + u';';
     }
+}
+
+QString htmlEscape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendHtmlEscaped(out, text);
     return out;
+}
+
+void appendCssColour(QString &out, const QColor &c)
+{
+    out += u'#';
+    appendHex(out, uint(c.rgb()) & 0xFFFFFF, 6);
 }
 
 QString cssColour(const QColor &c)
 {
-    return c.name(QColor::HexRgb);
+    QString out;
+    appendCssColour(out, c);
+    return out;
 }
 
 int halfPoints(const QFont &font)
@@ -97,13 +150,16 @@ QString rtfLine(const RichText &view, int i)
     const QString size = QString::number(halfPoints(view.viewFont()));
     const QString text = view.plainLine(i);
     QString out;
+    out.reserve(text.size() + 64);
     for (const RichText::Run &r : view.runs(i)) {
         if (r.length == 0)
             continue;
         const bool known = r.code >= 0 && r.code < view.styleCount();
         const RichStyle s = view.style(r.code);
-        out += QStringLiteral("\\plain\\fs") + size + QStringLiteral("\\cf") +
-               QString::number(known ? r.code + 1 : 0);
+        out += QLatin1String("\\plain\\fs");
+        out += size;
+        out += QLatin1String("\\cf");
+        out += QString::number(known ? r.code + 1 : 0);
         if (s.bold)
             out += QLatin1String("\\b");
         if (s.italic)
@@ -111,7 +167,7 @@ QString rtfLine(const RichText &view, int i)
         if (s.underline)
             out += QLatin1String("\\ul");
         out += u' ';
-        out += rtfEscape(text.mid(r.start, r.length));
+        appendRtfEscaped(out, QStringView(text).mid(r.start, r.length));
     }
     return out + QLatin1String("\\par");
 }
@@ -128,19 +184,22 @@ QString htmlLine(const RichText &view, int i)
 {
     const QString text = view.plainLine(i);
     QString out;
+    out.reserve(text.size() + 128);
     for (const RichText::Run &r : view.runs(i)) {
         if (r.length == 0)
             continue;
         const RichStyle s = view.style(r.code);
-        QString css = QStringLiteral("color:") + cssColour(s.colour);
+        out += QLatin1String("<span style=\"color:");
+        appendCssColour(out, s.colour);
         if (s.bold)
-            css += QLatin1String(";font-weight:bold");
+            out += QLatin1String(";font-weight:bold");
         if (s.italic)
-            css += QLatin1String(";font-style:italic");
+            out += QLatin1String(";font-style:italic");
         if (s.underline)
-            css += QLatin1String(";text-decoration:underline");
-        out += QStringLiteral("<span style=\"") + css + QStringLiteral("\">") +
-               htmlEscape(text.mid(r.start, r.length)) + QStringLiteral("</span>");
+            out += QLatin1String(";text-decoration:underline");
+        out += QLatin1String("\">");
+        appendHtmlEscaped(out, QStringView(text).mid(r.start, r.length));
+        out += QLatin1String("</span>");
     }
     return out + QLatin1String("<br>");
 }
@@ -223,14 +282,17 @@ QByteArray appendedTo(const QByteArray &existing, const RichText &view, int kind
     return existing.left(end) + Ansi::encode(QStringLiteral("\\par") + rtfBody(view) + kCrLf);
 }
 
-Appender::~Appender() = default;
+Appender::~Appender()
+{
+    close();
+}
 
 bool Appender::open(const QString &path, int kind)
 {
     close();
     m_file.setFileName(path);
     m_tail = tail(kind);
-    if (!m_file.open(QIODevice::ReadWrite))
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     // Only a file that ends with the closing part written here can take lines in its place.
     const qint64 size = m_file.size();
@@ -243,16 +305,28 @@ bool Appender::open(const QString &path, int kind)
     return true;
 }
 
-bool Appender::append(const QByteArray &line)
+void Appender::add(const QByteArray &line)
 {
-    // The line takes the closing part's place and the closing part follows it again, so the
+    m_pending += line;
+}
+
+bool Appender::flush()
+{
+    if (m_pending.isEmpty())
+        return true;
+    // The lines take the closing part's place and the closing part follows them again, so the
     // file is a whole document before and after this write.
+    m_pending += m_tail;
     const qint64 at = m_file.size() - m_tail.size();
-    return m_file.seek(at) && m_file.write(line + m_tail) == line.size() + m_tail.size() && m_file.flush();
+    const bool written =
+        m_file.isOpen() && m_file.seek(at) && m_file.write(m_pending) == m_pending.size() && m_file.flush();
+    m_pending.clear();
+    return written;
 }
 
 void Appender::close()
 {
+    flush();
     m_file.close();
     m_path.clear();
     m_kind = 0;

@@ -26,16 +26,22 @@ QByteArray lineBytes(const RichText &view, int line, int kind);
 // The file's new bytes when the view's text is added to an existing file.
 QByteArray appendedTo(const QByteArray &existing, const RichText &view, int kind);
 
-// Keeps a log file open and adds each new line in place of the document's closing part, which
-// is written again behind it: the file is a whole document whenever someone opens it, and a
-// line costs one small write however long the log is.
+// Keeps a log file open and adds new lines in place of the document's closing part, which is
+// written again behind them: the file is a whole document whenever someone opens it, and lines
+// cost one small write however long the log is. Lines are gathered until `flush`, so that a
+// burst of them costs one write.
 class Appender
 {
 public:
+    // Writes what is gathered.
     ~Appender();
     // False when the file cannot be opened or does not end with the closing part of its kind.
     bool open(const QString &path, int kind);
-    bool append(const QByteArray &line);
+    void add(const QByteArray &line);
+    bool hasPending() const { return !m_pending.isEmpty(); }
+    // Writes the gathered lines; false when that failed (they are dropped then).
+    bool flush();
+    // Writes the gathered lines and closes the file.
     void close();
     bool isOpenOn(const QString &path, int kind) const;
 
@@ -44,6 +50,7 @@ private:
     QString m_path;
     int m_kind = 0;
     QByteArray m_tail;
+    QByteArray m_pending;
 };
 
 // Replaces the file at once, so a failed write leaves the old one whole.

@@ -119,6 +119,9 @@ int userColourIndex(const QString &nick)
 VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichText(this))
 {
     m_surface->setMaxLines(kMaxLines);
+    m_logFlush.setSingleShot(true);
+    m_logFlush.setInterval(0);
+    connect(&m_logFlush, &QTimer::timeout, this, &VexRichText::flushLog);
     connect(m_surface, &RichText::mouseMoved, this, &VexRichText::onMoved);
     connect(m_surface, &RichText::clicked, this, &VexRichText::onClicked);
     connect(m_surface, &RichText::doubleClicked, this, &VexRichText::onDoubleClicked);
@@ -157,10 +160,10 @@ void VexRichText::text(const QString &received, int colour)
         WordmatchCheck(nick, rest);
 
     const bool first = m_entries.empty();
-    m_entries.push_back({line, nick, colour, stamp});
+    m_entries.push_back({colour, int(stamp), int(nick.size()), int(line.size())});
     while (m_entries.size() > size_t(kMaxLines))
         m_entries.pop_front();
-    const QString stored = derive(m_entries.back(), true);
+    const QString stored = derive(m_entries.back(), line, true);
 
     // A user colour added since the last rebuild needs its style first.
     const int users = p ? int(p->tables().UsercolorsA.size()) : 0;
@@ -178,21 +181,33 @@ void VexRichText::appendToLog()
 {
     if (m_savePath.isEmpty())
         return;
-    if (m_log.isOpenOn(m_savePath, m_saveKind) &&
-        m_log.append(ChatLog::lineBytes(*m_surface, m_surface->lineCount() - 1, m_saveKind)))
+    if (!m_log.isOpenOn(m_savePath, m_saveKind)) {
+        SaveT();
+        return;
+    }
+    // The lines of one turn of the event loop go to the file together, once that turn is over.
+    m_log.add(ChatLog::lineBytes(*m_surface, m_surface->lineCount() - 1, m_saveKind));
+    if (!m_logFlush.isActive())
+        m_logFlush.start();
+}
+
+void VexRichText::flushLog()
+{
+    if (m_log.flush())
         return;
     // The open file failed: it is written whole again and grows by lines from there.
     m_log.close();
     SaveT();
 }
 
-QString VexRichText::derive(const Entry &entry, bool live)
+QString VexRichText::derive(const Entry &entry, const QString &line, bool live)
 {
     const int colour = entry.colour;
+    const QString nick = line.mid(entry.stamp, entry.nick);
     const bool processed = takesLinks(colour);
     int userCode = -1;
     if (processed && ViewMode == 1) {
-        const int u = userColourIndex(entry.nick);
+        const int u = userColourIndex(nick);
         if (u > -1)
             userCode = kFirstUserCode + u;
     }
@@ -203,16 +218,16 @@ QString VexRichText::derive(const Entry &entry, bool live)
         segs.append({ColourWordmatch, QString()});
     if (userCode >= 0) {
         segs.append({colour, QString()});
-        segs.append({userCode, entry.line});
+        segs.append({userCode, line});
     } else {
-        segs.append({colour, entry.line});
+        segs.append({colour, line});
     }
 
     if (processed) {
         const int linkStyle = isDialogTextStyle(colour) ? ColourDiaLink : ColourLink;
-        markLinks(segs, colour, userCode, linkStyle, entry.nick, live);
+        markLinks(segs, colour, userCode, linkStyle, nick, live);
         if (ViewMode == 1)
-            markHighlights(segs, colour, entry.nick, entry.stamp, live);
+            markHighlights(segs, colour, nick, entry.stamp, live);
     }
     return RichMarkup::compose(segs);
 }
@@ -427,9 +442,17 @@ void VexRichText::REFRESHit(const QString &, qint64, const QString &, bool)
 {
     // The lists were changed before the call; every line is derived again from them.
     ApplyLayout();
+    // The surface holds the text of each kept line, entry for entry: the line as given is its
+    // start, without what was added when it was shown.
+    const int count = int(std::min<size_t>(m_entries.size(), size_t(m_surface->lineCount())));
+    const size_t firstEntry = m_entries.size() - size_t(count);
+    const int firstLine = m_surface->lineCount() - count;
     QStringList lines;
-    for (const Entry &e : m_entries)
-        lines.append(derive(e, false));
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const Entry &e = m_entries[firstEntry + size_t(i)];
+        lines.append(derive(e, m_surface->unmarkedLine(firstLine + i).left(e.length), false));
+    }
     m_surface->setLines(lines);
 }
 
@@ -561,7 +584,7 @@ bool VexRichText::SaveT()
     if (m_savePath.isEmpty())
         return false;
     // The open automatic log already holds every line, also those the view no longer has.
-    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind))
+    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind) && m_log.flush())
         return true;
     m_log.close();
     const QByteArray bytes = m_saveBase.isEmpty() ? ChatLog::fileBytes(*m_surface, m_saveKind)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <deque>
@@ -65,8 +66,9 @@ public:
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
     // could not be written. With `append` the file's earlier content stays in front of the chat,
-    // also for every later SaveT. While AutoSave is on, each new line is added to the file as it
-    // comes, so the log keeps every line even after the view has let the oldest go.
+    // also for every later SaveT. While AutoSave is on, new lines are added to the file as soon
+    // as the event loop has handled what came with them, so the log keeps every line even after
+    // the view has let the oldest go.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
 
@@ -101,18 +103,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // What a line was given as: the text with its time stamp, its nick part and its style.
+    // What a line was given as, beside its text, which the surface keeps: its style, the length
+    // of the client's time stamp in front of it, of its nick part behind that, and of the whole.
     struct Entry
     {
-        QString line;
-        QString nick;
         int colour = 0;
-        // Length of the client's time stamp in front of the line.
-        qsizetype stamp = 0;
+        int stamp = 0;
+        int nick = 0;
+        int length = 0;
     };
 
     // The shown form of an entry; `live` raises the events and sounds of a new line.
-    QString derive(const Entry &entry, bool live);
+    QString derive(const Entry &entry, const QString &line, bool live);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    const QString &nick, bool live);
     void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, qsizetype stamp,
@@ -126,6 +128,7 @@ private:
     void onDoubleClicked(const QPoint &point);
     void onPressed(Qt::MouseButton button, const QPoint &point);
     void appendToLog();
+    void flushLog();
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
     RichText *m_surface = nullptr;
@@ -137,6 +140,7 @@ private:
     QByteArray m_saveBase;
     // The automatic log's file, open from its first line on.
     ChatLog::Appender m_log;
+    QTimer m_logFlush;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;

@@ -37,14 +37,18 @@ uchar toByte(QChar c)
 
 QByteArray encode(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
+    const QChar *from = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
         // A character outside the BMP is one character to the user, so it becomes one '?'.
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        if (from[i].isHighSurrogate() && i + 1 < size && from[i + 1].isLowSurrogate())
             ++i;
-        out.append(char(toByte(text.at(i))));
+        const char16_t u = from[i].unicode();
+        *to++ = u < 0x80 ? char(u) : char(toByte(from[i]));
     }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -240,6 +240,14 @@ QString RichText::plainLine(int index) const
     return index >= 0 && index < lineCount() ? m_lines[index].text : QString();
 }
 
+QString RichText::unmarkedLine(int index) const
+{
+    if (index < 0 || index >= lineCount())
+        return QString();
+    const Line &l = m_lines[index];
+    return l.hidden.isEmpty() ? l.text : l.hidden + l.text;
+}
+
 QList<RichText::Run> RichText::runs(int index) const
 {
     return index >= 0 && index < lineCount() ? m_lines[index].runs : QList<Run>();

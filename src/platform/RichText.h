@@ -99,6 +99,8 @@ public:
     QString line(int index) const;
     // The text of the line as shown.
     QString plainLine(int index) const;
+    // The text of the line without its markers, the part in front of the first one included.
+    QString unmarkedLine(int index) const;
     QList<Run> runs(int index) const;
     // Every shown line, joined by `separator`.
     QString plainText(const QString &separator = QStringLiteral("\n")) const;

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -729,9 +730,10 @@ TEST_F(VexRichTextTest, ChatLogs)
     EXPECT_TRUE(r.readAll().contains("bob: later\\par}"));
     r.close();
 
-    // AutoSave adds every line as it comes.
+    // AutoSave adds every line once the event loop has handled it.
     view->AutoSave = true;
     view->text(QStringLiteral("bob: auto"), 11);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
     EXPECT_TRUE(r.readAll().contains("bob: later\\par\\plain\\fs")) << doc.toStdString();
     r.close();
@@ -748,7 +750,7 @@ TEST_F(VexRichTextTest, ChatLogs)
     EXPECT_EQ(QFile(text).size(), 0);
 }
 
-// The automatic log grows by one small write per line: after every line the file is the whole
+// The automatic log grows by small writes: whenever the event loop has run, the file is the whole
 // document a full save of the same lines writes, and it keeps the lines the view has let go.
 TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
 {
@@ -763,6 +765,7 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
         for (const QString &line :
              {QStringLiteral("ann: zwei \\ drei"), QStringLiteral("bob: Grüße www.x.de")}) {
             view->text(line, 11);
+            QCoreApplication::processEvents();
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), ChatLog::fileBytes(*view->surface(), kind));
@@ -779,6 +782,7 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
     view->AutoSave = true;
     for (int i = VexRichText::kMaxLines; i < VexRichText::kMaxLines + 5; ++i)
         view->text(QStringLiteral("bob: ") + QString::number(i), 11);
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->surface()->plainLine(0), QStringLiteral("bob: 5"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -789,6 +793,35 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
     // A save while the automatic log runs leaves it whole.
     EXPECT_TRUE(view->SaveT());
     EXPECT_EQ(QFile(path).size(), f.size());
+}
+
+// Lines gathered for the automatic log reach the file before the event loop runs again when the
+// log is switched off, saved or moved to another file, or the view goes away.
+TEST_F(VexRichTextTest, AutomaticLogLosesNoLineThatWaitsForTheEventLoop)
+{
+    const QString path = m_dir->filePath(QStringLiteral("wartet.txt"));
+    const std::function<void()> ends[] = {
+        [&] {
+            view->AutoSave = false;
+            view->text(QStringLiteral("[Kovra] Autosave wurde deaktiviert."), 11);
+        },
+        [&] { view->SaveT(); },
+        [&] { view->Save(m_dir->filePath(QStringLiteral("andere.txt")), ChatLog::Plain); },
+        [&] { view.reset(); },
+    };
+    for (size_t i = 0; i < std::size(ends); ++i) {
+        SCOPED_TRACE(i);
+        view = std::make_unique<VexRichText>();
+        view->text(QStringLiteral("bob: eins"), 11);
+        ASSERT_TRUE(view->Save(path, ChatLog::Plain));
+        view->AutoSave = true;
+        view->text(QStringLiteral("ann: zwei"), 11);
+        view->text(QStringLiteral("bob: drei"), 11);
+        ends[i]();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("bob: eins\r\nann: zwei\r\nbob: drei\r\n"));
+    }
 }
 
 TEST_F(VexRichTextTest, Printing)

@@ -218,7 +218,7 @@ TEST_F(TextPopupTest, OtherTasksDoNothing)
 }
 
 // Switching autosave on for a chat never saved asks for the file; from then on every line
-// rewrites it, until it is switched off.
+// goes into it, until it is switched off.
 TEST_F(TextPopupTest, AutosaveSwitch)
 {
     activate(TaskDialog, 6);
@@ -233,6 +233,7 @@ TEST_F(TextPopupTest, AutosaveSwitch)
                     .contains(QStringLiteral("[Kovra] Autosave wurde aktiviert.")));
 
     dialogView->text(QStringLiteral("Anna: noch was"), 20);
+    QCoreApplication::processEvents();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(),
