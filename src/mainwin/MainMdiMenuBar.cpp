@@ -60,14 +60,6 @@ std::optional<QString> pick(const QString &title, const QString &text, const QSt
     return answer;
 }
 
-// "#³" nick "³#" entries of the ignore list become nicks each followed by "#".
-QString unwrappedIgnoreList(QString list)
-{
-    list.remove(QStringLiteral("#³"));
-    list.replace(QStringLiteral("³#"), QStringLiteral("#"));
-    return list;
-}
-
 QString friendChoices()
 {
     return program().srv().FriendList.mid(1);
@@ -419,7 +411,7 @@ void MainMdi::friendCommand(int command)
 {
     Srv &srv = program().srv();
     const FriendPrompt &prompt = kFriendPrompts[command];
-    const QString choices = command == CmdUnignore ? unwrappedIgnoreList(srv.IgnoreList) : friendChoices();
+    const QString choices = command == CmdUnignore ? UnwrapIgnoreList(srv.IgnoreList) : friendChoices();
     const std::optional<QString> nick =
         pick(QString::fromUtf8(prompt.title), QString::fromUtf8(prompt.prompt), choices);
     if (!nick)
