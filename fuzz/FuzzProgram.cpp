@@ -6,6 +6,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Shell.h"
+#include "platform/WebView.h"
 #include "protocol/Srv.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         };
         program->onEnd = [] {};
         Shell::setHandler([](const QString &) { return true; });
+        Web::refuseLoading(QStringLiteral("not while fuzzing"));
         if (start == FuzzStart::Bare)
             return program;
         program->mainMdi().InternetProbe = [] { return false; };

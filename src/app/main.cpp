@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +16,10 @@ int main(int argc, char *argv[])
         std::printf("Kovra %s\n", qPrintable(ProgramVersion()));
         return 0;
     }
+    // The web engine, loaded on first use, reads this before it starts; as root its sandbox would
+    // end the whole program. (The shared drawing context it needs is made when it is loaded.)
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quelmo"));
     QApplication::setApplicationName(QStringLiteral("kovra"));

@@ -16,6 +16,7 @@
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
 #include "tools/nChannelliste.h"
+#include "tools/nReader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -277,12 +278,8 @@ void OpenBrowser()
             window->setFocus();
         return;
     }
-    if (!p.chatSlots().hooks.CreateReader)
-        return;
     p.PendingLayout = true;
-    QWidget *window = p.chatSlots().hooks.CreateReader();
-    if (!window)
-        return;
+    auto *window = new nReader();
     tasks.setWindow(TaskReader, 1, window);
     showChild(window);
     tasks.ReaderTask = tasks.AddTaskEntry(RGB(0, 0, 0), 4, QStringLiteral("Browser"), TaskReader, 1);

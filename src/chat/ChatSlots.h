@@ -74,10 +74,6 @@ public:
     {
         // The pre-dialog queue writes its waiting lines of the nick into the new dialog.
         std::function<void(const QString &nick, int dialogIndex)> PreDialogPrint;
-        // Creates the web reader (shown and registered here).
-        std::function<QWidget *()> CreateReader;
-        // Points the open reader window at an address.
-        std::function<void(const QString &address)> NavigateReader;
     };
     Hooks hooks;
 };

@@ -5,6 +5,7 @@
 #include "mainwin/Program.h"
 #include "mainwin/SettingsTables.h"
 #include "platform/Shell.h"
+#include "tools/nReader.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -44,16 +45,10 @@ void OpenURL(QString &address)
     }
     address = RedirectAddress(address);
     Program &p = program();
-    if (p.tables().OptionFlags[kFlagOwnReader]) {
-        // The reader window shows the page once it exists; until then the desktop's browser does.
-        if (p.chatSlots().hooks.CreateReader) {
-            OpenBrowser();
-            if (p.chatSlots().hooks.NavigateReader)
-                p.chatSlots().hooks.NavigateReader(address);
-            return;
-        }
-    }
-    Shell::open(address);
+    if (p.tables().OptionFlags[kFlagOwnReader])
+        OpenInReader(address);
+    else
+        Shell::open(address);
 }
 
 void OpenURL(const QString &address)

@@ -387,8 +387,6 @@ private:
     void setupTaskbar();
     void setupWindowMenus();
     void setupMenuBar();
-    // Enables the entries whose windows can be opened now.
-    void updateWindowEntries();
     // The console is created after the frame; its menu is wired when it registers.
     void wireConsoleMenu();
     void TaskbarHitTest(int x, int y, Qt::MouseButton button);

@@ -60,14 +60,6 @@ std::optional<QString> pick(const QString &title, const QString &text, const QSt
     return answer;
 }
 
-// "#³" nick "³#" entries of the ignore list become nicks each followed by "#".
-QString unwrappedIgnoreList(QString list)
-{
-    list.remove(QStringLiteral("#³"));
-    list.replace(QStringLiteral("³#"), QStringLiteral("#"));
-    return list;
-}
-
 QString friendChoices()
 {
     return program().srv().FriendList.mid(1);
@@ -281,20 +273,9 @@ void MainMdi::setupMenuBar()
     connect(hUnignore, &QAction::triggered, this, [this] { friendCommand(CmdUnignore); });
     connect(Autokorrekt, &QAction::triggered, this, &MainMdi::Autokorrekt_Click);
 
-    connect(hAnzeigen, &QMenu::aboutToShow, this, &MainMdi::updateWindowEntries);
-    connect(hCommands, &QMenu::aboutToShow, this, &MainMdi::updateWindowEntries);
     new MenuShortcutGuard(bar);
-    updateWindowEntries();
     // Until a chat window is active there is nothing to save or print.
     SetMenüTyp(1);
-}
-
-void MainMdi::updateWindowEntries()
-{
-    const ChatSlots::Hooks &hooks = program().chatSlots().hooks;
-    Reader->setEnabled(bool(hooks.CreateReader));
-    // The user information window is not part of the program yet.
-    GetUserinfo->setEnabled(false);
 }
 
 int MainMdi::menuTypeOfTask(int wTyp)
@@ -430,7 +411,7 @@ void MainMdi::friendCommand(int command)
 {
     Srv &srv = program().srv();
     const FriendPrompt &prompt = kFriendPrompts[command];
-    const QString choices = command == CmdUnignore ? unwrappedIgnoreList(srv.IgnoreList) : friendChoices();
+    const QString choices = command == CmdUnignore ? UnwrapIgnoreList(srv.IgnoreList) : friendChoices();
     const std::optional<QString> nick =
         pick(QString::fromUtf8(prompt.title), QString::fromUtf8(prompt.prompt), choices);
     if (!nick)

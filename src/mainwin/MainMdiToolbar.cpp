@@ -1,5 +1,6 @@
 #include "mainwin/MainMdi.h"
 
+#include "chat/ChatSlots.h"
 #include "chat/WindowMode.h"
 #include "common/AwayMode.h"
 #include "common/MsgBox.h"
@@ -73,9 +74,6 @@ bool loginBoxesEnabled()
     const QComboBox *nickBox = program().options().Com2[0];
     return nickBox ? nickBox->isEnabled() : !program().srv().Connected;
 }
-
-// Entry point: opens or activates the web reader once that window exists.
-void openReader() {}
 
 // The friends and ignore lists on their first tab, with the friends printed.
 void showFriendsLists()
@@ -164,7 +162,7 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
             AskConnect();
     } else if (tag == u"3") {
         if (srv.Connected)
-            openReader();
+            OpenBrowser();
         else
             AskConnect();
     } else if (tag == u"4") {

@@ -6,26 +6,11 @@
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
-#include "platform/Shell.h"
 #include "platform/TickCount.h"
 #include "protocol/Srv.h"
+#include "tools/Info.h"
 #include "tools/Kovys.h"
-
-namespace {
-
-// The reader window when it can be opened, else the desktop's browser.
-void ShowInReader(const QString &address)
-{
-    Program &p = program();
-    if (p.chatSlots().hooks.CreateReader && p.chatSlots().hooks.NavigateReader) {
-        OpenBrowser();
-        p.chatSlots().hooks.NavigateReader(address);
-        return;
-    }
-    Shell::open(address);
-}
-
-} // namespace
+#include "tools/nReader.h"
 
 void MainMdi::ConnectUnits()
 {
@@ -39,7 +24,8 @@ void MainMdi::ConnectUnits()
         RejoinAllChannels();
     });
     connect(&srv, &Srv::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
-    connect(&srv, &Srv::browserRequested, this, &ShowInReader);
+    connect(&srv, &Srv::browserRequested, this, &OpenInReader);
+    connect(&srv, &Srv::userInfoRequested, this, [&p](const QString &nick) { p.info().GetUserinfo(nick); });
 
     connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
     connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
@@ -49,7 +35,7 @@ void MainMdi::ConnectUnits()
         if (connected && p.hasKovys())
             p.kovys().Userliste1->Clear();
     });
-    connect(this, &MainMdi::statusReaderRequested, this, &ShowInReader);
+    connect(this, &MainMdi::statusReaderRequested, this, &OpenInReader);
 
     nStatus::Hooks &hooks = p.console().hooks;
     hooks.OpenURL = [](const QString &address) { OpenURL(address); };

@@ -8,9 +8,12 @@
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace {
 Program *g_current = nullptr;
@@ -27,7 +30,8 @@ Program::Program(const QString &folder, const QString &registryFile)
 Program::~Program()
 {
     // The options dialog is owned by the main window as its parent; the console by its MDI frame.
-    delete m_mainMdi;
+    // Windows that go with the frame see it as gone already, not half destroyed.
+    delete std::exchange(m_mainMdi, nullptr);
     m_srv.reset();
     g_current = nullptr;
 }
@@ -35,6 +39,16 @@ Program::~Program()
 Program *Program::current()
 {
     return g_current;
+}
+
+bool Program::hideInsteadOfClosing(QWidget *window, QCloseEvent *event)
+{
+    const Program *p = current();
+    if (!p || p->Quitting)
+        return false;
+    event->ignore();
+    window->hide();
+    return true;
 }
 
 Program &program()

@@ -14,6 +14,8 @@ class nStatus;
 class aOptionen;
 class Srv;
 class TaskTable;
+class QCloseEvent;
+class QWidget;
 
 // Owns the program's single-instance units. One exists per run (and per test); code reaches it
 // through program().
@@ -28,6 +30,9 @@ public:
     Program &operator=(const Program &) = delete;
 
     static Program *current();
+    // For the windows that live as long as the program: a close only hides them until it quits.
+    // True when the close was turned into hiding.
+    static bool hideInsteadOfClosing(QWidget *window, QCloseEvent *event);
 
     // The program folder of this run: $KOVRA_HOME, else $XDG_DATA_HOME/kovra.
     static QString defaultFolder();
@@ -117,6 +122,8 @@ public:
     // The channel explorer, made hidden at start-up; it lives until the program ends.
     class Matrix &matrix();
     bool hasMatrix() const;
+    // The user information window, made hidden on first use; it lives until the program ends.
+    class Info &info();
     std::shared_ptr<struct ToolWindows> m_toolWindows;
     // ---- end tool windows ----
 

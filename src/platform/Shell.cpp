@@ -1,11 +1,18 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
 std::function<bool(const QString &)> &handler()
+{
+    static std::function<bool(const QString &)> h;
+    return h;
+}
+
+std::function<bool(const QString &)> &localFileHandler()
 {
     static std::function<bool(const QString &)> h;
     return h;
@@ -35,4 +42,19 @@ bool Shell::open(const QString &address)
 void Shell::setHandler(std::function<bool(const QString &)> h)
 {
     handler() = std::move(h);
+}
+
+bool Shell::openLocalFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isAbsolute() || !file.isFile())
+        return false;
+    if (localFileHandler())
+        return localFileHandler()(file.absoluteFilePath());
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+void Shell::setLocalFileHandler(std::function<bool(const QString &)> h)
+{
+    localFileHandler() = std::move(h);
 }

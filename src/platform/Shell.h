@@ -18,4 +18,10 @@ bool open(const QString &address);
 // (tests); an empty handler restores the desktop.
 void setHandler(std::function<bool(const QString &)> handler);
 
+// Opens an existing local file (given from the root) in the desktop's program for it, such as
+// a text editor; false for anything else or when the desktop refused.
+bool openLocalFile(const QString &path);
+// The same seam for local files.
+void setLocalFileHandler(std::function<bool(const QString &)> handler);
+
 } // namespace Shell

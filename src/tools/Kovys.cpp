@@ -14,15 +14,14 @@ namespace {
 constexpr int kWidthTwips = 2580;
 constexpr int kMinHeightTwips = 3500;
 
-// "#³" nick "³#" entries become nicks each followed by "#".
-QString unwrapIgnoreList(QString list)
+} // namespace
+
+QString UnwrapIgnoreList(QString list)
 {
     list.remove(QStringLiteral("#³"));
     list.replace(QStringLiteral("³#"), QStringLiteral("#"));
     return list;
 }
-
-} // namespace
 
 QString RemoveListNick(const QString &list, const QString &nick)
 {
@@ -82,7 +81,7 @@ void Kovys::PrintFriends()
 
 void Kovys::PrintIgnore()
 {
-    showList(unwrapIgnoreList(program().srv().IgnoreList), false);
+    showList(UnwrapIgnoreList(program().srv().IgnoreList), false);
 }
 
 void Kovys::PrintDiaIgnore()

@@ -8,6 +8,9 @@
 class QTabBar;
 class Userliste;
 
+// The ignore list's "#³" nick "³#" entries as nicks each followed by "#".
+QString UnwrapIgnoreList(QString list);
+
 // Removes every entry equal to `nick` (ignoring case) from a "#"-list such as "#Anna#Bert#";
 // the other entries keep their spelling and order.
 QString RemoveListNick(const QString &list, const QString &nick);

@@ -319,13 +319,8 @@ void Matrix::List1_DblClick()
 
 void Matrix::closeEvent(QCloseEvent *event)
 {
-    // Closing only hides: the explorer lives as long as the program.
-    if (Program *p = Program::current(); p && !p->Quitting) {
-        event->ignore();
-        hide();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (!Program::hideInsteadOfClosing(this, event))
+        QWidget::closeEvent(event);
 }
 
 bool Matrix::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 #include "chat/mDialog.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "tools/Info.h"
 #include "tools/Kovys.h"
 #include "tools/Matrix.h"
 #include "tools/Vormeldung.h"
@@ -15,12 +16,14 @@ struct ToolWindows
     QPointer<Kovys> kovys;
     QPointer<Vormeldung> vormeldung;
     QPointer<Matrix> matrix;
+    QPointer<Info> info;
 
     ~ToolWindows()
     {
         delete kovys.data();
         delete vormeldung.data();
         delete matrix.data();
+        delete info.data();
     }
 };
 
@@ -91,4 +94,12 @@ Matrix &Program::matrix()
 bool Program::hasMatrix() const
 {
     return m_toolWindows && m_toolWindows->matrix;
+}
+
+Info &Program::info()
+{
+    ToolWindows &t = toolWindows(*this);
+    if (!t.info)
+        t.info = new Info(owner(*this));
+    return *t.info;
 }

@@ -239,13 +239,8 @@ void Vormeldung::NeueWerte()
 
 void Vormeldung::closeEvent(QCloseEvent *event)
 {
-    // Closing only hides: the queue lives as long as the program.
-    if (Program *p = Program::current(); p && !p->Quitting) {
-        event->ignore();
-        hide();
-        return;
-    }
-    QWidget::closeEvent(event);
+    if (!Program::hideInsteadOfClosing(this, event))
+        QWidget::closeEvent(event);
 }
 
 bool Vormeldung::event(QEvent *event)

@@ -112,7 +112,7 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
                                         {"&Dialoge annehmen", {}, true},
                                         {"&Module annehmen", {}, false},
                                         {"&Channels", QKeySequence(Qt::CTRL | Qt::Key_L), true},
-                                        {"&Browser", QKeySequence(Qt::CTRL | Qt::Key_R), false},
+                                        {"&Browser", QKeySequence(Qt::CTRL | Qt::Key_R), true},
                                         {"&Userliste", {}, true},
                                         {"&Vormeldungs Assistent", {}, true},
                                         {"Chann&elexplorer", {}, true},
@@ -137,7 +137,7 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
                                         {"&Deop", {}, true},
                                         {"&Freund hinzufügen", {}, true},
                                         {"Freund &entfernen", {}, true},
-                                        {"User &Informationen", {}, false},
+                                        {"User &Informationen", {}, true},
                                         {"I&gnore", {}, true},
                                         {"&Unignore", {}, true},
                                         {"Autokorrektur", QKeySequence(Qt::Key_F5), true},
@@ -146,13 +146,6 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
                                  {"&Inhalt", {}, true},
                                  {"&Der Entwickler", {}, true},
                                  {"&Credits", {}, true}});
-
-    // With an opener for the reader, its entry is on.
-    ChatSlots::Hooks &hooks = prog().chatSlots().hooks;
-    hooks.CreateReader = [] { return new QWidget; };
-    emit main().hAnzeigen->aboutToShow();
-    EXPECT_TRUE(main().Reader->isEnabled());
-    hooks.CreateReader = nullptr;
 }
 
 TEST_F(MenuBarTest, FileCommandsFollowTheKindOfTheActiveWindow)

@@ -2,6 +2,7 @@
 
 #include "common/nStatus.h"
 #include "platform/Shell.h"
+#include "platform/WebView.h"
 #include "protocol/Srv.h"
 
 #include <QTest>
@@ -18,6 +19,11 @@ void ProgramFixture::SetUp()
     Shell::setHandler([this](const QString &address) {
         m_opened << address;
         return true;
+    });
+    // Pages load only from the loopback host; every request is recorded.
+    Web::setRequestFilter([this](const QUrl &url) {
+        m_webRequests << url.toString();
+        return url.host() == u"127.0.0.1" || url.scheme() == u"about" || url.scheme() == u"data";
     });
     m_program->msgBoxHandler = [this](const MsgRequest &request) {
         m_boxes.push_back(request);
@@ -37,6 +43,7 @@ void ProgramFixture::SetUp()
 void ProgramFixture::TearDown()
 {
     Shell::setHandler({});
+    Web::setRequestFilter([](const QUrl &url) { return url.host() == u"127.0.0.1"; });
     m_program.reset();
     m_dir.reset();
 }

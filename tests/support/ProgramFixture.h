@@ -41,4 +41,6 @@ protected:
     int m_ends = 0;
     // Addresses handed to the desktop, in order.
     QStringList m_opened;
+    // Every request of the web views, in order.
+    QStringList m_webRequests;
 };

@@ -1,0 +1,330 @@
+#include "tools/nReader.h"
+
+#include "chat/ChatColours.h"
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
+#include "common/MsgBox.h"
+#include "common/TextServices.h"
+#include "common/WebOpen.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "options/aOptionen.h"
+#include "platform/Shell.h"
+#include "platform/WebView.h"
+#include "protocol/Srv.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStartPage = 0;
+const QString kAddTitle = QStringLiteral("Add URL");
+const QString kAddEntry = QStringLiteral("Hinzufügen...");
+const QString kRefused = QStringLiteral("--- Reader: Nur http- und https-Adressen werden geöffnet: ");
+const QString kNoEngine = QStringLiteral("Die Web-Anzeige konnte nicht geladen werden: ");
+
+struct ToolButton
+{
+    int tag;
+    const char *caption;
+};
+const ToolButton kToolButtons[] = {{1, "Zurück"}, {2, "Weiter"}, {3, "Cancel"}, {4, "Refresh"}, {5, "Home"}};
+
+void addFavouriteMessage(const QString &text)
+{
+    MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("Error"), text);
+}
+
+nReader *openReader()
+{
+    return qobject_cast<nReader *>(program().tasks().window(TaskReader, 1));
+}
+
+} // namespace
+
+void OpenInReader(const QString &address)
+{
+    OpenBrowser();
+    if (nReader *reader = openReader())
+        reader->Navigate(address);
+}
+
+nReader::nReader(QWidget *parent)
+    : ChatWindow(parent), Toolbar1(new QToolBar(this)), Link(new QLineEdit(this)),
+      Label2(new QLabel(QStringLiteral("Adresse:"), this)),
+      URLstr(new QLabel(QStringLiteral("Prozess:"), this)), ProgressBar1(new QProgressBar(this)),
+      List1(new QListWidget(this)), PopRead(new QMenu(QStringLiteral("PopupReader"), this))
+{
+    setWindowTitle(QStringLiteral("Reader"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    for (const ToolButton &b : kToolButtons) {
+        QAction *a = Toolbar1->addAction(QString::fromUtf8(b.caption));
+        connect(a, &QAction::triggered, this, [this, tag = b.tag] { toolbarAction(tag); });
+    }
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumWidth(160);
+    auto *top = new QHBoxLayout;
+    top->addWidget(Toolbar1);
+    top->addWidget(Label2);
+    top->addWidget(Link, 1);
+    top->addWidget(URLstr);
+    top->addWidget(ProgressBar1);
+
+    QWidget *page = nullptr;
+    if (WebEngine *engine = Web::engine()) {
+        WebBrowser1 = engine->createView(this);
+        WebBrowser1->onProgress = [this](int percent) {
+            ProgressBar1->setMaximum(101);
+            if (percent >= 0 && percent <= 100)
+                ProgressBar1->setValue(percent + 1);
+        };
+        WebBrowser1->onUrlChanged = [this](const QUrl &url) { Link->setText(url.toString()); };
+        page = WebBrowser1->widget();
+    } else {
+        auto *missing = new QLabel(kNoEngine + Web::loadError(), this);
+        missing->setTextFormat(Qt::PlainText);
+        missing->setWordWrap(true);
+        page = missing;
+    }
+    List1->setMaximumWidth(180);
+    List1->viewport()->installEventFilter(this);
+    Link->installEventFilter(this);
+    auto *body = new QHBoxLayout;
+    body->addWidget(List1);
+    body->addWidget(page, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(top);
+    layout->addLayout(body, 1);
+
+    PopRead->addAction(QStringLiteral("Löschen"), this, &nReader::FavoriteDel);
+    connect(List1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { List1_Click(List1->row(item)); });
+    connectToProgram();
+
+    NeueWerte();
+    Navigate(FillPlaceholders(program().tables().BookmarkTable[kStartPage].Url));
+    FillLinkList();
+}
+
+nReader::~nReader()
+{
+    FormUnload();
+}
+
+QString nReader::FillPlaceholders(const QString &url)
+{
+    Program &p = program();
+    const QString session = p.hasSrv() ? p.srv().SessionId : QString();
+    const QString book = p.hasSrv() ? QString::number(p.srv().buchid) : QStringLiteral("0");
+    return ReplaceList(url, QStringLiteral("%sessionid%#%buchid%"), session + u'#' + book + u'#');
+}
+
+nReader::Typed nReader::classify(const QString &text, QString *address)
+{
+    QString typed = text.trimmed();
+    const QString lower = typed.toLower();
+    if (typed.contains(u'@') && !lower.contains(QLatin1String("http")) && !typed.contains(u':')) {
+        *address = typed;
+        return Typed::Mail;
+    }
+    if (lower.startsWith(QLatin1String("www.")))
+        typed.prepend(QStringLiteral("http://"));
+    *address = typed;
+    return Web::isBrowsable(QUrl(typed, QUrl::StrictMode)) ? Typed::Web : Typed::Refused;
+}
+
+void nReader::Navigate(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!Web::isBrowsable(url)) {
+        GetCanvas(kRefused + address);
+        return;
+    }
+    Link->setText(address);
+    if (WebBrowser1)
+        WebBrowser1->navigate(url);
+    else
+        Shell::open(address);
+}
+
+Favourites nReader::favourites() const
+{
+    Program &p = program();
+    return Favourites(p.tables().BookmarkTable, p.hasMainMdi() ? p.mainMdi().TextbasePfad : QString());
+}
+
+void nReader::FillLinkList()
+{
+    List1->clear();
+    List1->addItems(favourites().titles());
+}
+
+void nReader::List1_Click(int row)
+{
+    const int entry = favourites().entryAt(row);
+    if (entry < 0)
+        return;
+    const Bookmark &b = program().tables().BookmarkTable[size_t(entry)];
+    if (b.Url == u"add")
+        askForLink();
+    else if (!b.Url.isEmpty())
+        Navigate(FillPlaceholders(b.Url));
+}
+
+void nReader::askForLink()
+{
+    QPointer<nReader> self = this;
+    List1->clear();
+    List1->addItem(kAddEntry);
+    const MsgResult title =
+        MsgBoxY(KindInput, Icon4, BarOkCancel, kAddTitle, QStringLiteral("Titel des Links:"));
+    if (!self)
+        return;
+    if (title.accepted && !title.text.trimmed().isEmpty()) {
+        const MsgResult address = MsgBoxY(KindInput, Icon4, BarOkCancel, kAddTitle,
+                                          QStringLiteral("Adresse:"), QStringLiteral("http://"));
+        if (!self)
+            return;
+        if (address.accepted && !address.text.trimmed().isEmpty()) {
+            switch (favourites().AddLink(title.text, address.text)) {
+            case Favourites::Added::Full:
+                addFavouriteMessage(QStringLiteral("Du kannst nicht mehr als 30 Plätze belegen!"));
+                break;
+            case Favourites::Added::NoTitle:
+                addFavouriteMessage(QStringLiteral("Der Titel des Links darf nicht nur aus \"#\" bestehen."));
+                break;
+            default:
+                break;
+            }
+            if (!self)
+                return;
+        }
+    }
+    FillLinkList();
+}
+
+void nReader::FavoriteDel()
+{
+    const int entry = favourites().entryAt(List1->currentRow());
+    if (entry < kFirstUserBookmark)
+        return;
+    favourites().FavoriteDel(entry);
+    FillLinkList();
+}
+
+void nReader::Link_Enter()
+{
+    QString address;
+    switch (classify(Link->text(), &address)) {
+    case Typed::Mail:
+        OpenURL(address);
+        break;
+    case Typed::Web:
+        Navigate(address);
+        break;
+    case Typed::Refused:
+        GetCanvas(kRefused + address);
+        break;
+    }
+}
+
+void nReader::toolbarAction(int tag)
+{
+    if (tag == 5) {
+        Navigate(FillPlaceholders(program().tables().BookmarkTable[kStartPage].Url));
+        return;
+    }
+    if (!WebBrowser1)
+        return;
+    switch (tag) {
+    case 1:
+        WebBrowser1->back();
+        break;
+    case 2:
+        WebBrowser1->forward();
+        break;
+    case 3:
+        WebBrowser1->stop();
+        break;
+    case 4:
+        WebBrowser1->reload();
+        break;
+    default:
+        break;
+    }
+}
+
+void nReader::NeueWerte()
+{
+    Program &p = program();
+    if (!p.hasOptions())
+        return;
+    const aOptionen &o = p.options();
+    QPalette pal = List1->palette();
+    pal.setColor(QPalette::Text, ColourFromLong(o.Style[0].ForeColor));
+    pal.setColor(QPalette::Base, ColourFromLong(o.LayfrmBackColor[0]));
+    List1->setPalette(pal);
+}
+
+void nReader::FormResize(int)
+{
+    // The layouts follow the window's size.
+}
+
+void nReader::FormUnload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Program *p = Program::current();
+    if (!p)
+        return;
+    p->tasks().ReaderTask = 0;
+    SetActiveAntiFlicker();
+    p->tasks().RemoveTaskEntry(TaskReader, 1);
+}
+
+void nReader::Form_Activate()
+{
+    Program &p = program();
+    if (p.PendingLayout || m_unloaded || !p.hasMainMdi())
+        return;
+    p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskReader, 1), false, false, TaskReader, 1);
+}
+
+bool nReader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Link && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Link_Enter();
+            return true;
+        }
+    } else if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const int row = List1->indexAt(mouse->pos()).row();
+            if (favourites().entryAt(row) >= kFirstUserBookmark) {
+                List1->setCurrentRow(row);
+                PopRead->popup(QCursor::pos());
+            }
+            return true;
+        }
+    }
+    return ChatWindow::eventFilter(watched, event);
+}

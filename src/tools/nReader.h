@@ -1,0 +1,66 @@
+#pragma once
+
+#include "chat/ChatWindow.h"
+#include "tools/Favourites.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class WebView;
+
+// Opens the reader (or brings it forward) and shows the address in it.
+void OpenInReader(const QString &address);
+
+// The built-in web reader ("Reader"): the community's pages, with the favourites beside them.
+class nReader : public ChatWindow
+{
+    Q_OBJECT
+
+public:
+    explicit nReader(QWidget *parent = nullptr);
+    ~nReader() override;
+
+    // Shows an address as it is (the caller has filled its placeholders).
+    void Navigate(const QString &address);
+    // Deletes the user's link of the selected row.
+    void FavoriteDel();
+    Q_INVOKABLE void NeueWerte();
+    Q_INVOKABLE void FormResize(int mode) override;
+    void FormUnload() override;
+
+    // A bookmark's address with the session and book placeholders filled.
+    static QString FillPlaceholders(const QString &url);
+    // What Enter in the address box does with a typed text.
+    enum class Typed { Web, Mail, Refused };
+    static Typed classify(const QString &text, QString *address);
+
+    QToolBar *Toolbar1 = nullptr;
+    QLineEdit *Link = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *URLstr = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    // nullptr when the web engine could not be loaded.
+    WebView *WebBrowser1 = nullptr;
+    QListWidget *List1 = nullptr;
+    QMenu *PopRead = nullptr;
+
+protected:
+    void Form_Activate() override;
+    void onDisconnected(bool) override {}
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Favourites favourites() const;
+    void FillLinkList();
+    void List1_Click(int row);
+    void askForLink();
+    void Link_Enter();
+    void toolbarAction(int tag);
+
+    bool m_unloaded = false;
+};

@@ -1,0 +1,113 @@
+#include "support/MainLoadedFixture.h"
+
+#include "common/Settings.h"
+#include "tools/Favourites.h"
+
+#include <QStringList>
+
+class FavouritesTest : public MainLoadedFixture<>
+{
+protected:
+    Favourites::Table &table() { return prog().tables().BookmarkTable; }
+    Favourites favourites() { return Favourites(table(), main().TextbasePfad); }
+    QString stored(int n)
+    {
+        return ReadIni(main().TextbasePfad, QStringLiteral("Reader"),
+                       QStringLiteral("Wort") + QString::number(n));
+    }
+    void store(const QStringList &titles)
+    {
+        for (const QString &title : titles)
+            ASSERT_EQ(
+                favourites().AddLink(title, QStringLiteral("http://") + title + QStringLiteral(".example/")),
+                Favourites::Added::Stored);
+    }
+    // The user's titles after a restart.
+    QStringList reloaded()
+    {
+        main().LoadTextbase();
+        return favourites().titles().mid(kFirstUserBookmark);
+    }
+};
+
+TEST_F(FavouritesTest, AddingStoresBehindTheLastAndSurvivesARestart)
+{
+    store({"a", "b", "c"});
+    EXPECT_EQ(favourites().AddLink(QStringLiteral("d"), QStringLiteral("http://d.example/")),
+              Favourites::Added::Stored);
+    EXPECT_EQ(table()[16].Title, QStringLiteral("d"));
+    EXPECT_EQ(stored(4), QStringLiteral("d#http://d.example/"));
+    EXPECT_EQ(stored(5), QString());
+    EXPECT_EQ(reloaded(), (QStringList{"a", "b", "c", "d"}));
+}
+
+TEST_F(FavouritesTest, DeletingTheFirstOfThreeKeepsTheOtherTwo)
+{
+    store({"a", "b", "c"});
+    EXPECT_TRUE(favourites().FavoriteDel(kFirstUserBookmark));
+    EXPECT_EQ(stored(1), QStringLiteral("b#http://b.example/"));
+    EXPECT_EQ(stored(2), QStringLiteral("c#http://c.example/"));
+    EXPECT_EQ(stored(3), QString());
+    EXPECT_EQ(reloaded(), (QStringList{"b", "c"}));
+    // Built-in entries stay.
+    EXPECT_FALSE(favourites().FavoriteDel(kFirstUserBookmark - 1));
+    EXPECT_FALSE(favourites().FavoriteDel(0));
+}
+
+TEST_F(FavouritesTest, ThirtyPlacesAreTheMost)
+{
+    QStringList titles;
+    for (int i = 0; i < kBookmarkCount - kFirstUserBookmark; ++i)
+        titles << QStringLiteral("l") + QString::number(i);
+    store(titles);
+    EXPECT_EQ(favourites().AddLink(QStringLiteral("zu viel"), QStringLiteral("http://x.example/")),
+              Favourites::Added::Full);
+    EXPECT_EQ(reloaded(), titles);
+}
+
+TEST_F(FavouritesTest, TitlesLoseTheirSeparatorAndBlanks)
+{
+    struct Case
+    {
+        const char *title;
+        Favourites::Added result;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"Mein#Link", Favourites::Added::Stored, "MeinLink"},
+        {"  Platz  ", Favourites::Added::Stored, "Platz"},
+        {"1", Favourites::Added::Stored, "1"},
+        {"#", Favourites::Added::NoTitle, ""},
+        {"   ", Favourites::Added::NoTitle, ""},
+    };
+    for (const Case &c : cases) {
+        const int before = int(favourites().rows().size());
+        EXPECT_EQ(favourites().AddLink(QString::fromUtf8(c.title), QStringLiteral("http://x.example/a#b")),
+                  c.result)
+            << c.title;
+        if (c.result == Favourites::Added::Stored)
+            EXPECT_EQ(favourites().titles().constLast(), QString::fromUtf8(c.stored)) << c.title;
+        else
+            EXPECT_EQ(int(favourites().rows().size()), before) << c.title;
+    }
+    // The address keeps its own "#": the line splits at the first one only.
+    EXPECT_EQ(reloaded(), (QStringList{"MeinLink", "Platz", "1"}));
+    EXPECT_EQ(table()[kFirstUserBookmark].Url, QStringLiteral("http://x.example/a#b"));
+}
+
+TEST_F(FavouritesTest, AFreeEntryInTheMiddleNeitherShiftsRowsNorLosesLinks)
+{
+    // A stored line "#" (an emptied place) leaves entry 14 free.
+    WriteIni(main().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort1"),
+             QStringLiteral("a#http://a.example/"));
+    WriteIni(main().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort2"), QStringLiteral("#"));
+    WriteIni(main().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort3"),
+             QStringLiteral("c#http://c.example/"));
+    main().LoadTextbase();
+    const int rowOfC = int(favourites().titles().indexOf(QStringLiteral("c")));
+    EXPECT_EQ(favourites().entryAt(rowOfC), kFirstUserBookmark + 2);
+    EXPECT_EQ(favourites().entryAt(int(favourites().rows().size())), -1);
+    // A new link fills the gap and "c" stays stored behind it.
+    store({"b"});
+    EXPECT_EQ(reloaded(), (QStringList{"a", "b", "c"}));
+}

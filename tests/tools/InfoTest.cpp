@@ -1,0 +1,126 @@
+#include "support/MainLoadedFixture.h"
+
+#include "platform/Shell.h"
+#include "platform/WebView.h"
+#include "protocol/Srv.h"
+#include "tools/Info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+class InfoTest : public MainLoadedFixture<>
+{
+protected:
+    void SetUp() override
+    {
+        MainLoadedFixture::SetUp();
+        Shell::setLocalFileHandler([this](const QString &path) {
+            m_edited << path;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        Shell::setLocalFileHandler({});
+        MainLoadedFixture::TearDown();
+    }
+    Info &info() { return prog().info(); }
+    QStringList captions()
+    {
+        QStringList list;
+        for (int i = 0; i < info().TabStrip1->count(); ++i)
+            list << info().TabStrip1->tabText(i);
+        return list;
+    }
+    QStringList m_edited;
+};
+
+TEST_F(InfoTest, WhoisOpensOneTabPerNickAndAnyTabCanBeRemoved)
+{
+    prog().srv().GetUserinfo(QStringLiteral("Anna"));
+    prog().srv().GetUserinfo(QStringLiteral("B&B"));
+    prog().srv().GetUserinfo(QStringLiteral("anna")); // the same nick
+    EXPECT_TRUE(info().isVisible());
+    EXPECT_EQ(captions(), (QStringList{"Anna", "B&&B"}));
+    EXPECT_EQ(info().tabNick(), QStringLiteral("Anna"));
+    info().Entfernen();
+    info().Entfernen();
+    EXPECT_EQ(info().TabStrip1->count(), 0);
+    info().close();
+    EXPECT_FALSE(info().isVisible());
+    prog().srv().GetUserinfo(QStringLiteral("Carl"));
+    EXPECT_EQ(captions(), QStringList{"Carl"});
+}
+
+TEST_F(InfoTest, TheProfilePageCarriesSessionAndEncodedNick)
+{
+    prog().srv().SessionId = QStringLiteral("s1");
+    EXPECT_EQ(Info::ProfileAddress(QStringLiteral("B&B")),
+              QString(kCommunityHost) + QStringLiteral("/ext/profil.php?&sid=s1&user=B%26B"));
+    if (!Web::engine())
+        GTEST_SKIP() << "no web engine";
+    prog().srv().GetUserinfo(QStringLiteral("B&B"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_webRequests.filter(QStringLiteral("user=B%26B")).isEmpty(); },
+                                30000));
+}
+
+TEST_F(InfoTest, NotesFolderComesFromTheLogFolderWithTheNickMadeSafe)
+{
+    struct Case
+    {
+        QString logFolder;
+        const char *nick;
+        QString file;
+    };
+    const QString root = m_dir->filePath(QStringLiteral("logs"));
+    const Case cases[] = {
+        {root + u'/', "Anna", root + QStringLiteral("/Anna/Information.txt")},
+        {root, "Anna", root + QStringLiteral("/Anna/Information.txt")},
+        {root + u'/', "wer:ist?das", root + QStringLiteral("/weristdas/Information.txt")},
+        {QString(), "Anna", prog().folder() + QStringLiteral("Notizen/Anna/Information.txt")},
+        {QStringLiteral("relativ"), "..",
+         prog().folder() + QStringLiteral("Notizen/Unknown/Information.txt")},
+    };
+    for (const Case &c : cases) {
+        prog().tables().AutoLogPfad = c.logFolder;
+        EXPECT_EQ(Info::NotesFile(QString::fromUtf8(c.nick)), c.file) << c.nick;
+    }
+}
+
+TEST_F(InfoTest, NotepadCreatesEmptyNotesAndKeepsExistingOnes)
+{
+    prog().tables().AutoLogPfad = m_dir->filePath(QStringLiteral("logs/"));
+    prog().srv().GetUserinfo(QStringLiteral("Anna"));
+    info().Command1->click();
+    const QString file = Info::NotesFile(QStringLiteral("Anna"));
+    ASSERT_EQ(m_edited, QStringList{file});
+    QFile notes(file);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("...\r\n"));
+    notes.close();
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    notes.write("meine Notiz");
+    notes.close();
+    info().Command1->click();
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("meine Notiz"));
+    EXPECT_EQ(m_edited.size(), 2);
+}
+
+TEST(ShellLocalFileTest, OnlyExistingFilesFromTheRootAreOpened)
+{
+    QStringList opened;
+    Shell::setLocalFileHandler([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    EXPECT_FALSE(Shell::openLocalFile(QStringLiteral("relativ.txt")));
+    EXPECT_FALSE(Shell::openLocalFile(QDir::tempPath()));
+    EXPECT_FALSE(Shell::openLocalFile(QDir::tempPath() + QStringLiteral("/gibt-es-nicht.txt")));
+    Shell::setLocalFileHandler({});
+    EXPECT_TRUE(opened.isEmpty());
+}
