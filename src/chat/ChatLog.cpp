@@ -6,18 +6,28 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Appends the hexadecimal digits of `value`, `digits` of them.
+// Appends the hexadecimal digits of `value`, `digits` of them (at most 8).
 void appendHex(QString &out, uint value, int digits)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        out += QLatin1Char(kHex[(value >> shift) & 0xF]);
+    char buffer[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        buffer[i] = kHex[value & 0xF];
+    out += QLatin1String(buffer, digits);
+}
+
+void appendNumber(QString &out, int value)
+{
+    char buffer[12];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out += QLatin1String(buffer, end - buffer);
 }
 
 // Whether the character goes to the file as it is: printable ASCII without the format's own
@@ -149,9 +159,10 @@ QString rtfLine(const RichText &view, int i)
 {
     const QString size = QString::number(halfPoints(view.viewFont()));
     const QString text = view.plainLine(i);
+    const QList<RichText::Run> runs = view.runs(i);
     QString out;
-    out.reserve(text.size() + 64);
-    for (const RichText::Run &r : view.runs(i)) {
+    out.reserve(text.size() + 32 * runs.size() + 8);
+    for (const RichText::Run &r : runs) {
         if (r.length == 0)
             continue;
         const bool known = r.code >= 0 && r.code < view.styleCount();
@@ -159,7 +170,7 @@ QString rtfLine(const RichText &view, int i)
         out += QLatin1String("\\plain\\fs");
         out += size;
         out += QLatin1String("\\cf");
-        out += QString::number(known ? r.code + 1 : 0);
+        appendNumber(out, known ? r.code + 1 : 0);
         if (s.bold)
             out += QLatin1String("\\b");
         if (s.italic)
@@ -169,7 +180,8 @@ QString rtfLine(const RichText &view, int i)
         out += u' ';
         appendRtfEscaped(out, QStringView(text).mid(r.start, r.length));
     }
-    return out + QLatin1String("\\par");
+    out += QLatin1String("\\par");
+    return out;
 }
 
 QString rtfBody(const RichText &view)
@@ -183,9 +195,10 @@ QString rtfBody(const RichText &view)
 QString htmlLine(const RichText &view, int i)
 {
     const QString text = view.plainLine(i);
+    const QList<RichText::Run> runs = view.runs(i);
     QString out;
-    out.reserve(text.size() + 128);
-    for (const RichText::Run &r : view.runs(i)) {
+    out.reserve(text.size() + 64 * runs.size() + 8);
+    for (const RichText::Run &r : runs) {
         if (r.length == 0)
             continue;
         const RichStyle s = view.style(r.code);
@@ -201,7 +214,8 @@ QString htmlLine(const RichText &view, int i)
         appendHtmlEscaped(out, QStringView(text).mid(r.start, r.length));
         out += QLatin1String("</span>");
     }
-    return out + QLatin1String("<br>");
+    out += QLatin1String("<br>");
+    return out;
 }
 
 } // namespace
