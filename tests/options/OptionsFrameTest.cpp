@@ -5,6 +5,7 @@
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 
+#include <QBackingStore>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -187,6 +188,39 @@ TEST_F(OptionsFrameTest, TheCloseBoxAppliesAndOnlyHides)
     EXPECT_EQ(option(8), QStringLiteral("1"));
     EXPECT_FALSE(options().isVisible());
     EXPECT_TRUE(prog().hasOptions());
+}
+
+// Hidden, the dialog keeps no window pixels; shown again, it is painted whole at its size.
+TEST_F(OptionsFrameTest, TheHiddenDialogLetsGoOfItsPixelsAndPaintsWholeWhenShownAgain)
+{
+    aOptionen &dialog = options();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.backingStore());
+    const QSize full = dialog.backingStore()->size();
+    EXPECT_GT(full.width() * full.height(), 1);
+
+    dialog.hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.backingStore()->size(), QSize(1, 1));
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    dialog.installEventFilter(&counter);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.backingStore()->size(), full);
+    EXPECT_GT(counter.paints, 0);
+    dialog.removeEventFilter(&counter);
 }
 
 TEST_F(OptionsFrameTest, EndingTheProgramFromTheDialogStoresPendingChanges)
