@@ -106,7 +106,11 @@ void MainMdi::SetupToolbar()
 void MainMdi::setButtonImage(QAction *button, int image)
 {
     button->setProperty("image", image);
-    button->setIcon(style()->standardIcon(pixmapOf(image)));
+    // Only the size the toolbar shows is kept: the style's icon holds an image of every size it
+    // has (up to 128 pixels), half a MiB for the toolbar.
+    const QSize size = Tool1 ? Tool1->iconSize() : QSize();
+    const QIcon full = style()->standardIcon(pixmapOf(image));
+    button->setIcon(size.isValid() ? QIcon(full.pixmap(size)) : full);
 }
 
 QAction *MainMdi::ToolButton(const QString &tag) const
