@@ -102,15 +102,19 @@ QString TrimLeadingBlanks(const QString &text)
     return text.mid(i);
 }
 
+QStringView TrimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
 QString TrimBlanks(const QString &text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    const QStringView kept = TrimBlanks(QStringView(text));
+    return kept.size() == text.size() ? text : kept.toString();
 }
 
 QString DauerText(qint64 end, qint64 start)

@@ -18,6 +18,7 @@ void ReplaceAll(QString &text, const QString &find, const QString &replacement,
                 Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Removes leading and trailing blanks only (tabs and other white space stay).
 QString TrimBlanks(const QString &text);
+QStringView TrimBlanks(QStringView text);
 // Removes leading blanks only.
 QString TrimLeadingBlanks(const QString &text);
 // "h std. m min. s sek. " of the milliseconds between two tick counts; 0 when `end` lies before

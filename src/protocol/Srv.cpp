@@ -105,7 +105,7 @@ bool Srv::isGleich(const QString &a, const QString &b) const
 {
     if (CaseSensitive)
         return a == b;
-    return TrimBlanks(a.toLower()) == TrimBlanks(b.toLower());
+    return TrimBlanks(QStringView(a)).compare(TrimBlanks(QStringView(b)), Qt::CaseInsensitive) == 0;
 }
 
 int Srv::ZähleRaute(const QString &text)
@@ -115,7 +115,7 @@ int Srv::ZähleRaute(const QString &text)
 
 bool Srv::isFiend(const QString &nick) const
 {
-    return FriendList.toLower().contains(u'#' + nick.toLower() + u'#');
+    return FriendList.contains(u'#' + nick + u'#', Qt::CaseInsensitive);
 }
 
 bool Srv::isDiaIgnore(const QString &nick) const
