@@ -21,8 +21,12 @@ namespace {
 // Continuation lines of a wrapped chat line hang in by this much.
 constexpr qreal kHangingIndent = TwipsToPixels(150);
 constexpr int kPad = 2;
-// Bursts of appends are painted once per frame.
+// Bursts of appends are painted once per frame. While lines pour in faster than anyone reads
+// (each frame brings more than a quarter of a screen), the view is painted at film rate instead:
+// every frame is a new screen either way, and lines that scroll through between two frames are
+// never laid out.
 constexpr int kFrameMs = 16;
+constexpr int kFloodFrameMs = 40;
 // Marker digits longer than this cannot be a code.
 constexpr int kMaxCodeDigits = 9;
 // A line longer than this shows its start and a mark; the model, and so every log, keeps it
@@ -198,6 +202,7 @@ RichText::Line RichText::parseLine(QStringView marked)
 void RichText::appendLine(const QString &marked)
 {
     m_lines.push_back(parseLine(marked));
+    ++m_sinceFlush;
     trimToMax();
     schedule();
 }
@@ -298,6 +303,9 @@ void RichText::flush()
         return;
     m_rangeDirty = false;
     m_frame.stop();
+    const int perScreen = viewport()->height() / m_fontHeight + 1;
+    m_frame.setInterval(4 * m_sinceFlush > perScreen ? kFloodFrameMs : kFrameMs);
+    m_sinceFlush = 0;
     m_inFlush = true;
     setScrollRange(lastTopLine());
     m_inFlush = false;

@@ -49,8 +49,8 @@ struct RichStyle
 // The chat text surface: a painted view over a model of marker-form lines. Only lines in or near
 // sight keep a layout; every line keeps just its height once measured, so a view nobody looks at
 // costs little more than its text. Appending costs a parse and a push; painting after a burst of
-// appends happens once per frame and, while the view follows the newest line, moves the pixels
-// already on screen and paints only the new lines.
+// appends happens once per frame (less often during a flood) and, while the view follows the
+// newest line, moves the pixels already on screen and paints only the new lines.
 class RichText : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -201,6 +201,8 @@ private:
     quint64 m_screenLastId = 0;
     bool m_inFlush = false;
     QTimer m_frame;
+    // Lines appended since the last flush: how fast they come decides the next frame's wait.
+    int m_sinceFlush = 0;
     Pos m_anchor;
     Pos m_cursor;
     bool m_selecting = false;
