@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -54,6 +55,48 @@ bool isOpenableAddress(const QString &address)
     const qsizetype at = lower.indexOf(u'@');
     return at > 0 && at < lower.size() - 1 && !lower.contains(u':') && lower.count(u'@') == 1;
 }
+
+// A line's columns are separated by tabs. The list's font is fixed-width, so each column is shown
+// padded to its widest cell and the columns line up whatever the length of a nick or address.
+class ColumnDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void fitTo(const QStringList &lines)
+    {
+        m_widths.clear();
+        for (const QString &line : lines) {
+            const QStringList cells = line.split(u'\t');
+            // The last column needs no width.
+            for (qsizetype i = 0; i + 1 < cells.size(); ++i) {
+                if (i == m_widths.size())
+                    m_widths.append(0);
+                m_widths[i] = std::max(m_widths[i], cells.at(i).size());
+            }
+        }
+    }
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        if (!text.contains(u'\t'))
+            return text;
+        const QStringList cells = text.split(u'\t');
+        QString shown;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i + 1 == cells.size())
+                shown += cells.at(i);
+            else
+                shown += cells.at(i).leftJustified(m_widths.value(i) + kColumnGap, u' ');
+        }
+        return shown;
+    }
+
+private:
+    static constexpr qsizetype kColumnGap = 2;
+    QList<qsizetype> m_widths;
+};
 
 int imageOf(const QTreeWidgetItem *item)
 {
@@ -122,6 +165,7 @@ Matrix::Matrix(QWidget *parent)
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     List1->setFont(mono);
+    List1->setItemDelegate(new ColumnDelegate(List1));
     List1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
     installEventFilter(this);
@@ -238,24 +282,27 @@ void Matrix::ReFRESHitNOW(bool fetch)
 
 void Matrix::fill(int view, const ChatSlot &slot, int channelSlot)
 {
+    QStringList lines;
     switch (view) {
     case ViewPageText:
-        List1->addItem(MatrixLines::pageText(slot.Topic));
+        lines << MatrixLines::pageText(slot.Topic);
         break;
     case ViewBans:
-        List1->addItems(MatrixLines::bans(slot.BanList));
+        lines = MatrixLines::bans(slot.BanList);
         break;
     case ViewStatistics: {
         const mChannel *window = ChannelWindow(channelSlot);
-        List1->addItems(MatrixLines::statistics(slot, window ? window->Userliste()->Listcount() : 0));
+        lines = MatrixLines::statistics(slot, window ? window->Userliste()->Listcount() : 0);
         break;
     }
     case ViewAddresses:
-        List1->addItems(MatrixLines::addresses(slot.UrlList));
+        lines = MatrixLines::addresses(slot.UrlList);
         break;
     default:
         break;
     }
+    static_cast<ColumnDelegate *>(List1->itemDelegate())->fitTo(lines);
+    List1->addItems(lines);
 }
 
 bool Matrix::inBanView() const

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 TEST(MatrixLinesTest, BanRowsComeOnlyFromCompleteTriples)
@@ -117,6 +118,22 @@ TEST_F(MatrixTest, SelectingTheChannelFetchesItsBanListButActivationDoesNot)
     EXPECT_EQ(listed().size(), 1);
     explorer().Command1->click();
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("clLobby")});
+}
+
+TEST_F(MatrixTest, BanColumnsLineUpWhateverTheNickLengths)
+{
+    showBans(QStringLiteral("Stoerenfried#1700000000#Admin#Bo#1700003600#Admin#"));
+    const auto *delegate = qobject_cast<QStyledItemDelegate *>(explorer().List1->itemDelegate());
+    ASSERT_TRUE(delegate);
+    QStringList shown;
+    for (int i = 0; i < explorer().List1->count(); ++i)
+        shown << delegate->displayText(explorer().List1->item(i)->text(), QLocale());
+    const QString t1 = Srv::Unix2Normal(QStringLiteral("1700000000"));
+    const QString t2 = Srv::Unix2Normal(QStringLiteral("1700003600"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Stoerenfried  ") + t1 + QStringLiteral("  Admin"),
+                                  QStringLiteral("Bo            ") + t2 + QStringLiteral("  Admin")}));
+    // The lines themselves keep their tabs: the actions read the nick from them.
+    EXPECT_EQ(listed().value(1), QStringLiteral("Bo\t") + t2 + QStringLiteral("\tAdmin"));
 }
 
 TEST_F(MatrixTest, ViewsShowCountersAddressesAndPageText)
