@@ -1,11 +1,49 @@
 #include "platform/Sound.h"
 
+#include "platform/Modules.h"
+#include "platform/SoundDevice.h"
+
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+
+namespace {
+
+struct Module
+{
+    bool tried = false;
+    SoundDevice *device = nullptr;
+};
+
+Module &module()
+{
+    static Module m;
+    return m;
+}
+
+// Loaded once; when that fails every sound stays silent, as one that cannot be decoded.
+SoundDevice *device()
+{
+    Module &m = module();
+    if (!m.tried) {
+        m.tried = true;
+        m.device = Modules::load<SoundDevice>(QStringLiteral("kovra_sound"), nullptr);
+    }
+    return m.device;
+}
+
+} // namespace
 
 Sound::Sound() = default;
 Sound::~Sound() = default;
+
+bool Sound::isModuleLoaded()
+{
+    return module().device != nullptr;
+}
+
+void Sound::refuseModule()
+{
+    module().tried = true;
+}
 
 void Sound::setRecorder(Recorder recorder)
 {
@@ -18,15 +56,15 @@ void Sound::stop()
         m_recorder(Op::Stop, m_path);
         return;
     }
-    if (m_effect)
-        m_effect->stop();
+    if (m_clip)
+        m_clip->stop();
 }
 
 void Sound::close()
 {
     if (m_recorder)
         m_recorder(Op::Close, m_path);
-    m_effect.reset();
+    m_clip.reset();
     m_path.clear();
 }
 
@@ -37,12 +75,13 @@ void Sound::open(const QString &path)
         m_recorder(Op::Open, path);
         return;
     }
-    m_effect.reset();
-    // A file that cannot be there is not handed to the decoder, which would only complain.
+    m_clip.reset();
+    // A file that cannot be there is not handed to the decoder, which would only complain; nor
+    // is the module loaded for it.
     if (!QFileInfo(path).isFile())
         return;
-    m_effect = std::make_unique<QSoundEffect>();
-    m_effect->setSource(QUrl::fromLocalFile(path));
+    if (SoundDevice *d = device())
+        m_clip = d->open(path);
 }
 
 void Sound::play()
@@ -51,7 +90,6 @@ void Sound::play()
         m_recorder(Op::Play, m_path);
         return;
     }
-    // A sound still loading starts as soon as it is loaded.
-    if (m_effect)
-        m_effect->play();
+    if (m_clip)
+        m_clip->play();
 }

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-class QSoundEffect;
+class SoundClip;
 
 // The program's one sound channel: a wave file is opened, played, stopped and closed, and opening
 // a new file replaces the previous one. Failures (a missing file, a file that is no wave audio)
-// are silent.
+// are silent, and so is a program whose sound module cannot be loaded.
 class Sound
 {
 public:
@@ -31,8 +31,13 @@ public:
     // The file opened last; "" after close.
     const QString &openedFile() const { return m_path; }
 
+    // True once the module that plays sounds is loaded; the first existing file opened loads it.
+    static bool isModuleLoaded();
+    // From now on no module is loaded and every sound stays silent (tests).
+    static void refuseModule();
+
 private:
     Recorder m_recorder;
-    std::unique_ptr<QSoundEffect> m_effect;
+    std::unique_ptr<SoundClip> m_clip;
     QString m_path;
 };

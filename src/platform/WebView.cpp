@@ -1,11 +1,10 @@
 #include "platform/WebView.h"
 
+#include "platform/Modules.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QPluginLoader>
-#include <QStringList>
 
 // Qt's own modules hand their shared OpenGL context around through these two; they are part of
 // Qt's exported interface but have no public header.
@@ -28,25 +27,6 @@ Loaded &loaded()
 {
     static Loaded l;
     return l;
-}
-
-// Where the module may be: beside the program (build tree), in the installed library folder,
-// and the folders the build put it in (tests run from elsewhere).
-QStringList moduleFolders()
-{
-    QStringList folders;
-    const QString fromEnvironment = qEnvironmentVariable("KOVRA_PLUGIN_PATH");
-    if (!fromEnvironment.isEmpty())
-        folders << fromEnvironment;
-    const QString app = QCoreApplication::applicationDirPath();
-    folders << app + QStringLiteral("/plugins") << app + QStringLiteral("/../lib/kovra");
-#ifdef KOVRA_WEB_BUILD_DIR
-    folders << QStringLiteral(KOVRA_WEB_BUILD_DIR);
-#endif
-#ifdef KOVRA_WEB_INSTALL_DIR
-    folders << QStringLiteral(KOVRA_WEB_INSTALL_DIR);
-#endif
-    return folders;
 }
 
 // The engine draws its pages through a context shared with the program's. Qt makes that context
@@ -76,21 +56,10 @@ WebEngine *engine()
         return l.engine;
     l.tried = true;
     prepareSharedContext();
-    for (const QString &folder : moduleFolders()) {
-        const QString file = QDir(folder).filePath(kModuleName);
-        QPluginLoader loader(file);
-        if (QObject *instance = loader.instance()) {
-            l.engine = qobject_cast<WebEngine *>(instance);
-            if (l.engine) {
-                l.engine->setRequestFilter(l.filter);
-                return l.engine;
-            }
-        }
-        l.error = loader.errorString();
-    }
-    if (l.error.isEmpty())
-        l.error = QStringLiteral("no module found");
-    return nullptr;
+    l.engine = Modules::load<WebEngine>(kModuleName, &l.error);
+    if (l.engine)
+        l.engine->setRequestFilter(l.filter);
+    return l.engine;
 }
 
 void refuseLoading(const QString &reason)

@@ -1,4 +1,4 @@
-#include "support/ProgramFixture.h"
+#include "support/MainLoadedFixture.h"
 
 #include "common/Settings.h"
 #include "common/TrayAndSounds.h"
@@ -172,6 +172,21 @@ TEST_F(TrayAndSoundsTest, MissingFilesPlaySilently)
     real.open(QString());
     real.play();
     EXPECT_TRUE(real.openedFile().isEmpty());
+}
+
+using SoundIdleTest = MainLoadedFixture<>;
+
+// The audio libraries are large: a client that has loaded its settings, even one asked to play a
+// file that is not there, carries neither the sound module nor them.
+TEST_F(SoundIdleTest, TheModuleIsLoadedOnlyWithTheFirstSound)
+{
+    if (Sound::isModuleLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the module (ctest runs each alone)";
+    PlaySoundMci(m_dir->filePath(QStringLiteral("none.wav")));
+    EXPECT_FALSE(Sound::isModuleLoaded());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libQt6Multimedia"));
 }
 
 TEST_F(TrayAndSoundsTest, StopSoundStopsAndCloses)
