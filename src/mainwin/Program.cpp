@@ -11,8 +11,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -49,6 +51,26 @@ bool Program::hideInsteadOfClosing(QWidget *window, QCloseEvent *event)
     event->ignore();
     window->hide();
     return true;
+}
+
+void Program::placeOverFrame(QWidget *window)
+{
+    static const char *const kPlaced = "kovraPlaced";
+    if (window->property(kPlaced).toBool())
+        return;
+    const Program *p = current();
+    const QWidget *frame = p ? p->m_mainMdi : nullptr;
+    if (!frame || !frame->isVisible())
+        return;
+    window->setProperty(kPlaced, true);
+    QRect place(QPoint(), window->frameGeometry().size());
+    place.moveCenter(frame->frameGeometry().center());
+    if (const QScreen *screen = frame->screen()) {
+        const QRect free = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), free.left(), std::max(free.left(), free.right() - place.width())));
+        place.moveTop(std::clamp(place.top(), free.top(), std::max(free.top(), free.bottom() - place.height())));
+    }
+    window->move(place.topLeft());
 }
 
 Program &program()

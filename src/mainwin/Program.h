@@ -33,6 +33,10 @@ public:
     // For the windows that live as long as the program: a close only hides them until it quits.
     // True when the close was turned into hiding.
     static bool hideInsteadOfClosing(QWidget *window, QCloseEvent *event);
+    // The first time a window of the program's own is shown, it is centred over the program's
+    // window (inside the screen) instead of wherever the window manager puts a window without a
+    // place; later it stays where the user left it.
+    static void placeOverFrame(QWidget *window);
 
     // The program folder of this run: $KOVRA_HOME, else $XDG_DATA_HOME/kovra.
     static QString defaultFolder();

@@ -180,6 +180,12 @@ void Info::Command1_Click()
     Shell::openLocalFile(file);
 }
 
+void Info::showEvent(QShowEvent *event)
+{
+    Program::placeOverFrame(this);
+    QWidget::showEvent(event);
+}
+
 void Info::closeEvent(QCloseEvent *event)
 {
     if (!Program::hideInsteadOfClosing(this, event))

@@ -364,6 +364,12 @@ void Matrix::List1_DblClick()
         OpenURL(address);
 }
 
+void Matrix::showEvent(QShowEvent *event)
+{
+    Program::placeOverFrame(this);
+    QWidget::showEvent(event);
+}
+
 void Matrix::closeEvent(QCloseEvent *event)
 {
     if (!Program::hideInsteadOfClosing(this, event))

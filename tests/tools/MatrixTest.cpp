@@ -3,6 +3,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/mChannel.h"
 #include "protocol/Srv.h"
+#include "mainwin/MainMdi.h"
 #include "tools/Matrix.h"
 
 #include <QLabel>
@@ -188,6 +189,19 @@ TEST_F(MatrixTest, AddressLinesOpenOnlyWebAndMailAddresses)
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_TRUE(
         m_opened.constFirst().contains(QStringLiteral("redirect.php?url=http%3A%2F%2Fa%2Eexample%2F")));
+}
+
+TEST_F(MatrixTest, OpensOverTheProgramsWindowAndThenStaysWhereItWasLeft)
+{
+    QWidget &frame = prog().mainMdi();
+    frame.setGeometry(100, 80, 600, 450);
+    frame.show();
+    explorer().ShowChannel(QStringLiteral("Lobby"));
+    EXPECT_LE((explorer().geometry().center() - frame.geometry().center()).manhattanLength(), 4);
+    explorer().move(10, 20);
+    explorer().hide();
+    explorer().ShowChannel(QStringLiteral("Lobby"));
+    EXPECT_EQ(explorer().pos(), QPoint(10, 20));
 }
 
 TEST_F(MatrixTest, ClosingOnlyHides)
