@@ -303,8 +303,7 @@ void RichText::flush()
         return;
     m_rangeDirty = false;
     m_frame.stop();
-    const int perScreen = viewport()->height() / m_fontHeight + 1;
-    m_frame.setInterval(4 * m_sinceFlush > perScreen ? kFloodFrameMs : kFrameMs);
+    m_frame.setInterval(4 * m_sinceFlush > linesPerScreen() ? kFloodFrameMs : kFrameMs);
     m_sinceFlush = 0;
     m_inFlush = true;
     setScrollRange(lastTopLine());
@@ -441,7 +440,7 @@ QTextLayout *RichText::layoutFor(int index)
 
 void RichText::trimLayouts()
 {
-    const int perScreen = viewport()->height() / m_fontHeight + 1;
+    const int perScreen = linesPerScreen();
     const int margin = kKeptScreens * perScreen;
     if (m_layouts.size() < size_t(2 * margin + perScreen + 64))
         return;
@@ -455,6 +454,11 @@ void RichText::trimLayouts()
         else
             ++it;
     }
+}
+
+int RichText::linesPerScreen() const
+{
+    return viewport()->height() / m_fontHeight + 1;
 }
 
 int RichText::lineHeight(int index)

@@ -171,6 +171,8 @@ private:
     // Lets go of layouts far from the lines in sight.
     void trimLayouts();
     int lineHeight(int index);
+    // About how many lines of the font fill the viewport (lines can be taller when they wrap).
+    int linesPerScreen() const;
     // Moves what is on screen up by the height of the lines appended since; false when the view
     // must be painted whole.
     bool scrollInNewLines();
