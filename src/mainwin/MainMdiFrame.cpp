@@ -173,8 +173,18 @@ void MainMdi::SetStatusPanel(int panel, const QString &text, const StatusTag &ta
 {
     if (panel < 1 || panel >= kPanelCount)
         return;
-    m_panels[panel]->setText(text);
     frame().tags[panel] = tag;
+    QLabel *label = m_panels[panel];
+    if (label->text() == text)
+        return;
+    // The status bar answers any new layout by painting itself whole, and the traffic panel's
+    // text changes several times a second while lines come in. So a fixed panel keeps its size
+    // while its text fits and only ever grows: new text then repaints just that panel.
+    if (panel >= 2 && label->isVisible())
+        label->setFixedSize(label->size());
+    label->setText(text);
+    if (label->maximumWidth() != QWIDGETSIZE_MAX && label->sizeHint().width() > label->width())
+        label->setFixedWidth(label->sizeHint().width());
 }
 
 void MainMdi::SetStatusPanel(int panel, const QString &text)

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 class FrameTest : public ProgramFixture
@@ -232,6 +234,41 @@ TEST_F(FrameTest, ServerObjectMessagesAndPanelTextsReachTheStatusBar)
     EXPECT_EQ(panel(4)->text(), QStringLiteral("<b>120</b> User 12,5% Kovra"));
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(panel(i)->textFormat(), Qt::PlainText);
+}
+
+// A busy connection changes the traffic count several times a second: a new count that fits
+// repaints its own panel, not the whole status bar, and a longer one widens the panel to fit.
+TEST_F(FrameTest, ANewTrafficCountRepaintsOnlyItsPanel)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    Srv &srv = prog().srv();
+    emit srv.panelText(3, QStringLiteral("1,50 KByte"));
+    QTest::qWait(50);
+    struct PaintRecorder : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } bar, count;
+    main().statusBar()->installEventFilter(&bar);
+    panel(3)->installEventFilter(&count);
+
+    emit srv.panelText(3, QStringLiteral("2,75 KByte"));
+    // A new layout would be asked for, answered and painted over several turns of the loop.
+    QTest::qWait(50);
+    // The bar paints only what lies behind the panel.
+    EXPECT_TRUE(panel(3)->geometry().contains(bar.painted.boundingRect()));
+    EXPECT_FALSE(count.painted.isEmpty());
+
+    const QString longer = QStringLiteral("123.456.789,25 KByte");
+    emit srv.panelText(3, longer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel(3)->text(), longer);
+    EXPECT_GE(panel(3)->contentsRect().width(), panel(3)->fontMetrics().horizontalAdvance(longer));
 }
 
 TEST_F(FrameTest, HistoryArrowsStepAndSpringBack)
