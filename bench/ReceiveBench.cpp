@@ -164,6 +164,25 @@ void BM_Frame(benchmark::State &state)
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
+// One frame of a flood: a whole screen of new lines in one style, laid out and painted.
+void BM_FloodFrame(benchmark::State &state)
+{
+    RichText surface;
+    surface.resize(1200, 800);
+    surface.show();
+    const QStringList &lines = sampleLines();
+    int n = 0;
+    const int perScreen = 800 / QFontMetrics(surface.viewFont()).height() + 1;
+    for (auto _ : state) {
+        for (int i = 0; i < perScreen; ++i, ++n)
+            surface.appendLine(QChar(1) + QStringLiteral("11") + QChar(1) + lines.at(n % lines.size()));
+        surface.flush();
+        surface.viewport()->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * perScreen);
+}
+BENCHMARK(BM_FloodFrame)->Unit(benchmark::kMicrosecond);
+
 // Lines arriving at 2,000 per second into a shown channel view for two seconds, the event loop
 // idle in between: what a busy channel costs while every frame is painted.
 void BM_Paced(benchmark::State &state)

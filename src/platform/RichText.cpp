@@ -405,7 +405,9 @@ QTextLayout *RichText::layoutFor(int index)
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(l.runs.size());
-    for (const Run &r : l.runs) {
+    // A line in one plain style is laid out without formats: they cost a font of its own and
+    // slower shaping for every line.
+    for (const Run &r : plainCode(l) == RichMarkup::kNoCode ? l.runs : QList<Run>()) {
         const int length = int(std::min<qsizetype>(r.length, kMaxShown - r.start));
         if (length <= 0)
             continue;
@@ -454,6 +456,22 @@ void RichText::trimLayouts()
         else
             ++it;
     }
+}
+
+int RichText::plainCode(const Line &l) const
+{
+    int code = RichMarkup::kNoCode;
+    for (const Run &r : l.runs) {
+        if (r.length == 0)
+            continue;
+        if (code != RichMarkup::kNoCode || r.start != 0 || r.length != l.text.size())
+            return RichMarkup::kNoCode;
+        code = r.code;
+    }
+    if (code == RichMarkup::kNoCode)
+        return code;
+    const RichStyle s = style(code);
+    return s.bold || s.italic || s.underline ? RichMarkup::kNoCode : code;
 }
 
 int RichText::linesPerScreen() const
@@ -534,6 +552,9 @@ void RichText::paintEvent(QPaintEvent *event)
             if (end > start)
                 selections.append({start, end - start, selected});
         }
+        // A line in one plain style carries no formats and takes that style's colour from the pen.
+        if (const int code = plainCode(m_lines[p.index]); code != RichMarkup::kNoCode)
+            painter.setPen(style(code).colour);
         layout->draw(&painter, QPointF(kPad, p.y), selections);
     }
     m_screenAtEnd = atEnd();

@@ -171,6 +171,9 @@ private:
     // Lets go of layouts far from the lines in sight.
     void trimLayouts();
     int lineHeight(int index);
+    // The style of a line shown whole in one plain style (no bold, italic or underline), which is
+    // laid out without formats and drawn in that style's colour; kNoCode for any other line.
+    int plainCode(const Line &l) const;
     // About how many lines of the font fill the viewport (lines can be taller when they wrap).
     int linesPerScreen() const;
     // Moves what is on screen up by the height of the lines appended since; false when the view

@@ -280,3 +280,39 @@ TEST(RichTextTest, PaintingOnlyTheNewLinesLooksLikeAFullRepaint)
         EXPECT_TRUE(incremental == onScreen(view));
     }
 }
+
+// A line shown whole in one plain style is drawn without formats; it must look exactly like the
+// same line drawn from formats (here split into two runs of that style), selection included.
+TEST(RichTextTest, LinesInOnePlainStyleLookAsIfDrawnFromFormats)
+{
+    const QList<RichStyle> styles = QList<RichStyle>(11, RichStyle{Qt::black, false, false, false}) +
+                                    QList<RichStyle>{{Qt::darkGreen, false, false, false},
+                                                     {Qt::red, true, false, false},
+                                                     {Qt::blue, false, false, false}};
+    const auto show = [&](RichText &view, const QStringList &lines) {
+        view.setStyles(styles, {Qt::black, false, false, false});
+        view.resize(320, 200);
+        view.show();
+        for (const QString &l : lines)
+            view.appendLine(l);
+        view.setSelection(RichText::Pos{1, 3}, RichText::Pos{2, 6});
+        view.flush();
+        return QTest::qWaitForWindowExposed(&view);
+    };
+    RichText plain;
+    RichText formatted;
+    ASSERT_TRUE(show(plain, {m("<11>bob: schwarz"), m("<11><13>ann: blau und lang genug zum Umbruch ") +
+                                                         QStringLiteral("im schmalen Fenster"),
+                             m("<12>carl: rot und fett"), m("<11>dora: wieder schwarz")}));
+    ASSERT_TRUE(show(formatted, {m("<11>bob: <11>schwarz"), m("<13>ann: <13>blau und lang genug zum Umbruch ") +
+                                                                QStringLiteral("im schmalen Fenster"),
+                                 m("<12>carl: rot und fett"), m("<11>dora: <11>wieder schwarz")}));
+    const QImage a = onScreen(plain);
+    EXPECT_TRUE(a == onScreen(formatted));
+    // The blue line did not take the colour of the line before it.
+    bool blue = false;
+    for (int y = 0; y < a.height() && !blue; ++y)
+        for (int x = 0; x < a.width() && !blue; ++x)
+            blue = a.pixelColor(x, y) == QColor(Qt::blue);
+    EXPECT_TRUE(blue);
+}
