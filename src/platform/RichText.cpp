@@ -530,6 +530,7 @@ void RichText::paintEvent(QPaintEvent *event)
     // No flush here: its scrolling would ask for the next paint at once, every pass of the
     // event loop. Lines newer than the range are still drawn, from the bottom edge up.
     QPainter painter(viewport());
+    const QPen unstyled = painter.pen();
     const QRect area = event->rect();
     painter.fillRect(area, m_background);
     const QList<Placed> placed = placeLines();
@@ -552,9 +553,10 @@ void RichText::paintEvent(QPaintEvent *event)
             if (end > start)
                 selections.append({start, end - start, selected});
         }
-        // A line in one plain style carries no formats and takes that style's colour from the pen.
-        if (const int code = plainCode(m_lines[p.index]); code != RichMarkup::kNoCode)
-            painter.setPen(style(code).colour);
+        // A line in one plain style carries no formats and takes that style's colour from the pen;
+        // text outside every format (the mark of a cut line) keeps the view's own colour.
+        const int code = plainCode(m_lines[p.index]);
+        painter.setPen(code != RichMarkup::kNoCode ? QPen(style(code).colour) : unstyled);
         layout->draw(&painter, QPointF(kPad, p.y), selections);
     }
     m_screenAtEnd = atEnd();

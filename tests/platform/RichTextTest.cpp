@@ -43,6 +43,13 @@ protected:
     }
 };
 
+// Black for codes 0-10, then the given styles from code 11 on; black for every other code.
+void setStylesFrom11(RichText &view, const QList<RichStyle> &from11)
+{
+    view.setStyles(QList<RichStyle>(11, RichStyle{Qt::black, false, false, false}) + from11,
+                   {Qt::black, false, false, false});
+}
+
 } // namespace
 
 TEST(RichTextTest, ParsesMarkerLines)
@@ -228,11 +235,9 @@ TEST(RichTextTest, MouseSelectsAndReportsClicks)
 TEST(RichTextTest, PaintingOnlyTheNewLinesLooksLikeAFullRepaint)
 {
     RichText view;
-    view.setStyles(QList<RichStyle>(11, RichStyle{Qt::black, false, false, false}) +
-                       QList<RichStyle>{{Qt::darkGreen, false, false, false},
-                                        {Qt::red, true, false, false},
-                                        {Qt::blue, false, false, true}},
-                   {Qt::black, false, false, false});
+    setStylesFrom11(view, {{Qt::darkGreen, false, false, false},
+                           {Qt::red, true, false, false},
+                           {Qt::blue, false, false, true}});
     view.resize(320, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -285,12 +290,10 @@ TEST(RichTextTest, PaintingOnlyTheNewLinesLooksLikeAFullRepaint)
 // same line drawn from formats (here split into two runs of that style), selection included.
 TEST(RichTextTest, LinesInOnePlainStyleLookAsIfDrawnFromFormats)
 {
-    const QList<RichStyle> styles = QList<RichStyle>(11, RichStyle{Qt::black, false, false, false}) +
-                                    QList<RichStyle>{{Qt::darkGreen, false, false, false},
-                                                     {Qt::red, true, false, false},
-                                                     {Qt::blue, false, false, false}};
     const auto show = [&](RichText &view, const QStringList &lines) {
-        view.setStyles(styles, {Qt::black, false, false, false});
+        setStylesFrom11(view, {{Qt::darkGreen, false, false, false},
+                               {Qt::red, true, false, false},
+                               {Qt::blue, false, false, false}});
         view.resize(320, 200);
         view.show();
         for (const QString &l : lines)
@@ -315,4 +318,32 @@ TEST(RichTextTest, LinesInOnePlainStyleLookAsIfDrawnFromFormats)
         for (int x = 0; x < a.width() && !blue; ++x)
             blue = a.pixelColor(x, y) == QColor(Qt::blue);
     EXPECT_TRUE(blue);
+}
+
+// The mark of a cut line lies outside every format: it keeps the view's own colour, whatever the
+// line painted before it.
+TEST(RichTextTest, TheMarkOfACutLineDoesNotTakeTheColourOfTheLineAbove)
+{
+    RichText view;
+    setStylesFrom11(view, {{Qt::darkGreen, false, false, false},
+                           {Qt::red, true, false, false},
+                           {Qt::blue, false, false, false}});
+    QFont small = view.viewFont();
+    small.setPixelSize(6);
+    view.setViewFont(small);
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.appendLine(m("<13>ann: ganz blau"));
+    view.appendLine(m("<11>bob: <12>") + QString(9000, u'x'));
+    view.flush();
+    const QImage shown = onScreen(view);
+    // Below the blue line only the cut line and its mark are drawn.
+    int blue = 0;
+    for (int y = QFontMetrics(small).height() + 1; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            blue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_EQ(blue, 0);
 }
