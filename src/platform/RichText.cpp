@@ -22,11 +22,12 @@ namespace {
 constexpr qreal kHangingIndent = TwipsToPixels(150);
 constexpr int kPad = 2;
 // Bursts of appends are painted once per frame. While lines pour in faster than anyone reads
-// (each frame brings more than a quarter of a screen), the view is painted at film rate instead:
-// every frame is a new screen either way, and lines that scroll through between two frames are
-// never laid out.
+// (each frame brings more than a quarter of a screen), the view is painted about 12 times a
+// second instead, as terminals do under heavy output: every frame is a new screen either way,
+// lines that scroll through between two frames are never laid out, and the frames themselves
+// cost more than the lines. The first frame after the flood slows down is painted at once again.
 constexpr int kFrameMs = 16;
-constexpr int kFloodFrameMs = 40;
+constexpr int kFloodFrameMs = 80;
 // Marker digits longer than this cannot be a code.
 constexpr int kMaxCodeDigits = 9;
 // A line longer than this shows its start and a mark; the model, and so every log, keeps it

@@ -113,6 +113,9 @@ public:
     int firstVisibleLine();
     // Applies pending scroll-range and paint work now instead of on the next frame.
     void flush();
+    // Whether a frame is due, and how long after the last one it comes.
+    bool framePending() const { return m_frame.isActive(); }
+    int frameWaitMs() const { return m_frame.interval(); }
 
     // The character under a point of the viewport (or, `between`, the nearest gap between two
     // characters); invalid when there are no lines.

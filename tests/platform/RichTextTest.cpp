@@ -165,6 +165,55 @@ TEST(RichTextTest, FollowsTheNewestLineUnlessHeld)
     EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 }
 
+// The test is the clock: each flush() is the frame the timer would bring.
+TEST(RichTextTest, AFloodIsPaintedAtAboutTwelveFramesASecondAndTheLastLinesWhenItEnds)
+{
+    RichText view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar *bar = view.verticalScrollBar();
+    int n = 0;
+    const auto append = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            view.appendLine(m("<11>line ") + QString::number(n++));
+    };
+    const auto newestInSight = [&] {
+        return bar->value() == bar->maximum() &&
+               view.firstVisibleLine() + view.height() / QFontMetrics(view.font()).height() >= n - 1;
+    };
+
+    // A trickle: each line comes with the next screen frame.
+    for (int round = 0; round < 3; ++round) {
+        append(1);
+        ASSERT_TRUE(view.framePending());
+        EXPECT_LE(view.frameWaitMs(), 17);
+        view.flush();
+    }
+
+    // A flood: after a frame that brought several screens, frames come at most 12.5 times a
+    // second, and lines between them are not shown yet.
+    append(200);
+    view.flush();
+    ASSERT_TRUE(newestInSight());
+    const int shownMax = bar->maximum();
+    append(200);
+    ASSERT_TRUE(view.framePending());
+    EXPECT_GE(view.frameWaitMs(), 80);
+    EXPECT_EQ(bar->maximum(), shownMax);
+    view.flush();
+    EXPECT_GE(view.frameWaitMs(), 80);
+
+    // The first quiet moment: the frame still due shows the last lines, and a line after it
+    // comes with the next screen frame again.
+    append(3);
+    view.flush();
+    EXPECT_TRUE(newestInSight());
+    EXPECT_EQ(view.plainLine(view.lineCount() - 1), QStringLiteral("line ") + QString::number(n - 1));
+    append(1);
+    EXPECT_LE(view.frameWaitMs(), 17);
+}
+
 TEST(RichTextTest, WordsAndSelection)
 {
     RichText view;
@@ -304,11 +353,13 @@ TEST(RichTextTest, LinesInOnePlainStyleLookAsIfDrawnFromFormats)
     };
     RichText plain;
     RichText formatted;
-    ASSERT_TRUE(show(plain, {m("<11>bob: schwarz"), m("<11><13>ann: blau und lang genug zum Umbruch ") +
-                                                         QStringLiteral("im schmalen Fenster"),
-                             m("<12>carl: rot und fett"), m("<11>dora: wieder schwarz")}));
-    ASSERT_TRUE(show(formatted, {m("<11>bob: <11>schwarz"), m("<13>ann: <13>blau und lang genug zum Umbruch ") +
-                                                                QStringLiteral("im schmalen Fenster"),
+    ASSERT_TRUE(show(
+        plain, {m("<11>bob: schwarz"),
+                m("<11><13>ann: blau und lang genug zum Umbruch ") + QStringLiteral("im schmalen Fenster"),
+                m("<12>carl: rot und fett"), m("<11>dora: wieder schwarz")}));
+    ASSERT_TRUE(show(formatted, {m("<11>bob: <11>schwarz"),
+                                 m("<13>ann: <13>blau und lang genug zum Umbruch ") +
+                                     QStringLiteral("im schmalen Fenster"),
                                  m("<12>carl: rot und fett"), m("<11>dora: <11>wieder schwarz")}));
     const QImage a = onScreen(plain);
     EXPECT_TRUE(a == onScreen(formatted));
