@@ -38,6 +38,13 @@ QString WinampTitle()
     return active ? title : kNoPlayerTitle;
 }
 
+QString WinampKnownTitle()
+{
+    bool active = false;
+    const QString title = MediaPlayer::knownTitle(&active);
+    return active ? title : kNoPlayerTitle;
+}
+
 QString WinampPlay()
 {
     if (!MediaPlayer::next())

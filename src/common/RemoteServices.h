@@ -14,5 +14,7 @@ void GetHostFromIP(const QString &address, QObject *context, std::function<void(
 
 // The player's current title, or "(Winamp) Status: Winamp ist nicht aktiv." when none runs.
 QString WinampTitle();
+// The same, as last learned from the players without asking them (the "/np" macro).
+QString WinampKnownTitle();
 // Skips to the next title and returns the title, or "Winamp ist nicht aktiv" when none runs.
 QString WinampPlay();

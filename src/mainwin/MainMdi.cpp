@@ -10,6 +10,7 @@
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "platform/MediaPlayer.h"
 #include "platform/SystemProbes.h"
 #include "platform/Twips.h"
 #include "protocol/Srv.h"
@@ -176,6 +177,8 @@ bool MainMdi::MDIForm_Load()
     }
     if (SystemProbes::mediaPlayerFound())
         GetCanvas(QStringLiteral(":::Verbindung zu Winamp hergestellt"));
+    // From here on the "/np" macro reads a title kept current in the background.
+    MediaPlayer::watch();
 
     p.srv().PasswordSent = false;
     // Loaded hidden, so the first queued private message finds it ready.

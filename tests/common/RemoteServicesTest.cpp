@@ -1,6 +1,8 @@
+#include "support/ChatFixtures.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramFixture.h"
 
+#include "common/Macros.h"
 #include "common/RemoteServices.h"
 #include "common/nStatus.h"
 #include "platform/MediaPlayer.h"
@@ -82,6 +84,82 @@ TEST_F(MediaPlayerTest, AHungPlayerCostsATimeOutNotTheWindow)
     ASSERT_TRUE(m_bus.addPlayer(QStringLiteral("hung"), QStringLiteral("Playing"),
                                 {QStringLiteral("H|Haengt")}, true));
     EXPECT_EQ(WinampPlay(), QStringLiteral("Winamp ist nicht aktiv"));
+}
+
+// The "/np" macro in the lines a user sends, with the title followed in the background.
+class PlayerTitleInLinesTest : public ChannelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ChannelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!m_bus.start())
+            GTEST_SKIP() << "no D-Bus daemon";
+        MediaPlayer::useBus(m_bus.address());
+    }
+    void TearDown() override
+    {
+        MediaPlayer::useBus(QString());
+        ChannelFixture::TearDown();
+    }
+    QString np() { return ReplaceMacros(QStringLiteral("/np"), 0, 0); }
+    // The bus answers in the background; a loaded machine may take its time.
+    ::testing::AssertionResult npBecomes(const QString &title)
+    {
+        if (QTest::qWaitFor([&] { return np() == title; }, 20000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "/np gives \"" << np().toStdString() << '"';
+    }
+
+    PrivateBus m_bus;
+};
+
+TEST_F(PlayerTitleInLinesTest, TheTitleFollowsThePlayersComingChangingAndGoing)
+{
+    MediaPlayer::watch();
+    ASSERT_TRUE(npBecomes(QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv.")));
+    ASSERT_TRUE(m_bus.addPlayer(QStringLiteral("one"), QStringLiteral("Playing"),
+                                {QStringLiteral("A|Erstes"), QStringLiteral("B|Zweites")}));
+    ASSERT_TRUE(npBecomes(QStringLiteral("A - Erstes")));
+    m_bus.next(QStringLiteral("one"));
+    ASSERT_TRUE(npBecomes(QStringLiteral("B - Zweites")));
+    m_bus.quit(QStringLiteral("one"));
+    ASSERT_TRUE(npBecomes(QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv.")));
+}
+
+TEST_F(PlayerTitleInLinesTest, AHungPlayerIsNeverAskedWhileLinesAreSent)
+{
+    ASSERT_TRUE(
+        m_bus.addPlayer(QStringLiteral("slow"), QStringLiteral("Playing"), {QStringLiteral("A|Erstes")}));
+    MediaPlayer::watch();
+    ASSERT_TRUE(npBecomes(QStringLiteral("A - Erstes")));
+    const int asked = m_bus.questions(QStringLiteral("slow"));
+
+    m_bus.pause(QStringLiteral("slow"));
+    type(QStringLiteral("Hallo"));
+    type(QStringLiteral("es laeuft: /np"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Hallo")));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#es laeuft: A - Erstes")));
+    EXPECT_EQ(ReplaceMacrosDia(QStringLiteral("/np und /uu"), -1), QStringLiteral("A - Erstes und "));
+    m_bus.resume(QStringLiteral("slow"));
+
+    // Every question sent while it hung reaches the player once it runs again.
+    EXPECT_EQ(m_bus.questions(QStringLiteral("slow")), asked);
+}
+
+TEST_F(PlayerTitleInLinesTest, PlayShowsTheNewTitleAndTheMacroFollows)
+{
+    ASSERT_TRUE(m_bus.addPlayer(QStringLiteral("one"), QStringLiteral("Playing"),
+                                {QStringLiteral("A|Erstes"), QStringLiteral("B|Zweites")}));
+    MediaPlayer::watch();
+    ASSERT_TRUE(npBecomes(QStringLiteral("A - Erstes")));
+    type(QStringLiteral("/play"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("(Winamp) Play: B - Zweites")))
+        << shown().join(u'|').toStdString();
+    type(QStringLiteral("jetzt /np"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#jetzt B - Zweites")));
 }
 
 using HostLookupTest = ProgramFixture;

@@ -2,14 +2,16 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 
+#include <map>
 #include <memory>
-#include <vector>
+#include <signal.h>
 
 // A private D-Bus session bus for one test, with stand-in media players on it (each its own
 // process, so a player that hangs never blocks the test's thread).
@@ -19,7 +21,7 @@ public:
     ~PrivateBus()
     {
         QDBusConnection::disconnectFromBus(kWatch);
-        for (auto &player : m_players) {
+        for (auto &[name, player] : m_players) {
             player->kill();
             player->waitForFinished();
         }
@@ -59,19 +61,48 @@ public:
                           titles);
         if (!player->waitForStarted())
             return false;
-        m_players.push_back(std::move(player));
-        QDBusConnection bus = QDBusConnection::connectToBus(m_address, kWatch);
-        const QString service = QStringLiteral("org.mpris.MediaPlayer2.") + name;
+        m_players[name] = std::move(player);
+        QDBusConnection bus = watch();
         for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(20)) {
-            if (bus.interface() && bus.interface()->isServiceRegistered(service).value())
+            if (bus.interface() && bus.interface()->isServiceRegistered(service(name)).value())
                 return true;
         }
         return false;
     }
 
+    // Stops a player as a hung one would be (SIGSTOP): questions to it wait unanswered.
+    void pause(const QString &name) { ::kill(pid_t(m_players.at(name)->processId()), SIGSTOP); }
+    void resume(const QString &name) { ::kill(pid_t(m_players.at(name)->processId()), SIGCONT); }
+    void quit(const QString &name)
+    {
+        m_players.at(name)->kill();
+        m_players.at(name)->waitForFinished();
+        m_players.erase(name);
+    }
+
+    // Skips to the next title, as another program controlling the player would.
+    void next(const QString &name) { ask(name, QStringLiteral("org.mpris.MediaPlayer2.Player"), "Next"); }
+    // How often the player's properties were read; -1 when it does not answer. Asked after
+    // every question sent to it before, so those are counted.
+    int questions(const QString &name)
+    {
+        const QDBusMessage reply = ask(name, QStringLiteral("org.kovra.FakePlayer"), "Questions");
+        return reply.arguments().isEmpty() ? -1 : reply.arguments().constFirst().toInt();
+    }
+
 private:
+    QDBusConnection watch() { return QDBusConnection::connectToBus(m_address, kWatch); }
+    static QString service(const QString &name) { return QStringLiteral("org.mpris.MediaPlayer2.") + name; }
+    QDBusMessage ask(const QString &name, const QString &interface, const char *method)
+    {
+        return watch().call(QDBusMessage::createMethodCall(service(name),
+                                                           QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                           interface, QString::fromLatin1(method)),
+                            QDBus::Block, 20000);
+    }
+
     const QString kWatch = QStringLiteral("kovra-test-watch");
     QProcess m_daemon;
     QString m_address;
-    std::vector<std::unique_ptr<QProcess>> m_players;
+    std::map<QString, std::unique_ptr<QProcess>> m_players;
 };
