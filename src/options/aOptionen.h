@@ -46,6 +46,8 @@ public:
     void CaseZwei();
     // The four buttons below the pages: end the program, OK, apply, cancel.
     void OButton_Click(int index);
+    // Esc closes the dialog as its close box does: applies and hides.
+    void reject() override;
 
     // ---- login page ----
     // (Re)builds the server box and ServerTable from the server text; selects the remembered server.

@@ -224,12 +224,17 @@ void aOptionen::OButton_Click(int index)
     }
 }
 
-void aOptionen::closeEvent(QCloseEvent *event)
+void aOptionen::reject()
 {
     // The dialog lives for the whole run: closing it applies like OK and only hides it.
-    event->ignore();
     CaseZwei();
     hide();
+}
+
+void aOptionen::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    reject();
 }
 
 void aOptionen::hideEvent(QHideEvent *event)

@@ -1,6 +1,7 @@
 #include "support/MainLoadedFixture.h"
 
 #include "common/Settings.h"
+#include "common/SystemServices.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -221,6 +223,32 @@ TEST_F(OptionsFrameTest, TheHiddenDialogLetsGoOfItsPixelsAndPaintsWholeWhenShown
     EXPECT_EQ(dialog.backingStore()->size(), full);
     EXPECT_GT(counter.paints, 0);
     dialog.removeEventFilter(&counter);
+}
+
+TEST_F(OptionsFrameTest, EscAppliesAndHidesAsTheCloseBoxDoes)
+{
+    options().OptionChecks[8] = 1;
+    options().SetChanged(4);
+    options().Text2->setPlainText(QStringLiteral("[login]\ncout nach Esc\n"));
+    QTest::keyClick(&options(), Qt::Key_Escape);
+    EXPECT_FALSE(options().isVisible());
+    EXPECT_EQ(option(8), QStringLiteral("1"));
+    EXPECT_TRUE(bytesOf(main().ScriptPfad).contains("cout nach Esc"));
+    EXPECT_FALSE(options().OButton[2]->isEnabled());
+    EXPECT_EQ(options().PageChanged, (std::array<int, 16>{}));
+}
+
+// A login start hides the dialog and leaves the edits pending; ending the program stores them.
+TEST_F(OptionsFrameTest, EditsPendingInTheHiddenDialogAreStoredWhenTheProgramEnds)
+{
+    options().OptionChecks[8] = 1;
+    options().SetChanged(4);
+    options().Text2->setPlainText(QStringLiteral("[login]\ncout beim Ende\n"));
+    options().hide();
+    EndProgram();
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(option(8), QStringLiteral("1"));
+    EXPECT_TRUE(bytesOf(main().ScriptPfad).contains("cout beim Ende"));
 }
 
 TEST_F(OptionsFrameTest, EndingTheProgramFromTheDialogStoresPendingChanges)
