@@ -234,6 +234,27 @@ void aOptionen::CopyGroupFont(int first, int last)
     restackPreview(first, last);
 }
 
+void aOptionen::EditAppliedDesign()
+{
+    const DesignTables &design = program().tables().Design;
+    for (int code = 0; code < int(Style.size()); ++code) {
+        const TextStyleRecord &t = design.TextStyle[code];
+        StyleLine &s = Style[code];
+        s.ForeColor = t.Colour;
+        s.Bold = t.Bold;
+        s.Italic = t.Italic;
+        s.Underline = t.Underline;
+    }
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        const ViewLayoutRecord &v = design.ViewLayout[f];
+        LayfrmBackColor[f] = v.BackColor;
+        Style[kGroups[f].first].FontName = v.FontName;
+        Style[kGroups[f].first].FontSize = v.FontSize;
+    }
+    MarkedBackColor = design.ViewLayout[kMarkedRowView].BackColor;
+    Check1 = {design.oUserliste ? 1 : 0, design.oSingleSelect ? 1 : 0, design.oPoints ? 1 : 0};
+}
+
 void aOptionen::ApplyDesign()
 {
     DesignTables &design = program().tables().Design;

@@ -200,6 +200,8 @@ public:
     // ---- design page ----
     // Copies the working copy into the program's applied design and refreshes every open window.
     void ApplyDesign();
+    // The reverse: the working copy takes the applied design.
+    void EditAppliedDesign();
     // Gives styles first+1..last the font of style first and restacks their preview lines.
     void CopyGroupFont(int first, int last);
     // Gives the group of first the font of tFont/tSize and its view the background of TextColor1.

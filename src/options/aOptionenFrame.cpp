@@ -187,6 +187,10 @@ void aOptionen::ReloadSettings()
         MainMdi &main = program().mainMdi();
         if (PageChanged[1]) {
             main.LoadLayoutList();
+            // What the scheme file leaves out (a first scheme has no fonts) stays as applied,
+            // not as the scheme picked for preview had it.
+            if (DesignApplied)
+                EditAppliedDesign();
             LayoutLoad(true);
         }
         if (PageChanged[3])

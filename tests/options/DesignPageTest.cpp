@@ -266,6 +266,40 @@ TEST_F(DesignPageTest, WindowsShowOnlyAnAppliedDesign)
     EXPECT_EQ(RegGetValue(QStringLiteral("Layout")), QStringLiteral("Nacht"));
 }
 
+// A first start writes its scheme before any design is applied, so that file names no fonts.
+TEST_F(DesignPageTest, CancelAfterPickingASchemeRestoresTheAppliedFonts)
+{
+    const QString section = QStringLiteral("Laymatrix");
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        ASSERT_TRUE(WriteIni(layoutFile(QStringLiteral("Standard")), section, QStringLiteral("Font%1").arg(f),
+                             QString()));
+        ASSERT_TRUE(WriteIni(layoutFile(QStringLiteral("Standard")), section, QStringLiteral("Size%1").arg(f),
+                             QStringLiteral("0")));
+    }
+    ASSERT_TRUE(QFile::copy(layoutFile(QStringLiteral("Standard")), layoutFile(QStringLiteral("Gross"))));
+    ASSERT_TRUE(WriteIni(layoutFile(QStringLiteral("Gross")), section, QStringLiteral("Font1"),
+                         QStringLiteral("Courier New")));
+    ASSERT_TRUE(WriteIni(layoutFile(QStringLiteral("Gross")), section, QStringLiteral("Size1"),
+                         QStringLiteral("14")));
+    main().LoadLayoutList();
+    options().LayoutLoad(true);
+    const DesignTables before = applied();
+
+    options().LayoutsBox->setCurrentIndex(options().LayoutsBox->findText(QStringLiteral("Gross")));
+    emit options().LayoutsBox->activated(options().LayoutsBox->currentIndex());
+    ASSERT_EQ(options().Style[5].FontName, QStringLiteral("Courier New"));
+    options().OButton_Click(3); // Cancel
+
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        EXPECT_EQ(applied().ViewLayout[f].FontName, before.ViewLayout[f].FontName) << f;
+        EXPECT_EQ(applied().ViewLayout[f].FontSize, before.ViewLayout[f].FontSize) << f;
+        EXPECT_EQ(applied().ViewLayout[f].BackColor, before.ViewLayout[f].BackColor) << f;
+    }
+    for (int code = 0; code < kSchemeStyleCount; ++code)
+        EXPECT_EQ(applied().TextStyle[code].Colour, before.TextStyle[code].Colour) << code;
+    EXPECT_EQ(options().LayoutsText, QStringLiteral("Standard"));
+}
+
 TEST_F(DesignPageTest, SchemesAreAddedReloadedAndRemoved)
 {
     pickStyle(13);
