@@ -244,6 +244,22 @@ TEST_P(AwayReplyTest, AnswersOncePerLine)
 INSTANTIATE_TEST_SUITE_P(Rows, AwayReplyTest, ::testing::ValuesIn(kAwayRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A reply inside the gap is dropped, not held back: a burst gets one reply, and only a line after
+// the gap gets the next.
+TEST_F(PrivateMessagesTest, RepliesInsideTheGapAreDroppedNotSentLater)
+{
+    acceptAll();
+    prog().tables().PersonalsTable[4] = {true, QStringLiteral("Essen")};
+    SetAwayMode(true);
+    for (int i = 0; i < 3; ++i)
+        line(QStringLiteral("usanna#hallo"));
+    EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^usanna#"))).size(), 1);
+    TickCount::advanceForTest(2000);
+    EXPECT_TRUE(sent().isEmpty());
+    line(QStringLiteral("usanna#noch da?"));
+    EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^usanna#"))).size(), 1);
+}
+
 TEST_F(PrivateMessagesTest, NotesToManySendersArePacedEachOnItsOwn)
 {
     prog().tables().PersonalsTable[5] = {true, QStringLiteral("nein")};
