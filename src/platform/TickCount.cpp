@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <optional>
+
 namespace {
 
 QElapsedTimer &monotonicClock()
@@ -14,7 +16,8 @@ QElapsedTimer &monotonicClock()
     return timer;
 }
 
-qint64 g_offset = 0;
+qint64 g_offsetNs = 0;
+std::optional<qint64> g_frozenNs;
 
 } // namespace
 
@@ -22,17 +25,28 @@ namespace TickCount {
 
 qint64 now()
 {
-    return monotonicClock().elapsed() + g_offset;
+    return nowNs() / 1000000;
+}
+
+qint64 nowNs()
+{
+    return (g_frozenNs ? *g_frozenNs : monotonicClock().nsecsElapsed()) + g_offsetNs;
 }
 
 void advanceForTest(qint64 ms)
 {
-    g_offset += ms;
+    g_offsetNs += ms * 1000000;
+}
+
+void freezeForTest()
+{
+    g_frozenNs = monotonicClock().nsecsElapsed();
 }
 
 void resetForTest()
 {
-    g_offset = 0;
+    g_offsetNs = 0;
+    g_frozenNs.reset();
 }
 
 } // namespace TickCount

@@ -68,11 +68,30 @@ void Winsock::Connect(const QString &host, quint16 port)
 
 void Winsock::Close()
 {
-    release();
+    release(false);
     m_endState = sckClosed;
 }
 
-void Winsock::release()
+void Winsock::CloseForLastLine()
+{
+    release(true);
+    m_endState = sckClosed;
+}
+
+bool Winsock::SendLast(const QString &text)
+{
+    QTcpSocket *socket = m_leaving;
+    m_leaving = nullptr;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    const QByteArray bytes = Ansi::encode(text);
+    const bool whole = socket->write(bytes) == bytes.size();
+    socket->flush();
+    socket->disconnectFromHost();
+    return whole;
+}
+
+void Winsock::release(bool keepForLastLine)
 {
     QTcpSocket *socket = m_socket;
     m_socket = nullptr;
@@ -90,6 +109,13 @@ void Winsock::release()
         socket->abort();
         socket->deleteLater();
     });
+    if (keepForLastLine) {
+        // Only the connection ended last still waits for a line of its own.
+        if (m_leaving)
+            m_leaving->disconnectFromHost();
+        m_leaving = socket;
+        return;
+    }
     socket->disconnectFromHost();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QTcpSocket;
@@ -37,6 +38,13 @@ public:
     void Connect(const QString &host, quint16 port);
     // Ends the connection without raising an event; data already given is still delivered.
     void Close();
+    // Ends the connection like Close, but it stays open for one last line, which SendLast writes
+    // when its time has come (the log-off keeps the server's gap like any other line); without
+    // it, the connection closes after a while. A new connection does not wait for it.
+    void CloseForLastLine();
+    // Writes the last line on a connection that CloseForLastLine ended, then closes it; false when
+    // no such connection is left.
+    bool SendLast(const QString &text);
     int State() const;
     // False when the socket is not connected (nothing is sent then). The bytes are handed to the
     // system at once, not when the event loop next runs.
@@ -62,9 +70,11 @@ signals:
 private:
     void onDisconnected();
     void onError();
-    void release();
+    void release(bool keepForLastLine);
 
     QTcpSocket *m_socket = nullptr;
+    // The ended connection that waits for its last line.
+    QPointer<QTcpSocket> m_leaving;
     QString m_remoteHost;
     // After the peer closed or an error, the state stays until Close is called.
     int m_endState = sckClosed;

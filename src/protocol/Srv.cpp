@@ -79,7 +79,6 @@ Srv::Srv(QObject *parent) : QObject(parent), m_socket(new Winsock(this)), m_inet
     NoFloodFilter.setInterval(1150);
     connect(&SrvTrigger, &QTimer::timeout, this, &Srv::drainQueue);
     connect(&NoFloodFilter, &QTimer::timeout, this, &Srv::drainQueue);
-    m_clock.start();
     m_trafficPanel.setSingleShot(true);
     m_trafficPanel.setInterval(250);
     connect(&m_trafficPanel, &QTimer::timeout, this, [this] {

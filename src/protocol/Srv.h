@@ -5,7 +5,6 @@
 #include "protocol/LineFraming.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -94,9 +93,10 @@ public:
     void Senddata(const QString &msg);
     // Writes one line now: CR/LF become blanks, cut to 999 characters, LF appended.
     void SendReal(const QString &msg);
+    // Lines waiting for their turn, the log-off of a closing connection among them.
     int queuedLines() const { return int(m_queue.size()); }
-    // Forgets the lines still waiting for their turn.
-    void DropQueuedLines() { m_queue.clear(); }
+    // Forgets the lines still waiting for their turn (not the log-off of a closing connection).
+    void DropQueuedLines();
 
     // Outgoing commands; channel commands put the channel first on the wire.
     void BanUser(const QString &nick, const QString &channel);
@@ -222,14 +222,20 @@ signals:
     void urlOpenRequested(const QString &url);
 
 private:
+    enum LineKind {
+        LinePlain,
+        LineFloodHeld, // a channel line with the anti-flood switch on
+        LineLast,      // the log-off, last on a connection already closed for everything else
+    };
     struct QueuedLine
     {
         QString text;
-        qint64 readyAt = 0; // a channel line with the anti-flood switch waits until then
+        LineKind kind = LinePlain;
     };
-    void enqueue(const QString &msg, bool floodHold);
+    void enqueue(const QString &msg, LineKind kind);
     void drainQueue();
-    void transmit(const QString &msg);
+    void transmit(const QueuedLine &line);
+    static QString wireLine(const QString &msg);
 
     void onSocketConnected();
     void onSocketData();
@@ -250,11 +256,13 @@ private:
     QTimer m_trafficPanel;
     bool m_trafficPending = false;
     // At most one line per 60 ms leaves; channel lines wait 1150 ms with the anti-flood switch.
+    // Both run on the tick clock (nanoseconds), which tests can drive.
     QTimer SrvTrigger;
     QTimer NoFloodFilter;
     std::deque<QueuedLine> m_queue;
-    QElapsedTimer m_clock;
-    qint64 m_lastTransmitNs = -1;
+    std::optional<qint64> m_lastTransmitNs;
+    // When the held channel line at the front may leave.
+    std::optional<qint64> m_floodReadyNs;
     qint64 m_lastSentCodeTick = 0;
     QString TimeOffset;
     // Where GoConnect was asked to go; the proxy settings of that connect.

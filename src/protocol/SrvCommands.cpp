@@ -156,7 +156,7 @@ void Srv::SendChannel(const QString &channel, QString text, const QString &)
     if (text.left(3).toLower() == u".oo")
         text = QStringLiteral(".oO") + text.mid(3);
     const bool antiFlood = program().hasConsole() && program().console().AntiFlood;
-    enqueue(channelLine("cs", channel, text), antiFlood);
+    enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
 }
 
 void Srv::SendUser(const QString &nick, QString text)

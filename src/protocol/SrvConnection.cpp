@@ -201,16 +201,12 @@ void Srv::Ende()
 {
     if (m_socket->State() != Winsock::sckClosed) {
         EndRequested = true;
-        // Lines still waiting for their turn would only meet a closed socket; the log-off
-        // itself goes out now, before the socket closes.
-        DropQueuedLines();
-        LeaveChat();
-        while (!m_queue.empty()) {
-            const QString line = m_queue.front().text;
-            m_queue.pop_front();
-            transmit(line);
-        }
-        m_socket->Close();
+        // Lines still waiting would only meet a closed connection. The log-off keeps the gap like
+        // any line: the connection stays open for it alone and closes once it has left.
+        m_queue.clear();
+        m_floodReadyNs.reset();
+        m_socket->CloseForLastLine();
+        enqueue(QStringLiteral("se"), LineLast);
         WinSockClose();
     }
     emit forbidReconnect();

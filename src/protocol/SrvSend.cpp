@@ -5,12 +5,16 @@
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kMaxLineLength = 999;
 // The server's flood protection wants at least this much between two lines.
 constexpr int kGapMs = 60;
 constexpr qint64 kGapNs = qint64(kGapMs) * 1000000;
+// With the anti-flood switch a channel line waits this long for its turn.
+constexpr qint64 kFloodHoldNs = qint64(1150) * 1000000;
 
 // A line break inside a field would end the line early and make the rest a line of its own.
 QString withoutLineBreaks(QString msg)
@@ -20,6 +24,12 @@ QString withoutLineBreaks(QString msg)
             c = u' ';
     }
     return msg;
+}
+
+// Starts a pacing timer for what is left of a wait, rounded up to whole milliseconds.
+void startFor(QTimer &timer, qint64 waitNs)
+{
+    timer.start(int(std::clamp<qint64>((waitNs + 999999) / 1000000, 1, 60000)));
 }
 
 bool consoleTraces()
@@ -32,10 +42,10 @@ bool consoleTraces()
 
 void Srv::Senddata(const QString &msg)
 {
-    enqueue(msg, false);
+    enqueue(msg, LinePlain);
 }
 
-void Srv::enqueue(const QString &raw, bool floodHold)
+void Srv::enqueue(const QString &raw, LineKind kind)
 {
     const QString msg = withoutLineBreaks(raw);
     const QString head = msg.left(2);
@@ -58,47 +68,70 @@ void Srv::enqueue(const QString &raw, bool floodHold)
             emit askConnect();
         return;
     }
-    m_queue.push_back({msg, floodHold ? m_clock.elapsed() + NoFloodFilter.interval() : 0});
+    m_queue.push_back({msg, kind});
     drainQueue();
+}
+
+void Srv::DropQueuedLines()
+{
+    // The log-off of a connection that is closing still waits for its turn on it.
+    std::erase_if(m_queue, [](const QueuedLine &l) { return l.kind != LineLast; });
+    m_floodReadyNs.reset();
 }
 
 void Srv::drainQueue()
 {
-    while (!m_queue.empty() && !SrvTrigger.isActive()) {
-        // The timer never fires early, but the gap is what the server counts: check it.
-        const qint64 gapNs = m_clock.nsecsElapsed() - m_lastTransmitNs;
-        if (m_lastTransmitNs >= 0 && gapNs < kGapNs) {
-            SrvTrigger.start(int((kGapNs - gapNs + 999999) / 1000000));
+    while (!m_queue.empty()) {
+        const qint64 now = TickCount::nowNs();
+        const QueuedLine &front = m_queue.front();
+        // A held channel line waits from when its turn came, so the lines of a burst leave that
+        // far apart, not all at once when the first hold ends.
+        if (front.kind == LineFloodHeld && !m_floodReadyNs)
+            m_floodReadyNs = now + kFloodHoldNs;
+        if (m_floodReadyNs && now < *m_floodReadyNs) {
+            startFor(NoFloodFilter, *m_floodReadyNs - now);
             return;
         }
-        const qint64 wait = m_queue.front().readyAt - m_clock.elapsed();
-        if (wait > 0) {
-            if (!NoFloodFilter.isActive())
-                NoFloodFilter.start(int(wait));
-            return;
+        // The gap on the clock decides; the timer only wakes the queue when it may have passed.
+        if (m_lastTransmitNs) {
+            // The clock never runs back; should it, the gap starts again.
+            if (now < *m_lastTransmitNs)
+                m_lastTransmitNs = now;
+            if (now - *m_lastTransmitNs < kGapNs) {
+                startFor(SrvTrigger, kGapNs - (now - *m_lastTransmitNs));
+                return;
+            }
         }
-        const QString line = m_queue.front().text;
+        const QueuedLine line = m_queue.front();
         m_queue.pop_front();
-        SrvTrigger.start(kGapMs);
+        m_floodReadyNs.reset();
         transmit(line);
     }
 }
 
-void Srv::transmit(const QString &msg)
+void Srv::transmit(const QueuedLine &line)
 {
     if (consoleTraces())
-        GetCanvas(QStringLiteral("[Client:] ") + msg);
-    SendReal(msg);
+        GetCanvas(QStringLiteral("[Client:] ") + line.text);
+    if (line.kind == LineLast) {
+        m_socket->SendLast(wireLine(line.text));
+        m_lastTransmitNs = TickCount::nowNs();
+        return;
+    }
+    SendReal(line.text);
 }
 
 void Srv::SendReal(const QString &msg)
 {
-    QString line = withoutLineBreaks(msg).left(kMaxLineLength);
     if (m_socket->State() == Winsock::sckClosed)
         return;
-    line += u'\n';
     // The gap the server counts runs from when a line left, so every line, the raw ones too,
     // is written out at once and stamped after that.
-    m_socket->SendData(line);
-    m_lastTransmitNs = m_clock.nsecsElapsed();
+    m_socket->SendData(wireLine(msg));
+    m_lastTransmitNs = TickCount::nowNs();
+}
+
+QString Srv::wireLine(const QString &msg)
+{
+    return withoutLineBreaks(msg).left(kMaxLineLength) + u'\n';
 }

@@ -5,11 +5,15 @@
 
 #include "common/nStatus.h"
 #include "platform/Ansi.h"
+#include "platform/TickCount.h"
 #include "platform/Winsock.h"
 #include "protocol/Srv.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <utility>
+#include <vector>
 
 // A program with its server-command object, and a scripted server for what crosses the socket.
 class ProtocolFixture : public ProgramFixture
@@ -76,6 +80,36 @@ protected:
         auto r = connectDirect();
         srv().LoggedIn = true;
         return r;
+    }
+
+    // With the clock stopped (TickCount::freezeForTest), moves it on in steps of stepMs until the
+    // server has `total` lines in all, letting the client's timers run between steps. Every line
+    // the server reads meanwhile comes back with the clock's value when it left: the clock moves
+    // on only once the server has read every line the client has written (all but those still
+    // queued; so every line counted in `total` must have been handed to the client already), so
+    // a late read never shortens a gap. Lines from index `from` on come back (by default those
+    // that arrive from now on); lines read before the call are stamped with the clock as it stands.
+    std::vector<std::pair<QString, qint64>> driveClockUntilLines(int total, qint64 stepMs = 10, int from = -1)
+    {
+        std::vector<std::pair<QString, qint64>> stamped;
+        qsizetype seen = from < 0 ? m_server.lines().size() : from;
+        for (qint64 driven = 0; driven <= 60000; driven += stepMs) {
+            const bool readAll =
+                QTest::qWaitFor([&] { return m_server.lines().size() >= total - srv().queuedLines(); });
+            if (!readAll) {
+                ADD_FAILURE() << "the server did not get what the client wrote";
+                return stamped;
+            }
+            for (; seen < m_server.lines().size(); ++seen)
+                stamped.emplace_back(m_server.lines().at(seen), TickCount::nowNs());
+            if (seen >= total)
+                return stamped;
+            TickCount::advanceForTest(stepMs);
+            // The client's timers run on the real clock; they look at the moved one when they fire.
+            QTest::qWait(int(stepMs));
+        }
+        ADD_FAILURE() << "only " << seen << " of " << total << " lines came";
+        return stamped;
     }
 
     // Waits until the console shows the text.

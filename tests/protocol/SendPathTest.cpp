@@ -1,166 +1,67 @@
 #include "ProtocolFixture.h"
 
-#include <QElapsedTimer>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstring>
-#include <mutex>
-#include <string>
-#include <thread>
+#include <functional>
 #include <vector>
 
 class SendPathTest : public ProtocolFixture
 {
+protected:
+    // Logged in with the login's lines gone, and the clock stopped a gap after the last of them.
+    ::testing::AssertionResult loggedInOnAStoppedClock()
+    {
+        if (auto r = connectLoggedIn(); !r)
+            return r;
+        if (!QTest::qWaitFor([this] { return srv().queuedLines() == 0; }))
+            return ::testing::AssertionFailure() << "the login's lines never left";
+        TickCount::freezeForTest();
+        TickCount::advanceForTest(60);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Every gap between neighbouring lines is at least this long.
+    static void expectGapsOfAtLeast(const std::vector<std::pair<QString, qint64>> &lines, qint64 ms)
+    {
+        for (size_t i = 1; i < lines.size(); ++i) {
+            EXPECT_GE(lines[i].second - lines[i - 1].second, ms * 1'000'000)
+                << lines[i - 1].first.toStdString() << " -> " << lines[i].first.toStdString();
+        }
+    }
 };
 
 TEST_F(SendPathTest, LinesLeaveInCallOrderAtLeast60MsApartWithoutBlockingTheCaller)
 {
-    ASSERT_TRUE(connectLoggedIn());
-    QTest::qWait(100);
-    std::vector<qint64> arrivals;
-    QElapsedTimer call;
-    QObject::connect(&m_server, &ScriptedServer::lineReceived, &m_server,
-                     [&](const QString &) { arrivals.push_back(call.nsecsElapsed()); });
-
-    call.start();
+    ASSERT_TRUE(loggedInOnAStoppedClock());
     for (int i = 0; i < 6; ++i)
         srv().SendUser(QStringLiteral("Anna"), QString::number(i));
-    // Nobody waits in Senddata: the lines are queued and the caller goes on.
-    EXPECT_LT(call.elapsed(), 50);
+    // Nobody waits in Senddata: the first line is out, the others are queued and the caller
+    // goes on while the clock stands still.
     EXPECT_EQ(srv().queuedLines(), 5);
 
+    const auto lines = driveClockUntilLines(4 + 6);
+    ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(m_server.expectLine(QStringLiteral("usAnna#") + QString::number(i)));
-    ASSERT_EQ(arrivals.size(), 6u);
-    for (size_t i = 1; i < arrivals.size(); ++i) {
-        // A line cannot arrive before it left, and line i leaves no earlier than i gaps after the
-        // first. Measured from the call, so a late delivery of one line cannot shrink the next gap.
-        EXPECT_GE(arrivals[i], qint64(i) * 60'000'000) << "line " << i;
-    }
+        EXPECT_EQ(lines[size_t(i)].first, QStringLiteral("usAnna#") + QString::number(i));
+    expectGapsOfAtLeast(lines, 60);
     EXPECT_EQ(srv().LastSentCode.left(2), QStringLiteral("us"));
 }
 
-// A loopback server on a thread of its own that answers the login and takes each line's arrival
-// time from the kernel: the test's own thread may be busy, and a server that reads late would see
-// two lines arrive at once.
-class ArrivalServer
-{
-public:
-    ArrivalServer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_listen, 1);
-        socklen_t n = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &n);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~ArrivalServer()
-    {
-        m_stop = true;
-        ::shutdown(m_listen, SHUT_RDWR);
-        if (m_client >= 0)
-            ::shutdown(m_client, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listen);
-        if (m_client >= 0)
-            ::close(m_client);
-    }
-    quint16 port() const { return m_port; }
-    // The lines so far, each with its arrival in nanoseconds.
-    std::vector<std::pair<qint64, std::string>> lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    void run()
-    {
-        m_client = ::accept(m_listen, nullptr, nullptr);
-        if (m_client < 0)
-            return;
-        // The kernel stamps each segment when it arrives; reading line by line hands us the stamp
-        // of the segment that ended the line, however late this thread gets to it.
-        const int on = 1;
-        ::setsockopt(m_client, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-        const std::string answers = "shchallenge\nsp\nsl1##sid\n";
-        (void)::write(m_client, answers.data(), answers.size());
-        char buffer[4096];
-        while (!m_stop) {
-            const ssize_t peeked = ::recv(m_client, buffer, sizeof buffer, MSG_PEEK);
-            if (peeked <= 0)
-                return;
-            const void *lf = std::memchr(buffer, '\n', size_t(peeked));
-            const size_t length = lf ? size_t(static_cast<const char *>(lf) - buffer) + 1 : size_t(peeked);
-            iovec io{buffer, length};
-            char control[CMSG_SPACE(sizeof(timespec))];
-            msghdr msg{};
-            msg.msg_iov = &io;
-            msg.msg_iovlen = 1;
-            msg.msg_control = control;
-            msg.msg_controllen = sizeof control;
-            const ssize_t got = ::recvmsg(m_client, &msg, 0);
-            if (got <= 0)
-                return;
-            qint64 stamp = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-            for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                    timespec ts;
-                    std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
-                    stamp = qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-                }
-            }
-            m_pending.append(buffer, size_t(got));
-            if (!lf)
-                continue;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lines.emplace_back(stamp, m_pending.substr(0, m_pending.size() - 1));
-            m_pending.clear();
-        }
-    }
-
-    std::string m_pending;
-    int m_listen = -1;
-    int m_client = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<std::pair<qint64, std::string>> m_lines;
-};
-
 TEST_F(SendPathTest, LinesReachTheServerAtLeast60MsApartDuringLoginAndInABurst)
 {
-    ArrivalServer server;
+    TickCount::freezeForTest();
     srv().loginFields = [] { return Srv::LoginFields{QStringLiteral("Tester"), QStringLiteral("geheim")}; };
-    srv().GoConnect(QStringLiteral("127.0.0.1"), server.port(), ProxySettings{});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, 10000));
+    srv().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
+    // The greeting goes out raw as soon as the connection stands; the other three queue behind it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().queuedLines() == 3; }));
+    auto lines = driveClockUntilLines(4, 10, 0);
+    srv().LoggedIn = true;
     for (int i = 0; i < 20; ++i)
         srv().SendUser(QStringLiteral("Anna"), QString::number(i));
-    const auto burstArrived = [&server] {
-        const auto lines = server.lines();
-        return !lines.empty() && lines.back().second == "usAnna#19";
-    };
-    ASSERT_TRUE(QTest::qWaitFor(burstArrived, 10000));
-    const auto lines = server.lines();
-    ASSERT_GE(lines.size(), 24u);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        EXPECT_GE(lines[i].first - lines[i - 1].first, 60'000'000)
-            << lines[i - 1].second << " -> " << lines[i].second;
-    }
+    const auto burst = driveClockUntilLines(24);
+    lines.insert(lines.end(), burst.begin(), burst.end());
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines.front().first, QStringLiteral("s#1"));
+    EXPECT_EQ(lines.back().first, QStringLiteral("usAnna#19"));
+    expectGapsOfAtLeast(lines, 60);
 }
 
 TEST_F(SendPathTest, LongLinesAreCutTo999CharactersAndLineBreaksInFieldsBecomeBlanks)
@@ -188,9 +89,8 @@ TEST_F(SendPathTest, BeforeLoginOnlyTheSCodesPass)
     srv().LeaveChannel(QStringLiteral("Lobby"));
     EXPECT_EQ(offer.size(), 1); // a leave is dropped without the offer
     srv().GetUserNumber();
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sw")));
-    QTest::qWait(150);
-    EXPECT_EQ(m_server.unreadCount(), 0);
+    // Nothing but the keep-alive left before a line sent behind it.
+    EXPECT_EQ(linesUntil(QStringLiteral("sx")), QStringList{QStringLiteral("sw")});
     // Both dropped lines were still recorded as the last ones handed over.
     srv().LeaveChannel(QStringLiteral("Lobby"));
     EXPECT_EQ(srv().LastSentLetter, QStringLiteral("c"));
@@ -257,16 +157,65 @@ TEST_F(SendPathTest, TheTraceShowsEachLineAsItLeaves)
     EXPECT_TRUE(consoleText().contains(QStringLiteral("[Client:] st")));
 }
 
-TEST_F(SendPathTest, WithTheAntiFloodSwitchAChannelLineWaits1150Ms)
+// Each channel line waits 1150 ms from when its turn came, so a burst leaves spaced, not all
+// at once after the first wait; the line behind them keeps its place.
+TEST_F(SendPathTest, WithTheAntiFloodSwitchChannelLinesLeave1150MsApart)
 {
-    ASSERT_TRUE(connectLoggedIn());
+    ASSERT_TRUE(loggedInOnAStoppedClock());
     console().AntiFlood = true;
-    QElapsedTimer clock;
-    clock.start();
-    srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("langsam"));
+    const qint64 called = TickCount::nowNs();
+    for (const char *text : {"eins", "zwei", "drei"})
+        srv().SendChannel(QStringLiteral("Lobby"), QString::fromLatin1(text));
     srv().Ping();
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#langsam")));
-    EXPECT_GE(clock.elapsed(), 1150);
-    // The line behind it keeps its place.
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
+    EXPECT_EQ(srv().queuedLines(), 4);
+
+    const auto lines = driveClockUntilLines(4 + 4, 50);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].first, QStringLiteral("csLobby#eins"));
+    EXPECT_EQ(lines[1].first, QStringLiteral("csLobby#zwei"));
+    EXPECT_EQ(lines[2].first, QStringLiteral("csLobby#drei"));
+    EXPECT_EQ(lines[3].first, QStringLiteral("st"));
+    EXPECT_GE(lines[0].second - called, 1150'000'000);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_GE(lines[i].second - lines[i - 1].second, 1150'000'000) << lines[i].first.toStdString();
+    EXPECT_GE(lines[3].second - lines[2].second, 60'000'000);
+}
+
+// The log-off keeps the gap like any other line and is the last line of the connection, whether
+// the user ends the session or the server refuses it.
+TEST_F(SendPathTest, TheLogOffLeavesAGapAfterTheLineBeforeItAndNothingFollowsIt)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<void()> end;
+    };
+    const Row rows[] = {
+        {"the user ends the session", [this] { srv().Ende(); }},
+        {"the server refuses the login", [this] { m_server.sendLine(QStringLiteral("se10")); }},
+        {"the server refuses with a box", [this] { m_server.sendLine(QStringLiteral("se5#Admin")); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(loggedInOnAStoppedClock());
+        const int before = int(m_server.lines().size());
+        srv().Ping();
+        const qint64 pingLeft = TickCount::nowNs();
+        ASSERT_TRUE(m_server.expectLine(QStringLiteral("st")));
+        row.end();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return srv().socket().State() == Winsock::sckClosed; }));
+        // The clock has not moved since "st" left: the log-off waits for its turn.
+        EXPECT_EQ(srv().queuedLines(), 1);
+        srv().GetUserNumber();
+        srv().SendUser(QStringLiteral("Anna"), QStringLiteral("zu spät"));
+
+        const auto lines = driveClockUntilLines(before + 2);
+        ASSERT_EQ(m_server.lines().mid(before), (QStringList{QStringLiteral("st"), QStringLiteral("se")}));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(m_server.expectLine(QStringLiteral("se")));
+        EXPECT_GE(lines[0].second - pingLeft, 60'000'000);
+        EXPECT_TRUE(m_server.waitForDisconnect());
+        EXPECT_EQ(m_server.lines().size(), before + 2);
+        TickCount::resetForTest();
+    }
 }

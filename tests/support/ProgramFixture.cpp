@@ -2,6 +2,7 @@
 
 #include "common/nStatus.h"
 #include "platform/Shell.h"
+#include "platform/TickCount.h"
 #include "platform/WebView.h"
 #include "protocol/Srv.h"
 
@@ -46,6 +47,8 @@ void ProgramFixture::TearDown()
     Web::setRequestFilter([](const QUrl &url) { return url.host() == u"127.0.0.1"; });
     m_program.reset();
     m_dir.reset();
+    // A test that drove the clock leaves it running for the next one.
+    TickCount::resetForTest();
 }
 
 QString ProgramFixture::path(const QString &relative) const
@@ -61,6 +64,6 @@ QString ProgramFixture::consoleText()
 void ProgramFixture::showPendingBoxes()
 {
     if (m_program->hasSrv()) {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_program->srv().pendingBoxes() == 0; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_program->srv().pendingBoxes() == 0; }));
     }
 }
