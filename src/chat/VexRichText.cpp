@@ -132,11 +132,21 @@ VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichT
 
 VexRichText::~VexRichText() = default;
 
+QString ShownText(QString text)
+{
+    text.remove(QChar(1));
+    text.remove(QChar(0));
+    for (QChar &c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && c != u'\t') || (u >= 0x7F && u <= 0x9F))
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 void VexRichText::text(const QString &received, int colour)
 {
-    QString line = received;
-    line.remove(QChar(1));
-    line.remove(QChar(0));
+    QString line = ShownText(received);
 
     // The nick part is taken from the line as received, before any time stamp.
     QString nick;

@@ -11,6 +11,12 @@
 #include <deque>
 
 class QPrinter;
+
+// Text from outside as a chat view keeps it: the style marker and NUL go, every other control
+// character (C0 but tab, DEL, C1) becomes U+FFFD. The logs are written from the view's lines, so
+// no terminal or reader that later shows a log acts on what a sender put in.
+QString ShownText(QString text);
+
 // The chat text view of a channel or dialog window. Callers hand it one line at a time with a
 // style code (`text`); the view keeps what it was given and derives the shown line from it, so
 // that a rebuild after a change of colours, user colours or highlight words applies to every

@@ -4,6 +4,7 @@
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "options/aOptionen.h"
+#include "platform/Ansi.h"
 #include "protocol/Srv.h"
 #include "support/MarkerText.h"
 #include "support/ProgramFixture.h"
@@ -748,6 +749,54 @@ TEST_F(VexRichTextTest, ChatLogs)
     // A kind outside 1..3 leaves an empty file.
     ASSERT_TRUE(view->Save(text, 7));
     EXPECT_EQ(QFile(text).size(), 0);
+}
+
+// Control characters from a sender never reach a log: every format, saved whole or written line
+// by line, carries them as the view shows them, and no control byte but tab and the line ends.
+TEST_F(VexRichTextTest, LogsCarryNoControlCharactersFromTheSender)
+{
+    prog().options().WordMatch.clear();
+    const QString hostile = QStringLiteral("bob: a\u0007b\u001b[2Jc\u007fd\u000be\rf\ng\th\u0081\u009b31mi");
+    const QString fffd(QChar::ReplacementCharacter);
+    const QString shown = QStringLiteral("bob: a") + fffd + u'b' + fffd + QStringLiteral("[2Jc") + fffd +
+                          u'd' + fffd + u'e' + fffd + u'f' + fffd + QStringLiteral("g\th") + fffd + fffd +
+                          QStringLiteral("31mi");
+    struct Row
+    {
+        int kind;
+        bool automatic;
+    };
+    const Row rows[] = {{ChatLog::Plain, false}, {ChatLog::Plain, true}, {ChatLog::Html, false},
+                        {ChatLog::Html, true},   {ChatLog::Rtf, false},  {ChatLog::Rtf, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << row.kind << (row.automatic ? " automatic" : " saved"));
+        const QString path =
+            m_dir->filePath(QStringLiteral("steuer-%1-%2.log").arg(row.kind).arg(row.automatic));
+        view->Clear();
+        if (row.automatic) {
+            view->text(QStringLiteral("bob: vorher"), 11);
+            ASSERT_TRUE(view->Save(path, row.kind));
+            view->AutoSave = true;
+            view->text(hostile, 11);
+            QCoreApplication::processEvents();
+            view->AutoSave = false;
+        } else {
+            view->text(hostile, 11);
+            ASSERT_TRUE(view->Save(path, row.kind));
+        }
+        EXPECT_EQ(view->surface()->plainLine(view->lineCount() - 1), shown);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        for (const QChar c : Ansi::decode(bytes)) {
+            const ushort u = c.unicode();
+            EXPECT_FALSE((u < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (u >= 0x7F && u <= 0x9F))
+                << "control character " << u;
+        }
+        if (row.kind == ChatLog::Plain) {
+            EXPECT_TRUE(bytes.contains(Ansi::encode(shown) + "\r\n")) << bytes.toStdString();
+        }
+    }
 }
 
 // The automatic log grows by small writes: whenever the event loop has run, the file is the whole
