@@ -157,8 +157,7 @@ TEST_F(ChannelWindowTest, ClosingLeavesTheChannelAndFreesTheSlotOnce)
     // The slot goes to the next channel before the old window is gone; its end touches nothing.
     receive(QStringLiteral("cqNeu#x#\n"));
     EXPECT_EQ(ChannelIndexOf(QStringLiteral("Neu")), index);
-    QTest::qWait(50);
-    EXPECT_TRUE(m_window.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window.isNull(); }));
     EXPECT_TRUE(prog().chatSlots().ChannelSlot[size_t(index)].Busy);
     EXPECT_NE(prog().tasks().FindTaskByIndex(TaskChannel, index), -1);
     srv().SendChannel(QStringLiteral("Neu"), QStringLiteral("marker"));

@@ -22,13 +22,8 @@ protected:
     }
 
     ChatSlots &slots_() { return prog().chatSlots(); }
-    // Takes every line the client sent so far.
-    void drain()
-    {
-        m_server.waitForLines(int(m_server.lines().size()), 200);
-        while (m_server.nextLine(200)) {
-        }
-    }
+    // Takes every line the client sent or queued so far.
+    void drain() { linesUntil(QStringLiteral("sMarke")); }
 };
 
 TEST_F(ChatSlotsTest, FindChannelSlotGivesTheHighestFreeIndexOrItsResult)

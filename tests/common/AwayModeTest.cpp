@@ -147,6 +147,5 @@ TEST_F(AwayModeTest, AwayOnAndOffLines)
     EXPECT_FALSE(IsAway());
     EXPECT_TRUE(
         consoleText().endsWith(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert.\r\n\r\nH:\\Quelmo\\>")));
-    QTest::qWait(150);
-    EXPECT_EQ(m_server.unreadCount(), 0);
+    EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList());
 }

@@ -144,8 +144,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
         for (const QString &line : row.wire)
             EXPECT_TRUE(m_server.expectLine(line)) << row.typed;
     }
-    QTest::qWait(150);
-    EXPECT_EQ(m_server.unreadCount(), 0);
+    EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList());
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://talkoria.example/faq")});
     // "reset" hides the categories in the open channel list.
     OpenChannelList();
@@ -354,9 +353,7 @@ TEST_F(ConsoleCommandsTest, RawModeSendsTypedLinesAndTracesBothDirections)
     srv().Nickname = QStringLiteral("Tester");
     EXPECT_EQ(run(QStringLiteral("nick")), lines({"Nickname = Tester"}));
     srv().Ping();
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
-    QTest::qWait(100);
-    EXPECT_EQ(m_server.unreadCount(), 0);
+    EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList{QStringLiteral("st")});
     EXPECT_FALSE(consoleText().contains(QStringLiteral("[Client:] st")));
 }
 

@@ -242,8 +242,6 @@ TEST_F(FrameTest, ANewTrafficCountRepaintsOnlyItsPanel)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
     Srv &srv = prog().srv();
-    emit srv.panelText(3, QStringLiteral("1,50 KByte"));
-    QTest::qWait(50);
     struct PaintRecorder : QObject
     {
         QRegion painted;
@@ -254,15 +252,20 @@ TEST_F(FrameTest, ANewTrafficCountRepaintsOnlyItsPanel)
             return false;
         }
     } bar, count;
-    main().statusBar()->installEventFilter(&bar);
     panel(3)->installEventFilter(&count);
+    // The first count may widen the panel; it has settled once the panel has painted it.
+    emit srv.panelText(3, QStringLiteral("1,50 KByte"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !count.painted.isEmpty(); }));
+    QCoreApplication::processEvents();
+    count.painted = QRegion();
+    main().statusBar()->installEventFilter(&bar);
 
     emit srv.panelText(3, QStringLiteral("2,75 KByte"));
-    // A new layout would be asked for, answered and painted over several turns of the loop.
-    QTest::qWait(50);
+    // A new layout would be asked for before the panel paints, and painted in the same pass.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !count.painted.isEmpty(); }));
+    QCoreApplication::processEvents();
     // The bar paints only what lies behind the panel.
     EXPECT_TRUE(panel(3)->geometry().contains(bar.painted.boundingRect()));
-    EXPECT_FALSE(count.painted.isEmpty());
 
     const QString longer = QStringLiteral("123.456.789,25 KByte");
     emit srv.panelText(3, longer);

@@ -118,10 +118,8 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
         row.call(srv());
         expected += row.wire;
     }
-    ASSERT_TRUE(m_server.waitForLines(4 + int(expected.size()), 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().queuedLines() == 0; }, 2000));
-    QTest::qWait(100);
-    const QStringList sent = m_server.lines().mid(4);
+    // Everything the calls sent, and nothing more, comes before a line sent behind them.
+    const QStringList sent = linesUntil(QStringLiteral("sMarke"));
     ASSERT_EQ(sent.size(), expected.size()) << sent.join(u'|').toStdString();
     for (int i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent.at(i), expected.at(i)) << "line " << i;
@@ -149,9 +147,7 @@ TEST_F(CommandsTest, InputPlaceholderAsksAndACancelSendsNothing)
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Eingabe:"));
     EXPECT_EQ(m_boxes[0].kind, int(KindInput));
     // Typing "1" is text, not a cancel.
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Wert: 1 und 1")));
-    QTest::qWait(150);
-    EXPECT_EQ(m_server.unreadCount(), 0);
+    EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList{QStringLiteral("csLobby#Wert: 1 und 1")});
 }
 
 TEST_F(CommandsTest, PagesAndWindowsAreAskedForBySignal)

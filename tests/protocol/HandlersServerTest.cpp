@@ -385,15 +385,15 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
                     QTest::qWaitFor([&] { return consoleText().contains(u"...Nach der Box"); });
                 m_server.dropConnection();
             }
-            // The user takes a while to answer.
-            QTest::qWait(200);
+            // The user answers after the hang-up has come.
+            QTest::qWaitFor([&] { return srv().socket().State() == Winsock::sckClosed; });
             return MsgResult{request.bar == BarOk ? int(BtnOkOnly) : int(BtnOk), true, QStringLiteral("pw")};
         };
         m_server.sendLine(QLatin1String(row.line));
         if (row.refusal)
             m_server.dropConnection();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !titles.isEmpty() && srv().pendingBoxes() == 0; }));
-        QTest::qWait(50);
+        showPendingBoxes();
         EXPECT_EQ(titles, QStringList{QLatin1String(row.title)});
         EXPECT_EQ(srv().socket().State(), int(Winsock::sckClosed));
         if (row.refusal) {

@@ -114,6 +114,7 @@ TEST_F(ProxyConnectTest, AServerHostThatIsNoDottedAddressGivesNoRequest)
     connectThroughProxy(m_server, QStringLiteral("chat.talkoria.example"));
     EXPECT_TRUE(waitForConsole(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen")));
     EXPECT_EQ(srv().socket().State(), 0);
-    QTest::qWait(50);
+    // Whatever the client sent before it let go of the connection.
+    EXPECT_TRUE(m_server.waitForDisconnect());
     EXPECT_TRUE(m_server.received().isEmpty() || m_server.received() == "se\n");
 }
