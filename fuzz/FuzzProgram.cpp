@@ -18,8 +18,12 @@
 
 namespace {
 
-// The temporary program folder, removed at exit.
-std::string g_folder;
+// The temporary program folder; its files are removed at exit.
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
 
 const QString kChannel = QStringLiteral("Lobby");
 const QString kDialogNick = QStringLiteral("anna");
@@ -29,20 +33,21 @@ const QString kDialogNick = QStringLiteral("anna");
 Program &fuzzProgram(const char *name, FuzzStart start)
 {
     // Never destroyed: at exit Qt's own statics are gone before ours, and windows cannot be torn
-    // down after them. Only the temporary folder goes.
+    // down after them. The program stays reachable through this reference until then; only the
+    // temporary folder's files go, by a plain file-system call that needs nothing of Qt.
     static Program &p = *[name, start] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static std::string appName = name;
         static char *argv[] = {appName.data(), nullptr};
         new QApplication(argc, argv);
-        auto *dir = new QTemporaryDir;
-        dir->setAutoRemove(false);
-        g_folder = dir->path().toStdString();
-        std::atexit([] { std::filesystem::remove_all(g_folder); });
-        const QString folder = dir->filePath(QStringLiteral("kovra"));
-        Program::seedFolder(folder);
-        auto *program = new Program(folder, dir->filePath(QStringLiteral("registry.ini")));
+        QTemporaryDir &dir = folder();
+        dir.setAutoRemove(false);
+        static const std::string path = dir.path().toStdString();
+        std::atexit([] { std::filesystem::remove_all(path); });
+        const QString programFolder = dir.filePath(QStringLiteral("kovra"));
+        Program::seedFolder(programFolder);
+        auto *program = new Program(programFolder, dir.filePath(QStringLiteral("registry.ini")));
         program->msgBoxHandler = [](const MsgRequest &r) {
             return MsgResult{BtnOkOnly, true, r.defaultText};
         };

@@ -23,13 +23,18 @@ void reverse(const QString &address, QObject *context,
         return;
     }
     QHostInfo::lookupHost(address, context, [address, done = std::move(done)](const QHostInfo &info) {
-        // A lookup that finds no name hands the address back as its name.
-        const QString host = info.hostName();
-        if (info.error() != QHostInfo::NoError || host.isEmpty() || host == address)
-            done(Result::NotFound, QString());
-        else
-            done(Result::Found, host);
+        const auto [result, host] = answer(address, info);
+        done(result, host);
     });
+}
+
+std::pair<Result, QString> answer(const QString &address, const QHostInfo &info)
+{
+    // A lookup that finds no name hands the address back as its name.
+    const QString host = info.hostName();
+    if (info.error() != QHostInfo::NoError || host.isEmpty() || host == address)
+        return {Result::NotFound, QString()};
+    return {Result::Found, host};
 }
 
 } // namespace HostLookup

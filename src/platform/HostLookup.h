@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
+class QHostInfo;
 class QObject;
 
 // Reverse name lookup of IP addresses, without blocking the window.
@@ -18,5 +20,8 @@ bool isDottedAddress(const QString &address);
 // is not called when `context` is gone by then. An invalid address answers at once.
 void reverse(const QString &address, QObject *context,
              std::function<void(Result result, const QString &host)> done);
+
+// What the finished lookup of `address` found: its host name, or NotFound.
+std::pair<Result, QString> answer(const QString &address, const QHostInfo &info);
 
 } // namespace HostLookup

@@ -7,12 +7,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-namespace {
-
 // Pages are Windows-1252 unless the server says otherwise.
-QString pageText(QNetworkReply *reply, const QByteArray &body)
+QString Inet::pageText(const QString &type, const QByteArray &body)
 {
-    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     const qsizetype at = type.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
     if (at >= 0) {
         const QString charset = type.mid(at + 8).section(u';', 0, 0).trimmed().remove(u'"');
@@ -23,8 +20,6 @@ QString pageText(QNetworkReply *reply, const QByteArray &body)
     }
     return Ansi::decode(body);
 }
-
-} // namespace
 
 Inet::Inet(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
@@ -44,7 +39,8 @@ void Inet::OpenURL(const QString &url, Done done)
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
-        const QString text = pageText(reply, reply->readAll());
+        const QString text =
+            pageText(reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll());
         if (m_reply == reply)
             m_reply = nullptr;
         reply->deleteLater();

@@ -29,6 +29,9 @@ public:
 
     int timeoutMs = 30000;
 
+    // A page's body as text, by the charset its content type names (Windows-1252 when none).
+    static QString pageText(const QString &contentType, const QByteArray &body);
+
 private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;

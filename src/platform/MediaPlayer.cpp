@@ -12,6 +12,21 @@
 #include <algorithm>
 #include <functional>
 
+QString MediaPlayer::titleFromMetadata(const QVariant &metadata)
+{
+    QVariantMap map;
+    if (metadata.canConvert<QDBusArgument>())
+        metadata.value<QDBusArgument>() >> map;
+    else
+        map = metadata.toMap();
+    QStringList artists = map.value(QStringLiteral("xesam:artist")).toStringList();
+    artists.removeAll(QString());
+    const QString title = map.value(QStringLiteral("xesam:title")).toString();
+    if (artists.isEmpty())
+        return title;
+    return artists.join(QStringLiteral(", ")) + QStringLiteral(" - ") + title;
+}
+
 namespace {
 
 constexpr int kTimeoutMs = 400;
@@ -95,21 +110,6 @@ QString chosenPlayer(const QDBusConnection &connection)
     return names.isEmpty() ? QString() : names.constFirst();
 }
 
-QString titleFromMetadata(const QVariant &metadata)
-{
-    QVariantMap map;
-    if (metadata.canConvert<QDBusArgument>())
-        metadata.value<QDBusArgument>() >> map;
-    else
-        map = metadata.toMap();
-    QStringList artists = map.value(QStringLiteral("xesam:artist")).toStringList();
-    artists.removeAll(QString());
-    const QString title = map.value(QStringLiteral("xesam:title")).toString();
-    if (artists.isEmpty())
-        return title;
-    return artists.join(QStringLiteral(", ")) + QStringLiteral(" - ") + title;
-}
-
 // Follows the players on one bus and keeps the title of the chosen one. Every question is asked
 // without waiting; a change that comes while one round of questions runs asks again after it.
 class Watch : public QObject
@@ -175,8 +175,9 @@ private:
 
     void askTitle(const QString &player)
     {
-        ask(propertyQuestion(player, QStringLiteral("Metadata")),
-            [this](const QDBusMessage &reply) { learned(titleFromMetadata(propertyIn(reply)), true); });
+        ask(propertyQuestion(player, QStringLiteral("Metadata")), [this](const QDBusMessage &reply) {
+            learned(MediaPlayer::titleFromMetadata(propertyIn(reply)), true);
+        });
     }
 
     void learned(const QString &newTitle, bool isActive)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // The desktop's media player, reached over MPRIS on the session bus: any running
 // "org.mpris.MediaPlayer2.*" service counts. Every call has a short time-out, so a hung player
@@ -12,6 +13,8 @@ bool found();
 // The player's current title as "artist, artist - title" (or the title alone); empty when no
 // player answers or it plays nothing. Asks the player and waits for its answer.
 QString currentTitle(bool *active = nullptr);
+// The title as currentTitle gives it, from the player's "Metadata" property.
+QString titleFromMetadata(const QVariant &metadata);
 // Skips to the next title; false when no player answered.
 bool next();
 

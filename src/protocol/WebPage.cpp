@@ -9,12 +9,14 @@ void GetPage(const QString &url, std::function<void(const QString &text)> done)
     Inet &inet = program().srv().inet();
     inet.Cancel();
     inet.OpenURL(url, [done = std::move(done)](const QString &page) {
-        QString text = page;
-        if (text.startsWith(QLatin1String("HTTP")))
-            text = Header(text);
         if (done)
-            done(text);
+            done(PageBody(page));
     });
+}
+
+QString PageBody(const QString &page)
+{
+    return page.startsWith(QLatin1String("HTTP")) ? Header(page) : page;
 }
 
 QString Header(const QString &text)

@@ -9,6 +9,8 @@
 // Cancels any page fetch still running and fetches `url`; `done` gets the page text later
 // ("" or what arrived when the fetch fails or is cancelled).
 void GetPage(const QString &url, std::function<void(const QString &text)> done);
+// A fetched page as GetPage hands it on: a page that starts with its HTTP header loses it.
+QString PageBody(const QString &page);
 // The text after the first empty line (CR LF CR LF); unchanged without one; "" for 3 or
 // fewer characters.
 QString Header(const QString &text);

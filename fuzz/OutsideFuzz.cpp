@@ -1,0 +1,180 @@
+// Text the client takes from outside besides the server's lines, through the functions that take
+// it, in a loaded, logged-in program with the channel "Lobby" and a dialog with "anna" open.
+// data[0] % 6 picks the source; the rest is its text (Windows-1252):
+// 0 a fetched page: its content type up to the first LF, the body behind it, decoded and cut as
+//   the page fetch hands it on, into the dialog's view;
+// 1 the registry file, read whole and looked up, then written and read again;
+// 2 a media player's reply: artists and the title at LF, turned into the title the console and
+//   a channel line show;
+// 3 a host-lookup answer for an address (before the first LF), into the channel's "/dns" notice
+//   and line;
+// 4 favourites: each line adds a link ("title|address") or, starting with "-", deletes the entry
+//   of the number behind it; the saved list is loaded again;
+// 5 pasted text, into the channel, the dialog and the console.
+
+#include "FuzzProgram.h"
+
+#include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
+#include "mainwin/Program.h"
+#include "platform/Ansi.h"
+#include "platform/Clipboard.h"
+#include "platform/HostLookup.h"
+#include "platform/Inet.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Registry.h"
+#include "protocol/Srv.h"
+#include "protocol/WebPage.h"
+#include "tools/Favourites.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+Program &harness()
+{
+    static Program &p = fuzzProgram("fuzz_outside", FuzzStart::LoggedIn);
+    return p;
+}
+
+void page(const QByteArray &bytes)
+{
+    const qsizetype lf = bytes.indexOf('\n');
+    const QString type = Ansi::decode(bytes.left(lf < 0 ? 0 : lf));
+    const QString text = PageBody(Inet::pageText(type, lf < 0 ? bytes : bytes.mid(lf + 1)));
+    if (mDialog *dialog = fuzzDialog())
+        dialog->GetCanvas(QStringLiteral("Wahrscheinlich: ") + text, ColourDiaResult);
+}
+
+void registry(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("registry.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(bytes);
+    file.close();
+    const QString name = Ansi::decode(bytes.left(16));
+    {
+        const Registry r(path);
+        for (const QString &known : {QStringLiteral("ServernameX"), QStringLiteral("Pfad"), name})
+            (void)r.getValue(known);
+        (void)r.contains(name);
+    }
+    {
+        Registry r(path);
+        r.setValue(QStringLiteral("ServernameX"), name, 1);
+        r.setValue(QStringLiteral("Zahl"), 42, 4);
+    }
+    if (Registry(path).getValue(QStringLiteral("Zahl")) != QLatin1String("42"))
+        __builtin_trap();
+}
+
+void player(const QString &text)
+{
+    QStringList parts = text.split(u'\n');
+    QVariantMap metadata;
+    metadata.insert(QStringLiteral("xesam:title"), parts.takeLast());
+    metadata.insert(QStringLiteral("xesam:artist"), parts);
+    const QString title = MediaPlayer::titleFromMetadata(metadata);
+    program().console().GetCanvas(title);
+    program().srv().SendChannel(QStringLiteral("Lobby"), title);
+}
+
+void hostLookup(const QString &text)
+{
+    const qsizetype lf = text.indexOf(u'\n');
+    const QString address = text.left(lf < 0 ? 0 : lf);
+    QHostInfo info;
+    info.setHostName(text.mid(lf + 1));
+    const auto [result, host] = HostLookup::answer(address, info);
+    if (result != HostLookup::Result::Found)
+        return;
+    if (mChannel *lobby = fuzzLobby()) {
+        lobby->GetCanvas(QStringLiteral("(DNS): ") + host, ColourNotice);
+        program().srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("(DNS): ") + host);
+    }
+}
+
+void favourites(const QString &text)
+{
+    Program &p = program();
+    Favourites list(p.tables().BookmarkTable, p.mainMdi().TextbasePfad);
+    for (const QString &line : text.split(u'\n')) {
+        if (line.startsWith(u'-')) {
+            (void)list.FavoriteDel(line.mid(1).toInt());
+        } else {
+            const qsizetype bar = line.indexOf(u'|');
+            (void)list.AddLink(line.left(bar), bar < 0 ? QString() : line.mid(bar + 1));
+        }
+    }
+    if (list.rows().size() != list.titles().size())
+        __builtin_trap();
+    p.mainMdi().LoadTextbase();
+}
+
+void paste(const QString &text)
+{
+    Program &p = program();
+    Clipboard::setText(text);
+    MainMdi &main = p.mainMdi();
+    // The entries' menu pastes into the active chat window, the console's menu into the console.
+    main.TextPopup();
+    if (fuzzLobby())
+        main.w = qint16(p.tasks().FindTaskByName(QStringLiteral("Lobby"), TaskChannel));
+    main.Einfügen->trigger();
+    if (fuzzDialog())
+        main.w = qint16(p.tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+    main.Einfügen->trigger();
+    main.cEinfügen->trigger();
+    p.console().textBox()->clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Program &p = harness();
+    if (size == 0)
+        return 0;
+    Srv &srv = p.srv();
+    srv.LoggedIn = true;
+    srv.Nickname = QStringLiteral("Tester");
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const QString text = Ansi::decode(bytes);
+    switch (data[0] % 6) {
+    case 0:
+        page(bytes);
+        break;
+    case 1:
+        registry(bytes);
+        break;
+    case 2:
+        player(text);
+        break;
+    case 3:
+        hostLookup(text);
+        break;
+    case 4:
+        favourites(text);
+        break;
+    case 5:
+        paste(text);
+        break;
+    }
+    srv.DropQueuedLines();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The client behind a SOCKS4 proxy: once the connection to the proxy stands, the first 8 bytes
+// that come back are its reply, whatever they hold; a refusal ends the session, a grant starts
+// the login, and the bytes behind the reply are the server's lines. data[0] holds flags (1 logged
+// in before, 2 case-sensitive nicks); the rest is cut into chunks as the socket would deliver them.
+
+#include "FuzzChunks.h"
+#include "FuzzProgram.h"
+
+#include "mainwin/Program.h"
+#include "platform/Winsock.h"
+#include "protocol/Srv.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+Program &harness()
+{
+    static Program &p = []() -> Program & {
+        Program &program = fuzzProgram("fuzz_proxy", FuzzStart::Bare);
+        ProxySettings proxy;
+        proxy.Verwenden = true;
+        proxy.Host = QStringLiteral("127.0.0.1");
+        proxy.Port = 9;
+        proxy.ID = QStringLiteral("kovra");
+        // The event loop never runs, so the proxy is never reached; each input plays the
+        // connection standing instead.
+        program.srv().GoConnect(QStringLiteral("10.0.0.1"), 7000, proxy);
+        return program;
+    }();
+    return p;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    Srv &srv = harness().srv();
+    if (size == 0)
+        return 0;
+    srv.ClearReceiveBuffer();
+    srv.DropQueuedLines();
+    srv.LoggedIn = (data[0] & 1) != 0;
+    srv.CaseSensitive = (data[0] & 2) != 0;
+    // The connection to the proxy stands: the request goes out and its reply is awaited.
+    emit srv.socket().connected();
+    if (!srv.ProxyReplyPending())
+        __builtin_trap();
+    forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
+    srv.ClearReceiveBuffer();
+    srv.DropQueuedLines();
+    // Sockets let go of on the way go here; nothing else runs the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
