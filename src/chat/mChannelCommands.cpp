@@ -43,6 +43,7 @@ struct ChannelCommand
 const QString kDictionaryPage = QStringLiteral("https://dict.leo.org/german-english/");
 const QString kSearchHost = QStringLiteral("https://www.google.de");
 const QString kTranslateHost = QStringLiteral("https://translate.google.de");
+const QString kDnsPrefix = QStringLiteral("(DNS): ");
 
 Srv &srv()
 {
@@ -102,13 +103,19 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"dns"},
          [](mChannel &w, const CommandArgs &a) {
              // The answer is dropped when the window closed meanwhile.
-             GetHostFromIP(a.rest, &w, [&w](const QString &host) { w.notice(QStringLiteral("(DNS): ") + host); });
+             GetHostFromIP(
+                 a.rest, &w, [&w](const QString &host) { w.notice(kDnsPrefix + host); },
+                 [&w](const QString &failure) { w.notice(kDnsPrefix + failure); });
          }},
         {{"dnsprint"},
          [](mChannel &w, const CommandArgs &a) {
-             GetHostFromIP(a.rest, &w, [channel = a.channel](const QString &host) {
-                 srv().SendChannel(channel, QStringLiteral("(DNS): ") + host, QString());
-             });
+             // Only a found name goes to the channel; a failure is shown to the user alone.
+             GetHostFromIP(
+                 a.rest, &w,
+                 [channel = a.channel](const QString &host) {
+                     srv().SendChannel(channel, kDnsPrefix + host, QString());
+                 },
+                 [&w](const QString &failure) { w.notice(kDnsPrefix + failure); });
          }},
         {{"re"},
          [](mChannel &w, const CommandArgs &) {

@@ -8,24 +8,29 @@ namespace {
 
 const QString kNoPlayerTitle = QStringLiteral("(Winamp) Status: Winamp ist nicht aktiv.");
 const QString kNoPlayer = QStringLiteral("Winamp ist nicht aktiv");
-const QString kInvalidAddress = QStringLiteral("--- NS-Lookup: \"%1\" ist keine gültige IP-Adresse.");
-const QString kNoHostName = QStringLiteral("--- NS-Lookup: Zu %1 wurde kein Rechnername gefunden.");
+const QString kConsolePrefix = QStringLiteral("--- NS-Lookup: ");
+const QString kInvalidAddress = QStringLiteral("\"%1\" ist keine gültige IP-Adresse.");
+const QString kNoHostName = QStringLiteral("Zu %1 wurde kein Rechnername gefunden.");
 
 } // namespace
 
-void GetHostFromIP(const QString &address, QObject *context, std::function<void(const QString &host)> found)
+void GetHostFromIP(const QString &address, QObject *context, std::function<void(const QString &host)> found,
+                   std::function<void(const QString &failure)> failed)
 {
+    if (!failed)
+        failed = [](const QString &failure) { GetCanvas(kConsolePrefix + failure); };
     HostLookup::reverse(address, context,
-                        [address, found = std::move(found)](HostLookup::Result result, const QString &host) {
+                        [address, found = std::move(found),
+                         failed = std::move(failed)](HostLookup::Result result, const QString &host) {
                             switch (result) {
                             case HostLookup::Result::Found:
                                 found(host);
                                 break;
                             case HostLookup::Result::InvalidAddress:
-                                GetCanvas(kInvalidAddress.arg(address));
+                                failed(kInvalidAddress.arg(address));
                                 break;
                             case HostLookup::Result::NotFound:
-                                GetCanvas(kNoHostName.arg(address));
+                                failed(kNoHostName.arg(address));
                                 break;
                             }
                         });

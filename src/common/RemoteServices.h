@@ -9,8 +9,10 @@ class QObject;
 // The reverse name lookup and the media-player control.
 
 // Looks the host name of a dotted IP address up without blocking; `found` gets it once known,
-// unless `context` is gone by then. A failure is reported on the status console instead.
-void GetHostFromIP(const QString &address, QObject *context, std::function<void(const QString &host)> found);
+// unless `context` is gone by then. A failure's German text goes to `failed`, or to the status
+// console when there is none.
+void GetHostFromIP(const QString &address, QObject *context, std::function<void(const QString &host)> found,
+                   std::function<void(const QString &failure)> failed = {});
 
 // The player's current title, or "(Winamp) Status: Winamp ist nicht aktiv." when none runs.
 QString WinampTitle();

@@ -12,6 +12,7 @@
 #include "tools/Kovys.h"
 #include "tools/Vormeldung.h"
 #include "tools/nChannelliste.h"
+#include "tools/nReader.h"
 
 #include <QStringList>
 
@@ -256,6 +257,8 @@ void NeueWerteAll()
     }
     if (nChannelliste *list = ChannelListWindow())
         list->NeueWerte();
+    if (nReader *reader = ReaderWindow())
+        reader->NeueWerte();
     if (p.hasKovys())
         p.kovys().NeueWerte();
     if (p.hasVormeldung())

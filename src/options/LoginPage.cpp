@@ -1,9 +1,11 @@
 #include "options/aOptionen.h"
 
 #include "common/Settings.h"
+#include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/OptionsPage.h"
 #include "options/aOptionenConstants.h"
 #include "platform/Ansi.h"
 #include "platform/Files.h"
@@ -33,6 +35,8 @@ const QStringList kForbiddenWords =
 
 const QString kConnectCaption = QStringLiteral("Zum Server &verbinden");
 const QString kDisconnectCaption = QStringLiteral("Vom Server &trennen");
+const QString kProtectCaption = QStringLiteral("Usernamen &schützen");
+const QString kRegisterPage = QStringLiteral("/ext/registrieren.php");
 // The connect button's tag: "1" while it connects, "0" while it disconnects.
 const char *const kTagProperty = "Tag";
 
@@ -93,6 +97,8 @@ QWidget *aOptionen::buildLoginPage()
     com1[0] = new QPushButton(kConnectCaption, page);
     com1[0]->setAutoDefault(false);
     com1[0]->setProperty(kTagProperty, QStringLiteral("1"));
+    com1[12] = new QPushButton(kProtectCaption, page);
+    com1[12]->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Username:"), page), 0, 0);
@@ -105,11 +111,11 @@ QWidget *aOptionen::buildLoginPage()
     grid->addWidget(new QLabel(QStringLiteral("Server:"), page), 4, 0);
     grid->addWidget(Com2[1], 4, 1, 1, 2);
     grid->addWidget(com1[0], 5, 1, 1, 2);
+    grid->addWidget(com1[12], 6, 1, 1, 2);
 
-    auto *notice = new QLabel(
+    QLabel *notice = noticeLabel(
         QStringLiteral("! Sie erkennen unsere Nutzungsbedingungen an, wenn Sie dieses Programm verwenden !"),
         page);
-    notice->setWordWrap(true);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(headerLabel(QStringLiteral("Einwahl"), page));
     layout->addLayout(grid);
@@ -120,7 +126,8 @@ QWidget *aOptionen::buildLoginPage()
     QWidget::setTabOrder(Com2[0], Com3);
     QWidget::setTabOrder(Com3, Com2[1]);
     QWidget::setTabOrder(Com2[1], com1[0]);
-    QWidget::setTabOrder(com1[0], Check3);
+    QWidget::setTabOrder(com1[0], com1[12]);
+    QWidget::setTabOrder(com1[12], Check3);
     QWidget::setTabOrder(Check3, Check2);
     QWidget::setTabOrder(Check2, Command8);
 
@@ -133,6 +140,7 @@ QWidget *aOptionen::buildLoginPage()
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(com1[0], &QPushButton::clicked, this, [this] { com1_0_Click(); });
+    connect(com1[12], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kRegisterPage); });
     return page;
 }
 

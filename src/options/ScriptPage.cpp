@@ -45,23 +45,6 @@ struct ScriptButton
 const ScriptButton kButtons[] = {
     {10, "&Öffnen..."}, {11, "&Speichern"}, {3, "&Speichern unter..."}, {9, "&Hilfe"}};
 
-// The characters of the text that the script file's code page has no byte for.
-QString outsideCodePage(const QString &text)
-{
-    QString found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80 || Ansi::toByte(c) != '?')
-            continue;
-        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, length);
-        if (!found.contains(one))
-            found += one;
-        i += length - 1;
-    }
-    return found;
-}
-
 void rememberScriptPath(const QString &path)
 {
     RegCreateKey();
@@ -137,7 +120,7 @@ bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
         return !program().mainMdi().ScriptPfad.isEmpty();
     }
     const QString text = scriptText();
-    if (const QString lost = outsideCodePage(text); !lost.isEmpty())
+    if (const QString lost = Ansi::unencodable(text); !lost.isEmpty())
         GetCanvas(kNotInCodePage + lost);
     if (!Files::writeAll(target, Ansi::encode(text))) {
         GetCanvas(kNotSaved + QDir::toNativeSeparators(target));

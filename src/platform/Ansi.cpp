@@ -52,6 +52,22 @@ QByteArray encode(const QString &text)
     return out;
 }
 
+QString unencodable(const QString &text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80 || toByte(c) != '?')
+            continue;
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        if (!found.contains(one))
+            found += one;
+        i += length - 1;
+    }
+    return found;
+}
+
 QString decode(const QByteArray &bytes)
 {
     QString out;

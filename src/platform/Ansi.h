@@ -10,6 +10,9 @@ namespace Ansi {
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 
+// The characters of the text that the code page has no byte for, each once, in order.
+QString unencodable(const QString &text);
+
 // The single-byte code of one character, or '?' when it has none.
 uchar toByte(QChar c);
 QChar fromByte(uchar b);

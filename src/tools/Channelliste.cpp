@@ -63,6 +63,18 @@ QColor toColour(qint64 value)
     return ColourFromLong(value, QPalette::WindowText);
 }
 
+// Counts compare as numbers ("300" before "2000"): a whole number becomes its digit count and
+// digits, so that code-unit order is number order; any other text sorts after all numbers.
+QString countKey(const QString &users)
+{
+    if (!isWholeNumber(users))
+        return u'1' + users.toLower();
+    QString digits = users;
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits.remove(0, 1);
+    return u'0' + QString::number(digits.size()).rightJustified(6, u'0') + digits;
+}
+
 // The middle of a range, halves to the even index (as the old sort computed it).
 int middle(int l, int r)
 {
@@ -298,7 +310,7 @@ QString ChannelListModel::sortKeyOf(const ChannelListItem &item) const
     case 1:
         return item.Name.toLower();
     case 2:
-        return item.Users.toLower();
+        return countKey(item.Users);
     case 3:
         return item.Topic.toLower();
     default:
@@ -354,6 +366,7 @@ void ChannelListModel::MoveSelection(int delta)
 {
     SelIndex += delta;
     limitSelection();
+    SelectedName = row(SelIndex - 1).Name;
 }
 
 ChannelListModel::TypeAheadResult ChannelListModel::TypeAhead(QChar key, double now)
@@ -367,6 +380,7 @@ ChannelListModel::TypeAheadResult ChannelListModel::TypeAhead(QChar key, double 
     const int p = GetIndexW(m_prefix, int(m_prefix.size()));
     if (p != SelIndex && p >= 0 && p <= LastIndex() + 1) {
         SelIndex = p;
+        SelectedName = row(SelIndex - 1).Name;
         result.selected = true;
     }
     m_lastKeyTime = std::nearbyint(now);
@@ -388,9 +402,10 @@ std::vector<ChannelListItem> ChannelListRows(const QString &answer)
         return rows;
     const QStringList f = answer.split(u'#');
     for (qsizetype i = 0; i + 4 < f.size(); i += 5) {
+        // Only a non-zero number marks a registered channel: anything else may be removed when empty.
         bool number = false;
         const double registered = f[i + 1].trimmed().toDouble(&number);
-        const qint64 colour = number && registered == 0 ? 3 : 0;
+        const qint64 colour = number && std::isfinite(registered) && registered != 0 ? 0 : 3;
         rows.push_back({f[i], f[i + 2], f[i + 3], f[i + 4], colour, 0, QStringLiteral("1")});
     }
     return rows;
@@ -635,16 +650,23 @@ void Channelliste::DeriveColours()
     m_selText = part(0, 190) | (part(8, 100) << 8) | (part(16, 100) << 16);
 }
 
+int Channelliste::wholeRows() const
+{
+    // Screen row r ends at (r + 2) x RowHeight + 5.
+    return std::max((height() - kRowOffset) / m_rowHeight - 1, 1);
+}
+
 void Channelliste::ScrollToSelection()
 {
-    int v = -1;
-    const int sel = m_model.SelIndex;
-    if (sel < m_scroll->value())
-        v = std::max(sel - 2, 0);
-    if (sel > m_scroll->value() + m_visibleRows)
-        v = std::min(sel - m_visibleRows + 2, m_scroll->maximum());
-    if (v > -1)
-        m_scroll->setValue(v);
+    // The selected row comes wholly into sight, moving the view as little as it takes.
+    const int index = m_model.SelIndex - 1;
+    if (index < 0)
+        return;
+    const int first = m_scroll->value();
+    if (index < first)
+        m_scroll->setValue(index);
+    else if (index > first + wholeRows() - 1)
+        m_scroll->setValue(std::min(index - wholeRows() + 1, m_scroll->maximum()));
 }
 
 void Channelliste::raiseSelected()
@@ -783,6 +805,7 @@ void Channelliste::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
+    emit rowPressed();
     SelectAtY(pos.y(), true);
 }
 
@@ -811,10 +834,34 @@ void Channelliste::mouseDoubleClickEvent(QMouseEvent *event)
     emit ChannelActivated(m_model.pSelected());
 }
 
+int Channelliste::keyStep(int key) const
+{
+    const int page = std::max(wholeRows() - 1, 1);
+    const int all = m_model.Count() + 1;
+    switch (key) {
+    case Qt::Key_Up:
+        return -1;
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_PageUp:
+        return -page;
+    case Qt::Key_PageDown:
+        return page;
+    case Qt::Key_Home:
+        return -all;
+    case Qt::Key_End:
+        return all;
+    default:
+        return 0;
+    }
+}
+
 void Channelliste::keyPressEvent(QKeyEvent *event)
 {
-    const int delta = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    const int delta = keyStep(event->key());
     m_model.MoveSelection(delta);
+    if (delta != 0)
+        ScrollToSelection();
     PaintRows();
     if (m_model.SelIndex <= m_model.LastIndex() + 1)
         raiseSelected();

@@ -68,11 +68,11 @@ public:
     void setSortOrder(int order);
     void ReSort();
     // Sorts by the key column (1 name, 2 users, 3 topic; any other key keeps the order), then
-    // selects the last mouse-selected name again.
+    // selects the selected channel again; user counts sort as numbers.
     void Sort();
     // A click on a column caption: another column keeps the order, the same one reverses it.
     void HeaderClick(int key);
-    // The selection moved by -1, 0 or +1 and kept inside the rows.
+    // The selection moved by `delta` rows and kept inside the rows; a sort keeps it on its channel.
     void MoveSelection(int delta);
     struct TypeAheadResult
     {
@@ -82,7 +82,7 @@ public:
     // `now` in seconds on a monotonic clock; a key less than a second after the previous one
     // (rounded to a whole second) continues the prefix.
     TypeAheadResult TypeAhead(QChar key, double now);
-    // Selection by the mouse: the name is remembered for later sorts.
+    // Selection by the mouse; like every selection it follows its channel through later sorts.
     void SelectByMouse(int selIndex);
 
     int LastIndex() const { return Count() - 1; }
@@ -113,8 +113,8 @@ private:
 };
 
 // The complete rows of a channel-list answer (name, registration, users, topic, page per
-// channel); an incomplete last group is left out. A registration field of 0 gives colour 3, any
-// other (also one that is no number) colour 0, a registered channel.
+// channel); an incomplete last group is left out. A registration field that is a non-zero number
+// gives colour 0, a registered channel; 0 or anything that is no number gives colour 3.
 std::vector<ChannelListItem> ChannelListRows(const QString &answer);
 
 // What the list takes from the current design.
@@ -191,6 +191,8 @@ signals:
     void ChannelSelected(const QString &name, const QString &topic, const QString &url, const QString &katId,
                          bool fetchUsers);
     void ChannelActivated(const QString &name);
+    // A mouse button went down over the rows: a new click, even on the selected row.
+    void rowPressed();
     void SortChanged(int key);
     // The right button was released over the rows.
     void popupRequested(const QPoint &globalPos);
@@ -214,6 +216,10 @@ private:
     void MeasureRowHeight();
     void DeriveColours();
     void ScrollToSelection();
+    // Rows wholly in sight below the header.
+    int wholeRows() const;
+    // How far a key moves the selection: arrows a row, page keys a screen, Home and End to the ends.
+    int keyStep(int key) const;
     void SelectAtY(int y, bool fetch);
     void layoutControl();
     void countVisibleRows();

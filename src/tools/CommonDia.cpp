@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -29,6 +30,10 @@ CommonDia::CommonDia(aOptionen &owner) : QDialog(&owner), m_options(owner)
         if (volume.isValid() && volume.isReady() && Drive1->findText(volume.rootPath()) < 0)
             Drive1->addItem(volume.rootPath());
     }
+    // The folder the list shows, in full: the list itself names only what lies inside it.
+    Pfad = new QLineEdit(this);
+    Pfad->setObjectName(QStringLiteral("Pfad"));
+    Pfad->setReadOnly(true);
     Dir1 = new QListWidget(this);
     Command3 = new QPushButton(QStringLiteral("&Auswählen"), this);
     Command2 = new QPushButton(QStringLiteral("&Erstellen"), this);
@@ -41,6 +46,7 @@ CommonDia::CommonDia(aOptionen &owner) : QDialog(&owner), m_options(owner)
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Drive1);
+    layout->addWidget(Pfad);
     layout->addWidget(Dir1, 1);
     layout->addLayout(buttons);
     resize(340, 380);
@@ -50,11 +56,7 @@ CommonDia::CommonDia(aOptionen &owner) : QDialog(&owner), m_options(owner)
         changeFolder(QDir::homePath());
 
     connect(Drive1, &QComboBox::activated, this, &CommonDia::Drive1_Change);
-    connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        const QString name = item->text();
-        changeFolder(name == kParent ? QDir(m_folder).absoluteFilePath(kParent)
-                                     : QDir(m_folder).filePath(name));
-    });
+    connect(Dir1, &QListWidget::itemActivated, this, [this] { changeFolder(chosenFolder()); });
     connect(Command3, &QPushButton::clicked, this, &CommonDia::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &CommonDia::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &QDialog::close);
@@ -70,8 +72,26 @@ bool CommonDia::changeFolder(const QString &folder)
     if (!dir.isRoot())
         Dir1->addItem(kParent);
     Dir1->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
-    setToolTip(m_folder);
+    Pfad->setText(QDir::toNativeSeparators(m_folder));
+    Pfad->setCursorPosition(int(Pfad->text().size()));
+    Pfad->setToolTip(Pfad->text());
+    // The drive box names the drive the folder lies on.
+    const QString root = QStorageInfo(m_folder).rootPath();
+    if (!root.isEmpty() && Drive1->findText(root) < 0)
+        Drive1->addItem(root);
+    Drive1->setCurrentIndex(Drive1->findText(root));
     return true;
+}
+
+QString CommonDia::chosenFolder() const
+{
+    // The highlighted entry, when there is one; else the folder the list shows.
+    const QListWidgetItem *item = Dir1->currentItem();
+    if (!item || !item->isSelected())
+        return m_folder;
+    const QString name = item->text();
+    return QDir::cleanPath(name == kParent ? QDir(m_folder).absoluteFilePath(kParent)
+                                           : QDir(m_folder).filePath(name));
 }
 
 void CommonDia::Drive1_Change()
@@ -82,7 +102,7 @@ void CommonDia::Drive1_Change()
 
 void CommonDia::Command3_Click()
 {
-    QString folder = m_folder;
+    QString folder = chosenFolder();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     m_options.Text5 = folder;

@@ -5,6 +5,7 @@
 
 class aOptionen;
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -20,6 +21,8 @@ public:
 
     // The folder the list shows.
     QString currentFolder() const { return m_folder; }
+    // What "Auswählen" takes: the highlighted entry, or the folder shown when none is.
+    QString chosenFolder() const;
     // Shows the folders of `folder`; false (and nothing changes) when it cannot be read.
     bool changeFolder(const QString &folder);
 
@@ -28,6 +31,7 @@ public:
     void Command2_Click(); // "&Erstellen"
 
     QComboBox *Drive1 = nullptr;
+    QLineEdit *Pfad = nullptr;
     QListWidget *Dir1 = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command2 = nullptr;

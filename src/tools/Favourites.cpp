@@ -1,10 +1,22 @@
 #include "tools/Favourites.h"
 
+#include "common/nStatus.h"
 #include "options/IniWriter.h"
+#include "platform/Ansi.h"
 
 namespace {
 
 const QString kSection = QStringLiteral("Reader");
+const QString kNotInCodePage =
+    QStringLiteral("---Reader: Diese Zeichen kann die Favoritendatei nicht speichern, sie werden zu \"?\": ");
+
+// The text as the settings file keeps it; characters it cannot keep are reported.
+QString asStored(const QString &text)
+{
+    if (const QString lost = Ansi::unencodable(text); !lost.isEmpty())
+        GetCanvas(kNotInCodePage + lost);
+    return Ansi::decode(Ansi::encode(text));
+}
 
 QString key(int entry)
 {
@@ -55,7 +67,8 @@ Favourites::Added Favourites::AddLink(const QString &title, const QString &url)
         Bookmark &b = m_table[size_t(i)];
         if (!b.Title.isEmpty())
             continue;
-        b = {clean, address};
+        // The list shows the link as a restart will read it back.
+        b = {asStored(clean), asStored(address)};
         // Links behind a free entry are written too, never cut off.
         SaveLinks(std::max(i, lastUsed()));
         return Added::Stored;

@@ -27,7 +27,8 @@ public:
     int entryAt(int row) const;
 
     // Stores a link in the first free entry and saves the user's links. A "#" would split the
-    // stored line, so it is taken out of the title; titles are trimmed.
+    // stored line, so it is taken out of the title; titles are trimmed. Characters the settings
+    // file has no code for become "?" and are reported on the console.
     Added AddLink(const QString &title, const QString &url);
     // Deletes a user's entry, moving the later ones up, and saves; false for a built-in entry.
     bool FavoriteDel(int entry);

@@ -151,6 +151,9 @@ nChannelliste::nChannelliste(QWidget *parent)
                 m_users->Clear();
         });
     }
+    // A new click asks again, also for the selected channel (its users may have changed or been
+    // cleared by a reconnect); press and release of the same click ask once.
+    connect(m_list, &::Channelliste::rowPressed, this, [this] { m_usersAskedFor.clear(); });
     resize(px(kDesignWidth), px(kDesignHeight));
     applyBoxes();
 }
@@ -300,7 +303,7 @@ void nChannelliste::ChannelSelected(const QString &name, const QString &topic, c
     m_name->setEditText(name);
     m_topic->setPlainText(topic);
     m_page = url;
-    // One request per change of selection, and none without a channel.
+    // One request per click or change of selection, and none without a channel.
     const QString channel = m_name->currentText();
     if (!fetch || channel.isEmpty() || channel == m_usersAskedFor)
         return;

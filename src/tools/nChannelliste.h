@@ -101,7 +101,7 @@ private:
     Box m_boxes[PartCount];
     QString m_friendsHere;
     QString m_page;
-    // The channel whose users were asked for last: one "cu" per change of selection.
+    // The channel whose users were asked for last: one "cu" per click or change of selection.
     QString m_usersAskedFor;
     bool m_unloaded = false;
 };

@@ -2,6 +2,7 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
+#include "chat/DesignTables.h"
 #include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
@@ -10,7 +11,6 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 #include "protocol/Srv.h"
@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -49,17 +50,20 @@ void addFavouriteMessage(const QString &text)
     MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("Error"), text);
 }
 
-nReader *openReader()
-{
-    return qobject_cast<nReader *>(program().tasks().window(TaskReader, 1));
-}
-
 } // namespace
+
+nReader *ReaderWindow()
+{
+    Program *p = Program::current();
+    if (!p || p->tasks().ReaderTask <= 0)
+        return nullptr;
+    return qobject_cast<nReader *>(p->tasks().window(TaskReader, 1));
+}
 
 void OpenInReader(const QString &address)
 {
     OpenBrowser();
-    if (nReader *reader = openReader())
+    if (nReader *reader = ReaderWindow())
         reader->Navigate(address);
 }
 
@@ -142,7 +146,10 @@ nReader::Typed nReader::classify(const QString &text, QString *address)
         *address = typed;
         return Typed::Mail;
     }
-    if (lower.startsWith(QLatin1String("www.")))
+    // An address without a scheme ("www.a.example", "a.example:8080/x") is a web address.
+    static const QRegularExpression scheme(QStringLiteral("^[a-z][a-z0-9+-]*:"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!typed.isEmpty() && !scheme.match(typed).hasMatch())
         typed.prepend(QStringLiteral("http://"));
     *address = typed;
     return Web::isBrowsable(QUrl(typed, QUrl::StrictMode)) ? Typed::Web : Typed::Refused;
@@ -183,7 +190,7 @@ void nReader::List1_Click(int row)
     if (b.Url == u"add")
         askForLink();
     else if (!b.Url.isEmpty())
-        Navigate(FillPlaceholders(b.Url));
+        openTyped(FillPlaceholders(b.Url));
 }
 
 void nReader::askForLink()
@@ -227,10 +234,10 @@ void nReader::FavoriteDel()
     FillLinkList();
 }
 
-void nReader::Link_Enter()
+void nReader::openTyped(const QString &text)
 {
     QString address;
-    switch (classify(Link->text(), &address)) {
+    switch (classify(text, &address)) {
     case Typed::Mail:
         OpenURL(address);
         break;
@@ -271,13 +278,11 @@ void nReader::toolbarAction(int tag)
 
 void nReader::NeueWerte()
 {
-    Program &p = program();
-    if (!p.hasOptions())
-        return;
-    const aOptionen &o = p.options();
+    // The applied design, never the design editor's unapplied working copy.
+    const DesignTables &design = program().tables().Design;
     QPalette pal = List1->palette();
-    pal.setColor(QPalette::Text, ColourFromLong(o.Style[0].ForeColor));
-    pal.setColor(QPalette::Base, ColourFromLong(o.LayfrmBackColor[0]));
+    pal.setColor(QPalette::Text, ColourFromLong(design.TextStyle[0].Colour));
+    pal.setColor(QPalette::Base, ColourFromLong(design.ViewLayout[0].BackColor));
     List1->setPalette(pal);
 }
 
@@ -312,7 +317,7 @@ bool nReader::eventFilter(QObject *watched, QEvent *event)
     if (watched == Link && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Link_Enter();
+            openTyped(Link->text());
             return true;
         }
     } else if (watched == List1->viewport() && event->type() == QEvent::MouseButtonPress) {

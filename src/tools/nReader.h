@@ -12,7 +12,10 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 class WebView;
+class nReader;
 
+// The open reader; nullptr when there is none.
+nReader *ReaderWindow();
 // Opens the reader (or brings it forward) and shows the address in it.
 void OpenInReader(const QString &address);
 
@@ -35,7 +38,7 @@ public:
 
     // A bookmark's address with the session and book placeholders filled.
     static QString FillPlaceholders(const QString &url);
-    // What Enter in the address box does with a typed text.
+    // What the reader does with a typed address or a favourite's.
     enum class Typed { Web, Mail, Refused };
     static Typed classify(const QString &text, QString *address);
 
@@ -59,7 +62,9 @@ private:
     void FillLinkList();
     void List1_Click(int row);
     void askForLink();
-    void Link_Enter();
+    // What Enter in the address box and a favourite's click do: a web address opens here, a mail
+    // address goes to the mail program, anything else is refused on the console.
+    void openTyped(const QString &text);
     void toolbarAction(int tag);
 
     bool m_unloaded = false;

@@ -59,7 +59,7 @@ TEST_F(ChannelCommandsTest, EachCommandSendsItsLine)
         {"/sk anna", {"ukanna"}},
         {"/sb anna", {"ubanna", "ukanna"}},
         {"/sm anna", {"umanna"}},
-        {"/dnsprint kein.name", {}}, // no address: reported on the console, nothing sent
+        {"/dnsprint kein.name", {}}, // no address: shown in the channel, nothing sent
         {"/s 2", {}},
         {"/p a0", {}},
         {"/wort und mehr", {"csLobby#/wort und mehr"}},
@@ -134,6 +134,15 @@ TEST_F(ChannelCommandsTest, NoticesGoIntoTheWindow)
     EXPECT_EQ(prog().tables().PersonalsTable[4].Text, QStringLiteral("Kaffee holen"));
     type(QStringLiteral("/cls"));
     EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(ChannelCommandsTest, AFailedLookupIsShownInTheChannelThatAskedAndNeverSent)
+{
+    type(QStringLiteral("/dns kein.name"));
+    type(QStringLiteral("/dnsprint 1.2.3"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("(DNS): \"kein.name\" ist keine gültige IP-Adresse."),
+                                    QStringLiteral("(DNS): \"1.2.3\" ist keine gültige IP-Adresse.")}));
+    EXPECT_EQ(sentLines(), QStringList());
 }
 
 TEST_F(ChannelCommandsTest, OperatorBarModeAndScrollByCommand)

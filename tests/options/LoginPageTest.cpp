@@ -3,6 +3,7 @@
 #include "testserver/ChatServer.h"
 
 #include "common/Settings.h"
+#include "common/WebOpen.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -362,4 +364,23 @@ TEST_F(LoginPageTest, LogsInAtTheLocalChatServer)
     EXPECT_TRUE(srv().LoggedIn);
     EXPECT_EQ(server.onlineNicks(), QStringList{QStringLiteral("Tester")});
     EXPECT_EQ(srv().Nickname, QStringLiteral("Tester"));
+}
+
+TEST_F(LoginPageTest, TheProtectButtonAndTheTermsNoticeOpenTheirPages)
+{
+    prog().tables().OptionFlags[26] = false; // the desktop's browser
+    QPushButton *protect = options().com1[12];
+    ASSERT_NE(protect, nullptr);
+    EXPECT_EQ(protect->text(), QStringLiteral("Usernamen &schützen"));
+    QLabel *notice = nullptr;
+    for (QLabel *label : nickBox()->parentWidget()->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QStringLiteral("! Sie erkennen unsere Nutzungsbedingungen an")))
+            notice = label;
+    }
+    ASSERT_NE(notice, nullptr);
+    QTest::mouseClick(protect, Qt::LeftButton);
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_EQ(m_opened,
+              (QStringList{RedirectAddress(kCommunityHost + QStringLiteral("/ext/registrieren.php")),
+                           RedirectAddress(kCommunityHost + QStringLiteral("/hilfe/agb.php"))}));
 }

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <functional>
@@ -533,4 +535,44 @@ TEST_F(OptionPagesTest, TheFolderChooserMakesSafeNamesAndReportsFailures)
     answerButton(BtnCancel);
     chooser.Command2_Click();
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(OptionPagesTest, TheFolderChooserShowsItsFolderAndTakesTheHighlightedEntry)
+{
+    const QString home = QDir::cleanPath(path(QStringLiteral("inis")));
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("logs")));
+    QPointer<CommonDia> chooser = new CommonDia(options());
+    chooser->show();
+    ASSERT_TRUE(chooser->changeFolder(home));
+    EXPECT_TRUE(chooser->Pfad->isVisible());
+    EXPECT_EQ(chooser->Pfad->text(), QDir::toNativeSeparators(home));
+    EXPECT_EQ(chooser->Drive1->currentText(), QStorageInfo(home).rootPath());
+
+    struct Case
+    {
+        const char *highlighted; // nullptr: nothing highlighted
+        QString chosen;
+    };
+    const Case cases[] = {
+        {nullptr, home},
+        {"logs", home + QStringLiteral("/logs")},
+        {"..", QDir::cleanPath(home + QStringLiteral("/.."))},
+    };
+    for (const Case &c : cases) {
+        chooser->Dir1->clearSelection();
+        chooser->Dir1->setCurrentItem(nullptr);
+        if (c.highlighted) {
+            const QList<QListWidgetItem *> items =
+                chooser->Dir1->findItems(QString::fromUtf8(c.highlighted), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1) << c.highlighted;
+            chooser->Dir1->setCurrentItem(items.constFirst());
+        }
+        EXPECT_EQ(chooser->chosenFolder(), c.chosen) << (c.highlighted ? c.highlighted : "none");
+    }
+    // "Auswählen" writes what is highlighted; the chooser closes.
+    chooser->Dir1->setCurrentItem(
+        chooser->Dir1->findItems(QStringLiteral("logs"), Qt::MatchExactly).constFirst());
+    QTest::mouseClick(chooser->Command3, Qt::LeftButton);
+    EXPECT_EQ(options().Text5, home + QStringLiteral("/logs/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.isNull(); }, 5000));
 }

@@ -79,9 +79,9 @@ TEST(ChannelListModelTest, SortsByEachColumnBothWays)
     const std::vector<Case> cases = {
         {1, 0, 0, {"anime", "Bar", "Lobby", "Musik", "Quiz", "Zocker"}},
         {1, 1, 0, {"Zocker", "Quiz", "Musik", "Lobby", "Bar", "anime"}},
-        // Counts compare as text: padded ones in number order, "2000" before "300".
-        {2, 0, 5, {"005", "042", "100", "1234", "2000", "300"}},
-        {2, 1, 5, {"300", "2000", "1234", "100", "042", "005"}},
+        // Counts compare as numbers: "300" before "2000".
+        {2, 0, 5, {"005", "042", "100", "300", "1234", "2000"}},
+        {2, 1, 5, {"2000", "1234", "300", "100", "042", "005"}},
         {3, 0, 3, {"Cocktails", "Fragen", "Manga", "Rock", "Spiele", "Willkommen"}},
         {3, 1, 3, {"Willkommen", "Spiele", "Rock", "Manga", "Fragen", "Cocktails"}},
         // No stored sort column: the server's order, whatever the order value.
@@ -271,6 +271,33 @@ TEST(ChannelListModelTest, AnEmptyListHasNoSelection)
     EXPECT_EQ(m.SelIndex, 1);
 }
 
+TEST(ChannelListModelTest, CountsThatAreNoNumbersSortAfterTheNumbers)
+{
+    ChannelListModel m;
+    m.setSortKey(2);
+    m.setSortOrder(0);
+    load(m, {{"a", "viele", "", "1"}, {"b", "0012", "", "1"}, {"c", "3", "", "1"}, {"d", "", "", "1"}});
+    EXPECT_EQ(names(m), (QStringList{"c", "b", "d", "a"}));
+}
+
+TEST(ChannelListModelTest, KeyboardAndTypeAheadSelectionsFollowTheirChannel)
+{
+    ChannelListModel m;
+    m.setSortOrder(0);
+    load(m, kSix); // anime, Bar, Lobby, Musik, Quiz, Zocker
+    m.SelectByMouse(1);
+    m.MoveSelection(2);
+    ASSERT_EQ(m.pSelected(), QStringLiteral("Lobby"));
+    m.HeaderClick(2); // by users, ascending: Lobby moves to the top
+    EXPECT_EQ(m.pSelected(), QStringLiteral("Lobby"));
+    EXPECT_EQ(m.SelIndex, 1);
+    ASSERT_TRUE(m.TypeAhead(u'q', 50.0).selected);
+    load(m, kSix);
+    EXPECT_EQ(m.pSelected(), QStringLiteral("Quiz"));
+    m.ReSet(QStringLiteral(" "));
+    EXPECT_EQ(m.pSelected(), QStringLiteral("Quiz"));
+}
+
 TEST(ChannelListModelTest, TheSortSelectsTheMouseSelectedNameAgain)
 {
     ChannelListModel m;
@@ -301,7 +328,12 @@ TEST(ChannelListRowsTest, OnlyCompleteGroupsBecomeRows)
         {"stray hash", "Lobby#0#5#Hallo#p#", {"Lobby"}, {3}},
         {"cut line", "Lobby#0#5#Hallo#p#Quiz#1#2", {"Lobby"}, {3}},
         {"two", "A#0#1#t#p#B#2#3#u#q", {"A", "B"}, {3, 0}},
-        {"registration no number", "A#ja#1#t#p#B##3#u#q#C#0.0#1#t#p", {"A", "B", "C"}, {0, 0, 3}},
+        // Only a non-zero number registers: an empty answer may remove the others.
+        {"registration no number",
+         "A#ja#1#t#p#B##3#u#q#C#0.0#1#t#p#D#nan#1#t#p",
+         {"A", "B", "C", "D"},
+         {3, 3, 3, 3}},
+        {"registration number", "A# 7#1#t#p#B#-1#3#u#q", {"A", "B"}, {0, 0}},
         {"empty", "", {}, {}},
     };
     for (const Case &c : cases) {

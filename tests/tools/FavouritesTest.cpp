@@ -111,3 +111,24 @@ TEST_F(FavouritesTest, AFreeEntryInTheMiddleNeitherShiftsRowsNorLosesLinks)
     store({"b"});
     EXPECT_EQ(reloaded(), (QStringList{"a", "b", "c"}));
 }
+
+TEST_F(FavouritesTest, CharactersTheFileCannotKeepAreReportedAndShownAsStored)
+{
+    ASSERT_EQ(favourites().AddLink(QStringLiteral("Grüße \U0001F600 \u0100"),
+                                   QStringLiteral("http://a.example/\u0100\u0100")),
+              Favourites::Added::Stored);
+    EXPECT_TRUE(
+        consoleText().contains(QStringLiteral("---Reader: Diese Zeichen kann die Favoritendatei nicht "
+                                              "speichern, sie werden zu \"?\": \U0001F600\u0100")))
+        << consoleText().toStdString();
+    EXPECT_EQ(stored(1), QStringLiteral("Grüße ? ?#http://a.example/??"));
+    // The list shows what a restart reads back.
+    EXPECT_EQ(favourites().titles().constLast(), QStringLiteral("Grüße ? ?"));
+    EXPECT_EQ(table()[kFirstUserBookmark].Url, QStringLiteral("http://a.example/??"));
+    EXPECT_EQ(reloaded(), QStringList{QStringLiteral("Grüße ? ?")});
+
+    // Text the file can keep is stored without a word.
+    const QString before = consoleText();
+    store({"ok"});
+    EXPECT_EQ(consoleText(), before);
+}

@@ -1,6 +1,7 @@
 #include "support/MainLoadedFixture.h"
 #include "support/PageServer.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "common/WebOpen.h"
@@ -32,6 +33,9 @@ TEST(ReaderAddressTest, OnlyWebAndMailAddressesAreTaken)
         {"http://a.example/", nReader::Typed::Web, "http://a.example/"},
         {" https://a.example/x ", nReader::Typed::Web, "https://a.example/x"},
         {"www.a.example", nReader::Typed::Web, "http://www.a.example"},
+        {"a.example/x", nReader::Typed::Web, "http://a.example/x"},
+        {"a.example:8080", nReader::Typed::Web, "http://a.example:8080"},
+        {"/etc/passwd", nReader::Typed::Refused, "http:///etc/passwd"},
         {"anna@example.org", nReader::Typed::Mail, "anna@example.org"},
         {"file:///etc/passwd", nReader::Typed::Refused, "file:///etc/passwd"},
         {"javascript:alert(1)", nReader::Typed::Refused, "javascript:alert(1)"},
@@ -167,6 +171,19 @@ TEST_F(ReaderTest, AddingAFavouriteAsksTwiceAndCancelStoresNothing)
     EXPECT_TRUE(served(QStringLiteral("/eins")));
 }
 
+TEST_F(ReaderTest, AFavouriteWithoutSchemeOpensLikeATypedAddress)
+{
+    const QString page = m_pages.url(QStringLiteral("/ohne"));
+    ASSERT_TRUE(page.startsWith(QStringLiteral("http://")));
+    Favourites(prog().tables().BookmarkTable, main().TextbasePfad)
+        .AddLink(QStringLiteral("ohne"), page.mid(int(qstrlen("http://"))));
+    OpenBrowser();
+    ASSERT_TRUE(readerOpen());
+    click(QStringLiteral("ohne"));
+    EXPECT_TRUE(served(QStringLiteral("/ohne")));
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("Nur http- und https-Adressen")));
+}
+
 TEST_F(ReaderTest, SeparatorsDoNothingAndDeleteTakesTheClickedLink)
 {
     Favourites(prog().tables().BookmarkTable, main().TextbasePfad)
@@ -198,4 +215,20 @@ TEST_F(ReaderTest, ClosingUnregistersAndTheToolbarButtonOpensItAgain)
     EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskReader, 1), -1);
     OpenBrowser();
     EXPECT_TRUE(readerOpen());
+}
+
+// The favourites' colours follow the applied design, not the design editor's working copy.
+TEST_F(ReaderTest, TheFavouritesTakeTheAppliedDesign)
+{
+    OpenBrowser();
+    ASSERT_TRUE(readerOpen());
+    const auto base = [&] { return reader()->List1->palette().color(QPalette::Base); };
+    const QColor applied = ColourFromLong(prog().tables().Design.ViewLayout[0].BackColor);
+    ASSERT_EQ(base(), applied);
+    const qint32 picked = applied == QColor(0x56, 0x34, 0x12) ? 0x00654321 : 0x00123456;
+    options().LayfrmBackColor[0] = picked;
+    reader()->NeueWerte();
+    EXPECT_EQ(base(), applied) << "a colour picked but not applied";
+    options().ApplyDesign();
+    EXPECT_EQ(base(), ColourFromLong(picked));
 }

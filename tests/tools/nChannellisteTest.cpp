@@ -222,6 +222,55 @@ TEST_F(ChannellisteControlTest, MouseKeysAndCaptionsSelectAndSort)
     EXPECT_EQ(model().row(0).Users, QStringLiteral("004"));
 }
 
+TEST_F(ChannellisteControlTest, NavigationKeysMoveTheSelectionAndKeepItInSight)
+{
+    fill(100); // Raum000..Raum099, ascending
+    const QColor fill = rgb(m_list->SelFillColour());
+    // Rows of pixels in the name column's right end that show the selection's fill.
+    const auto shownRows = [&] {
+        const QImage image = shot();
+        int n = 0;
+        for (int y = Channelliste::kHeaderHeight; y < image.height(); ++y)
+            n += image.pixelColor(m_list->columnLeft(2) / 15 - 4, y) == fill;
+        return n;
+    };
+    const int whole = m_list->RowHeight() - 2; // inside the outline
+    QTest::mouseClick(m_list.get(), Qt::LeftButton, {}, rowPoint(*m_list, 0));
+    ASSERT_EQ(model().pSelected(), QStringLiteral("Raum000"));
+
+    struct Step
+    {
+        Qt::Key key;
+        int times;
+        const char *selected; // nullptr: only somewhere further down or up
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, m_list->VisibleRows() + 3, nullptr},
+        {Qt::Key_End, 1, "Raum099"},
+        {Qt::Key_PageUp, 1, nullptr},
+        {Qt::Key_Home, 1, "Raum000"},
+        {Qt::Key_Up, 1, "Raum000"}, // stays at the top
+        {Qt::Key_PageDown, 2, nullptr},
+    };
+    QString before = model().pSelected();
+    for (const Step &step : steps) {
+        for (int i = 0; i < step.times; ++i)
+            QTest::keyClick(m_list.get(), step.key);
+        if (step.selected)
+            EXPECT_EQ(model().pSelected(), QString::fromUtf8(step.selected)) << step.key;
+        else
+            EXPECT_NE(model().pSelected(), before) << step.key;
+        EXPECT_EQ(shownRows(), whole) << step.key << " " << model().pSelected().toStdString();
+        before = model().pSelected();
+    }
+
+    // The wheel takes the selection out of sight; Up brings it back.
+    wheel(m_list.get(), -1200);
+    ASSERT_EQ(shownRows(), 0);
+    QTest::keyClick(m_list.get(), Qt::Key_Up);
+    EXPECT_EQ(shownRows(), whole);
+}
+
 TEST_F(ChannellisteControlTest, KeysOnAnEmptyListReportAnEmptyChannel)
 {
     QSignalSpy selected(m_list.get(), &Channelliste::ChannelSelected);
@@ -257,24 +306,28 @@ protected:
                                            "#Quiz#0#2#Fragen#javascript:alert(1)#Treff#0#0#Leer#\n";
 };
 
-TEST_F(ChannelListWindowTest, OneUsersRequestPerChangeOfSelection)
+TEST_F(ChannelListWindowTest, OneUsersRequestPerClickOrChangeOfSelection)
 {
     prog().tables().SortKeyS = 1;
     receive(QString::fromLatin1(kAnswer));
     ASSERT_EQ(list().model().Count(), 3);
     EXPECT_EQ(sent(), QStringList());
 
+    // A click on the selected channel asks again: its users may have changed since.
     QTest::mouseClick(&list(), Qt::LeftButton, {}, rowPoint(list(), 0));
     QTest::mouseClick(&list(), Qt::LeftButton, {}, rowPoint(list(), 0));
     EXPECT_EQ(window().Channelname()->currentText(), QStringLiteral("Lobby"));
     EXPECT_EQ(window().Topic()->toPlainText(), QStringLiteral("Willkommen"));
     QTest::keyClick(&list(), Qt::Key_Down);
     QTest::keyClick(&list(), Qt::Key_Down);
-    EXPECT_EQ(sent(), (QStringList{"cuLobby", "cuQuiz", "cuTreff"}));
+    QTest::keyClick(&list(), Qt::Key_Down); // already the last row
+    EXPECT_EQ(sent(), (QStringList{"cuLobby", "cuLobby", "cuQuiz", "cuTreff"}));
 
-    // The next list refreshes the users of the selected channel; no channel, no request.
+    // The next list keeps the keyboard's selection and refreshes its users; no channel, no request.
     receive(QString::fromLatin1(kAnswer));
-    EXPECT_EQ(sent(), QStringList{"cuLobby"});
+    EXPECT_EQ(sent(), QStringList{"cuTreff"});
+    EXPECT_EQ(list().pSelected(), QStringLiteral("Treff"));
+    EXPECT_EQ(window().Channelname()->currentText(), QStringLiteral("Treff"));
     list().model().SelIndex = 0;
     list().model().SelectedName.clear();
     receive(QStringLiteral("sd0\n"));
@@ -312,6 +365,12 @@ TEST_F(ChannelListWindowTest, TheUsersAnswerFillsTheListsAndTheCount)
     EXPECT_EQ(list().model().row(list().model().GetIndex(QStringLiteral("Lobby"))).Users,
               QStringLiteral("000"));
     EXPECT_EQ(window().Label1()->textFormat(), Qt::PlainText);
+
+    // A registration field that is no number does not make a channel registered.
+    receive(QStringLiteral("sd1#Neu#ja#1#Thema#p#\n"));
+    ASSERT_EQ(list().model().GetIndex(QStringLiteral("Neu")), 0);
+    receive(QStringLiteral("cuNeu#\n"));
+    EXPECT_EQ(list().model().GetIndex(QStringLiteral("Neu")), -1);
 }
 
 TEST_F(ChannelListWindowTest, JoinDetailAndVisit)
