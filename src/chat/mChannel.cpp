@@ -374,11 +374,10 @@ void mChannel::NeueWerte()
         FormResize(1);
 }
 
-void mChannel::FormResize(int mode)
+void mChannel::FormResize(int)
 {
-    const QSize size = layoutSize(mode);
-    const int w = size.width();
-    const int h = size.height();
+    const int w = width();
+    const int h = height();
     if (w <= 0)
         return;
     Program &p = program();

@@ -5,16 +5,19 @@
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "platform/RichText.h"
 #include "tools/Kovys.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -40,6 +43,45 @@ protected:
     static QSize visibleSize(const QWidget *control)
     {
         return control->visibleRegion().boundingRect().size();
+    }
+
+    static QList<QRect> controlPlaces(const QWidget *window)
+    {
+        QList<QRect> places;
+        for (const QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            places.append(control->isHidden() ? QRect() : control->geometry());
+        return places;
+    }
+
+    // The controls stand where the window's own resize would put them for the size it has now.
+    static ::testing::AssertionResult laidOutForItsSize(ChatWindow *window)
+    {
+        const QList<QRect> shown = controlPlaces(window);
+        window->FormResize(1);
+        if (controlPlaces(window) == shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << window->windowTitle().toStdString() << " is laid out for "
+               << "another size than " << window->width() << "x" << window->height();
+    }
+
+    static QMdiSubWindow *frameOf(QWidget *window)
+    {
+        return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    }
+
+    mChannel *channel(const QString &name) { return ChannelWindow(ChannelIndexOf(name)); }
+
+    // Two channels and the channel list, as a user has them after a first look around.
+    QList<ChatWindow *> openChatWindows()
+    {
+        OpenChannelList();
+        OpenChannel(QStringLiteral("Lobby"));
+        OpenChannel(QStringLiteral("Treff"));
+        QList<ChatWindow *> windows{channel(QStringLiteral("Lobby")), channel(QStringLiteral("Treff")),
+                                    qobject_cast<ChatWindow *>(TaskWindow(TaskChannelList, 1))};
+        windows.removeAll(nullptr);
+        return windows;
     }
 };
 
@@ -70,6 +112,49 @@ TEST_F(DesktopTest, ChildWindowsOpenWithTheirContentInSight)
     EXPECT_GE(visibleSize(channel->ShortButton()).width(), channel->ShortButton()->sizeHint().width());
     // The dialog's view hides no more than its edge above the window: the first line shows.
     EXPECT_LT(-dialog->VexRTF()->y(), dialog->VexRTF()->fontMetrics().height() / 2);
+}
+
+TEST_F(DesktopTest, MinimisingTheMaximisedChannelLeavesTheOthersLaidOutForTheirSize)
+{
+    const QList<ChatWindow *> windows = openChatWindows();
+    ASSERT_EQ(windows.size(), 3);
+    mChannel *lobby = channel(QStringLiteral("Lobby"));
+    lobby->PrintText(QStringLiteral("hallo"), QStringLiteral("anna"));
+    // The minimise button at the right of the menu bar, as a maximised child shows it.
+    frameOf(channel(QStringLiteral("Treff")))->showMaximized();
+    frameOf(channel(QStringLiteral("Treff")))->showMinimized();
+    QCoreApplication::processEvents();
+
+    for (ChatWindow *window : {static_cast<ChatWindow *>(lobby), windows.at(2)})
+        EXPECT_TRUE(laidOutForItsSize(window));
+    frameOf(lobby)->raise();
+    EXPECT_GE(visibleSize(lobby->Text1()).width(), 300);
+    EXPECT_GE(visibleSize(lobby->Userliste()).height(), 100);
+    EXPECT_GE(visibleSize(lobby->VexRTF()).height(), 200);
+}
+
+TEST_F(DesktopTest, ArrangedWindowsLayOutTheirControlsForTheSizeTheyGet)
+{
+    const QList<ChatWindow *> windows = openChatWindows();
+    ASSERT_EQ(windows.size(), 3);
+    // Start from a maximised and then minimised window, the state that used to hold layouts back.
+    frameOf(windows.at(1))->showMaximized();
+    frameOf(windows.at(1))->showMinimized();
+    const struct
+    {
+        const char *entry;
+        QAction *action;
+    } arrangements[] = {
+        {"Untereinander", main().wUnter}, {"Nebeneinander", main().wNeben}, {"Überlappend", main().wÜber}};
+    for (const auto &a : arrangements) {
+        SCOPED_TRACE(a.entry);
+        a.action->trigger();
+        QCoreApplication::processEvents();
+        for (ChatWindow *window : windows)
+            EXPECT_TRUE(laidOutForItsSize(window));
+        mChannel *lobby = channel(QStringLiteral("Lobby"));
+        EXPECT_FALSE(lobby->ShortButton()->geometry().intersects(lobby->Text1()->geometry()));
+    }
 }
 
 TEST_F(DesktopTest, FriendsWindowShowsEveryTab)
