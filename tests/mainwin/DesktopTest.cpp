@@ -12,6 +12,7 @@
 #include "tools/Kovys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -185,6 +186,56 @@ TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
     for (QWidget *next : order) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(dialog.focusWidget(), next) << "after Tab: " << next->metaObject()->className();
+    }
+}
+
+// A window manager links a dialog to its owner only when the owner was mapped first.
+TEST_F(DesktopTest, LoginDialogShownWhileTheFrameWasHiddenComesAgainOnceTheFrameIsShown)
+{
+    struct ShowWatch : QObject
+    {
+        const QWindow *frame = nullptr;
+        std::vector<bool> frameShown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                frameShown.push_back(frame->isVisible());
+            return false;
+        }
+    } watch;
+    main().hide();
+    options().show();
+    watch.frame = main().windowHandle();
+    options().windowHandle()->installEventFilter(&watch);
+
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_FALSE(watch.frameShown.empty());
+    EXPECT_TRUE(watch.frameShown.back());
+    EXPECT_TRUE(options().isVisible());
+    EXPECT_EQ(options().windowHandle()->transientParent(), main().windowHandle());
+    QTRY_COMPARE(QApplication::activeWindow(), &options());
+}
+
+// "Verbinden" with the login dialog open brings it forward; closed, it tries the login.
+TEST_F(DesktopTest, VerbindenBringsTheOpenLoginDialogForward)
+{
+    for (QAction *verbinden : {main().ToolButton(QStringLiteral("1")), main().hVerbinden}) {
+        SCOPED_TRACE(verbinden->text().toStdString());
+        m_boxes.clear();
+        options().show();
+        main().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &main());
+        verbinden->trigger();
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(options().isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &options());
+
+        options().hide();
+        answerButton(BtnOk);
+        verbinden->trigger();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("Gib einen Nicknamen ein!"));
     }
 }
 
