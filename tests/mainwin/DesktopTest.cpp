@@ -136,6 +136,8 @@ TEST_F(DesktopTest, MinimisingTheMaximisedChannelLeavesTheOthersLaidOutForTheirS
 
 TEST_F(DesktopTest, ArrangedWindowsLayOutTheirControlsForTheSizeTheyGet)
 {
+    // Low enough that stacked windows are too short for the nick list and the operator buttons.
+    main().resize(1000, 600);
     const QList<ChatWindow *> windows = openChatWindows();
     ASSERT_EQ(windows.size(), 3);
     // Start from a maximised and then minimised window, the state that used to hold layouts back.
@@ -153,8 +155,19 @@ TEST_F(DesktopTest, ArrangedWindowsLayOutTheirControlsForTheSizeTheyGet)
         QCoreApplication::processEvents();
         for (ChatWindow *window : windows)
             EXPECT_TRUE(laidOutForItsSize(window));
+        // No control of a channel window stands over another (the layout lets edges touch).
         mChannel *lobby = channel(QStringLiteral("Lobby"));
-        EXPECT_FALSE(lobby->ShortButton()->geometry().intersects(lobby->Text1()->geometry()));
+        const QList<QWidget *> controls{lobby->VexRTF(), lobby->Userliste(), lobby->ShortButton(),
+                                        lobby->Text1(), lobby->ShortWahl()};
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int k = i + 1; k < controls.size(); ++k) {
+                const QRect both = controls[i]->geometry().intersected(controls[k]->geometry());
+                const bool shown = controls[i]->isVisible() && controls[k]->isVisible();
+                EXPECT_FALSE(shown && both.width() > 2 && both.height() > 2)
+                    << controls[i]->metaObject()->className() << " over "
+                    << controls[k]->metaObject()->className() << " in " << lobby->height() << " pixels";
+            }
+        }
     }
 }
 
