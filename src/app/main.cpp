@@ -1,7 +1,6 @@
 #include "common/Version.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/Translations.h"
 
 #include <QApplication>
@@ -41,10 +40,5 @@ int main(int argc, char *argv[])
     if (!main.MDIForm_Load())
         return 1;
     main.show();
-    // The login dialog was shown while the frame was still hidden: bring it back above the frame.
-    if (program.hasOptions() && program.options().isVisible()) {
-        program.options().raise();
-        program.options().activateWindow();
-    }
     return app.exec();
 }

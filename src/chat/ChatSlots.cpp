@@ -262,9 +262,10 @@ void OpenChannelList()
     p.PendingLayout = true;
     QWidget *window = new nChannelliste();
     tasks.setWindow(TaskChannelList, 1, window);
-    showChild(window);
+    // Registered before it is shown: the activation that showing brings finds its task entry.
     tasks.ChannelListTask =
         tasks.AddTaskEntry(RGB(0, 10, 50), 3, QStringLiteral("Channelliste"), TaskChannelList, 1);
+    showChild(window);
     FillRecentChannels();
     callNeueWerte(window);
 }
@@ -281,8 +282,8 @@ void OpenBrowser()
     p.PendingLayout = true;
     auto *window = new nReader();
     tasks.setWindow(TaskReader, 1, window);
-    showChild(window);
     tasks.ReaderTask = tasks.AddTaskEntry(RGB(0, 0, 0), 4, QStringLiteral("Browser"), TaskReader, 1);
+    showChild(window);
 }
 
 void JoinChannelWin(const QString &name)

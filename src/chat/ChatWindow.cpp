@@ -3,7 +3,6 @@
 #include "chat/WindowMode.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "platform/Twips.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
@@ -43,14 +42,6 @@ QSize ChatWindow::sizeHint() const
     return (area * 3 / 4).expandedTo(kSmallest).boundedTo(area);
 }
 
-QSize ChatWindow::layoutSize(int mode) const
-{
-    // The frame keeps its inner size in twips.
-    if (mode == 2)
-        return QSize(TwipsToPixels(program().FrameInnerWidth), TwipsToPixels(program().FrameInnerHeight));
-    return size();
-}
-
 void ChatWindow::closeEvent(QCloseEvent *event)
 {
     FormUnload();
@@ -64,14 +55,12 @@ void ChatWindow::closeEvent(QCloseEvent *event)
 void ChatWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (program().SdiMode)
-        FormResize(1);
-    if (AntiFlicker) {
-        AntiFlicker = 0;
-        return;
-    }
-    if (WindowResizeAll(ChildWindowState(this)))
-        FormResize(1);
+    AntiFlicker = 0;
+    // The shared state learns of the change (and lays out every window when a state changed); the
+    // window that got the new size lays itself out in any case, tiled, cascaded, maximised or
+    // resized by the user alike.
+    WindowResizeAll(ChildWindowState(this));
+    FormResize(1);
 }
 
 void ChatWindow::changeEvent(QEvent *event)

@@ -12,10 +12,14 @@ class ChatWindow : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Set from outside when another child window closes: the next resize only clears it.
+    // Set from outside when another child window closes. A chat window's layout depends on nothing
+    // but its size, and Qt reports a resize only when the size changed, so its next resize clears
+    // the flag and still lays the window out.
     int AntiFlicker = 0;
 
-    // Lays out the controls: mode 1 in the window's own size, 2 in the frame's inner size.
+    // Lays out the controls for the window's own size. Only the frame's active child is ever
+    // maximised, so the frame's inner size (mode 2) would fit no other window: both modes use the
+    // size the window has.
     Q_INVOKABLE virtual void FormResize(int mode) = 0;
     // Gives the window's slot up (once); closing runs it.
     virtual void FormUnload() = 0;
@@ -31,8 +35,6 @@ protected:
     virtual void onDisconnected(bool byUser) = 0;
     // The socket is connected again.
     virtual void onReconnected() {}
-    // The size FormResize lays the controls out in: mode 1 the window's own, 2 the frame's inner size.
-    QSize layoutSize(int mode) const;
     // Activation in the frame and the end and return of the connection reach the window from now on.
     void connectToProgram();
 

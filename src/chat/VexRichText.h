@@ -77,6 +77,8 @@ public:
     // the view has let the oldest go.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
+    // The file the last Save chose; empty while the view was never saved.
+    const QString &SavePath() const { return m_savePath; }
 
     static QString CleanWord(const QString &word);
     // The link text of a word, or "" when it is none.

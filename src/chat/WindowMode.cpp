@@ -13,8 +13,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +89,36 @@ QList<QWidget *> registeredWindows()
         windows.append(TaskWindow(TaskDialog, i));
     windows.removeAll(nullptr);
     return windows;
+}
+
+// The rectangle moved, and shrunk where it is larger, so that it lies inside the area.
+QRect fitInside(QRect place, const QRect &area)
+{
+    if (area.isEmpty())
+        return place;
+    place.setSize(place.size().boundedTo(area.size()));
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
+    return place;
+}
+
+// A detached window at `inner` (its client area), moved and sized so that it and the frame the
+// window manager draws around it lie inside the screen's free area. The frame window's own
+// decoration tells how much room that takes.
+QRect detachedPlace(const QRect &inner)
+{
+    const MainMdi &main = program().mainMdi();
+    const QScreen *screen = main.screen();
+    if (!screen)
+        return inner;
+    QMargins decoration;
+    if (main.isVisible()) {
+        const QRect outer = main.frameGeometry();
+        const QRect client = main.geometry();
+        decoration = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                              outer.right() - client.right(), outer.bottom() - client.bottom());
+    }
+    return fitInside(inner.marginsAdded(decoration), screen->availableGeometry()).marginsRemoved(decoration);
 }
 
 // The frame's reconnect block runs for 2.5 s after a connection ended.
@@ -208,7 +241,8 @@ void SetSdiWindow(QWidget *window)
         sub->setWidget(nullptr);
     // Still owned by the frame, so it ends with the program like a framed window.
     window->setParent(&main, Qt::Window);
-    window->setGeometry(place);
+    // A minimised or maximised child would otherwise stand off screen or cover it whole.
+    window->setGeometry(detachedPlace(place));
     if (sub) {
         main.mdiArea()->removeSubWindow(sub);
         sub->deleteLater();
@@ -222,9 +256,13 @@ void RestoreMdiWindow(QWidget *window)
     if (!window || subWindowOf(window))
         return;
     const bool shown = window->isVisible();
-    const QSize size = window->size();
+    const QRect place(window->pos(), window->size());
+    QMdiArea *area = program().mainMdi().mdiArea();
     QMdiSubWindow *sub = program().mainMdi().addChild(window);
-    sub->resize(sub->sizeHint().expandedTo(size));
+    // Where it stood on the screen, as far as the frame's area reaches; never larger than that.
+    const QRect framed(area->viewport()->mapFromGlobal(place.topLeft()),
+                       sub->sizeHint().expandedTo(place.size()));
+    sub->setGeometry(fitInside(framed, area->viewport()->rect()));
     if (shown) {
         sub->show();
         window->show();

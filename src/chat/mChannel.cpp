@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QTabBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUserListWidth = 130;
@@ -374,11 +376,10 @@ void mChannel::NeueWerte()
         FormResize(1);
 }
 
-void mChannel::FormResize(int mode)
+void mChannel::FormResize(int)
 {
-    const QSize size = layoutSize(mode);
-    const int w = size.width();
-    const int h = size.height();
+    const int w = width();
+    const int h = height();
     if (w <= 0)
         return;
     Program &p = program();
@@ -392,15 +393,17 @@ void mChannel::FormResize(int mode)
     const int viewHeight = h - inputHeight - barsHeight;
     const int listX = listLeft ? TwipsToPixels(kEdgeTwips) : w - listWidth;
     const int viewLeft = listLeft ? listWidth + TwipsToPixels(kViewGapTwips) : TwipsToPixels(kEdgeTwips);
-    if (viewHeight > 0)
-        m_view->setGeometry(viewLeft, 0, w - listWidth, viewHeight);
+    const int viewBottom = std::max(viewHeight, 0);
+    m_view->setGeometry(viewLeft, 0, w - listWidth, viewBottom);
+    // A window too short for the list and the operator buttons gives the list no room and cuts the
+    // buttons at the input line; a control left at an earlier size would stand over the others.
     const int operatorHeight = m_shortButton->sizeHint().height();
     const int listTop = TwipsToPixels(kListTopTwips);
-    const int listHeight = viewHeight - operatorHeight - TwipsToPixels(kListGapTwips);
-    if (listHeight > 0)
-        m_users->setGeometry(listX, listTop, listWidth, listHeight);
-    m_shortButton->setGeometry(listX, listTop + std::max(listHeight, 0), listWidth, operatorHeight);
-    const int viewBottom = std::max(viewHeight, 0);
+    const int listHeight = std::max(viewHeight - operatorHeight - TwipsToPixels(kListGapTwips), 0);
+    m_users->setGeometry(listX, listTop, listWidth, listHeight);
+    const int operatorTop = listTop + listHeight;
+    m_shortButton->setGeometry(listX, operatorTop, listWidth,
+                               std::clamp(viewBottom - operatorTop, 0, operatorHeight));
     m_korrektur->setGeometry(0, viewBottom, kIndicatorWidth, inputHeight);
     const int inputWidth = w - kIndicatorWidth - kScrollWidth;
     m_input->setGeometry(kIndicatorWidth, viewBottom, std::max(inputWidth, 0), inputHeight);

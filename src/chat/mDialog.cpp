@@ -196,11 +196,10 @@ void mDialog::NeueWerte()
         FormResize(1);
 }
 
-void mDialog::FormResize(int mode)
+void mDialog::FormResize(int)
 {
-    const QSize size = layoutSize(mode);
-    const int w = size.width();
-    const int h = size.height();
+    const int w = width();
+    const int h = height();
     if (w <= 0)
         return;
     const bool buttons = hasOption(13);

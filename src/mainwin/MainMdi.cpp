@@ -205,6 +205,24 @@ void MainMdi::bBeenden_Click()
     EndProgram();
 }
 
+void MainMdi::setVisible(bool visible)
+{
+    const bool wasVisible = isVisible();
+    QMainWindow::setVisible(visible);
+    if (!visible || wasVisible || !program().hasOptions())
+        return;
+    // A window manager keeps a dialog above its owner only when it met the owner first; a login
+    // dialog shown while the frame was hidden (start-up, the tray) would sink behind the frame at
+    // the first click. Shown again now, it is linked to the frame and comes to the front.
+    aOptionen &options = program().options();
+    if (!options.isVisible())
+        return;
+    options.hide();
+    options.show();
+    options.raise();
+    options.activateWindow();
+}
+
 void MainMdi::closeEvent(QCloseEvent *event)
 {
     if (program().Quitting) {

@@ -96,6 +96,9 @@ public:
     void ForbidReconnect_Timer();
     // A toolbar button was clicked (checkable buttons have already changed their state).
     void Tool1_ButtonClick(QAction *button);
+    // "Verbinden" (tool bar and menu): brings the login dialog forward while it is shown, else
+    // tries the connection with its values.
+    void Verbinden();
     // The toolbar button with that tag, nullptr when there is none.
     QAction *ToolButton(const QString &tag) const;
     // One colour-pulse step of a task-bar entry; true when its button has to be redrawn.
@@ -362,6 +365,9 @@ public:
     // The colour chosen last for "&Farbe zuweisen..."; -1 while none was chosen.
     qint64 PickedColour = -1;
     // ---- end nick popup ----
+
+    // Shown after the login dialog, the frame shows the dialog once more (see the definition).
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

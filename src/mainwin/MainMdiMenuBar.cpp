@@ -217,7 +217,7 @@ void MainMdi::setupMenuBar()
     Vex = addItem(Hilfe, "&Der Entwickler");
     hInfo = addItem(Hilfe, "&Credits");
 
-    connect(hVerbinden, &QAction::triggered, this, [] { program().options().TryConnection(); });
+    connect(hVerbinden, &QAction::triggered, this, &MainMdi::Verbinden);
     connect(hTrennen, &QAction::triggered, this, [] { program().srv().Ende(); });
     connect(hDialog, &QAction::triggered, this, [this] { friendCommand(CmdDialog); });
     connect(hChannel, &QAction::triggered, this, &MainMdi::hChannel_Click);

@@ -29,6 +29,13 @@ QString defaultFileName(const QString &windowName, const QDate &date)
            QStringLiteral(" am %1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
+// A save the user asked for failed: the console line holds the reason, the box makes sure it is seen.
+void reportFailedSave(const QString &path)
+{
+    MsgBoxY(KindMessage, Icon2, BarOk, QStringLiteral("ERROR"),
+            QStringLiteral("Chatlog konnte nicht gespeichert werden: ") + path);
+}
+
 } // namespace
 
 MainMdi::ActiveChat MainMdi::activeChat() const
@@ -62,11 +69,16 @@ VexRichText *MainMdi::ActiveChatView() const
 
 void MainMdi::DoSave()
 {
-    VexRichText *view = ActiveChatView();
+    const QPointer<VexRichText> view = ActiveChatView();
     if (!view)
         return;
+    const QString remembered = view->SavePath();
+    if (view->SaveT())
+        return;
+    if (!remembered.isEmpty())
+        reportFailedSave(remembered);
     // A view never saved, or whose file can no longer be written, asks for a file.
-    if (!view->SaveT())
+    if (view)
         SaveChatText();
 }
 
@@ -92,8 +104,8 @@ void MainMdi::SaveChatText()
             return;
     }
     // The dialogs ran their own event loops: the window may be gone by now.
-    if (view)
-        view->Save(answer.path, answer.filterIndex, append);
+    if (view && !view->Save(answer.path, answer.filterIndex, append))
+        reportFailedSave(answer.path);
 }
 
 void MainMdi::DoPrint()

@@ -156,7 +156,7 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
     const QString tag = button->data().toString();
     if (tag == u"1") {
         if (loginBoxesEnabled())
-            p.options().TryConnection();
+            Verbinden();
         else
             srv.Ende();
     } else if (tag == u"2") {
@@ -177,6 +177,18 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
     } else if (tag == u"6") {
         showFriendsLists();
     }
+}
+
+void MainMdi::Verbinden()
+{
+    aOptionen &options = program().options();
+    if (!options.isVisible()) {
+        options.TryConnection();
+        return;
+    }
+    // The dialog is open, maybe behind another window: the user finishes the login there.
+    options.raise();
+    options.activateWindow();
 }
 
 void MainMdi::AwayToggle(bool pressed)

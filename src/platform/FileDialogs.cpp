@@ -45,10 +45,7 @@ Answer run(QWidget *parent, const Request &request, QFileDialog::AcceptMode mode
         return handler()(request);
 
     const QStringList filters = nameFilters(request.filter);
-    // A bare name starts in the documents folder, as the system dialog did.
-    QString start = request.fileName;
-    if (!start.isEmpty() && QFileInfo(start).isRelative())
-        start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(start);
+    const QString start = startPath(request.fileName);
 
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(mode);
@@ -71,12 +68,40 @@ Answer run(QWidget *parent, const Request &request, QFileDialog::AcceptMode mode
 
 Answer saveFile(QWidget *parent, const Request &request)
 {
-    return run(parent, request, QFileDialog::AcceptSave);
+    Answer answer = run(parent, request, QFileDialog::AcceptSave);
+    if (answer.accepted && !answer.path.isEmpty())
+        answer.path = withFilterExtension(answer.path, request.filter, answer.filterIndex);
+    return answer;
 }
 
 Answer openFile(QWidget *parent, const Request &request)
 {
     return run(parent, request, QFileDialog::AcceptOpen);
+}
+
+QString startPath(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).isRelative())
+        return fileName;
+    // A folder that does not exist would leave the name to be resolved against the working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+QString withFilterExtension(const QString &path, const QString &filter, int filterIndex)
+{
+    const QString pattern = filter.split(u'|').value(2 * (filterIndex - 1) + 1);
+    // Only a single plain extension: "*.*" or "*.a;*.b" name none.
+    if (filterIndex < 1 || !pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3 ||
+        pattern.indexOf(u'*', 1) >= 0 || pattern.contains(u';'))
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (name.isEmpty() || (dot >= 0 && !name.mid(dot).contains(u' ')))
+        return path;
+    return path + pattern.mid(1);
 }
 
 } // namespace FileDialogs

@@ -223,7 +223,7 @@ void nChannelliste::FormResize(int mode)
 {
     if (mode == 1 && width() == 0)
         return;
-    const QSize size = layoutSize(mode);
+    const QSize size = this->size();
     const int w = mode == 1 || mode == 2 ? tw(size.width()) : 0;
     const int h = tw(size.height());
     if (w == 0)

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWindow>
@@ -98,6 +99,41 @@ TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
     EXPECT_TRUE(console.text().contains(QStringLiteral("a line before the switch")));
     EXPECT_EQ(dialog->text(), QStringLiteral("anna wrote this"));
     EXPECT_EQ(prog().tasks().TaskCount(), 2);
+}
+
+TEST_F(WindowModeTest, EveryWindowStaysInsideTheFreeScreenAreaAfterEachSwitch)
+{
+    MainMdi &main = prog().mainMdi();
+    const QRect screen = main.screen()->availableGeometry();
+    main.setGeometry(screen);
+    QLineEdit *minimised = openDialog(0, QStringLiteral("anna"));
+    QLineEdit *maximised = openDialog(1, QStringLiteral("ben"));
+    QLineEdit *low = openDialog(2, QStringLiteral("carl"));
+    const auto frameOf = [](QWidget *window) {
+        return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    };
+    const QRect area = main.mdiArea()->viewport()->rect();
+    frameOf(minimised)->resize(area.width() / 2, area.height() - 10);
+    frameOf(minimised)->showMinimized();
+    frameOf(low)->setGeometry(area.width() / 3, area.height() - 40, area.width() / 2, area.height() / 2);
+    frameOf(maximised)->showMaximized();
+    const QList<QWidget *> windows{&prog().console(), minimised, maximised, low};
+
+    SwitchToSdi();
+    for (QWidget *window : windows)
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->windowTitle().toStdString();
+
+    // A detached window made wider and taller than the screen by the user.
+    low->setGeometry(screen.left() + 50, screen.top() + 50, screen.width() + 200, screen.height() + 100);
+    SwitchToMdi();
+    for (QWidget *window : windows) {
+        EXPECT_TRUE(area.contains(frameOf(window)->geometry())) << window->windowTitle().toStdString();
+        EXPECT_LE(window->width(), area.width());
+    }
+
+    SwitchToSdi();
+    for (QWidget *window : windows)
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->windowTitle().toStdString();
 }
 
 TEST_F(WindowModeTest, SwitchingTwiceToTheSameModeChangesNothing)

@@ -5,16 +5,20 @@
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "platform/RichText.h"
 #include "tools/Kovys.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -40,6 +44,45 @@ protected:
     static QSize visibleSize(const QWidget *control)
     {
         return control->visibleRegion().boundingRect().size();
+    }
+
+    static QList<QRect> controlPlaces(const QWidget *window)
+    {
+        QList<QRect> places;
+        for (const QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            places.append(control->isHidden() ? QRect() : control->geometry());
+        return places;
+    }
+
+    // The controls stand where the window's own resize would put them for the size it has now.
+    static ::testing::AssertionResult laidOutForItsSize(ChatWindow *window)
+    {
+        const QList<QRect> shown = controlPlaces(window);
+        window->FormResize(1);
+        if (controlPlaces(window) == shown)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << window->windowTitle().toStdString() << " is laid out for "
+               << "another size than " << window->width() << "x" << window->height();
+    }
+
+    static QMdiSubWindow *frameOf(QWidget *window)
+    {
+        return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    }
+
+    mChannel *channel(const QString &name) { return ChannelWindow(ChannelIndexOf(name)); }
+
+    // Two channels and the channel list, as a user has them after a first look around.
+    QList<ChatWindow *> openChatWindows()
+    {
+        OpenChannelList();
+        OpenChannel(QStringLiteral("Lobby"));
+        OpenChannel(QStringLiteral("Treff"));
+        QList<ChatWindow *> windows{channel(QStringLiteral("Lobby")), channel(QStringLiteral("Treff")),
+                                    qobject_cast<ChatWindow *>(TaskWindow(TaskChannelList, 1))};
+        windows.removeAll(nullptr);
+        return windows;
     }
 };
 
@@ -72,6 +115,62 @@ TEST_F(DesktopTest, ChildWindowsOpenWithTheirContentInSight)
     EXPECT_LT(-dialog->VexRTF()->y(), dialog->VexRTF()->fontMetrics().height() / 2);
 }
 
+TEST_F(DesktopTest, MinimisingTheMaximisedChannelLeavesTheOthersLaidOutForTheirSize)
+{
+    const QList<ChatWindow *> windows = openChatWindows();
+    ASSERT_EQ(windows.size(), 3);
+    mChannel *lobby = channel(QStringLiteral("Lobby"));
+    lobby->PrintText(QStringLiteral("hallo"), QStringLiteral("anna"));
+    // The minimise button at the right of the menu bar, as a maximised child shows it.
+    frameOf(channel(QStringLiteral("Treff")))->showMaximized();
+    frameOf(channel(QStringLiteral("Treff")))->showMinimized();
+    QCoreApplication::processEvents();
+
+    for (ChatWindow *window : {static_cast<ChatWindow *>(lobby), windows.at(2)})
+        EXPECT_TRUE(laidOutForItsSize(window));
+    frameOf(lobby)->raise();
+    EXPECT_GE(visibleSize(lobby->Text1()).width(), 300);
+    EXPECT_GE(visibleSize(lobby->Userliste()).height(), 100);
+    EXPECT_GE(visibleSize(lobby->VexRTF()).height(), 200);
+}
+
+TEST_F(DesktopTest, ArrangedWindowsLayOutTheirControlsForTheSizeTheyGet)
+{
+    // Low enough that stacked windows are too short for the nick list and the operator buttons.
+    main().resize(1000, 600);
+    const QList<ChatWindow *> windows = openChatWindows();
+    ASSERT_EQ(windows.size(), 3);
+    // Start from a maximised and then minimised window, the state that used to hold layouts back.
+    frameOf(windows.at(1))->showMaximized();
+    frameOf(windows.at(1))->showMinimized();
+    const struct
+    {
+        const char *entry;
+        QAction *action;
+    } arrangements[] = {
+        {"Untereinander", main().wUnter}, {"Nebeneinander", main().wNeben}, {"Überlappend", main().wÜber}};
+    for (const auto &a : arrangements) {
+        SCOPED_TRACE(a.entry);
+        a.action->trigger();
+        QCoreApplication::processEvents();
+        for (ChatWindow *window : windows)
+            EXPECT_TRUE(laidOutForItsSize(window));
+        // No control of a channel window stands over another (the layout lets edges touch).
+        mChannel *lobby = channel(QStringLiteral("Lobby"));
+        const QList<QWidget *> controls{lobby->VexRTF(), lobby->Userliste(), lobby->ShortButton(),
+                                        lobby->Text1(), lobby->ShortWahl()};
+        for (int i = 0; i < controls.size(); ++i) {
+            for (int k = i + 1; k < controls.size(); ++k) {
+                const QRect both = controls[i]->geometry().intersected(controls[k]->geometry());
+                const bool shown = controls[i]->isVisible() && controls[k]->isVisible();
+                EXPECT_FALSE(shown && both.width() > 2 && both.height() > 2)
+                    << controls[i]->metaObject()->className() << " over "
+                    << controls[k]->metaObject()->className() << " in " << lobby->height() << " pixels";
+            }
+        }
+    }
+}
+
 TEST_F(DesktopTest, FriendsWindowShowsEveryTab)
 {
     Kovys window(&main());
@@ -100,6 +199,56 @@ TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
     for (QWidget *next : order) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(dialog.focusWidget(), next) << "after Tab: " << next->metaObject()->className();
+    }
+}
+
+// A window manager links a dialog to its owner only when the owner was mapped first.
+TEST_F(DesktopTest, LoginDialogShownWhileTheFrameWasHiddenComesAgainOnceTheFrameIsShown)
+{
+    struct ShowWatch : QObject
+    {
+        const QWindow *frame = nullptr;
+        std::vector<bool> frameShown;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                frameShown.push_back(frame->isVisible());
+            return false;
+        }
+    } watch;
+    main().hide();
+    options().show();
+    watch.frame = main().windowHandle();
+    options().windowHandle()->installEventFilter(&watch);
+
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_FALSE(watch.frameShown.empty());
+    EXPECT_TRUE(watch.frameShown.back());
+    EXPECT_TRUE(options().isVisible());
+    EXPECT_EQ(options().windowHandle()->transientParent(), main().windowHandle());
+    QTRY_COMPARE(QApplication::activeWindow(), &options());
+}
+
+// "Verbinden" with the login dialog open brings it forward; closed, it tries the login.
+TEST_F(DesktopTest, VerbindenBringsTheOpenLoginDialogForward)
+{
+    for (QAction *verbinden : {main().ToolButton(QStringLiteral("1")), main().hVerbinden}) {
+        SCOPED_TRACE(verbinden->text().toStdString());
+        m_boxes.clear();
+        options().show();
+        main().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &main());
+        verbinden->trigger();
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(options().isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &options());
+
+        options().hide();
+        answerButton(BtnOk);
+        verbinden->trigger();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QStringLiteral("Gib einen Nicknamen ein!"));
     }
 }
 

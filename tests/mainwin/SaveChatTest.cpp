@@ -4,7 +4,9 @@
 #include "chat/WindowMode.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -32,7 +34,49 @@ QString today()
     return QStringLiteral("%1-%2-%3").arg(d.year()).arg(d.month()).arg(d.day());
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace
+
+// The suggested name stands in a folder that exists, so saving it as it is succeeds.
+TEST(SaveFolderTest, ABareNameStandsInTheDocumentsFolderElseInTheHomeFolder)
+{
+    QTemporaryDir home;
+    const ScopedEnv homeVar("HOME", home.path().toLocal8Bit());
+    const ScopedEnv configVar("XDG_CONFIG_HOME", QByteArray());
+    const QString name = QStringLiteral("Lobby am 2026-5-7");
+    EXPECT_EQ(FileDialogs::startPath(name), home.filePath(name));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    EXPECT_EQ(FileDialogs::startPath(name), home.filePath(QStringLiteral("Documents/") + name));
+    EXPECT_EQ(FileDialogs::startPath(home.filePath(QStringLiteral("x.txt"))),
+              home.filePath(QStringLiteral("x.txt")));
+    EXPECT_EQ(FileDialogs::startPath(QString()), QString());
+}
 
 class SaveChatTest : public ChatViewFixture
 {
@@ -312,4 +356,69 @@ TEST_F(SaveChatTest, OtherActiveWindowsSaveAndPrintNothing)
     EXPECT_EQ(m_printerRequests, 0);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("no.txt"))));
+}
+
+// A name typed without an extension gets the one of the chosen format; the question about an
+// existing file is asked for that name.
+TEST_F(SaveChatTest, ANameWithoutExtensionGetsTheChosenFormats)
+{
+    struct Case
+    {
+        const char *typed;
+        int filter;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"log", 1, "log.doc"},
+        {"log", 2, "log.htm"},
+        {"Mr.Chat am 2026-5-7", 3, "Mr.Chat am 2026-5-7.txt"},
+        {"notes.txt", 1, "notes.txt"},
+    };
+    VexRichText *view = openChat(TaskChannel, 0, QStringLiteral("Lobby"));
+    view->text(QStringLiteral("anna: hallo"), 11);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        answerFile(file(QString::fromUtf8(c.typed)), c.filter);
+        main().SaveChatText();
+        EXPECT_TRUE(QFile::exists(file(QString::fromUtf8(c.written))));
+    }
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("log"))));
+    EXPECT_TRUE(m_boxes.empty());
+
+    answerButton(BtnCancel3);
+    answerFile(file(QStringLiteral("log")), 1);
+    main().SaveChatText();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kOverwrite);
+}
+
+// The user asked to save: a failure shows in a box as well as on the console.
+TEST_F(SaveChatTest, FailedSaveIsShownInABox)
+{
+    VexRichText *view = openChat(TaskDialog, 1, QStringLiteral("Anna"));
+    view->text(QStringLiteral("Anna: hallo"), 20);
+    ASSERT_TRUE(QDir(m_dir->path()).mkdir(QStringLiteral("logs")));
+    const QString path = file(QStringLiteral("logs/anna.txt"));
+    answerFile(path, 3);
+    main().SaveChatText();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(m_boxes.empty());
+
+    // The remembered file can no longer be written: F6 says so, then asks for another file.
+    ASSERT_TRUE(QDir(file(QStringLiteral("logs"))).removeRecursively());
+    ASSERT_TRUE(writeFile(file(QStringLiteral("logs")), "a file, not a folder"));
+    m_fileAnswer = {};
+    main().DoSave();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("ERROR"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Chatlog konnte nicht gespeichert werden: ") + path);
+    EXPECT_TRUE(
+        consoleText().contains(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + path));
+    EXPECT_EQ(m_fileRequests.size(), 2u);
+
+    const QString other = file(QStringLiteral("logs/sub.txt"));
+    answerFile(other, 3);
+    main().SaveChatText();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].text, QStringLiteral("Chatlog konnte nicht gespeichert werden: ") + other);
 }

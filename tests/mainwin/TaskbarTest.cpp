@@ -1,15 +1,20 @@
 #include "support/ProgramFixture.h"
 
+#include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
+#include "chat/WindowMode.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Taskbar.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+
+#include <functional>
 
 TEST(TaskbarGeometryTest, ButtonWidthsFollowTheBarWidth)
 {
@@ -261,4 +266,63 @@ TEST_F(TaskbarTest, ThePressedButtonStaysOnItsWindowWhenTheTableChanges)
     tasks.AddTaskEntry(1, 2, QStringLiteral("dora"), TaskDialog, 3);
     EXPECT_EQ(tasks.at(main().w).Taskname, QStringLiteral("ben"));
     EXPECT_EQ(bar().active, main().w);
+}
+
+TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEveryStep)
+{
+    const TaskTable &tasks = prog().tasks();
+    const auto frameOf = [](QWidget *window) {
+        return qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    };
+    const auto channelList = [] { return TaskWindow(TaskChannelList, 1); };
+    const auto clickButtonOf = [&](const char *name) {
+        for (int i = 0; i < tasks.TaskCount(); ++i) {
+            if (tasks.at(i).Taskname == QLatin1String(name))
+                QTest::mouseClick(&bar(), Qt::LeftButton, {}, middleOf(i));
+        }
+    };
+    struct Step
+    {
+        const char *how;
+        std::function<void()> act;
+        // The window in front afterwards; nullptr where the frame picks the next one.
+        const char *active;
+    };
+    const Step steps[] = {
+        {"a channel opens", [] { OpenChannel(QStringLiteral("Lobby")); }, "Lobby"},
+        {"a second channel opens", [] { OpenChannel(QStringLiteral("Treff")); }, "Treff"},
+        {"a dialog opens in front", [] { OpenDialog(QStringLiteral("anna"), true); }, "anna"},
+        {"the channel list opens", [] { OpenChannelList(); }, "Channelliste"},
+        {"a task button is clicked", [&] { clickButtonOf("Lobby"); }, "Lobby"},
+        {"the open channel list is asked for again", [] { OpenChannelList(); }, "Channelliste"},
+        {"the reader opens", [] { OpenBrowser(); }, "Browser"},
+        {"the frame activates a window (a click on it)",
+         [&] { main().mdiArea()->setActiveSubWindow(frameOf(channelList())); }, "Channelliste"},
+        {"the channel list is maximised", [&] { frameOf(channelList())->showMaximized(); }, "Channelliste"},
+        {"F2 (next window)", [&] { main().WindowNext(); }, "Browser"},
+        {"F1 (previous window)", [&] { main().WindowLast(); }, "Channelliste"},
+        {"the maximised window is restored", [&] { frameOf(channelList())->showNormal(); }, "Channelliste"},
+        {"a task button is clicked again", [&] { clickButtonOf("Treff"); }, "Treff"},
+        {"the active window is minimised", [&] { main().mdiArea()->currentSubWindow()->showMinimized(); },
+         nullptr},
+        {"the active window is closed", [&] { main().Aktivclose->trigger(); }, nullptr},
+        {"the reader is closed", [] { CloseChildWindow(TaskWindow(TaskReader, 1)); }, nullptr},
+        {"the channel list is closed", [&] { CloseChildWindow(channelList()); }, nullptr},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.how);
+        step.act();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(TaskTable::isPosition(main().w));
+        const TaskEntry &pressed = tasks.at(main().w);
+        EXPECT_TRUE(pressed.Busy);
+        if (step.active) {
+            EXPECT_EQ(pressed.Taskname, QLatin1String(step.active));
+        }
+        EXPECT_EQ(bar().active, main().w);
+        QMdiSubWindow *front = main().mdiArea()->currentSubWindow();
+        EXPECT_EQ(front ? front->widget() : nullptr, TaskWindow(pressed.WTyp, pressed.WIndex));
+        // Save and print act on the pressed button's window: only a chat has something to save.
+        EXPECT_EQ(main().Speichern->isEnabled(), pressed.WTyp == TaskChannel || pressed.WTyp == TaskDialog);
+    }
 }
