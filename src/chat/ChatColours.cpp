@@ -11,8 +11,12 @@ bool IsSystemColour(qint64 value)
 
 QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour)
 {
+    return ColourFromLong(value, otherSystemColour, QPalette());
+}
+
+QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour, const QPalette &palette)
+{
     if (IsSystemColour(value)) {
-        const QPalette palette;
         switch (value & 0xFF) {
         case 5:
             return palette.color(QPalette::Base);
@@ -29,6 +33,18 @@ QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour)
         }
     }
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+const QPalette &DesignPalette()
+{
+    // Light grey buttons give dark text on light ground in every role.
+    static const QPalette light(QColor(240, 240, 240));
+    return light;
+}
+
+QColor DesignColour(qint64 value, QPalette::ColorRole otherSystemColour)
+{
+    return ColourFromLong(value, otherSystemColour, DesignPalette());
 }
 
 void ApplyInputLook(QWidget *input, int layout, int style)
@@ -48,11 +64,12 @@ void ApplyInputLook(QWidget *input, int layout, int style)
     font.setItalic(line.Italic);
     font.setUnderline(line.Underline);
     input->setFont(font);
-    // System colours keep the palette's own.
+    // Two system colours keep the palette's own; a design colour brings its partner from the
+    // design's light scheme, so the text stays readable on its ground.
+    if (IsSystemColour(view.BackColor) && IsSystemColour(line.Colour))
+        return;
     QPalette palette = input->palette();
-    if (!IsSystemColour(view.BackColor))
-        palette.setColor(QPalette::Base, ColourFromLong(view.BackColor));
-    if (!IsSystemColour(line.Colour))
-        palette.setColor(QPalette::Text, ColourFromLong(line.Colour));
+    palette.setColor(QPalette::Base, DesignColour(view.BackColor, QPalette::Base));
+    palette.setColor(QPalette::Text, DesignColour(line.Colour, QPalette::Text));
     input->setPalette(palette);
 }

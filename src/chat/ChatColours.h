@@ -12,6 +12,13 @@ bool IsSystemColour(qint64 value);
 // The colour of a stored value; system colours come from the application palette, those without
 // a role of their own as `otherSystemColour`.
 QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour = QPalette::Text);
+QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour, const QPalette &palette);
+// The light scheme the design colours are made for. A control that draws design colours takes
+// the system colours among them from here, so that its texts and grounds stay readable pairs
+// under a dark system palette too.
+const QPalette &DesignPalette();
+// A stored colour of a control drawn in design colours: system colours from DesignPalette().
+QColor DesignColour(qint64 value, QPalette::ColorRole otherSystemColour = QPalette::WindowText);
 // Gives an input box the font and background of a view layout and the colour and attributes of
 // a text style, from the current design.
 void ApplyInputLook(QWidget *input, int layout, int style);

@@ -7,7 +7,6 @@
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/TextServices.h"
-#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/RichText.h"
@@ -125,10 +124,6 @@ bool ChatInput::KeyDown(int key)
     case Qt::Key_Down:
         HistoryNewer();
         return true;
-    case Qt::Key_F6:
-        if (program().hasMainMdi())
-            program().mainMdi().DoSave();
-        return false;
     default:
         return false;
     }

@@ -5,6 +5,7 @@
 #include "mainwin/Program.h"
 #include "protocol/Srv.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,7 +18,7 @@ void ChatWindow::connectToProgram()
     if (p->hasMainMdi()) {
         connect(p->mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this)
-                Form_Activate();
+                activated();
         });
     }
     if (p->hasSrv()) {
@@ -68,5 +69,17 @@ void ChatWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // Detached, the window is activated as a window of its own.
     if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
-        Form_Activate();
+        activated();
+}
+
+void ChatWindow::activated()
+{
+    Form_Activate();
+    // A click that put the focus on a control of this window leaves it there; any other way to
+    // the front focuses the input line (the focus proxy), so the user can type at once.
+    const QWidget *focused = QApplication::focusWidget();
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && focused && isAncestorOf(focused) &&
+        focused->underMouse())
+        return;
+    setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -41,4 +41,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+
+private:
+    // Activation in the frame or, detached, as a window of its own.
+    void activated();
 };

@@ -1,5 +1,6 @@
 #include "chat/ShortTexte.h"
 
+#include "chat/ChatColours.h"
 #include "chat/WindowMode.h"
 
 #include <QCursor>
@@ -113,7 +114,8 @@ QColor ShortTexte::captionColour(int button) const
 void ShortTexte::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // The captions have fixed colours: the ground is the light one they are made for.
+    painter.fillRect(rect(), DesignPalette().window());
     painter.setBrush(Qt::NoBrush);
     for (int b = 0; b < m_count; ++b) {
         painter.setPen(outlineColour(b));

@@ -28,12 +28,6 @@ constexpr int kSlowScrollMs = 60;
 // The lowest strip of the list that scrolls slowly while dragging.
 constexpr int kSlowScrollStrip = 5;
 
-// A stored colour; system colours without a role of their own draw like the window's text.
-QColor toColour(qint32 value)
-{
-    return ColourFromLong(value, QPalette::WindowText);
-}
-
 // The design the list is drawn with: the applied design of the program, if there is one.
 UserlisteLook designLook()
 {
@@ -553,7 +547,7 @@ void Userliste::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (m_backStyle == 1)
-        p.fillRect(rect(), toColour(m_backFarbe));
+        p.fillRect(rect(), DesignColour(m_backFarbe));
     const int rows = height() / m_rowHeight + 1;
     const int x = ShowPoints ? 10 : 5;
     int y = 1;
@@ -567,23 +561,24 @@ void Userliste::paintEvent(QPaintEvent *)
         const bool op = e.Rank == 1 || e.Rank == 2 || e.Rank == 4;
         const UserlisteLook::Style &style = e.Marked ? m_look.Styles[4] : m_look.Styles[s];
         if (e.Marked)
-            p.fillRect(QRect(0, y + 2, width(), m_rowHeight), toColour(m_look.MarkedBar));
+            p.fillRect(QRect(0, y + 2, width(), m_rowHeight), DesignColour(m_look.MarkedBar));
         if (e.Muted) {
             const qreal lineY = y + m_rowHeight / 1.77;
             p.setPen(Qt::black);
             p.drawLine(QPointF(x, lineY), QPointF(x + e.NickWidth + 1, lineY));
         }
         p.setFont(rowFont(style.Bold, style.Underline, e.Away != 0));
-        p.setPen(toColour(style.Colour));
+        p.setPen(DesignColour(style.Colour));
         p.drawText(QRect(QPoint(x, y + 3), QPoint(x + e.NickWidth + 6, y + m_rowHeight)),
                    Qt::AlignLeft | Qt::AlignTop, e.Nick);
         if (op && ShowPoints) {
             const int py = int(y + m_rowHeight / 1.8);
-            p.fillRect(QRect(QPoint(3, py - 1), QPoint(5, py + 1)), toColour(m_look.RankDotShades[s + 2]));
-            p.fillRect(QRect(QPoint(4, py), QPoint(5, py + 1)), toColour(m_look.RankDotShades[s - 1]));
+            p.fillRect(QRect(QPoint(3, py - 1), QPoint(5, py + 1)),
+                       DesignColour(m_look.RankDotShades[s + 2]));
+            p.fillRect(QRect(QPoint(4, py), QPoint(5, py + 1)), DesignColour(m_look.RankDotShades[s - 1]));
             p.setPen(QColor(250, 250, 250));
             p.drawPoint(4, py);
-            p.setPen(toColour(m_look.Styles[s].Colour));
+            p.setPen(DesignColour(m_look.Styles[s].Colour));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QPoint(4, py), 2, 2);
         }

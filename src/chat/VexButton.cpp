@@ -1,5 +1,6 @@
 #include "chat/VexButton.h"
 
+#include "chat/ChatColours.h"
 #include "chat/WindowMode.h"
 
 #include <QMouseEvent>
@@ -132,7 +133,8 @@ void VexButton::Draw()
 void VexButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // The captions have fixed colours: the ground is the light one they are made for.
+    painter.fillRect(rect(), DesignPalette().window());
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < kButtonCount; ++i) {
         const VexButtonEntry &b = m_buttons[i];

@@ -29,19 +29,6 @@ QMdiSubWindow *subWindowOf(const QWidget *window)
     return window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
 }
 
-// The active child window: the frame's active MDI child, or in detached mode the active window.
-QWidget *activeChild()
-{
-    Program &p = program();
-    if (!p.hasMainMdi())
-        return nullptr;
-    // The current child stays current while the frame itself is not the active window.
-    if (QMdiSubWindow *sub = p.mainMdi().mdiArea()->currentSubWindow())
-        return sub->widget();
-    QWidget *active = QApplication::activeWindow();
-    return active != &p.mainMdi() ? active : nullptr;
-}
-
 // Child windows take the flag as their public AntiFlicker (a property of that name).
 void setAntiFlicker(QWidget *window)
 {
@@ -130,6 +117,18 @@ bool reconnectHeldBack()
 
 } // namespace
 
+QWidget *ActiveChildWindow()
+{
+    Program &p = program();
+    if (!p.hasMainMdi())
+        return nullptr;
+    // The current child stays current while the frame itself is not the active window.
+    if (QMdiSubWindow *sub = p.mainMdi().mdiArea()->currentSubWindow())
+        return sub->widget();
+    QWidget *active = QApplication::activeWindow();
+    return active != &p.mainMdi() ? active : nullptr;
+}
+
 QWidget *TaskWindow(int wTyp, int wIndex)
 {
     Program *p = Program::current();
@@ -164,7 +163,7 @@ void CloseChildWindow(QWidget *window)
 
 void ShowTaskWindow(int wIndex, int wTyp)
 {
-    QWidget *active = activeChild();
+    QWidget *active = ActiveChildWindow();
     if (!active || ChildWindowState(active) == 0)
         return;
     if (wTyp >= TaskConsole && wTyp <= TaskReader)
@@ -174,7 +173,7 @@ void ShowTaskWindow(int wIndex, int wTyp)
 
 void SetActiveAntiFlicker()
 {
-    QWidget *active = activeChild();
+    QWidget *active = ActiveChildWindow();
     if (active && ChildWindowState(active) != 0)
         setAntiFlicker(active);
 }

@@ -13,6 +13,9 @@ class QWidget;
 // The open window of a kind and index (console 0/0, channel 1/slot, dialog 2/slot, channel list
 // 3/1, reader 4/1); nullptr when it is not open.
 QWidget *TaskWindow(int wTyp, int wIndex);
+// The active child window: the frame's active MDI child, or detached the active window unless
+// that is the frame; nullptr when none.
+QWidget *ActiveChildWindow();
 // Window state of a child window: 0 normal, 1 minimised, 2 maximised.
 int ChildWindowState(const QWidget *window);
 // Closes a child window, framed or detached.

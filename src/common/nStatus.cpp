@@ -1,5 +1,6 @@
 #include "common/nStatus.h"
 
+#include "chat/TaskTable.h"
 #include "common/Settings.h"
 #include "common/Version.h"
 #include "mainwin/MainMdi.h"
@@ -178,6 +179,8 @@ nStatus::nStatus(QWidget *parent) : QWidget(parent), m_text(new ConsoleEdit(this
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
+    // Brought to the front by any way, the console takes typed commands at once.
+    setFocusProxy(m_text);
     m_text->onEnter = [this] { enterPressed(); };
     connect(m_text, &QPlainTextEdit::customContextMenuRequested, this,
             [this](const QPoint &pos) { emit popupRequested(m_text->viewport()->mapToGlobal(pos)); });
@@ -356,6 +359,17 @@ void nStatus::resizeEvent(QResizeEvent *event)
         return;
     }
     FormResize(1);
+}
+
+void nStatus::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Framed, the frame reports the activation; detached, the console is a window of its own.
+    if (event->type() != QEvent::ActivationChange || !isWindow() || !isActiveWindow())
+        return;
+    Program *p = Program::current();
+    if (p && p->hasMainMdi())
+        p->mainMdi().setForeGround(p->tasks().FindTaskByIndex(TaskConsole, 0), false, false, TaskConsole, 0);
 }
 
 void nStatus::closeEvent(QCloseEvent *event)

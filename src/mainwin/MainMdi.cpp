@@ -92,6 +92,7 @@ QMdiSubWindow *MainMdi::addChild(QWidget *widget)
     if (m_mdi->isVisible() && !area.isEmpty())
         size = size.boundedTo(area);
     sub->resize(size);
+    AddMenuShortcuts(widget);
     return sub;
 }
 

@@ -59,6 +59,9 @@ public:
 
     // Adds a child window to the frame.
     QMdiSubWindow *addChild(QWidget *widget);
+    // The window menu's shortcuts work in the child window also when it stands on its own, and
+    // in a channel or dialog window the text popup's shortcuts work too.
+    void AddMenuShortcuts(QWidget *child);
     QMdiArea *mdiArea() const { return m_mdi; }
     QLabel *statusPanel(int index) const { return m_panels.at(index); }
 
@@ -94,6 +97,9 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
     void ForbidReconnect_Timer();
+    // The strip beside the toolbar takes the colour of a window kind (task kinds 0..4); every
+    // activation of a child window sets it.
+    void ShowWindowKind(int wTyp);
     // A toolbar button was clicked (checkable buttons have already changed their state).
     void Tool1_ButtonClick(QAction *button);
     // "Verbinden" (tool bar and menu): brings the login dialog forward while it is shown, else
@@ -105,6 +111,7 @@ public:
     static bool StepTaskPulse(TaskEntry &entry, qint16 &step);
 
     QToolBar *Tool1 = nullptr;
+    QWidget *Tool2 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;

@@ -2,6 +2,8 @@
 
 #include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
 #include "common/SystemServices.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
@@ -25,12 +27,6 @@ QAction *addItem(QMenu *menu, const char *text, const QKeySequence &shortcut = {
     QAction *action = menu->addAction(QString::fromUtf8(text));
     action->setShortcut(shortcut);
     return action;
-}
-
-QWidget *activeChildWindow(QMdiArea *mdi)
-{
-    QMdiSubWindow *sub = mdi->currentSubWindow();
-    return sub ? sub->widget() : nullptr;
 }
 
 } // namespace
@@ -58,7 +54,7 @@ void MainMdi::setupWindowMenus()
     connect(wUnter, &QAction::triggered, this, [this] { tileChildren(false); });
     connect(nVWindow, &QAction::triggered, this, &MainMdi::WindowLast);
     connect(nNWindow, &QAction::triggered, this, &MainMdi::WindowNext);
-    connect(Aktivclose, &QAction::triggered, this, [this] { CloseChildWindow(activeChildWindow(m_mdi)); });
+    connect(Aktivclose, &QAction::triggered, this, [] { CloseChildWindow(ActiveChildWindow()); });
     connect(CloseAll, &QAction::triggered, this, [this] { CloseWindows(true); });
     connect(CloseChans, &QAction::triggered, this, [] {
         for (int i = 0; i < kChannelSlots; ++i) {
@@ -111,11 +107,25 @@ void MainMdi::wireConsoleMenu()
         return;
     m_consoleMenuWired = true;
     connect(&p.console(), &nStatus::popupRequested, this, [this](const QPoint &pos) {
-        const QWidget *active = activeChildWindow(m_mdi);
+        const QWidget *active = ActiveChildWindow();
         // Detached, the console is its own window and the one that was right-clicked.
         if (program().SdiMode || (active && active->windowTitle() == u"Console"))
             Popupconsole->popup(pos);
     });
+}
+
+void MainMdi::AddMenuShortcuts(QWidget *child)
+{
+    // Detached, a child is a window of its own, where the menu bar's window shortcuts do not reach.
+    child->addActions({nVWindow, nNWindow, Aktivclose});
+    if (!qobject_cast<mChannel *>(child) && !qobject_cast<mDialog *>(child))
+        return;
+    // The text popup is only ever shown as a popup, so its keys live on the chat windows.
+    TextPopup();
+    for (QAction *action : {Saveas, Optionen, Cloose}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        child->addAction(action);
+    }
 }
 
 void MainMdi::tileChildren(bool sideBySide)

@@ -146,6 +146,7 @@ void MainMdi::setForeGround(int v, bool activate, bool, int wTyp, int wIndex)
     }
     w = qint16(v);
     SetMenüTyp(menuTypeOfTask(program().tasks().at(v).WTyp));
+    ShowWindowKind(program().tasks().at(v).WTyp);
     ReSizeTask();
 }
 

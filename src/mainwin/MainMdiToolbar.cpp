@@ -1,6 +1,8 @@
 #include "mainwin/MainMdi.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "common/AwayMode.h"
 #include "common/MsgBox.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 
@@ -68,6 +71,16 @@ const ToolButtonDef kToolButtons[] = {
 
 constexpr int kPersonalAway = 4;
 
+// The strip beside the buttons marks the kind of the active window, by task kind.
+constexpr int kStripWidth = 10;
+const QRgb kKindColours[] = {
+    qRgb(0, 0, 0),     // console
+    qRgb(0, 0, 210),   // channel
+    qRgb(255, 0, 0),   // dialog
+    qRgb(0, 220, 0),   // channel list
+    qRgb(255, 225, 18) // reader
+};
+
 // Not connected while the login page's nickname box is enabled.
 bool loginBoxesEnabled()
 {
@@ -100,6 +113,15 @@ void MainMdi::SetupToolbar()
         button->setCheckable(def.checkable);
         setButtonImage(button, def.image);
     }
+    Tool1->addSeparator();
+    Tool2 = new QWidget(Tool1);
+    Tool2->setObjectName(QStringLiteral("Tool2"));
+    Tool2->setFixedWidth(kStripWidth);
+    Tool2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    Tool2->setAutoFillBackground(true);
+    Tool2->setBackgroundRole(QPalette::Window);
+    Tool1->addWidget(Tool2);
+    ShowWindowKind(TaskConsole);
     connect(Tool1, &QToolBar::actionTriggered, this, &MainMdi::Tool1_ButtonClick);
 }
 
@@ -110,7 +132,33 @@ void MainMdi::setButtonImage(QAction *button, int image)
     // has (up to 128 pixels), half a MiB for the toolbar.
     const QSize size = Tool1 ? Tool1->iconSize() : QSize();
     const QIcon full = style()->standardIcon(pixmapOf(image));
-    button->setIcon(size.isValid() ? QIcon(full.pixmap(size)) : full);
+    if (!size.isValid()) {
+        button->setIcon(full);
+        return;
+    }
+    // Some images are black; on a light plate of their own they show on a dark tool bar too.
+    const QPixmap glyph = full.pixmap(size);
+    QPixmap plated(glyph.size());
+    plated.setDevicePixelRatio(glyph.devicePixelRatio());
+    plated.fill(Qt::transparent);
+    QPainter painter(&plated);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DesignPalette().button());
+    painter.drawRoundedRect(QRectF(QPointF(), glyph.deviceIndependentSize()), 4, 4);
+    painter.drawPixmap(0, 0, glyph);
+    painter.end();
+    button->setIcon(QIcon(plated));
+}
+
+void MainMdi::ShowWindowKind(int wTyp)
+{
+    if (!Tool2 || wTyp < TaskConsole || wTyp > TaskReader)
+        return;
+    // A colour set on the widget itself stays when the system palette changes.
+    QPalette pal = Tool2->palette();
+    pal.setColor(QPalette::Window, QColor(kKindColours[wTyp]));
+    Tool2->setPalette(pal);
 }
 
 QAction *MainMdi::ToolButton(const QString &tag) const

@@ -53,22 +53,51 @@ bool Program::hideInsteadOfClosing(QWidget *window, QCloseEvent *event)
     return true;
 }
 
+namespace {
+
+// Keeps the place of a window when it is hidden or closed.
+class PlaceKeeper : public QObject
+{
+public:
+    explicit PlaceKeeper(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        Program *p = Program::current();
+        if (p && event->type() == QEvent::Hide && watched == parent()) {
+            const auto *window = static_cast<QWidget *>(watched);
+            p->m_places.insert(QString::fromLatin1(window->metaObject()->className()), window->pos());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void Program::placeOverFrame(QWidget *window)
 {
     static const char *const kPlaced = "kovraPlaced";
     if (window->property(kPlaced).toBool())
         return;
-    const Program *p = current();
+    Program *p = current();
     const QWidget *frame = p ? p->m_mainMdi : nullptr;
     if (!frame || !frame->isVisible())
         return;
     window->setProperty(kPlaced, true);
+    new PlaceKeeper(window);
+    const QString kind = QString::fromLatin1(window->metaObject()->className());
     QRect place(QPoint(), window->frameGeometry().size());
-    place.moveCenter(frame->frameGeometry().center());
+    if (p->m_places.contains(kind))
+        place.moveTopLeft(p->m_places.value(kind));
+    else
+        place.moveCenter(frame->frameGeometry().center());
     if (const QScreen *screen = frame->screen()) {
         const QRect free = screen->availableGeometry();
-        place.moveLeft(std::clamp(place.left(), free.left(), std::max(free.left(), free.right() - place.width())));
-        place.moveTop(std::clamp(place.top(), free.top(), std::max(free.top(), free.bottom() - place.height())));
+        place.moveLeft(
+            std::clamp(place.left(), free.left(), std::max(free.left(), free.right() - place.width())));
+        place.moveTop(
+            std::clamp(place.top(), free.top(), std::max(free.top(), free.bottom() - place.height())));
     }
     window->move(place.topLeft());
 }

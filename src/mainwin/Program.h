@@ -3,6 +3,8 @@
 #include "common/MsgBox.h"
 #include "mainwin/SettingsTables.h"
 
+#include <QHash>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -35,7 +37,7 @@ public:
     static bool hideInsteadOfClosing(QWidget *window, QCloseEvent *event);
     // The first time a window of the program's own is shown, it is centred over the program's
     // window (inside the screen) instead of wherever the window manager puts a window without a
-    // place; later it stays where the user left it.
+    // place; later it stays where the user left it, also when it was closed and is made again.
     static void placeOverFrame(QWidget *window);
 
     // The program folder of this run: $KOVRA_HOME, else $XDG_DATA_HOME/kovra.
@@ -129,6 +131,9 @@ public:
     // The user information window, made hidden on first use; it lives until the program ends.
     class Info &info();
     std::shared_ptr<struct ToolWindows> m_toolWindows;
+    // Where the user left each kind of window placed over the frame (by class name), kept when it
+    // is hidden or closed.
+    QHash<QString, QPoint> m_places;
     // ---- end tool windows ----
 
     // ---- event scripts ----

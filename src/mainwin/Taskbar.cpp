@@ -135,7 +135,8 @@ QRect Taskbar::captionRect(int position, bool pressed) const
 void Taskbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    // The captions have fixed colours: the ground is the light one they are made for.
+    painter.fillRect(rect(), DesignPalette().window());
     for (int i = 0; i < m_tasks.TaskCount() && TaskTable::isPosition(i); ++i)
         drawButton(painter, i);
 }

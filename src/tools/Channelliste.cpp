@@ -58,11 +58,6 @@ qint32 shifted(qint32 colour, int step)
     return part(0) | (part(8) << 8) | (part(16) << 16);
 }
 
-QColor toColour(qint64 value)
-{
-    return ColourFromLong(value, QPalette::WindowText);
-}
-
 // Counts compare as numbers ("300" before "2000"): a whole number becomes its digit count and
 // digits, so that code-unit order is number order; any other text sorts after all numbers.
 QString countKey(const QString &users)
@@ -690,8 +685,8 @@ void Channelliste::SelectAtY(int y, bool fetch)
 QColor Channelliste::rowColour(qint64 colour) const
 {
     if (colour >= 0 && colour < 6)
-        return toColour(m_look.Styles[size_t(colour)]);
-    return toColour(colour);
+        return DesignColour(m_look.Styles[size_t(colour)]);
+    return DesignColour(colour);
 }
 
 void Channelliste::paintHeader(QPainter &p)
@@ -731,13 +726,13 @@ void Channelliste::paintBody(QPainter &p)
     const int first = m_scroll->value();
     p.fillRect(QRect(QPoint(px(m_shapeLeft[1]), kHeaderHeight),
                      QPoint(px(m_shapeLeft[1] + m_shapeWidth[1]), height())),
-               toColour(m_band));
+               DesignColour(m_band));
     const int sel = m_model.SelIndex;
     const int k = sel - first;
     if (sel <= m_model.LastIndex() + 1 && k >= 1) {
         const int top = k * m_rowHeight + kRowOffset;
-        p.fillRect(QRect(0, top, width(), m_rowHeight), toColour(m_selFill));
-        p.setPen(toColour(m_look.Marked));
+        p.fillRect(QRect(0, top, width(), m_rowHeight), DesignColour(m_selFill));
+        p.setPen(DesignColour(m_look.Marked));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(0, top, width() - m_scroll->width() - 1, m_rowHeight - 1));
     }
@@ -746,7 +741,7 @@ void Channelliste::paintBody(QPainter &p)
     for (int i = first; i <= last; ++i) {
         const int r = i - first;
         const ChannelListItem &item = m_model.row(i);
-        p.setPen(r + 1 == k ? toColour(m_selText) : rowColour(item.Colour));
+        p.setPen(r + 1 == k ? DesignColour(m_selText) : rowColour(item.Colour));
         const int y = (r + 1) * m_rowHeight + kRowOffset + kTextOffset + fm.ascent();
         p.drawText(px(m_shapeLeft[0]) + kTextInset, y, item.Name);
         p.drawText(px(m_shapeLeft[1]) + kTextInset, y, item.Users);
@@ -757,7 +752,7 @@ void Channelliste::paintBody(QPainter &p)
 void Channelliste::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), toColour(m_background));
+    p.fillRect(rect(), DesignColour(m_background));
     // An empty list draws nothing below the header, not even the band.
     if (m_model.Count() > 0) {
         p.save();

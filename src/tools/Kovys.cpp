@@ -106,6 +106,12 @@ void Kovys::NeueWerte()
     Userliste1->REFRESHit();
 }
 
+void Kovys::showEvent(QShowEvent *event)
+{
+    Program::placeOverFrame(this);
+    QWidget::showEvent(event);
+}
+
 int Kovys::SelectedTab() const
 {
     return TabStrip1->currentIndex() + 1;

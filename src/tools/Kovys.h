@@ -53,6 +53,9 @@ signals:
     // The main window's nick popup is to open for the marked nicks (each followed by "#").
     void nickPopupRequested(int mode, int status, const QString &nicks);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void TabStrip1_Click(int index);
     void Userliste1_DblClick();

@@ -247,6 +247,8 @@ bool Vormeldung::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         List1->setFocus();
+    else if (event->type() == QEvent::Show)
+        Program::placeOverFrame(this);
     return QWidget::event(event);
 }
 

@@ -92,6 +92,8 @@ nChannelliste::nChannelliste(QWidget *parent)
     m_label2->setAutoFillBackground(true);
     QPalette band = m_label2->palette();
     band.setColor(QPalette::Window, ColourFromLong(0x00E0E0E0));
+    // Its caption on the fixed ground takes the design's text colour, not the system's.
+    band.setColor(QPalette::WindowText, DesignPalette().color(QPalette::WindowText));
     m_label2->setPalette(band);
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
@@ -99,6 +101,8 @@ nChannelliste::nChannelliste(QWidget *parent)
     m_topic->setReadOnly(true);
     m_topic->setObjectName(QStringLiteral("Topic"));
     m_name->setObjectName(QStringLiteral("Channelname"));
+    // Typing in front selects a channel by its first letters; Enter joins it.
+    setFocusProxy(m_list);
 
     const int nameHeight = tw(m_name->sizeHint().height());
     const int buttonHeight = std::max(kButtonHeight, tw(m_join->sizeHint().height()));

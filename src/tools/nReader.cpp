@@ -107,6 +107,7 @@ nReader::nReader(QWidget *parent)
     List1->setMaximumWidth(180);
     List1->viewport()->installEventFilter(this);
     Link->installEventFilter(this);
+    setFocusProxy(Link);
     auto *body = new QHBoxLayout;
     body->addWidget(List1);
     body->addWidget(page, 1);

@@ -1,5 +1,6 @@
 #include "support/QtPrinters.h"
 
+#include "chat/ChatColours.h"
 #include "chat/ShortTexte.h"
 
 #include <QCursor>
@@ -243,7 +244,7 @@ TEST_F(ShortTexteTest, AShorterCategoryClearsTheCaptionsOfTheLongerOne)
 
     // What is drawn where a longer caption stood is the bar's background only.
     const QImage image = bar->grab().toImage();
-    const QColor background = bar->palette().window().color();
+    const QColor background = DesignPalette().window().color();
     for (int x = 3 * bar->ButtonWidth(); x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y)
             ASSERT_EQ(image.pixelColor(x, y), background) << x << "," << y;

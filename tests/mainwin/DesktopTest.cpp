@@ -1,6 +1,7 @@
 #include "support/MainLoadedFixture.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/ShortTexte.h"
 #include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
@@ -8,8 +9,12 @@
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "common/nStatus.h"
+#include "mainwin/Taskbar.h"
 #include "platform/RichText.h"
+#include "tools/Channelliste.h"
 #include "tools/Kovys.h"
+#include "tools/nChannelliste.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,13 +22,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QWindow>
+
+#include <functional>
 
 // What a user meets on a real desktop: a shown main window, its login dialog and child windows.
 class DesktopTest : public MainLoadedFixture<>
@@ -38,6 +50,25 @@ protected:
         main().setGeometry(40, 40, 1000, 720);
         main().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    }
+
+    // The frame is the active window, as after the login dialog went away.
+    void activateFrame()
+    {
+        options().hide();
+        main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    }
+
+    mChannel *channel(const QString &name) { return ChannelWindow(ChannelIndexOf(name)); }
+    mDialog *dialog(const QString &nick)
+    {
+        return DialogWindow(prog().tasks().FindTaskByName(nick, TaskDialog));
+    }
+    QPoint taskButton(int position)
+    {
+        const double d = main().taskbar()->buttonWidth();
+        return QPoint(int(Taskbar::buttonLeft(position, d) + d / 2), 10);
     }
 
     // The part of a control the user can see inside its window.
@@ -323,4 +354,244 @@ TEST_F(DesktopTest, QuickTextTabsShowAboveTheirButtons)
         EXPECT_GE(visibleSize(tabs).height(), tabs->tabRect(0).height());
         EXPECT_EQ(tabs->currentIndex(), 1);
     }
+}
+
+TEST_F(DesktopTest, AWindowBroughtToTheFrontTakesTypingInItsInputLine)
+{
+    activateFrame();
+    OpenChannelList();
+    auto *list = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list->Channelliste(); }));
+    // The join confirmed after a double click in the list opens the channel in front.
+    OpenChannel(QStringLiteral("Lobby"));
+    OpenDialog(QStringLiteral("anna"), true);
+    mChannel *lobby = channel(QStringLiteral("Lobby"));
+    mDialog *anna = dialog(QStringLiteral("anna"));
+    ASSERT_TRUE(lobby && anna);
+    QWidget *console = prog().console().textBox();
+    const int lobbyTask = prog().tasks().FindTaskByIndex(TaskChannel, lobby->ChannelIndex);
+
+    struct Way
+    {
+        const char *how;
+        std::function<void()> bringToFront;
+        QWidget *input;
+    };
+    const auto clickTask = [this](int position) {
+        return [this, position] {
+            QTest::mouseClick(main().taskbar(), Qt::LeftButton, {}, taskButton(position));
+        };
+    };
+    const auto clickTitle = [](QWidget *window) {
+        return [window] {
+            auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+            QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(sub->width() / 2, 6));
+        };
+    };
+    const auto press = [](int key) {
+        return [key] { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+    };
+    const std::vector<Way> ways{
+        {"opened", [] {}, anna->Text1()},
+        {"task bar: console", clickTask(0), console},
+        {"task bar: channel", clickTask(lobbyTask), lobby->Text1()},
+        {"title of the dialog", clickTitle(anna), anna->Text1()},
+        {"title of the console", clickTitle(&prog().console()), console},
+        {"F2", press(Qt::Key_F2), list->Channelliste()},
+        {"F1", press(Qt::Key_F1), console},
+        {"window menu: next", [this] { main().nNWindow->trigger(); }, list->Channelliste()},
+        {"join of an open channel", [] { JoinChannelWin(QStringLiteral("Lobby")); }, lobby->Text1()},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.how);
+        way.bringToFront();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == way.input; }))
+            << "focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+    }
+    // And typing lands there.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hallo"));
+    EXPECT_EQ(lobby->Text1()->text(), QStringLiteral("hallo"));
+}
+
+TEST_F(DesktopTest, TheStripBesideTheToolbarShowsTheKindOfTheActiveWindow)
+{
+    activateFrame();
+    OpenChannelList();
+    OpenChannel(QStringLiteral("Lobby"));
+    OpenDialog(QStringLiteral("anna"), true);
+    const TaskTable &tasks = prog().tasks();
+    const int lobby = channel(QStringLiteral("Lobby"))->ChannelIndex;
+    const int anna = dialog(QStringLiteral("anna"))->DialogIndex;
+    const auto shown = [this] {
+        const QImage strip = main().Tool2->grab().toImage();
+        return QColor(strip.pixel(strip.width() / 2, strip.height() / 2));
+    };
+    struct Case
+    {
+        int wTyp;
+        int wIndex;
+        QColor colour;
+    };
+    // Twice round, so every activation sets it, not only the first.
+    const Case cases[] = {
+        {TaskConsole, 0, QColor(0, 0, 0)},       {TaskChannel, lobby, QColor(0, 0, 210)},
+        {TaskDialog, anna, QColor(255, 0, 0)},   {TaskChannelList, 1, QColor(0, 220, 0)},
+        {TaskChannel, lobby, QColor(0, 0, 210)}, {TaskConsole, 0, QColor(0, 0, 0)},
+        {TaskChannelList, 1, QColor(0, 220, 0)}, {TaskDialog, anna, QColor(255, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        const int position = tasks.FindTaskByIndex(c.wTyp, c.wIndex);
+        SCOPED_TRACE(position);
+        QTest::mouseClick(main().taskbar(), Qt::LeftButton, {}, taskButton(position));
+        EXPECT_EQ(shown(), c.colour);
+    }
+    // Activated by a click into the framed window itself as well.
+    QTest::mouseClick(channel(QStringLiteral("Lobby"))->Text1(), Qt::LeftButton);
+    EXPECT_EQ(shown(), QColor(0, 0, 210));
+}
+
+// Each shortcut shown in a menu, pressed in a chat window's input line, framed and detached.
+TEST_F(DesktopTest, MenuShortcutsWorkByKeyInBothWindowModes)
+{
+    for (bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "sdi" : "mdi");
+        activateFrame();
+        OpenChannel(QStringLiteral("Lobby"));
+        OpenChannel(QStringLiteral("Hilfe"));
+        OpenDialog(QStringLiteral("anna"), true);
+        if (detached)
+            SwitchToSdi();
+        const auto pressIn = [](QWidget *window, QLineEdit *input, int key, Qt::KeyboardModifiers mods) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }));
+            input->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == input; }));
+            QTest::keyClick(input, Qt::Key(key), mods);
+        };
+        const TaskTable &tasks = prog().tasks();
+        QPointer<mDialog> anna = dialog(QStringLiteral("anna"));
+        QPointer<mChannel> hilfe = channel(QStringLiteral("Hilfe"));
+        QPointer<mChannel> lobby = channel(QStringLiteral("Lobby"));
+        ASSERT_TRUE(anna && hilfe && lobby);
+
+        pressIn(anna, anna->Text1(), Qt::Key_F1, {});
+        EXPECT_EQ(main().w, tasks.FindTaskByIndex(TaskChannel, hilfe->ChannelIndex)) << "F1";
+        pressIn(hilfe, hilfe->Text1(), Qt::Key_F2, {});
+        EXPECT_EQ(main().w, tasks.FindTaskByIndex(TaskDialog, anna->DialogIndex)) << "F2";
+
+        options().hide();
+        pressIn(lobby, lobby->Text1(), Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(options().isVisible()) << "Shift+F1";
+        EXPECT_EQ(options().currentFrame(), aOptionen::DerXTrick(4));
+        options().hide();
+
+        pressIn(hilfe, hilfe->Text1(), Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hilfe.isNull() || !hilfe->isVisible(); })) << "Shift+F3";
+        EXPECT_EQ(channel(QStringLiteral("Hilfe")), nullptr);
+
+        pressIn(anna, anna->Text1(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return anna.isNull() || !anna->isVisible(); })) << "Ctrl+Q";
+        EXPECT_EQ(dialog(QStringLiteral("anna")), nullptr);
+        EXPECT_NE(channel(QStringLiteral("Lobby")), nullptr);
+
+        main().CloseWindows(true);
+        if (detached)
+            SwitchToMdi();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(DesktopTest, TheFriendsWindowOpensOverTheFrameAndComesBackWhereItWasLeft)
+{
+    QPointer<Kovys> lists = &prog().kovys();
+    lists->ShowTab(Kovys::TabFriends);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lists));
+    const QPoint centre = main().frameGeometry().center();
+    EXPECT_LE((lists->frameGeometry().center() - centre).manhattanLength(), 4);
+
+    lists->move(120, 90);
+    lists->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lists.isNull(); }));
+    Kovys &again = prog().kovys();
+    again.ShowTab(Kovys::TabFriends);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.pos(), QPoint(120, 90));
+}
+
+namespace {
+
+// How far, in grey levels, the farthest pixel of the area is from the area's commonest colour,
+// its ground: text that can be read stands far off its ground.
+int strongestContrast(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    int best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, std::abs(qGray(it.key()) - qGray(ground)));
+    return best;
+}
+
+} // namespace
+
+TEST_F(DesktopTest, SelfDrawnControlsStayReadableInLightAndDarkPalettes)
+{
+    activateFrame();
+    OpenChannelList();
+    OpenChannel(QStringLiteral("Lobby"));
+    mChannel *lobby = channel(QStringLiteral("Lobby"));
+    auto *list = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
+    ASSERT_TRUE(lobby && list);
+    lobby->Userliste()->AddList(QStringLiteral("anna#bert#"), false);
+    lobby->Userliste()->REFRESHit();
+    ::Channelliste *rows = list->Channelliste();
+    // A row colour naming a system colour, as the server may send.
+    rows->Add(QStringLiteral("Lobby"), QStringLiteral("2"), QStringLiteral("Willkommen"), QString(),
+              0x80000008, QStringLiteral("1"));
+    rows->GoAfterChange2();
+    ASSERT_GE(lobby->ShortTexte()->width(), 50);
+
+    const QPalette before = QApplication::palette();
+    for (const QPalette &palette : {QPalette(QColor(239, 239, 239)), QPalette(QColor(45, 45, 48))}) {
+        SCOPED_TRACE(palette.color(QPalette::Window).name().toStdString());
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        struct Control
+        {
+            const char *what;
+            QWidget *widget;
+            QRect textArea;
+        };
+        ::Userliste *nicks = lobby->Userliste();
+        const Taskbar *bar = main().taskbar();
+        QWidget *connect = main().Tool1->widgetForAction(main().ToolButton(QStringLiteral("1")));
+        const QSize icon = main().Tool1->iconSize();
+        const Control controls[] = {
+            {"nick list", nicks, QRect(0, 0, nicks->width() / 2, 40)},
+            {"channel list rows", rows, QRect(0, ::Channelliste::kHeaderHeight + 2, rows->width() / 2, 30)},
+            {"task bar captions", main().taskbar(), bar->captionRect(0, main().w == 0)},
+            {"quick-text bar", lobby->ShortTexte(), lobby->ShortTexte()->rect()},
+            {"friends header", list->Label2(), list->Label2()->rect()},
+            {"tool bar icon", connect, QRect(QPoint((connect->width() - icon.width()) / 2, 2), icon)},
+        };
+        for (const Control &c : controls) {
+            SCOPED_TRACE(c.what);
+            EXPECT_GE(strongestContrast(c.widget->grab().toImage(), c.textArea), 100);
+        }
+    }
+    QApplication::setPalette(before);
 }

@@ -19,6 +19,8 @@ public:
     std::optional<QByteArray> answer;
     // The request line of every request, in order.
     QStringList requests;
+    // The whole head (request line and header lines) of every request, in order.
+    QStringList heads;
 
     // A plain "200 OK" answer carrying the body.
     static QByteArray okPage(const QByteArray &body)
@@ -36,6 +38,8 @@ public:
                         return;
                     requests << QString::fromLatin1(
                         m_pending[socket].left(m_pending[socket].indexOf("\r\n")));
+                    heads << QString::fromLatin1(
+                        m_pending[socket].left(m_pending[socket].indexOf("\r\n\r\n")));
                     if (!answer)
                         return;
                     socket->write(*answer);

@@ -109,6 +109,17 @@ TEST_F(ReaderTest, WithTheOwnReaderEveryPageLoadsInItAndNothingReachesTheDesktop
     EXPECT_TRUE(m_opened.isEmpty()) << m_opened.join(u' ').toStdString();
 }
 
+TEST_F(ReaderTest, PagesAreAskedForInGerman)
+{
+    OpenBrowser();
+    ASSERT_TRUE(readerOpen());
+    reader()->Navigate(m_pages.url(QStringLiteral("/sprache")));
+    ASSERT_TRUE(served(QStringLiteral("/sprache")));
+    const QString head = m_pages.heads.filter(QStringLiteral("GET /sprache ")).value(0);
+    EXPECT_TRUE(head.contains(QStringLiteral("\r\nAccept-Language: de-DE,de"), Qt::CaseInsensitive))
+        << head.toStdString();
+}
+
 TEST_F(ReaderTest, WithoutTheOwnReaderTheDesktopGetsTheAddressAndTheReaderStaysClosed)
 {
     prog().tables().OptionFlags[kFlagOwnReader] = false;

@@ -88,12 +88,24 @@ class WebEnginePlugin : public QObject, public WebEngine
     Q_INTERFACES(WebEngine)
 
 public:
+    WebEnginePlugin()
+    {
+        // The engine's own pages (errors, prompts) speak the program's German. It reads its
+        // language once, when it starts with the first view; the program's locale stays as it is.
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--lang=")) {
+            flags += flags.isEmpty() ? "--lang=de" : " --lang=de";
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        }
+    }
+
     WebView *createView(QWidget *parent) override
     {
         QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
         if (!m_filter) {
             m_filter = new Filter(this);
             profile->setUrlRequestInterceptor(m_filter);
+            profile->setHttpAcceptLanguage(QStringLiteral("de-DE,de;q=0.9"));
         }
         m_filter->allow = m_allow;
         return new View(parent, profile);
