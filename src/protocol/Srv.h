@@ -166,6 +166,14 @@ public:
     // boxes here: it never waits for the user, and nothing it uses can go away under it.
     void MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
                      std::function<void(const MsgResult &)> answered = {});
+    // The same for a notice that a burst of server lines may ask for many times: while one of
+    // this kind waits to be shown, a further request only counts into it; `text` gets the count.
+    void NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text);
+    // A box shown now, or, when the caller runs inside the socket handler (a script or a greeting
+    // that a server line set off), as MsgBoxLater once it has returned; `answered` gets the
+    // result either way.
+    void MsgBoxThen(int kind, int icon, int bar, const QString &title, const QString &text,
+                    std::function<void(const MsgResult &)> answered = {});
     // Boxes asked for and not yet shown.
     int pendingBoxes() const { return int(m_pendingBoxes.size()); }
 
@@ -227,6 +235,7 @@ private:
         QString text;
         qint64 readyAt = 0; // a channel line with the anti-flood switch waits until then
     };
+    void sendChannelText(const QString &channel, QString text);
     void enqueue(const QString &msg, bool floodHold);
     void drainQueue();
     void transmit(const QString &msg);
@@ -265,6 +274,10 @@ private:
     {
         MsgRequest request;
         std::function<void(const MsgResult &)> answered;
+        // A notice counted by NoticeLater: its kind, how often it was asked for, its text.
+        QString notice;
+        int count = 1;
+        std::function<QString(int)> noticeText;
     };
     std::deque<PendingBox> m_pendingBoxes;
     bool m_boxOpen = false;

@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
+#include "platform/NoWait.h"
 #include "platform/SystemProbes.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
@@ -42,6 +43,7 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
 
 void Srv::onSocketConnected()
 {
+    const NoWait::Scope scope("the socket handler");
     Connected = true;
     EndRequested = false;
     ClearReceiveBuffer();
@@ -66,6 +68,7 @@ void Srv::onSocketData()
 
 void Srv::receiveData(const QByteArray &data)
 {
+    const NoWait::Scope scope("the socket handler");
     AddTraffic(data.size());
     m_framing.feed(data);
 }
@@ -88,6 +91,7 @@ void Srv::showTraffic()
 
 void Srv::onSocketClosed()
 {
+    const NoWait::Scope scope("the socket handler");
     // A proxy that hangs up before its whole reply has spoken no SOCKS4.
     if (m_framing.proxyReplyPending()) {
         const QByteArray partial = m_framing.pending();
@@ -103,6 +107,7 @@ void Srv::onSocketClosed()
 
 void Srv::onSocketError(int number, const QString &description)
 {
+    const NoWait::Scope scope("the socket handler");
     GetCanvas(QStringLiteral("---Systemerror: ") + description);
     m_socket->Close();
     WinSockClose();
@@ -115,7 +120,36 @@ void Srv::onSocketError(int number, const QString &description)
 void Srv::MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
                       std::function<void(const MsgResult &)> answered)
 {
-    m_pendingBoxes.push_back({{kind, icon, bar, title, text, QString(), QString()}, std::move(answered)});
+    PendingBox box;
+    box.request = {kind, icon, bar, title, text, QString(), QString()};
+    box.answered = std::move(answered);
+    m_pendingBoxes.push_back(std::move(box));
+    QTimer::singleShot(0, this, &Srv::showNextBox);
+}
+
+void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QString &text,
+                     std::function<void(const MsgResult &)> answered)
+{
+    if (NoWait::active())
+        return MsgBoxLater(kind, icon, bar, title, text, std::move(answered));
+    const MsgResult result = MsgBoxY(kind, icon, bar, title, text);
+    if (answered)
+        answered(result);
+}
+
+void Srv::NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text)
+{
+    for (PendingBox &box : m_pendingBoxes) {
+        if (box.notice == kind) {
+            ++box.count;
+            return;
+        }
+    }
+    PendingBox box;
+    box.request = {KindMessage, Icon1, BarOk, title, QString(), QString(), QString()};
+    box.notice = kind;
+    box.noticeText = std::move(text);
+    m_pendingBoxes.push_back(std::move(box));
     QTimer::singleShot(0, this, &Srv::showNextBox);
 }
 
@@ -125,6 +159,8 @@ void Srv::showNextBox()
         return;
     PendingBox box = std::move(m_pendingBoxes.front());
     m_pendingBoxes.pop_front();
+    if (box.noticeText)
+        box.request.text = box.noticeText(box.count);
     m_boxOpen = true;
     const QPointer<Srv> self(this);
     const MsgRequest &r = box.request;
