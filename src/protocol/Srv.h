@@ -35,7 +35,8 @@ public:
     quint16 ServerPort = 0;
     QString Kennwort;
     QString ServerHost;
-    // Set when the server accepts the login; the gate of Senddata.
+    // Set when the server accepts the login, cleared when the connection ends or a new one
+    // starts; the gate of Senddata.
     bool LoggedIn = false;
     // First character of the last line handed to Senddata; "" before the first.
     QString LastSentLetter;
@@ -95,8 +96,14 @@ public:
     // Writes one line now: CR/LF become blanks, cut to 999 characters, LF appended.
     void SendReal(const QString &msg);
     int queuedLines() const { return int(m_queue.size()); }
-    // Forgets the lines still waiting for their turn.
-    void DropQueuedLines() { m_queue.clear(); }
+    // Forgets the lines still waiting for their turn, and those waiting for the login.
+    void DropQueuedLines()
+    {
+        m_queue.clear();
+        m_held.clear();
+    }
+    // The login was accepted: the lines that waited for it follow, in call order.
+    void SendHeldLines();
 
     // Outgoing commands; channel commands put the channel first on the wire.
     void BanUser(const QString &nick, const QString &channel);
@@ -151,8 +158,9 @@ public:
     // The connection. GoConnect drops any connection and connects to the server, or to the
     // proxy when it is to be used (the server is then reached through SOCKS4).
     void GoConnect(const QString &host, quint16 port, const ProxySettings &proxy);
-    // Logs off ("se" while connected), closes the socket and runs the disconnect handling.
-    void Ende();
+    // Logs off ("se" while connected), closes the socket and runs the disconnect handling; with
+    // `lost` (the server is going away) that handling treats it as a lost connection.
+    void Ende(bool lost = false);
     void StartLogin();
     void PostLoginRequests();
     // The disconnect handling: notices, reconnect or back to the login page.
@@ -262,6 +270,8 @@ private:
     QTimer SrvTrigger;
     QTimer NoFloodFilter;
     std::deque<QueuedLine> m_queue;
+    // Lines handed over while the connection's login was not yet accepted (text, anti-flood).
+    std::deque<std::pair<QString, bool>> m_held;
     QElapsedTimer m_clock;
     qint64 m_lastTransmitNs = -1;
     qint64 m_lastSentCodeTick = 0;

@@ -27,7 +27,8 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
 {
     m_socket->Close();
     Connected = false;
-    // Nothing of an earlier connection may reach the new one.
+    // Nothing of an earlier connection may reach the new one, which has its own login to pass.
+    LoggedIn = false;
     DropQueuedLines();
     ClearReceiveBuffer();
     m_targetHost = host;
@@ -233,10 +234,10 @@ void Srv::PostLoginRequests()
     GetTime();
 }
 
-void Srv::Ende()
+void Srv::Ende(bool lost)
 {
     if (m_socket->State() != Winsock::sckClosed) {
-        EndRequested = true;
+        EndRequested = !lost;
         // Lines still waiting for their turn would only meet a closed socket; the log-off
         // itself goes out now, before the socket closes.
         DropQueuedLines();
@@ -255,6 +256,9 @@ void Srv::Ende()
 void Srv::WinSockClose()
 {
     Connected = false;
+    // Also when a reconnect follows: the next connection sends nothing but its login lines
+    // until the server has accepted that login.
+    LoggedIn = false;
     if (!SystemProbes::internetConnected() && !EndRequested) {
         GetCanvas(
             QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
@@ -274,7 +278,6 @@ void Srv::WinSockClose()
         }
     }
     emit connectedChanged(false);
-    LoggedIn = false;
     GetCanvas(QStringLiteral("---Verbindung getrennt"));
 }
 

@@ -53,12 +53,26 @@ void Srv::enqueue(const QString &raw, bool floodHold)
             }
         }
     } else if (LastSentLetter != u's') {
-        // Before login only the login's own "s" lines may leave.
+        // Before login only the login's own "s" lines may leave. While a connection is on its way
+        // to the login, the others wait for it; without one they are dropped.
+        if (m_socket->State() != Winsock::sckClosed) {
+            m_held.push_back({msg, floodHold});
+            return;
+        }
         if (head != u"cJ")
             emit askConnect();
         return;
     }
     m_queue.push_back({msg, floodHold ? m_clock.elapsed() + NoFloodFilter.interval() : 0});
+    drainQueue();
+}
+
+void Srv::SendHeldLines()
+{
+    std::deque<std::pair<QString, bool>> held;
+    held.swap(m_held);
+    for (const auto &[text, floodHold] : held)
+        m_queue.push_back({text, floodHold ? m_clock.elapsed() + NoFloodFilter.interval() : 0});
     drainQueue();
 }
 
