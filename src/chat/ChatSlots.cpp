@@ -5,7 +5,6 @@
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/Macros.h"
-#include "common/MsgBox.h"
 #include "common/RemoteServices.h"
 #include "common/Settings.h"
 #include "common/TrayAndSounds.h"
@@ -18,10 +17,10 @@
 #include "tools/nChannelliste.h"
 #include "tools/nReader.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QTabBar>
+#include <QTimer>
 
 #include <limits>
 
@@ -67,6 +66,15 @@ void selectSecondCategory(QTabBar *tabs)
 {
     if (tabs->count() >= 2)
         tabs->setCurrentIndex(1);
+}
+
+// The notice of a full window table; a burst names how many were turned away.
+QString limitText(int limit, const QString &what, int count, const QString &turnedAway)
+{
+    QString text = QStringLiteral("Es können maximal ") + QString::number(limit) + what;
+    if (count > 1)
+        text += u' ' + QString::number(count) + turnedAway;
+    return text;
 }
 
 void callNeueWerte(QWidget *window)
@@ -151,10 +159,13 @@ void OpenChannel(const QString &name)
     InstallMacros();
     const int s = FindChannelSlot(name);
     if (s == -1) {
-        MsgBoxY(KindMessage, Icon1, BarOk, kLimitTitle,
-                QStringLiteral("Es können maximal ") + QString::number(kChannelSlotCount) +
-                    QStringLiteral(" Channels geöffnet werden!"));
+        // The server put us into one channel too many: it is left at once, and a burst of them
+        // gives one notice after the receive handler has returned.
         p.srv().LeaveChannel(name);
+        p.srv().NoticeLater(QStringLiteral("channel limit"), kLimitTitle, [](int count) {
+            return limitText(kChannelSlotCount, QStringLiteral(" Channels geöffnet werden!"), count,
+                             QStringLiteral(" Channels wurden wieder verlassen."));
+        });
         return;
     }
     if (s == -2) {
@@ -197,9 +208,10 @@ void OpenDialog(QString &nick, bool activate)
     const int s = FindDialogSlot(nick);
     if (s == -1) {
         if (activate) {
-            MsgBoxY(KindMessage, Icon1, BarOk, kLimitTitle,
-                    QStringLiteral("Es können maximal ") + QString::number(kDialogSlotCount) +
-                        QStringLiteral(" Dialoge geöffnet werden!"));
+            p.srv().NoticeLater(QStringLiteral("dialog limit"), kLimitTitle, [](int count) {
+                return limitText(kDialogSlotCount, QStringLiteral(" Dialoge geöffnet werden!"), count,
+                                 QStringLiteral(" Dialoge wurden nicht geöffnet."));
+            });
         }
         return;
     }
@@ -236,12 +248,15 @@ void OpenDialog(QString &nick, bool activate)
         RunTriggers(15, QString(), nick, QStringLiteral("dia"), s);
         return;
     }
-    // The window that was in front stays there.
-    QApplication::processEvents();
-    if (TaskTable::isPosition(remembered)) {
-        const TaskEntry &e = p.tasks().at(remembered);
-        setForeGround(remembered, true, e.WTyp, e.WIndex);
-    }
+    // The window that was in front stays there, once the new one has been shown.
+    if (!TaskTable::isPosition(remembered))
+        return;
+    const TaskEntry &front = p.tasks().at(remembered);
+    QTimer::singleShot(0, window, [remembered, typ = front.WTyp, index = front.WIndex] {
+        const TaskEntry &e = program().tasks().at(remembered);
+        if (e.WTyp == typ && e.WIndex == index)
+            setForeGround(remembered, true, typ, index);
+    });
 }
 
 void OpenDialog(const QString &nick, bool activate)
@@ -255,7 +270,6 @@ void OpenChannelList()
     Program &p = program();
     TaskTable &tasks = p.tasks();
     if (tasks.ChannelListTask >= 1) {
-        QApplication::processEvents();
         setForeGround(1, true, TaskChannelList, 1);
         return;
     }

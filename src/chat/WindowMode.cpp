@@ -108,11 +108,15 @@ QRect detachedPlace(const QRect &inner)
     return fitInside(inner.marginsAdded(decoration), screen->availableGeometry()).marginsRemoved(decoration);
 }
 
-// The frame's reconnect block runs for 2.5 s after a connection ended.
+// The frame's reconnect block runs for 2.5 s after a connection ended; an automatic reconnect
+// that is on its way needs no offer either.
 bool reconnectHeldBack()
 {
     Program &p = program();
-    return p.hasMainMdi() && p.mainMdi().ForbidReconnect && p.mainMdi().ForbidReconnect->isActive();
+    if (!p.hasMainMdi())
+        return false;
+    const MainMdi &m = p.mainMdi();
+    return (m.ForbidReconnect && m.ForbidReconnect->isActive()) || (m.Timer3 && m.Timer3->isActive());
 }
 
 } // namespace

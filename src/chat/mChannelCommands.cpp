@@ -16,6 +16,8 @@
 #include "options/aOptionen.h"
 #include "protocol/Srv.h"
 
+#include <QTimer>
+
 #include <array>
 
 namespace {
@@ -126,20 +128,20 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"join"}, [](mChannel &, const CommandArgs &a) { JoinChannelLine(a.rest); }},
         {{"quit"},
          [](mChannel &, const CommandArgs &) {
+             // A script that a server line fired may send this: the prompt comes after its handler.
              if (program().hasMainMdi())
-                 program().mainMdi().close();
+                 QTimer::singleShot(0, &program().mainMdi(), &QWidget::close);
          }},
         {{"key", "kennwort"},
          [](mChannel &, const CommandArgs &a) {
-             QString password = TrimBlanks(a.after);
-             if (password.isEmpty()) {
-                 const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Raum abschließen"),
-                                                  QStringLiteral("Kennwort:"));
-                 if (!answer.accepted || answer.text.isEmpty())
-                     return;
-                 password = answer.text;
-             }
-             srv().ChannelToken(a.channel, password);
+             const QString password = TrimBlanks(a.after);
+             if (!password.isEmpty())
+                 return srv().ChannelToken(a.channel, password);
+             srv().MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Raum abschließen"),
+                              QStringLiteral("Kennwort:"), [channel = a.channel](const MsgResult &answer) {
+                                  if (answer.accepted && !answer.text.isEmpty())
+                                      srv().ChannelToken(channel, answer.text);
+                              });
          }},
         {{"open"}, [](mChannel &, const CommandArgs &a) { srv().ChannelDeToken(a.channel); }},
         {{"visible", "show"}, [](mChannel &, const CommandArgs &a) { srv().ChannelVisible(a.channel); }},

@@ -12,6 +12,7 @@
 #include "protocol/WebPage.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -122,8 +123,9 @@ struct DialogCommandTable
             {"play", play},
             {"quit",
              [](mDialog &, const DialogCommandArgs &) {
+                 // A script that a server line fired may send this: the prompt comes after its handler.
                  if (program().hasMainMdi())
-                     program().mainMdi().close();
+                     QTimer::singleShot(0, &program().mainMdi(), &QWidget::close);
              }},
             {"join", [](mDialog &, const DialogCommandArgs &a) { JoinChannelLine(a.rest); }},
             {"rejoin",

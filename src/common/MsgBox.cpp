@@ -1,6 +1,7 @@
 #include "common/MsgBox.h"
 
 #include "mainwin/Program.h"
+#include "platform/NoWait.h"
 #include "tools/nMsgbox.h"
 
 int shownBar(int bar)
@@ -32,6 +33,7 @@ MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QStri
 {
     if (kind < KindMessage || kind > KindInput)
         return {};
+    NoWait::check("a message box");
     const MsgRequest request{kind, icon, bar, title, text, defaultText, list};
     if (Program *p = Program::current(); p && p->msgBoxHandler)
         return p->msgBoxHandler(request);

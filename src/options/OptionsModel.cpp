@@ -7,6 +7,7 @@
 #include "common/TextServices.h"
 #include "mainwin/Program.h"
 #include "options/OptionsPages.h"
+#include "protocol/Srv.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -77,7 +78,8 @@ void aOptionen::AddMatch(const QString &word)
 {
     const QString refused = CheckWordEntry(word);
     if (!refused.isEmpty()) {
-        MsgBoxY(KindMessage, Icon1, BarOk, QStringLiteral("Fehler!"), refused);
+        // "/add" may come from a script that a server line fired.
+        program().srv().MsgBoxThen(KindMessage, Icon1, BarOk, QStringLiteral("Fehler!"), refused);
         return;
     }
     // The open views highlight the word at once.

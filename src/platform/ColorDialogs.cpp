@@ -1,5 +1,7 @@
 #include "platform/ColorDialogs.h"
 
+#include "platform/NoWait.h"
+
 #include <QColor>
 #include <QColorDialog>
 
@@ -32,6 +34,7 @@ void setHandler(Handler h)
 
 Answer pickColour(QWidget *parent, qint64 preset)
 {
+    NoWait::check("a colour dialog");
     if (handler())
         return handler()(preset);
     const QColor chosen = QColorDialog::getColor(fromBgr(preset), parent);

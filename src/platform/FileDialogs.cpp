@@ -1,5 +1,7 @@
 #include "platform/FileDialogs.h"
 
+#include "platform/NoWait.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,6 +43,7 @@ namespace {
 
 Answer run(QWidget *parent, const Request &request, QFileDialog::AcceptMode mode)
 {
+    NoWait::check("a file dialog");
     if (handler())
         return handler()(request);
 

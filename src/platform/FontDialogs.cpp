@@ -1,5 +1,7 @@
 #include "platform/FontDialogs.h"
 
+#include "platform/NoWait.h"
+
 #include <QFont>
 #include <QFontDialog>
 
@@ -22,6 +24,7 @@ void setHandler(Handler h)
 
 Answer pickFont(QWidget *parent, const Font &preset)
 {
+    NoWait::check("a font dialog");
     if (handler())
         return handler()(preset);
     QFont initial(preset.name);

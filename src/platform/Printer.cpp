@@ -1,5 +1,7 @@
 #include "platform/Printer.h"
 
+#include "platform/NoWait.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -22,6 +24,7 @@ void setHandler(Handler h)
 
 std::unique_ptr<QPrinter> choose(QWidget *parent)
 {
+    NoWait::check("a print dialog");
     if (handler())
         return handler()();
     auto printer = std::make_unique<QPrinter>();

@@ -57,10 +57,8 @@ void Winsock::Connect(const QString &host, quint16 port)
     m_socket = new QTcpSocket(this);
     m_socket->setReadBufferSize(kReadStep);
     connect(m_socket, &QTcpSocket::connected, this, &Winsock::connected);
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
-        if (m_socket)
-            emit dataArrival(m_socket->bytesAvailable());
-    });
+    m_stepFull = false;
+    connect(m_socket, &QTcpSocket::readyRead, this, &Winsock::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &Winsock::onDisconnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &Winsock::onError);
     m_socket->connectToHost(host, port);
@@ -155,7 +153,38 @@ bool Winsock::SendBytes(const QByteArray &bytes)
 
 QByteArray Winsock::GetData()
 {
-    return m_socket ? m_socket->read(kReadStep) : QByteArray();
+    if (!m_socket)
+        return QByteArray();
+    QByteArray data = m_socket->read(kReadStep);
+    m_stepFull = data.size() == kReadStep;
+    return data;
+}
+
+qint64 Winsock::BytesReceived() const
+{
+    return m_socket ? m_socket->bytesAvailable() : 0;
+}
+
+void Winsock::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    emit dataArrival(m_socket->bytesAvailable());
+    queueNextStep();
+}
+
+// The socket announces data once per arrival, and not at all while its own announcement is still
+// being handled (data that comes in during a nested event loop), and a full buffer stops it from
+// reading on. So after every step, what is left gets a step of its own in the next turn.
+void Winsock::queueNextStep()
+{
+    if (m_stepQueued || !m_socket || (m_socket->bytesAvailable() == 0 && !m_stepFull))
+        return;
+    m_stepQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_stepQueued = false;
+        onReadyRead();
+    });
 }
 
 void Winsock::onDisconnected()

@@ -50,9 +50,12 @@ public:
     // system at once, not when the event loop next runs.
     bool SendData(const QString &text);
     bool SendBytes(const QByteArray &bytes);
-    // Received data not read yet, at most one read step (64 KiB); the rest follows with the next
-    // data event.
+    // Received data not read yet, at most one read step (64 KiB). While more is waiting, the next
+    // data event is queued at once, so the event loop runs between steps and nothing is left
+    // unread until the server sends again.
     QByteArray GetData();
+    // Bytes received and not yet taken by GetData.
+    qint64 BytesReceived() const;
 
     QString RemoteHostIP() const;
     quint16 RemotePort() const;
@@ -68,6 +71,8 @@ signals:
     void errorOccurred(int number, const QString &description);
 
 private:
+    void onReadyRead();
+    void queueNextStep();
     void onDisconnected();
     void onError();
     void release(bool keepForLastLine);
@@ -78,4 +83,8 @@ private:
     QString m_remoteHost;
     // After the peer closed or an error, the state stays until Close is called.
     int m_endState = sckClosed;
+    // The last read step took all it could: the system may hold more than the socket has
+    // announced, and the next step must look.
+    bool m_stepFull = false;
+    bool m_stepQueued = false;
 };

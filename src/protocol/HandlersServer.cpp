@@ -137,6 +137,8 @@ void HandleLoginAccepted()
     srv.GetMailCount();
     // Saves the profiles and rejoins the open channels; the login section runs after the rejoin.
     emit srv.loginAccepted();
+    // What was sent while the login ran goes out now, behind the rejoins.
+    srv.SendHeldLines();
     RunTriggers(TriggerLogin, QString(), QString(), QString(), -1);
 }
 
@@ -149,10 +151,9 @@ void HandleServerError(int code, const QString &f1, const QString &)
         emit srv.urlOpenRequested(Srv::UpdatePage);
     GetCanvas(QStringLiteral("---") + text);
     // The session ends before the box shows: the server's hang-up that follows a refusal then
-    // finds nothing to tear down and starts no reconnect.
-    srv.Ende();
-    if (code == 6)
-        srv.EndRequested = false;
+    // finds nothing to tear down and starts no reconnect. A restart is no end the user asked
+    // for: it is torn down as a lost connection, so the automatic reconnect follows.
+    srv.Ende(code == 6);
     if (errorInBox(code))
         srv.MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, text);
 }

@@ -34,7 +34,8 @@ public:
     quint16 ServerPort = 0;
     QString Kennwort;
     QString ServerHost;
-    // Set when the server accepts the login; the gate of Senddata.
+    // Set when the server accepts the login, cleared when the connection ends or a new one
+    // starts; the gate of Senddata.
     bool LoggedIn = false;
     // First character of the last line handed to Senddata; "" before the first.
     QString LastSentLetter;
@@ -95,8 +96,11 @@ public:
     void SendReal(const QString &msg);
     // Lines waiting for their turn, the log-off of a closing connection among them.
     int queuedLines() const { return int(m_queue.size()); }
-    // Forgets the lines still waiting for their turn (not the log-off of a closing connection).
+    // Forgets the lines still waiting for their turn (not the log-off of a closing connection),
+    // and those waiting for the login.
     void DropQueuedLines();
+    // The login was accepted: the lines that waited for it follow, in call order.
+    void SendHeldLines();
 
     // Outgoing commands; channel commands put the channel first on the wire.
     void BanUser(const QString &nick, const QString &channel);
@@ -151,8 +155,9 @@ public:
     // The connection. GoConnect drops any connection and connects to the server, or to the
     // proxy when it is to be used (the server is then reached through SOCKS4).
     void GoConnect(const QString &host, quint16 port, const ProxySettings &proxy);
-    // Logs off ("se" while connected), closes the socket and runs the disconnect handling.
-    void Ende();
+    // Logs off ("se" while connected), closes the socket and runs the disconnect handling; with
+    // `lost` (the server is going away) that handling treats it as a lost connection.
+    void Ende(bool lost = false);
     void StartLogin();
     void PostLoginRequests();
     // The disconnect handling: notices, reconnect or back to the login page.
@@ -166,6 +171,14 @@ public:
     // boxes here: it never waits for the user, and nothing it uses can go away under it.
     void MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
                      std::function<void(const MsgResult &)> answered = {});
+    // The same for a notice that a burst of server lines may ask for many times: while one of
+    // this kind waits to be shown, a further request only counts into it; `text` gets the count.
+    void NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text);
+    // A box shown now, or, when the caller runs inside the socket handler (a script or a greeting
+    // that a server line set off), as MsgBoxLater once it has returned; `answered` gets the
+    // result either way.
+    void MsgBoxThen(int kind, int icon, int bar, const QString &title, const QString &text,
+                    std::function<void(const MsgResult &)> answered = {});
     // Boxes asked for and not yet shown.
     int pendingBoxes() const { return int(m_pendingBoxes.size()); }
 
@@ -232,6 +245,7 @@ private:
         QString text;
         LineKind kind = LinePlain;
     };
+    void sendChannelText(const QString &channel, QString text);
     void enqueue(const QString &msg, LineKind kind);
     void drainQueue();
     void transmit(const QueuedLine &line);
@@ -263,6 +277,8 @@ private:
     std::optional<qint64> m_lastTransmitNs;
     // When the held channel line at the front may leave.
     std::optional<qint64> m_floodReadyNs;
+    // Lines handed over while the connection's login was not yet accepted.
+    std::deque<QueuedLine> m_held;
     qint64 m_lastSentCodeTick = 0;
     QString TimeOffset;
     // Where GoConnect was asked to go; the proxy settings of that connect.
@@ -273,6 +289,10 @@ private:
     {
         MsgRequest request;
         std::function<void(const MsgResult &)> answered;
+        // A notice counted by NoticeLater: its kind, how often it was asked for, its text.
+        QString notice;
+        int count = 1;
+        std::function<QString(int)> noticeText;
     };
     std::deque<PendingBox> m_pendingBoxes;
     bool m_boxOpen = false;

@@ -144,13 +144,20 @@ void Srv::Rejoin(const QString &channel)
 void Srv::SendChannel(const QString &channel, QString text, const QString &)
 {
     const QString input = QStringLiteral("/input");
-    if (text.contains(input)) {
-        const MsgResult r =
-            MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Input"), QStringLiteral("Eingabe:"));
-        if (!r.accepted)
-            return;
-        text.replace(input, r.text);
-    }
+    if (!text.contains(input))
+        return sendChannelText(channel, text);
+    // A greeting or a script may get here from a server line: the question then waits for it.
+    MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Input"), QStringLiteral("Eingabe:"),
+               [this, channel, text, input](const MsgResult &r) mutable {
+                   if (!r.accepted)
+                       return;
+                   text.replace(input, r.text);
+                   sendChannelText(channel, text);
+               });
+}
+
+void Srv::sendChannelText(const QString &channel, QString text)
+{
     Verbes2(text);
     // The thought form: ".oo" at the start is written ".oO".
     if (text.left(3).toLower() == u".oo")

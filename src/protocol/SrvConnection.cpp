@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
+#include "platform/NoWait.h"
 #include "platform/SystemProbes.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
@@ -26,7 +27,8 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
 {
     m_socket->Close();
     Connected = false;
-    // Nothing of an earlier connection may reach the new one.
+    // Nothing of an earlier connection may reach the new one, which has its own login to pass.
+    LoggedIn = false;
     DropQueuedLines();
     ClearReceiveBuffer();
     m_targetHost = host;
@@ -42,6 +44,7 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
 
 void Srv::onSocketConnected()
 {
+    const NoWait::Scope scope("the socket handler");
     Connected = true;
     EndRequested = false;
     ClearReceiveBuffer();
@@ -66,6 +69,7 @@ void Srv::onSocketData()
 
 void Srv::receiveData(const QByteArray &data)
 {
+    const NoWait::Scope scope("the socket handler");
     AddTraffic(data.size());
     m_framing.feed(data);
 }
@@ -88,6 +92,7 @@ void Srv::showTraffic()
 
 void Srv::onSocketClosed()
 {
+    const NoWait::Scope scope("the socket handler");
     // A proxy that hangs up before its whole reply has spoken no SOCKS4.
     if (m_framing.proxyReplyPending()) {
         const QByteArray partial = m_framing.pending();
@@ -103,6 +108,7 @@ void Srv::onSocketClosed()
 
 void Srv::onSocketError(int number, const QString &description)
 {
+    const NoWait::Scope scope("the socket handler");
     GetCanvas(QStringLiteral("---Systemerror: ") + description);
     m_socket->Close();
     WinSockClose();
@@ -115,7 +121,36 @@ void Srv::onSocketError(int number, const QString &description)
 void Srv::MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
                       std::function<void(const MsgResult &)> answered)
 {
-    m_pendingBoxes.push_back({{kind, icon, bar, title, text, QString(), QString()}, std::move(answered)});
+    PendingBox box;
+    box.request = {kind, icon, bar, title, text, QString(), QString()};
+    box.answered = std::move(answered);
+    m_pendingBoxes.push_back(std::move(box));
+    QTimer::singleShot(0, this, &Srv::showNextBox);
+}
+
+void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QString &text,
+                     std::function<void(const MsgResult &)> answered)
+{
+    if (NoWait::active())
+        return MsgBoxLater(kind, icon, bar, title, text, std::move(answered));
+    const MsgResult result = MsgBoxY(kind, icon, bar, title, text);
+    if (answered)
+        answered(result);
+}
+
+void Srv::NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text)
+{
+    for (PendingBox &box : m_pendingBoxes) {
+        if (box.notice == kind) {
+            ++box.count;
+            return;
+        }
+    }
+    PendingBox box;
+    box.request = {KindMessage, Icon1, BarOk, title, QString(), QString(), QString()};
+    box.notice = kind;
+    box.noticeText = std::move(text);
+    m_pendingBoxes.push_back(std::move(box));
     QTimer::singleShot(0, this, &Srv::showNextBox);
 }
 
@@ -125,6 +160,8 @@ void Srv::showNextBox()
         return;
     PendingBox box = std::move(m_pendingBoxes.front());
     m_pendingBoxes.pop_front();
+    if (box.noticeText)
+        box.request.text = box.noticeText(box.count);
     m_boxOpen = true;
     const QPointer<Srv> self(this);
     const MsgRequest &r = box.request;
@@ -197,14 +234,15 @@ void Srv::PostLoginRequests()
     GetTime();
 }
 
-void Srv::Ende()
+void Srv::Ende(bool lost)
 {
     if (m_socket->State() != Winsock::sckClosed) {
-        EndRequested = true;
+        EndRequested = !lost;
         // Lines still waiting would only meet a closed connection. The log-off keeps the gap like
         // any line: the connection stays open for it alone and closes once it has left.
         m_queue.clear();
         m_floodReadyNs.reset();
+        m_held.clear();
         m_socket->CloseForLastLine();
         enqueue(QStringLiteral("se"), LineLast);
         WinSockClose();
@@ -215,6 +253,9 @@ void Srv::Ende()
 void Srv::WinSockClose()
 {
     Connected = false;
+    // Also when a reconnect follows: the next connection sends nothing but its login lines
+    // until the server has accepted that login.
+    LoggedIn = false;
     if (!SystemProbes::internetConnected() && !EndRequested) {
         GetCanvas(
             QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
@@ -234,7 +275,6 @@ void Srv::WinSockClose()
         }
     }
     emit connectedChanged(false);
-    LoggedIn = false;
     GetCanvas(QStringLiteral("---Verbindung getrennt"));
 }
 

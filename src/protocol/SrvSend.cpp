@@ -63,7 +63,12 @@ void Srv::enqueue(const QString &raw, LineKind kind)
             }
         }
     } else if (LastSentLetter != u's') {
-        // Before login only the login's own "s" lines may leave.
+        // Before login only the login's own "s" lines may leave. While a connection is on its way
+        // to the login, the others wait for it; without one they are dropped.
+        if (m_socket->State() != Winsock::sckClosed) {
+            m_held.push_back({msg, kind});
+            return;
+        }
         if (head != u"cJ")
             emit askConnect();
         return;
@@ -77,6 +82,16 @@ void Srv::DropQueuedLines()
     // The log-off of a connection that is closing still waits for its turn on it.
     std::erase_if(m_queue, [](const QueuedLine &l) { return l.kind != LineLast; });
     m_floodReadyNs.reset();
+    m_held.clear();
+}
+
+void Srv::SendHeldLines()
+{
+    std::deque<QueuedLine> held;
+    held.swap(m_held);
+    for (QueuedLine &line : held)
+        m_queue.push_back(std::move(line));
+    drainQueue();
 }
 
 void Srv::drainQueue()

@@ -49,12 +49,38 @@ TEST_F(ChatSlotsTest, TenthChannelIsRefusedAndLeftAgain)
         EXPECT_NE(ChannelWindow(i), nullptr) << i;
     EXPECT_TRUE(m_boxes.empty());
     receive(QStringLiteral("cqZehn#Thema#anna#0#\n"));
+    // The channel is left at once; the notice comes after the handler has returned.
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_server.nextLineStartingWith(QStringLiteral("cJZehn")).has_value());
+    showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Begrenzung"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Es können maximal 9 Channels geöffnet werden!"));
     EXPECT_EQ(m_boxes[0].bar, BarOk);
-    EXPECT_TRUE(m_server.nextLineStartingWith(QStringLiteral("cJZehn")).has_value());
     EXPECT_EQ(ChannelIndexOf(QStringLiteral("Zehn")), -1);
+}
+
+// A server that forces us into hundreds of channels gets every one of them left without waiting
+// for the user, and the user gets one notice.
+TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
+{
+    QByteArray burst;
+    for (int i = 0; i < 500; ++i)
+        burst += "cqRaum" + QByteArray::number(i) + "#Thema#anna#0#\n";
+    srv().receiveData(burst);
+    // Every channel is on its way out before the notice is even shown; the leaves wait only for
+    // the send pacing.
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(srv().pendingBoxes(), 1);
+    EXPECT_GE(srv().queuedLines(), 490);
+    EXPECT_EQ(m_server.nextLineStartingWith(QStringLiteral("cJ")), QStringLiteral("cJRaum9"));
+    showPendingBoxes();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Begrenzung"));
+    EXPECT_EQ(m_boxes[0].text,
+              QStringLiteral(
+                  "Es können maximal 9 Channels geöffnet werden! 491 Channels wurden wieder verlassen."));
+    srv().DropQueuedLines();
 }
 
 TEST_F(ChatSlotsTest, OpeningAnOpenChannelCreatesNothing)
@@ -92,9 +118,20 @@ TEST_F(ChatSlotsTest, OpenDialogCutsTheNickAndKeepsToTheLimit)
     OpenDialog(QStringLiteral("noch"), false);
     EXPECT_TRUE(m_boxes.empty());
     OpenDialog(QStringLiteral("noch"), true);
+    showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Begrenzung"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Es können maximal 17 Dialoge geöffnet werden!"));
+
+    // Dialogs the server opens past the limit: one notice for the burst.
+    m_boxes.clear();
+    receive(QStringLiteral("!dmehr1\n!dmehr2\nuSmehr3#hallo\n"));
+    EXPECT_TRUE(m_boxes.empty());
+    showPendingBoxes();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(
+        m_boxes[0].text,
+        QStringLiteral("Es können maximal 17 Dialoge geöffnet werden! 3 Dialoge wurden nicht geöffnet."));
 }
 
 TEST_F(ChatSlotsTest, ClosingADialogFreesItsSlot)

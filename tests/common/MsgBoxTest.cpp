@@ -1,5 +1,7 @@
 #include "support/ProgramFixture.h"
 
+#include "platform/NoWait.h"
+#include "protocol/Srv.h"
 #include "tools/nMsgbox.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -404,6 +408,33 @@ TEST_F(MsgBoxHandlerTest, RequestsGoToTheProgramsHandler)
 
     MsgBoxY(7, Icon0, BarOk, QStringLiteral("x"), QStringLiteral("y"));
     EXPECT_EQ(m_boxes.size(), 1u);
+}
+
+// Inside the socket handler a box is a fault the check reports; Srv::MsgBoxThen asks there once
+// the handler has returned, and at once anywhere else.
+TEST_F(MsgBoxHandlerTest, InsideTheSocketHandlerABoxWaitsForItToReturn)
+{
+    std::vector<std::string> reports;
+    NoWait::setReporter([&](const char *, const char *what) { reports.emplace_back(what); });
+    QStringList answers;
+    const auto ask = [&] {
+        prog().srv().MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Eingabe"),
+                                QStringLiteral("Wer?"), [&](const MsgResult &r) { answers << r.text; });
+    };
+    answerText(QStringLiteral("draußen"));
+    ask();
+    EXPECT_EQ(answers, QStringList{QStringLiteral("draußen")});
+    {
+        const NoWait::Scope scope("the socket handler");
+        MsgBoxY(KindMessage, Icon0, BarOk, QStringLiteral("x"), QStringLiteral("y"));
+        answerText(QStringLiteral("drinnen"));
+        ask();
+    }
+    NoWait::setReporter({});
+    EXPECT_EQ(reports, std::vector<std::string>{"a message box"});
+    EXPECT_EQ(answers.size(), 1);
+    showPendingBoxes();
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("draußen"), QStringLiteral("drinnen")}));
 }
 
 TEST(MsgBoxCancelIndex, EachBarHasItsCancelIndex)

@@ -1,11 +1,13 @@
 #include "protocol/ProtocolFixture.h"
 
+#include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/TickCount.h"
+#include "protocol/Handshake.h"
 #include "tools/Kovys.h"
 
 #include <QAction>
@@ -439,4 +441,67 @@ TEST_F(TimersTest, AwayButtonWithAnEmptyTextDisablesThePersonalEntry)
     EXPECT_FALSE(prog().tables().PersonalsTable[4].Enabled);
     EXPECT_TRUE(prog().tables().PersonalsTable[4].Text.isEmpty());
     EXPECT_FALSE(srv().AwayStart.isEmpty());
+}
+
+// A restart announced by the server ("se6") and its hang-up are a lost connection: the client
+// comes back with a new login.
+TEST_F(TimersTest, AServerRestartIsReconnectedAsALostConnection)
+{
+    prog().tables().OptionFlags[2] = true;
+    ASSERT_TRUE(connectDirect());
+    m_server.sendLine(QStringLiteral("sl1#x#S1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
+    m_server.sendLine(QStringLiteral("se6"));
+    m_server.dropConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mdi().Timer3->isActive(); }, ScriptedServer::kWaitMs))
+        << consoleText().toStdString();
+    mdi().Timer3->stop();
+    mdi().Timer3_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.connectionCount() == 2; }, ScriptedServer::kWaitMs));
+    EXPECT_TRUE(m_server.nextLineStartingWith(QStringLiteral("s#1")).has_value());
+    for (const QString &line : {clientInfoLine(), QStringLiteral("sn"), QStringLiteral("suTester")})
+        EXPECT_TRUE(m_server.expectLine(line));
+}
+
+// On a new connection nothing but the login's own lines leaves until the login is accepted: not
+// the rejoins, not what the user or a box answer hands over meanwhile. Lines of the lost
+// connection that had not yet left stay behind with it.
+TEST_F(TimersTest, AfterAReconnectOnlyTheLoginLeavesUntilTheServerAcceptsIt)
+{
+    prog().tables().OptionFlags[2] = true;
+    prog().tables().PersonalsTable[0].Enabled = false;
+    ASSERT_TRUE(connectDirect());
+    m_server.sendLine(QStringLiteral("sl1#x#S1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
+    receive(QStringLiteral("cqLobby#Thema#anna#0#\n"));
+    ASSERT_GE(ChannelIndexOf(QStringLiteral("Lobby")), 0);
+
+    // The hang-up comes while a rejoin and private lines still wait for their turn.
+    RejoinAllChannels();
+    srv().SendUser(QStringLiteral("anna"), QStringLiteral("eins"));
+    srv().SendUser(QStringLiteral("anna"), QStringLiteral("zwei"));
+    m_server.dropConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mdi().Timer3->isActive(); }, ScriptedServer::kWaitMs));
+    EXPECT_FALSE(srv().LoggedIn);
+    mdi().Timer3->stop();
+    mdi().Timer3_Timer();
+    // The new connection is on its way: these wait for its login.
+    srv().SendUser(QStringLiteral("anna"), QStringLiteral("drei"));
+    srv().GetUserIP(QStringLiteral("anna"));
+    srv().JoinChannel(QStringLiteral("Quiz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.connectionCount() == 2; }, ScriptedServer::kWaitMs));
+    ASSERT_TRUE(m_server.nextLineStartingWith(QStringLiteral("s#1")).has_value());
+    for (const QString &line : {clientInfoLine(), QStringLiteral("sn"), QStringLiteral("suTester")})
+        EXPECT_TRUE(m_server.expectLine(line));
+    m_server.sendLine(QStringLiteral("shAbC12"));
+    EXPECT_TRUE(
+        m_server.expectLine(QStringLiteral("sh") + HandshakeDigest(QStringLiteral("AbC12"), ClientKey)));
+    m_server.sendLine(QStringLiteral("sp"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
+    EXPECT_FALSE(srv().LoggedIn);
+
+    m_server.sendLine(QStringLiteral("sl1#x#S2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
+    EXPECT_EQ(linesUntil(QStringLiteral("st")), (QStringList{"bx", "sw", "sv", "sz", "cjLobby", "usanna#drei",
+                                                             "uwanna#test", "cjQuiz", "sd1"}));
 }

@@ -1,8 +1,11 @@
 #include "ProtocolFixture.h"
 
+#include "platform/NoWait.h"
 #include "platform/TickCount.h"
 #include "protocol/InData.h"
 #include "protocol/LineFraming.h"
+#include "tools/Channelliste.h"
+#include "tools/nChannelliste.h"
 
 #include <QRandomGenerator>
 
@@ -281,4 +284,45 @@ TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
         srv().receiveData(data);
     }
     SUCCEED();
+}
+
+// A channel list of 5,000 channels (one line of about 300 KiB, to a list window already open) and a
+// burst behind it, then silence: what is left after each read step is read in steps of its own,
+// never left in the socket until the server sends again.
+TEST_F(ReceivePathTest, ABurstAndTheProbeBehindItAreReadWithoutFurtherData)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    receive(QStringLiteral("sd1#Lobby#1#5#Thema#\n"));
+    ASSERT_NE(ChannelListWindow(), nullptr);
+    QByteArray burst = "sd5000#";
+    for (int i = 0; i < 5000; ++i)
+        burst += "Raum" + QByteArray::number(i) + "#1#12#Ein Thema fuer diesen Raum hier#http://x/" +
+                 QByteArray::number(i) + '#';
+    burst += '\n';
+    while (burst.size() < 400 * 1024)
+        burst += "cgLobby#" + QByteArray(100, 'x') + '\n';
+    m_server.sendRaw(burst + "snProbe\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().ServerName == u"Probe"; }, 5000));
+    EXPECT_EQ(ChannelListWindow()->Channelliste()->model().Count(), 5000);
+}
+
+// A handler that lets the event loop run (which the socket handler never does on its own) must
+// not leave what arrived meanwhile unread once it returns.
+TEST_F(ReceivePathTest, ALineArrivingDuringANestedLoopIsHandledWhenTheLoopEnds)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    NoWait::setChecking(false);
+    bool nested = false;
+    SetHandlerTrace([&](const QString &handler, const QStringList &args) {
+        if (handler != u"HandleServerName" || args.value(0) != u"First")
+            return;
+        m_server.sendLine(QStringLiteral("snSecond"));
+        nested = QTest::qWaitFor([&] { return srv().socket().BytesReceived() > 0; }, 5000);
+    });
+    m_server.sendLine(QStringLiteral("snFirst"));
+    const bool handled = QTest::qWaitFor([&] { return srv().ServerName == u"Second"; }, 5000);
+    SetHandlerTrace({});
+    NoWait::setChecking(true);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(handled);
 }

@@ -335,8 +335,9 @@ TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
         EXPECT_EQ(lines.contains(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")),
                   reconnect);
         EXPECT_EQ(lines.contains(QStringLiteral("---Verbindung getrennt")), !reconnect);
-        // A reconnect keeps the login state for the lines of the next login; a plain end drops it.
-        EXPECT_EQ(srv().LoggedIn, reconnect);
+        // The login ends with its connection, also when a reconnect follows: the next connection
+        // has a login of its own to pass before anything else leaves.
+        EXPECT_FALSE(srv().LoggedIn);
     }
 }
 

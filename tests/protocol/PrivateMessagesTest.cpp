@@ -367,3 +367,20 @@ TEST_F(PrivateMessagesTest, RemoteTextStaysPlainText)
     line(QStringLiteral("usanna#<b>fett</b> \x01") + QStringLiteral("16\x01 rot"));
     EXPECT_EQ(shown(QStringLiteral("anna")), QStringList{QStringLiteral("anna: <b>fett</b> 16 rot")});
 }
+
+// A dialog that a partner's first line opens comes up behind the window the user is in: that
+// window is put back in front once the new one has been shown, never by letting the event loop
+// run inside the line's handler.
+TEST_F(PrivateMessagesTest, ADialogOpenedByAPartnerLeavesTheUsersWindowInFront)
+{
+    acceptAll();
+    prog().tables().OptionFlags[14] = false;
+    line(QStringLiteral("cqLobby#Thema#anna#0#"));
+    const int lobby = prog().tasks().FindTaskByIndex(TaskChannel, ChannelIndexOf(QStringLiteral("Lobby")));
+    ASSERT_GE(lobby, 0);
+    prog().mainMdi().setForeGround(lobby, true, false, TaskChannel, ChannelIndexOf(QStringLiteral("Lobby")));
+    line(QStringLiteral("usfremd#hallo"));
+    ASSERT_NE(dialog(QStringLiteral("fremd")), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return prog().mainMdi().w == lobby; }, 5000));
+    EXPECT_EQ(shown(QStringLiteral("fremd")), QStringList{QStringLiteral("fremd: hallo")});
+}

@@ -82,19 +82,26 @@ TEST_F(SendPathTest, LongLinesAreCutTo999CharactersAndLineBreaksInFieldsBecomeBl
 
 TEST_F(SendPathTest, BeforeLoginOnlyTheSCodesPass)
 {
-    ASSERT_TRUE(connectDirect());
+    // Without a connection the other lines are dropped: a join offers to connect, a leave not.
     QSignalSpy offer(&srv(), &Srv::askConnect);
     srv().JoinChannel(QStringLiteral("Lobby"));
     EXPECT_EQ(offer.size(), 1);
     srv().LeaveChannel(QStringLiteral("Lobby"));
-    EXPECT_EQ(offer.size(), 1); // a leave is dropped without the offer
-    srv().GetUserNumber();
-    // Nothing but the keep-alive left before a line sent behind it.
-    EXPECT_EQ(linesUntil(QStringLiteral("sx")), QStringList{QStringLiteral("sw")});
+    EXPECT_EQ(offer.size(), 1);
     // Both dropped lines were still recorded as the last ones handed over.
-    srv().LeaveChannel(QStringLiteral("Lobby"));
     EXPECT_EQ(srv().LastSentLetter, QStringLiteral("c"));
     EXPECT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("cJ")));
+
+    // While a connection's login runs, they wait for it; the s-codes leave at once.
+    ASSERT_TRUE(connectDirect());
+    srv().JoinChannel(QStringLiteral("Lobby"));
+    srv().GetUserNumber();
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sw")));
+    QTest::qWait(150);
+    EXPECT_EQ(m_server.unreadCount(), 0);
+    EXPECT_EQ(offer.size(), 1);
+    receive(QStringLiteral("sl1#x#S1\n"));
+    EXPECT_EQ(m_server.nextLineStartingWith(QStringLiteral("c")), QStringLiteral("cjLobby"));
 }
 
 TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)

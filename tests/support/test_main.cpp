@@ -1,3 +1,5 @@
+#include "platform/NoWait.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@ int main(int argc, char **argv)
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
+    // No test may see the socket handler wait: a box or a nested event loop inside it stops the test.
+    NoWait::setChecking(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
