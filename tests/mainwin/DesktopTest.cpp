@@ -102,7 +102,6 @@ protected:
         return qobject_cast<QMdiSubWindow *>(window->parentWidget());
     }
 
-    mChannel *channel(const QString &name) { return ChannelWindow(ChannelIndexOf(name)); }
 
     // Two channels and the channel list, as a user has them after a first look around.
     QList<ChatWindow *> openChatWindows()
