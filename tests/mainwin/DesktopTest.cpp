@@ -449,7 +449,7 @@ TEST_F(DesktopTest, TheStripBesideTheToolbarShowsTheKindOfTheActiveWindow)
     }
     // Activated by a click into the framed window itself as well.
     QTest::mouseClick(channel(QStringLiteral("Lobby"))->Text1(), Qt::LeftButton);
-    EXPECT_EQ(shown(), QColor(0, 0, 210));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QColor(0, 0, 210); }));
 }
 
 // Each shortcut shown in a menu, pressed in a chat window's input line, framed and detached.
