@@ -29,6 +29,8 @@ struct CommandArgs
     QString arg1;    // rest up to its first blank; "" when rest was defaulted
     QString arg2;    // rest from its first blank on; "" when rest was defaulted
     QString channel; // this window's channel
+    QString ownArg2; // arg2 as written, values still marked
+    const ValueText *values = nullptr;
 };
 
 using CommandRun = void (*)(mChannel &window, const CommandArgs &args);
@@ -40,52 +42,32 @@ struct ChannelCommand
     CommandRun run;
 };
 
-const QString kDictionaryPage = QStringLiteral("https://dict.leo.org/german-english/");
-const QString kSearchHost = QStringLiteral("https://www.google.de");
-const QString kTranslateHost = QStringLiteral("https://translate.google.de");
-
 Srv &srv()
 {
     return program().srv();
 }
 
+void search(mChannel &, const CommandArgs &a)
+{
+    OpenURL(SearchPageAddress(a.word, a.rest));
+}
+
 } // namespace
 
-void JoinChannelWithPassword(const QString &channel, const QString &password)
+void SendOwnText(const QString &channel, const QString &text, const ValueText &values)
 {
-    Srv &s = srv();
-    s.Senddata(QStringLiteral("cj") + channel + u'#' + password);
-    const PersonalEntry &greeting = program().tables().PersonalsTable[0];
-    if (greeting.Enabled)
-        s.SendChannel(channel, ReplaceMacros(greeting.Text, -1, 0));
+    QString own = text;
+    if (Srv::AskInput(own))
+        srv().SendChannelData(channel, values.fill(own));
 }
 
-void JoinChannelLine(const QString &rest)
-{
-    // "name#password": the password must not reach the greeting's channel field.
-    const qsizetype hash = rest.indexOf(u'#');
-    if (hash < 0)
-        srv().JoinChannel(rest);
-    else
-        JoinChannelWithPassword(rest.left(hash), rest.mid(hash + 1));
-}
-
-void mChannel::Kommand1(const QString &text, bool)
+void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
 {
     // The commands in the order they are tested; the first matching word wins.
     static const ChannelCommand table[] = {
-        {{"leo"},
-         [](mChannel &, const CommandArgs &a) {
-             OpenURL(kDictionaryPage + QStringLiteral("?searchLoc=0&relink=on&deStem=standard&lang=de&search=") +
-                     a.rest);
-         }},
-        {{"google"},
-         [](mChannel &, const CommandArgs &a) { OpenURL(kSearchHost + QStringLiteral("/search?q=") + a.rest); }},
-        {{"translate"},
-         [](mChannel &, const CommandArgs &a) {
-             OpenURL(kTranslateHost + QStringLiteral("/translate_t?hl=de&langpair=") + a.rest +
-                     QStringLiteral("&text="));
-         }},
+        {{"leo"}, search},
+        {{"google"}, search},
+        {{"translate"}, search},
         {{"manometer"}, [](mChannel &w, const CommandArgs &) { w.m_users->endt(); }},
         {{"away"},
          [](mChannel &w, const CommandArgs &a) {
@@ -102,12 +84,13 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"dns"},
          [](mChannel &w, const CommandArgs &a) {
              // The answer is dropped when the window closed meanwhile.
-             GetHostFromIP(a.rest, &w, [&w](const QString &host) { w.notice(QStringLiteral("(DNS): ") + host); });
+             GetHostFromIP(a.rest, &w,
+                           [&w](const QString &host) { w.notice(QStringLiteral("(DNS): ") + host); });
          }},
         {{"dnsprint"},
          [](mChannel &w, const CommandArgs &a) {
              GetHostFromIP(a.rest, &w, [channel = a.channel](const QString &host) {
-                 srv().SendChannel(channel, QStringLiteral("(DNS): ") + host, QString());
+                 srv().SendChannelData(channel, QStringLiteral("(DNS): ") + host);
              });
          }},
         {{"re"},
@@ -116,7 +99,7 @@ void mChannel::Kommand1(const QString &text, bool)
              w.notice(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
          }},
         {{"play"}, [](mChannel &w, const CommandArgs &) { w.notice(WinampPlayLine()); }},
-        {{"join"}, [](mChannel &, const CommandArgs &a) { JoinChannelLine(a.rest); }},
+        {{"join"}, [](mChannel &, const CommandArgs &a) { srv().JoinChannel(a.rest); }},
         {{"quit"},
          [](mChannel &, const CommandArgs &) {
              if (program().hasMainMdi())
@@ -126,8 +109,9 @@ void mChannel::Kommand1(const QString &text, bool)
          [](mChannel &, const CommandArgs &a) {
              QString password = TrimBlanks(a.after);
              if (password.isEmpty()) {
-                 const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Raum abschließen"),
-                                                  QStringLiteral("Kennwort:"));
+                 const MsgResult answer =
+                     MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Raum abschließen"),
+                             QStringLiteral("Kennwort:"));
                  if (!answer.accepted || answer.text.isEmpty())
                      return;
                  password = answer.text;
@@ -144,7 +128,7 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"deop"}, [](mChannel &, const CommandArgs &a) { srv().DelOp(a.rest, a.channel); }},
         {{"kick"}, [](mChannel &, const CommandArgs &a) { srv().KickUser(a.rest, a.channel); }},
         {{"mute"}, [](mChannel &, const CommandArgs &a) { srv().MuteUser(a.rest, a.channel); }},
-        {{"talk"}, [](mChannel &, const CommandArgs &a) { srv().SendChannel(a.arg1, a.arg2, QStringLiteral("a")); }},
+        {{"talk"}, [](mChannel &, const CommandArgs &a) { SendOwnText(a.arg1, a.ownArg2, *a.values); }},
         {{"msg", "dia"},
          [](mChannel &, const CommandArgs &a) {
              if (TrimBlanks(a.arg2).isEmpty())
@@ -166,7 +150,8 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"unignore"}, [](mChannel &, const CommandArgs &a) { srv().DeIgnore(a.rest); }},
         {{"mail"}, [](mChannel &, const CommandArgs &a) { srv().SendMail(a.rest); }},
         {{"cls"}, [](mChannel &w, const CommandArgs &) { w.CLSs(); }},
-        {{"scroll"}, [](mChannel &w, const CommandArgs &a) { w.m_view->Scroll(a.rest.toLower() != u"true"); }},
+        {{"scroll"},
+         [](mChannel &w, const CommandArgs &a) { w.m_view->Scroll(a.rest.toLower() != u"true"); }},
         {{"warn"},
          [](mChannel &w, const CommandArgs &a) {
              if (program().chatSlots().ChannelSlot[size_t(w.ChannelIndex)].OwnLevel != 0)
@@ -198,8 +183,8 @@ void mChannel::Kommand1(const QString &text, bool)
          }},
         {{"max"},
          [](mChannel &w, const CommandArgs &) {
-             w.notice(QString::number(w.m_users->Listcount()) + QStringLiteral(" User im Channel. Kovrauser: ") +
-                      QString::number(srv().ClientShare));
+             w.notice(QString::number(w.m_users->Listcount()) +
+                      QStringLiteral(" User im Channel. Kovrauser: ") + QString::number(srv().ClientShare));
          }},
         {{"diaignore"}, [](mChannel &, const CommandArgs &a) { srv().DiaIgnoreSet(a.rest); }},
     };
@@ -212,17 +197,22 @@ void mChannel::Kommand1(const QString &text, bool)
     if (n == 0)
         return;
 
+    // The word and the macros are taken from the text as written; a value is filled in after
+    // that, whole, so it never picks the command or a macro.
     CommandArgs args;
     args.word = text.mid(1, n - 1).toLower();
     args.channel = channelName();
-    args.after = text.mid(n);
-    args.rest = ReplaceMacros(TrimBlanks(args.after), ChannelIndex, 0);
+    args.after = values.fill(text.mid(n));
+    args.values = &values;
+    const QString own = ReplaceMacros(TrimBlanks(text.mid(n)), ChannelIndex, 0);
+    args.rest = values.fill(own);
     if (args.rest.isEmpty()) {
         args.rest = args.channel;
     } else {
-        const qsizetype space = args.rest.indexOf(u' ');
-        args.arg1 = space < 0 ? args.rest : args.rest.left(space);
-        args.arg2 = space < 0 ? QString() : args.rest.mid(space);
+        const qsizetype space = own.indexOf(u' ');
+        args.arg1 = values.fill(space < 0 ? own : own.left(space));
+        args.ownArg2 = space < 0 ? QString() : own.mid(space);
+        args.arg2 = values.fill(args.ownArg2);
     }
 
     for (const ChannelCommand &command : table) {
@@ -234,5 +224,5 @@ void mChannel::Kommand1(const QString &text, bool)
         }
     }
     // No command: the line is chat text, prefix and all.
-    SendChannelText(text);
+    SendChannelText(text, values);
 }

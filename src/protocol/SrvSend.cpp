@@ -58,6 +58,7 @@ void Srv::enqueue(const QString &raw, bool floodHold)
             emit askConnect();
         return;
     }
+    emit lineQueued(msg);
     m_queue.push_back({msg, floodHold ? m_clock.elapsed() + NoFloodFilter.interval() : 0});
     drainQueue();
 }
