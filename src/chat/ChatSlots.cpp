@@ -304,11 +304,12 @@ void JoinChannelWin(const QString &name)
 {
     Program &p = program();
     InstallMacros();
-    const int w = p.tasks().FindTaskByName(name, TaskChannel);
+    const Srv::RoomAndPassword join = Srv::SplitRoom(name);
+    const int w = p.tasks().FindTaskByName(join.room, TaskChannel);
     if (w >= 0)
         setForeGround(p.tasks().FindTaskByIndex(TaskChannel, w), true, TaskChannel, w);
     else
-        p.srv().JoinChannel(name);
+        p.srv().JoinChannel(join.room, join.password);
 }
 
 void RejoinAllChannels()
@@ -316,7 +317,7 @@ void RejoinAllChannels()
     Program &p = program();
     for (const ChatSlot &slot : p.chatSlots().ChannelSlot) {
         if (slot.Busy)
-            p.srv().JoinChannel(slot.Name);
+            p.srv().JoinChannel(slot.Name, QString());
     }
 }
 

@@ -459,19 +459,24 @@ void mChannel::OffFocus()
     m_input->setFocus();
 }
 
-void mChannel::AllroundCommand(const QString &text, bool flag)
+void mChannel::AllroundCommand(const QString &text, bool, const ValueText &values)
 {
-    if (text.startsWith(u'/') || text.startsWith(u'.'))
-        Kommand1(text, flag);
-    else
-        SendChannelText(text);
-    m_line.HistoryAdd(text);
+    RunLine(text, values);
+    m_line.HistoryAdd(values.fill(text));
 }
 
-void mChannel::SendChannelText(const QString &text)
+void mChannel::RunLine(const QString &text, const ValueText &values)
 {
-    const QString line = ReplaceMacros(text, ChannelIndex, 0);
-    program().srv().SendChannel(channelName(), line, QString());
+    // A value's "/" is a mark here, so only the line's own first character starts a command.
+    if (text.startsWith(u'/') || text.startsWith(u'.'))
+        Kommand1(text, false, values);
+    else
+        SendChannelText(text, values);
+}
+
+void mChannel::SendChannelText(const QString &text, const ValueText &values)
+{
+    SendOwnText(channelName(), ReplaceMacros(text, ChannelIndex, 0), values);
 }
 
 void mChannel::CompleteNick()

@@ -2,6 +2,7 @@
 
 #include "chat/ChatInput.h"
 #include "chat/ChatWindow.h"
+#include "common/ValueText.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -50,8 +51,9 @@ public:
     void FormResize(int mode) override;
     // Releases the channel: leaves it, gives up the task entry and frees the slot (once).
     void FormUnload() override;
-    // The channel command interpreter (mChannelCommands.cpp); the flag is not used.
-    void Kommand1(const QString &text, bool flag);
+    // The channel command interpreter (mChannelCommands.cpp); the flag is not used. The command
+    // word and the macros come from `text` as written; `values` are filled in after that.
+    void Kommand1(const QString &text, bool flag, const ValueText &values = {});
     // Operator button `index` for every marked nick, in list order, on this window's channel.
     void OperatorAction(int index);
     // Runs quick text "a1".."i9" (category letter, entry digit) as a command line.
@@ -60,7 +62,9 @@ public:
     void QuickTextClick(int index);
     void OffFocus();
     // Runs one typed line: a command ("/" or ".") or a text for the channel.
-    void AllroundCommand(const QString &text, bool flag);
+    void AllroundCommand(const QString &text, bool flag, const ValueText &values = {});
+    // The same without keeping the line in the input history (a script's statement).
+    void RunLine(const QString &text, const ValueText &values);
 
     VexRichText *VexRTF() const { return m_view; }
     ::Userliste *Userliste() const { return m_users; }
@@ -81,7 +85,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void SendChannelText(const QString &text);
+    void SendChannelText(const QString &text, const ValueText &values);
     void notice(const QString &text);
     void QuickTextHover(int index);
     void wireBars();
@@ -109,8 +113,6 @@ private:
     bool m_unloaded = false;
 };
 
-// Joins a locked channel: the password goes in the join's own field, and the greeting (when
-// enabled) goes to the channel alone.
-void JoinChannelWithPassword(const QString &channel, const QString &password);
-// Joins the channel a typed "name" or "name#password" names.
-void JoinChannelLine(const QString &rest);
+// Sends a chat text to a channel: "/input" is asked for in the text as written, then the values
+// are filled in, so a value never asks for anything.
+void SendOwnText(const QString &channel, const QString &text, const ValueText &values);

@@ -31,6 +31,8 @@ struct CommandArgs
     QString arg1;    // rest up to its first blank; "" when rest was defaulted
     QString arg2;    // rest from its first blank on; "" when rest was defaulted
     QString channel; // this window's channel
+    QString ownArg2; // arg2 as written, values still marked
+    const ValueText *values = nullptr;
 };
 
 using CommandRun = void (*)(mChannel &window, const CommandArgs &args);
@@ -42,9 +44,6 @@ struct ChannelCommand
     CommandRun run;
 };
 
-const QString kDictionaryPage = QStringLiteral("https://dict.leo.org/german-english/");
-const QString kSearchHost = QStringLiteral("https://www.google.de");
-const QString kTranslateHost = QStringLiteral("https://translate.google.de");
 const QString kDnsPrefix = QStringLiteral("(DNS): ");
 
 Srv &srv()
@@ -52,43 +51,27 @@ Srv &srv()
     return program().srv();
 }
 
+void search(mChannel &, const CommandArgs &a)
+{
+    OpenURL(SearchPageAddress(a.word, a.rest));
+}
+
 } // namespace
 
-void JoinChannelWithPassword(const QString &channel, const QString &password)
+void SendOwnText(const QString &channel, const QString &text, const ValueText &values)
 {
-    Srv &s = srv();
-    s.Senddata(QStringLiteral("cj") + channel + u'#' + password);
-    const PersonalEntry &greeting = program().tables().PersonalsTable[0];
-    if (greeting.Enabled)
-        s.SendChannel(channel, ReplaceMacros(greeting.Text, -1, 0));
+    srv().AskInput(text, [channel, values](const QString &asked) {
+        srv().SendChannelData(channel, values.fill(asked));
+    });
 }
 
-void JoinChannelLine(const QString &rest)
-{
-    // "name#password": the password must not reach the greeting's channel field.
-    const qsizetype hash = rest.indexOf(u'#');
-    if (hash < 0)
-        srv().JoinChannel(rest);
-    else
-        JoinChannelWithPassword(rest.left(hash), rest.mid(hash + 1));
-}
-
-void mChannel::Kommand1(const QString &text, bool)
+void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
 {
     // The commands in the order they are tested; the first matching word wins.
     static const ChannelCommand table[] = {
-        {{"leo"},
-         [](mChannel &, const CommandArgs &a) {
-             OpenURL(kDictionaryPage + QStringLiteral("?searchLoc=0&relink=on&deStem=standard&lang=de&search=") +
-                     a.rest);
-         }},
-        {{"google"},
-         [](mChannel &, const CommandArgs &a) { OpenURL(kSearchHost + QStringLiteral("/search?q=") + a.rest); }},
-        {{"translate"},
-         [](mChannel &, const CommandArgs &a) {
-             OpenURL(kTranslateHost + QStringLiteral("/translate_t?hl=de&langpair=") + a.rest +
-                     QStringLiteral("&text="));
-         }},
+        {{"leo"}, search},
+        {{"google"}, search},
+        {{"translate"}, search},
         {{"manometer"}, [](mChannel &w, const CommandArgs &) { w.m_users->endt(); }},
         {{"away"},
          [](mChannel &w, const CommandArgs &a) {
@@ -115,7 +98,7 @@ void mChannel::Kommand1(const QString &text, bool)
              GetHostFromIP(
                  a.rest, &w,
                  [channel = a.channel](const QString &host) {
-                     srv().SendChannel(channel, kDnsPrefix + host, QString());
+                     srv().SendChannelData(channel, kDnsPrefix + host);
                  },
                  [&w](const QString &failure) { w.notice(kDnsPrefix + failure); });
          }},
@@ -125,7 +108,7 @@ void mChannel::Kommand1(const QString &text, bool)
              w.notice(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
          }},
         {{"play"}, [](mChannel &w, const CommandArgs &) { w.notice(WinampPlayLine()); }},
-        {{"join"}, [](mChannel &, const CommandArgs &a) { JoinChannelLine(a.rest); }},
+        {{"join"}, [](mChannel &, const CommandArgs &a) { srv().JoinChannel(a.rest); }},
         {{"quit"},
          [](mChannel &, const CommandArgs &) {
              // A script that a server line fired may send this: the prompt comes after its handler.
@@ -153,7 +136,7 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"deop"}, [](mChannel &, const CommandArgs &a) { srv().DelOp(a.rest, a.channel); }},
         {{"kick"}, [](mChannel &, const CommandArgs &a) { srv().KickUser(a.rest, a.channel); }},
         {{"mute"}, [](mChannel &, const CommandArgs &a) { srv().MuteUser(a.rest, a.channel); }},
-        {{"talk"}, [](mChannel &, const CommandArgs &a) { srv().SendChannel(a.arg1, a.arg2, QStringLiteral("a")); }},
+        {{"talk"}, [](mChannel &, const CommandArgs &a) { SendOwnText(a.arg1, a.ownArg2, *a.values); }},
         {{"msg", "dia"},
          [](mChannel &, const CommandArgs &a) {
              if (TrimBlanks(a.arg2).isEmpty())
@@ -175,7 +158,8 @@ void mChannel::Kommand1(const QString &text, bool)
         {{"unignore"}, [](mChannel &, const CommandArgs &a) { srv().DeIgnore(a.rest); }},
         {{"mail"}, [](mChannel &, const CommandArgs &a) { srv().SendMail(a.rest); }},
         {{"cls"}, [](mChannel &w, const CommandArgs &) { w.CLSs(); }},
-        {{"scroll"}, [](mChannel &w, const CommandArgs &a) { w.m_view->Scroll(a.rest.toLower() != u"true"); }},
+        {{"scroll"},
+         [](mChannel &w, const CommandArgs &a) { w.m_view->Scroll(a.rest.toLower() != u"true"); }},
         {{"warn"},
          [](mChannel &w, const CommandArgs &a) {
              if (program().chatSlots().ChannelSlot[size_t(w.ChannelIndex)].OwnLevel != 0)
@@ -207,8 +191,8 @@ void mChannel::Kommand1(const QString &text, bool)
          }},
         {{"max"},
          [](mChannel &w, const CommandArgs &) {
-             w.notice(QString::number(w.m_users->Listcount()) + QStringLiteral(" User im Channel. Kovrauser: ") +
-                      QString::number(srv().ClientShare));
+             w.notice(QString::number(w.m_users->Listcount()) +
+                      QStringLiteral(" User im Channel. Kovrauser: ") + QString::number(srv().ClientShare));
          }},
         {{"diaignore"}, [](mChannel &, const CommandArgs &a) { srv().DiaIgnoreSet(a.rest); }},
     };
@@ -221,17 +205,22 @@ void mChannel::Kommand1(const QString &text, bool)
     if (n == 0)
         return;
 
+    // The word and the macros are taken from the text as written; a value is filled in after
+    // that, whole, so it never picks the command or a macro.
     CommandArgs args;
     args.word = text.mid(1, n - 1).toLower();
     args.channel = channelName();
-    args.after = text.mid(n);
-    args.rest = ReplaceMacros(TrimBlanks(args.after), ChannelIndex, 0);
+    args.after = values.fill(text.mid(n));
+    args.values = &values;
+    const QString own = ReplaceMacros(TrimBlanks(text.mid(n)), ChannelIndex, 0);
+    args.rest = values.fill(own);
     if (args.rest.isEmpty()) {
         args.rest = args.channel;
     } else {
-        const qsizetype space = args.rest.indexOf(u' ');
-        args.arg1 = space < 0 ? args.rest : args.rest.left(space);
-        args.arg2 = space < 0 ? QString() : args.rest.mid(space);
+        const qsizetype space = own.indexOf(u' ');
+        args.arg1 = values.fill(space < 0 ? own : own.left(space));
+        args.ownArg2 = space < 0 ? QString() : own.mid(space);
+        args.arg2 = values.fill(args.ownArg2);
     }
 
     for (const ChannelCommand &command : table) {
@@ -243,5 +232,5 @@ void mChannel::Kommand1(const QString &text, bool)
         }
     }
     // No command: the line is chat text, prefix and all.
-    SendChannelText(text);
+    SendChannelText(text, values);
 }

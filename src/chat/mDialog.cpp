@@ -246,20 +246,21 @@ void mDialog::FormUnload()
     s.Busy = false;
 }
 
-void mDialog::AllroundCommand(const QString &text)
+void mDialog::AllroundCommand(const QString &text, const ValueText &values)
 {
+    // A value's "/" is a mark here, so only the line's own first character starts a command.
     if (text.startsWith(u'/') || text.startsWith(u'.'))
-        DialogCommand(text);
+        DialogCommand(text, values);
     else
-        SendToPartner(text);
-    m_line.HistoryAdd(text);
+        SendToPartner(text, values);
+    m_line.HistoryAdd(values.fill(text));
 }
 
-void mDialog::SendToPartner(const QString &text)
+void mDialog::SendToPartner(const QString &text, const ValueText &values)
 {
-    if (text.trimmed().isEmpty())
+    if (values.fill(text).trimmed().isEmpty())
         return;
-    program().srv().SendUser(partner(), ReplaceMacrosDia(text, DialogIndex));
+    program().srv().SendUser(partner(), values.fill(ReplaceMacrosDia(text, DialogIndex)));
 }
 
 void mDialog::QuickTextByCode(const QString &code)
@@ -273,7 +274,7 @@ void mDialog::QuickTextByCode(const QString &code)
     if (text.isEmpty() || text.left(2).toLower() == u"/p")
         return;
     m_inQuickCode = true;
-    DialogCommand(text);
+    DialogCommand(text, {});
     m_inQuickCode = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "chat/ChatInput.h"
 #include "chat/ChatWindow.h"
+#include "common/ValueText.h"
 
 #include <QString>
 #include <QWidget>
@@ -54,7 +55,7 @@ public:
     // Gives up the task entry and frees the slot (once).
     void FormUnload() override;
     // Runs one typed line: a command ("/" or ".") or a text for the partner.
-    void AllroundCommand(const QString &text);
+    void AllroundCommand(const QString &text, const ValueText &values = {});
 
     // The page that answers with the probable location of a network address (appended).
     static QString LocationPage;
@@ -79,9 +80,10 @@ private:
     friend struct DialogCommandTable;
 
     ChatSlot &slot() const;
-    void SendToPartner(const QString &text);
-    // The dialog command interpreter (mDialogCommands.cpp).
-    void DialogCommand(const QString &text);
+    void SendToPartner(const QString &text, const ValueText &values);
+    // The dialog command interpreter (mDialogCommands.cpp). The command word and the macros
+    // come from `text` as written; `values` are filled in after that.
+    void DialogCommand(const QString &text, const ValueText &values);
     void QuickTextByCode(const QString &code);
     void PrintDialogLine(const QString &line, int colour);
     void ShortTexte_Click(int index);

@@ -17,19 +17,9 @@
 
 namespace {
 
-const QString kDictionaryPage = QStringLiteral(
-    "https://dict.leo.org/german-english/?searchLoc=0&relink=on&deStem=standard&lang=de&search=");
-const QString kSearchPage = QStringLiteral("https://www.google.de/search?q=");
-const QString kTranslatePage = QStringLiteral("https://translate.google.de/translate_t?hl=de&langpair=");
 const QString kNoLocation = QStringLiteral("Keine Traceroute ermittelbar.");
 // The request tag while a location look-up waits for the partner's address.
 const QString kAreaPending = QStringLiteral("area");
-
-// A query value as the pages expect it (UTF-8, every reserved character escaped).
-QString queryValue(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
 
 // The location page's answer without its frame: 6 characters in front, 7 behind, a final LF.
 QString locationText(QString page)
@@ -46,11 +36,19 @@ QString locationText(QString page)
 // One parsed command line in the context of the window's partner.
 struct DialogCommandArgs
 {
-    QString text; // the whole line as typed
+    QString word; // the command word, lower case
     QString rest; // after the command word, trimmed; the partner when nothing follows
     QString arg1; // rest before its first blank
     QString arg2; // rest from its first blank on (the blank included)
     QString partner;
+    QString ownArg2; // arg2 as written, values still marked
+    const ValueText *values = nullptr;
+
+    // arg2 with the macros of its own text expanded, then the values filled in.
+    QString arg2Text(const mDialog &w) const
+    {
+        return values->fill(ReplaceMacrosDia(ownArg2, w.DialogIndex));
+    }
 };
 
 struct DialogCommandTable
@@ -75,7 +73,7 @@ struct DialogCommandTable
         QString address = slot.RequestTag;
         address.replace(u'*', u'1');
         QPointer<mDialog> window(&w);
-        GetPage(mDialog::LocationPage + queryValue(address), [window](const QString &page) {
+        GetPage(mDialog::LocationPage + QueryValue(address), [window](const QString &page) {
             if (!window)
                 return;
             const QString where = locationText(page);
@@ -83,6 +81,8 @@ struct DialogCommandTable
                               ColourDiaResult);
         });
     }
+
+    static void search(mDialog &, const DialogCommandArgs &a) { OpenURL(SearchPageAddress(a.word, a.rest)); }
 
     static void play(mDialog &w, const DialogCommandArgs &)
     {
@@ -94,20 +94,15 @@ struct DialogCommandTable
         if (a.arg2.trimmed().isEmpty())
             OpenDialog(a.arg1.isEmpty() ? a.rest : a.arg1, true);
         else
-            program().srv().SendUser(a.arg1, ReplaceMacrosDia(a.arg2, w.DialogIndex));
+            program().srv().SendUser(a.arg1, a.arg2Text(w));
     }
 
     static const Row *rows()
     {
         static const Row table[] = {
-            {"leo",
-             [](mDialog &, const DialogCommandArgs &a) { OpenURL(kDictionaryPage + queryValue(a.rest)); }},
-            {"google",
-             [](mDialog &, const DialogCommandArgs &a) { OpenURL(kSearchPage + queryValue(a.rest)); }},
-            {"translate",
-             [](mDialog &, const DialogCommandArgs &a) {
-                 OpenURL(kTranslatePage + queryValue(a.rest) + QStringLiteral("&text="));
-             }},
+            {"leo", search},
+            {"google", search},
+            {"translate", search},
             {"away",
              [](mDialog &w, const DialogCommandArgs &) {
                  SetAwayMode(true);
@@ -127,15 +122,15 @@ struct DialogCommandTable
                  if (program().hasMainMdi())
                      QTimer::singleShot(0, &program().mainMdi(), &QWidget::close);
              }},
-            {"join", [](mDialog &, const DialogCommandArgs &a) { JoinChannelLine(a.rest); }},
+            {"join", [](mDialog &, const DialogCommandArgs &a) { program().srv().JoinChannel(a.rest); }},
             {"rejoin",
              [](mDialog &, const DialogCommandArgs &a) {
-                 program().srv().LeaveChannel(a.rest.left(a.rest.indexOf(u'#')));
-                 JoinChannelLine(a.rest);
+                 program().srv().LeaveChannel(Srv::SplitRoom(a.rest).room);
+                 program().srv().JoinChannel(a.rest);
              }},
             {"talk",
              [](mDialog &w, const DialogCommandArgs &a) {
-                 program().srv().SendChannel(a.arg1, ReplaceMacrosDia(a.arg2, w.DialogIndex), QString());
+                 SendOwnText(a.arg1, ReplaceMacrosDia(a.ownArg2, w.DialogIndex), *a.values);
              }},
             {"msg", msg},
             {"dia", msg},
@@ -175,33 +170,35 @@ struct DialogCommandTable
     }
 };
 
-void mDialog::DialogCommand(const QString &text)
+void mDialog::DialogCommand(const QString &text, const ValueText &values)
 {
     // The word runs from the second character to the first blank; the first character is the
-    // prefix, whatever it is.
+    // prefix, whatever it is. Word and fields are taken from the text as written; a value is
+    // filled in after that, whole.
     const qsizetype blank = text.indexOf(u' ');
     const qsizetype end = blank < 0 ? text.size() : blank;
-    const QString word = text.mid(1, std::max<qsizetype>(end - 1, 0)).toLower();
 
     DialogCommandArgs a;
-    a.text = text;
+    a.word = text.mid(1, std::max<qsizetype>(end - 1, 0)).toLower();
     a.partner = partner();
-    const QString rest = TrimBlanks(text.mid(1 + word.size()));
-    if (rest.isEmpty()) {
+    a.values = &values;
+    const QString rest = TrimBlanks(text.mid(1 + a.word.size()));
+    if (values.fill(rest).isEmpty()) {
         a.rest = a.partner;
     } else {
-        a.rest = rest;
+        a.rest = values.fill(rest);
         const qsizetype split = rest.indexOf(u' ');
-        a.arg1 = split < 0 ? rest : rest.left(split);
-        a.arg2 = split < 0 ? QString() : rest.mid(split);
+        a.arg1 = values.fill(split < 0 ? rest : rest.left(split));
+        a.ownArg2 = split < 0 ? QString() : rest.mid(split);
+        a.arg2 = values.fill(a.ownArg2);
     }
 
     for (const DialogCommandTable::Row *row = DialogCommandTable::rows(); row->word; ++row) {
-        if (word == QLatin1String(row->word)) {
+        if (a.word == QLatin1String(row->word)) {
             row->run(*this, a);
             return;
         }
     }
     // Not a command: the line goes to the partner as typed, prefix included.
-    SendToPartner(text);
+    SendToPartner(text, values);
 }

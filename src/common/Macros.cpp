@@ -24,18 +24,9 @@ const QString kChannelKeywords = QStringLiteral("/tabs#/time#/date#/name#/last#/
 const QString kDialogKeywords =
     QStringLiteral("/tabs#/time#/date#/random#/version#/uu#/np#/ip#/host#/now#/insert#");
 
-// Stands in for "#" while the lists are built, so a typed "#" never splits them.
-constexpr QChar kHashStandIn(1);
-
 // The frame of a "vex" line; it carries a grave accent and other characters of the code page.
 const QString kVexOpen = QString::fromUtf16(u"/me _\u00B8,o*\u00BA\u00B0`\u00B0\u00BA*o,\u00B8,o*>");
 const QString kVexClose = QString::fromUtf16(u"<*o,\u00B8,o*\u00BA\u00B0`\u00B0\u00BA*o,\u00B8_");
-
-// A value goes into the "#"-list protected the same way as the text.
-QString protect(QString value)
-{
-    return value.replace(u'#', kHashStandIn);
-}
 
 QString timeText()
 {
@@ -79,14 +70,6 @@ QString markedNicks(int slot)
     return marked;
 }
 
-QString joinValues(const QStringList &values)
-{
-    QString list;
-    for (const QString &value : values)
-        list += protect(value) + u'#';
-    return list + QStringLiteral("n#");
-}
-
 // Steps 4 and 5: a decoration word makes the whole line, built from the text as typed.
 bool decorate(const QString &text, QString &line)
 {
@@ -109,11 +92,11 @@ bool decorate(const QString &text, QString &line)
 
 QString expand(const QString &text, const QString &keywords, const QStringList &values)
 {
-    QString t = text;
-    t.replace(u'#', kHashStandIn);
-    t = ReplaceList(t, keywords, joinValues(values));
+    // One pass: a value put in (a nick, a media title) is never searched for another keyword.
+    QString t = ReplaceEachOnce(text, keywords.split(u'#', Qt::SkipEmptyParts),
+                                values + QStringList{QStringLiteral("n")});
     decorate(text, t);
-    return t.replace(kHashStandIn, u'#');
+    return t;
 }
 
 } // namespace

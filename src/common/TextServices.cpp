@@ -72,6 +72,28 @@ QString ReplaceList(const QString &text, const QString &findList, const QString 
     return out;
 }
 
+QString ReplaceEachOnce(const QString &text, const QStringList &finds, const QStringList &values)
+{
+    const qsizetype n = std::min(finds.size(), values.size());
+    QString out;
+    out.reserve(text.size());
+    const QStringView view(text);
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype hit = -1;
+        for (qsizetype k = 0; k < n && hit < 0; ++k) {
+            if (!finds.at(k).isEmpty() && view.mid(i).startsWith(finds.at(k)))
+                hit = k;
+        }
+        if (hit < 0) {
+            out.append(text.at(i++));
+            continue;
+        }
+        out.append(values.at(hit));
+        i += finds.at(hit).size();
+    }
+    return out;
+}
+
 QString URLEncode(const QString &text)
 {
     QString out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Text services shared by many windows: template filling, URL encoding, sort keys, whole-word
@@ -9,6 +10,10 @@
 // Fills a message template: item i of the "#"-list `findList` is replaced (case-sensitive) by item
 // i of `valueList`, in list order, each on the result of the ones before; stops with the shorter list.
 QString ReplaceList(const QString &text, const QString &findList, const QString &valueList);
+// Replaces each occurrence of finds[i] by values[i] in one pass from the left; at a position the
+// first find in list order wins. A value put in is never searched again, so a value from outside
+// never becomes a keyword.
+QString ReplaceEachOnce(const QString &text, const QStringList &finds, const QStringList &values);
 // "%" -> %25, "+" -> %2B, blank -> "+", letters and digits kept, any other Windows-1252
 // character -> "%" and its two upper-case hex digits; characters outside the code page stay.
 QString URLEncode(const QString &text);

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kFlagOwnReader = 26;
 
+const QString kDictionaryPage = QStringLiteral(
+    "https://dict.leo.org/german-english/?searchLoc=0&relink=on&deStem=standard&lang=de&search=");
+const QString kSearchPage = QStringLiteral("https://www.google.de/search?q=");
+const QString kTranslatePage = QStringLiteral("https://translate.google.de/translate_t?hl=de&langpair=");
+
 const QString kMailSubject = QStringLiteral("FYI: Available @ ") + kCommunityHost;
 
 // Only a plain local@domain is a mail address: text with a scheme ("ftp://user@host") is a web
@@ -30,6 +35,22 @@ QString mailAddressOf(const QString &address)
 }
 
 } // namespace
+
+QString QueryValue(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString SearchPageAddress(const QString &command, const QString &text)
+{
+    if (command == u"leo")
+        return kDictionaryPage + QueryValue(text);
+    if (command == u"google")
+        return kSearchPage + QueryValue(text);
+    if (command == u"translate")
+        return kTranslatePage + QueryValue(text) + QStringLiteral("&text=");
+    return QString();
+}
 
 QString RedirectAddress(const QString &address)
 {

@@ -11,3 +11,8 @@ void OpenURL(const QString &address);
 
 // The redirect form of a web address.
 QString RedirectAddress(const QString &address);
+
+// A query value as the search pages expect it (UTF-8, every reserved character escaped).
+QString QueryValue(const QString &text);
+// The page the chat command "leo", "google" or "translate" opens for `text`; "" for any other word.
+QString SearchPageAddress(const QString &command, const QString &text);

@@ -198,7 +198,7 @@ const std::vector<nStatus::Command> &nStatus::commands()
         {"join",
          [](nStatus &c, const QString &param) {
              srv().JoinChannel(param);
-             say(c, QStringLiteral("Join Channel ") + param);
+             say(c, QStringLiteral("Join Channel ") + Srv::SplitRoom(param).room);
          }},
         {"copy", [](nStatus &, const QString &param) { CopyToClipboard(param); }},
         {"leave",

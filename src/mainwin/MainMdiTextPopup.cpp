@@ -98,7 +98,7 @@ void MainMdi::DoTextAction(int code)
             break;
         for (const QString &line : pastedLines(Clipboard::text())) {
             if (channel)
-                p.srv().SendChannel(chat.slot->Name, line);
+                p.srv().SendChannelData(chat.slot->Name, line);
             else
                 p.srv().SendUser(chat.slot->Name, line);
         }

@@ -5,6 +5,8 @@
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/MsgBox.h"
+#include "common/TextServices.h"
+#include "common/ValueText.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -46,36 +48,12 @@ bool withinLimits(KovScript &script, bool overLimit)
     return false;
 }
 
-const QLatin1String kPlaceholders[3] = {QLatin1String("/aktiv"), QLatin1String("/passiv"),
-                                        QLatin1String("/channel")};
+const QStringList kPlaceholders = {QStringLiteral("/aktiv"), QStringLiteral("/passiv"),
+                                   QStringLiteral("/channel")};
 
-// Replaces the placeholders of the script's text in one pass, so a filled-in value is never
-// searched again.
-QString fillPlaceholders(const QString &text, const ScriptValues &values)
-{
-    if (!text.contains(u'/'))
-        return text;
-    const QString *filled[3] = {&values.aktiv, &values.passiv, &values.channel};
-    QString out;
-    const QStringView view(text);
-    for (qsizetype i = 0; i < text.size();) {
-        int hit = -1;
-        for (int k = 0; k < 3 && hit < 0; ++k) {
-            if (view.mid(i).startsWith(kPlaceholders[k]))
-                hit = k;
-        }
-        if (hit < 0) {
-            out.append(text.at(i++));
-            continue;
-        }
-        out.append(*filled[hit]);
-        i += kPlaceholders[hit].size();
-    }
-    return out;
-}
-
-// Why the console must not run a script's command; "" when it may.
-QString consoleRefusal(const QString &command, int kind)
+// Why the console must not run a script's command; "" when it may. The command word must be the
+// script's own: a value never picks one.
+QString consoleRefusal(const QString &command, int kind, const ValueText &values)
 {
     const QString lower = command.toLower();
     if (kind != TriggerLogin && (lower.startsWith(QLatin1String("join")) || lower.mid(1, 4) == u"join"))
@@ -84,39 +62,31 @@ QString consoleRefusal(const QString &command, int kind)
     if (word.startsWith(u'/'))
         word.remove(0, 1);
     // In raw mode every console line goes to the server as it stands.
-    if (word == u"mcon" || program().console().MConsole)
+    if (word == u"mcon" || program().console().MConsole || values.hasMark(word))
         return kCommandBlocked;
     return QString();
 }
 
-// Why a chat window's command interpreter must not run the text; "" when it may. The
-// interpreter takes the word after the first character, whatever that character is.
-QString chatCommandRefusal(const QString &text, int kind)
+// Why a chat window's command interpreter must not run the text; "" when it may. A text that
+// starts with neither "/" nor "." of its own (a value's do not count) is chat text and always may.
+QString chatCommandRefusal(const QString &text, int kind, const ValueText &values)
 {
+    if (!text.startsWith(u'/') && !text.startsWith(u'.'))
+        return QString();
     const qsizetype blank = text.indexOf(u' ');
     const qsizetype end = blank < 0 ? text.size() : blank;
-    if (end == 0)
-        return QString();
     const QString word = text.mid(1, end - 1).toLower();
     for (const char *blocked : {"dia", "msg", "rejoin"}) {
         if (word.startsWith(QLatin1String(blocked)))
             return kCommandBlocked;
     }
     if (word == u"console")
-        return consoleRefusal(text.mid(end).trimmed(), kind);
+        return consoleRefusal(TrimBlanks(text.mid(end)), kind, values);
     return QString();
 }
 
-// The same for a line typed into a chat window: only "/" and "." start a command there.
-QString typedLineRefusal(const QString &text, int kind)
-{
-    if (!text.startsWith(u'/') && !text.startsWith(u'.'))
-        return QString();
-    return chatCommandRefusal(text, kind);
-}
-
-// Statements act on a channel event only where the user is channel administrator. A dialog
-// event's index is a dialog slot and is not gated.
+// Statements act on a channel event only where the user is channel administrator. The index of
+// a [user] event is a dialog slot and is not gated.
 bool gated(int kind, int windowIndex)
 {
     if (kind == TriggerUser || windowIndex < 0)
@@ -124,6 +94,19 @@ bool gated(int kind, int windowIndex)
     if (windowIndex >= kChannelSlotCount)
         return true;
     return program().chatSlots().ChannelSlot[size_t(windowIndex)].OwnLevel != 1;
+}
+
+// The channel a statement acts on: a channel event's slot. A [user] event's index is a dialog
+// slot, never a channel's.
+int channelTarget(int kind, int windowIndex)
+{
+    return kind == TriggerUser ? -1 : windowIndex;
+}
+
+// The dialog a statement acts on: only a [user] event names one.
+int dialogTarget(int kind, int windowIndex)
+{
+    return kind == TriggerUser ? windowIndex : -1;
 }
 
 // One script box at a time, shown once the event that fired it has been handled.
@@ -149,7 +132,7 @@ void refuse(const QString &message)
 }
 
 // The active task's window runs the text as typed into it.
-void runVariant(const QString &argument, int kind)
+void runVariant(const QString &argument, int kind, const ValueText &values)
 {
     Program &p = program();
     if (!p.hasMainMdi())
@@ -161,56 +144,60 @@ void runVariant(const QString &argument, int kind)
     const TaskEntry &task = tasks.at(w);
     if (task.WTyp != TaskChannel && task.WTyp != TaskDialog)
         return;
-    if (const QString why = typedLineRefusal(argument, kind); !why.isEmpty())
+    if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
         return refuse(why);
     if (task.WTyp == TaskChannel) {
         if (mChannel *window = ChannelWindow(task.WIndex))
-            window->AllroundCommand(argument, false);
+            window->AllroundCommand(argument, false, values);
     } else if (mDialog *window = DialogWindow(task.WIndex)) {
-        window->AllroundCommand(argument);
+        window->AllroundCommand(argument, values);
     }
 }
 
-// Runs one statement; false ends the line.
-bool runStatement(const QString &verb, const QString &argument, int windowIndex, int kind)
+// Runs one statement; false ends the line. The argument carries its values as marks, so the
+// interpreters take the command word and the macros from the script's own text only.
+bool runStatement(const QString &verb, const QString &argument, int windowIndex, int kind,
+                  const ValueText &values)
 {
     if (verb == u"send" || verb == u"write") {
-        if (windowIndex < 0 || windowIndex >= kChannelSlotCount)
+        const int target = channelTarget(kind, windowIndex);
+        if (target < 0 || target >= kChannelSlotCount)
             return false;
         // The window is looked up again for every statement: it may have closed meanwhile.
-        mChannel *window = ChannelWindow(windowIndex);
+        mChannel *window = ChannelWindow(target);
         if (!window)
             return true;
-        if (verb == u"write") {
-            window->GetCanvas(QStringLiteral("(Script) ") + argument, ColourNotice);
-        } else if (const QString why = chatCommandRefusal(argument, kind); !why.isEmpty()) {
-            refuse(why);
-        } else {
-            window->Kommand1(argument, false);
-        }
-    } else if (verb == u"cout") {
-        GetCanvas(QStringLiteral("[Script] ") + argument);
-    } else if (verb == u"variant") {
-        runVariant(argument, kind);
-    } else if (verb == u"dialog") {
-        if (windowIndex < 0 || windowIndex >= kDialogSlotCount)
-            return false;
-        mDialog *window = DialogWindow(windowIndex);
-        if (!window)
-            return true;
-        if (const QString why = typedLineRefusal(argument, kind); !why.isEmpty())
+        if (verb == u"write")
+            window->GetCanvas(QStringLiteral("(Script) ") + values.fill(argument), ColourNotice);
+        else if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
             refuse(why);
         else
-            window->AllroundCommand(argument);
+            window->RunLine(argument, values);
+    } else if (verb == u"cout") {
+        GetCanvas(QStringLiteral("[Script] ") + values.fill(argument));
+    } else if (verb == u"variant") {
+        runVariant(argument, kind, values);
+    } else if (verb == u"dialog") {
+        const int target = dialogTarget(kind, windowIndex);
+        if (target < 0 || target >= kDialogSlotCount)
+            return false;
+        mDialog *window = DialogWindow(target);
+        if (!window)
+            return true;
+        if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
+            refuse(why);
+        else
+            window->AllroundCommand(argument, values);
     } else if (verb == u"console") {
-        if (const QString why = consoleRefusal(argument, kind); !why.isEmpty()) {
+        if (const QString why = consoleRefusal(argument, kind, values); !why.isEmpty()) {
             refuse(why);
         } else {
-            GetCanvas(QStringLiteral("[Script] ") + argument);
-            program().console().Verarbeite(argument);
+            const QString line = values.fill(argument);
+            GetCanvas(QStringLiteral("[Script] ") + line);
+            program().console().Verarbeite(line);
         }
     } else if (verb == u"msgbox" || verb == u"msg") {
-        showScriptBox(argument);
+        showScriptBox(values.fill(argument));
     }
     return true;
 }
@@ -341,13 +328,17 @@ void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptV
             argument.remove(0, 1);
         if (argument.endsWith(u'"'))
             argument.chop(1);
-        argument = fillPlaceholders(argument, values);
+        // The login section's placeholders stay as written: there they are the script's own text.
+        ValueText filled;
+        if (kind != TriggerLogin)
+            argument = ValueText::mark(argument, kPlaceholders, {values.aktiv, values.passiv, values.channel},
+                                       filled);
         if (gated(kind, windowIndex))
             return;
         KovScript &state = program().kovScript();
         if (!withinLimits(state, ++state.Statements > kMaxStatements))
             return;
-        if (!runStatement(verb, argument, windowIndex, kind))
+        if (!runStatement(verb, argument, windowIndex, kind, filled))
             return;
     }
 }

@@ -100,7 +100,7 @@ void HandleJoinRefused(const QString &channel, qint64 reason)
         srv.MsgBoxLater(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
                         QStringLiteral("Kennwort:"), [channel](const MsgResult &answer) {
                             if (answer.accepted && !answer.text.isEmpty())
-                                JoinChannelWithPassword(channel, answer.text);
+                                program().srv().JoinChannel(channel, answer.text);
                         });
         break;
     default:

@@ -122,10 +122,28 @@ public:
     void ChannelVisible(const QString &channel);
     void GetBanliste(const QString &channel);
     void GetChannelUser(const QString &channel);
-    void JoinChannel(const QString &channel);
+    // A room as typed may carry its password: "room#password". Every join splits it here, so the
+    // password goes into the join line alone and everything else gets the room's name.
+    struct RoomAndPassword
+    {
+        QString room;
+        QString password;
+    };
+    static RoomAndPassword SplitRoom(const QString &typed);
+    // Joins the room a typed "room" or "room#password" names; the greeting (when on) goes to the
+    // room.
+    void JoinChannel(const QString &typed);
+    void JoinChannel(const QString &room, const QString &password);
     void LeaveChannel(const QString &channel);
+    // Leaves an open channel and joins it again.
     void Rejoin(const QString &channel);
+    // A chat text the user wrote: each "/input" in it is asked for first (a cancel sends nothing).
     void SendChannel(const QString &channel, QString text, const QString &extra = QString());
+    // A chat text as it stands (pasted, looked up, filled from outside): nothing in it is asked for.
+    void SendChannelData(const QString &channel, QString text);
+    // Asks for the text of each "/input" (after the running handler returns), then hands the
+    // filled text on; a cancel hands on nothing.
+    void AskInput(QString text, std::function<void(const QString &)> then);
     void SendUser(const QString &nick, QString text);
     void GetUserIP(const QString &nick);
     void IgnoreUser(const QString &nick);
@@ -233,6 +251,8 @@ signals:
     void browserRequested(const QString &url);
     // Open the address in the system browser.
     void urlOpenRequested(const QString &url);
+    // A line passed the send gate and waits for its turn on the wire.
+    void lineQueued(const QString &line);
 
 private:
     enum LineKind {
@@ -245,7 +265,6 @@ private:
         QString text;
         LineKind kind = LinePlain;
     };
-    void sendChannelText(const QString &channel, QString text);
     void enqueue(const QString &msg, LineKind kind);
     void drainQueue();
     void transmit(const QueuedLine &line);

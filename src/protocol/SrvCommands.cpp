@@ -122,12 +122,26 @@ void Srv::GetChannelUser(const QString &channel)
     Senddata(QStringLiteral("cu") + channel);
 }
 
-void Srv::JoinChannel(const QString &channel)
+Srv::RoomAndPassword Srv::SplitRoom(const QString &typed)
 {
-    Senddata(QStringLiteral("cj") + channel);
+    const qsizetype hash = typed.indexOf(u'#');
+    if (hash < 0)
+        return {typed, QString()};
+    return {typed.left(hash), typed.mid(hash + 1)};
+}
+
+void Srv::JoinChannel(const QString &typed)
+{
+    const RoomAndPassword join = SplitRoom(typed);
+    JoinChannel(join.room, join.password);
+}
+
+void Srv::JoinChannel(const QString &room, const QString &password)
+{
+    Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
     const PersonalEntry &greeting = program().tables().PersonalsTable[0];
     if (greeting.Enabled)
-        SendChannel(channel, macros(*this, greeting.Text, -1));
+        SendChannel(room, macros(*this, greeting.Text, -1));
 }
 
 void Srv::LeaveChannel(const QString &channel)
@@ -138,25 +152,30 @@ void Srv::LeaveChannel(const QString &channel)
 void Srv::Rejoin(const QString &channel)
 {
     LeaveChannel(channel);
-    JoinChannel(channel);
+    JoinChannel(channel, QString());
+}
+
+void Srv::AskInput(QString text, std::function<void(const QString &)> then)
+{
+    const QString input = QStringLiteral("/input");
+    if (!text.contains(input))
+        return then(text);
+    // A greeting or a script may get here from a server line: the question then waits for it.
+    MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Input"), QStringLiteral("Eingabe:"),
+               [text, input, then = std::move(then)](const MsgResult &r) mutable {
+                   if (!r.accepted)
+                       return;
+                   text.replace(input, r.text);
+                   then(text);
+               });
 }
 
 void Srv::SendChannel(const QString &channel, QString text, const QString &)
 {
-    const QString input = QStringLiteral("/input");
-    if (!text.contains(input))
-        return sendChannelText(channel, text);
-    // A greeting or a script may get here from a server line: the question then waits for it.
-    MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Input"), QStringLiteral("Eingabe:"),
-               [this, channel, text, input](const MsgResult &r) mutable {
-                   if (!r.accepted)
-                       return;
-                   text.replace(input, r.text);
-                   sendChannelText(channel, text);
-               });
+    AskInput(std::move(text), [this, channel](const QString &asked) { SendChannelData(channel, asked); });
 }
 
-void Srv::sendChannelText(const QString &channel, QString text)
+void Srv::SendChannelData(const QString &channel, QString text)
 {
     Verbes2(text);
     // The thought form: ".oo" at the start is written ".oO".

@@ -73,6 +73,7 @@ void Srv::enqueue(const QString &raw, LineKind kind)
             emit askConnect();
         return;
     }
+    emit lineQueued(msg);
     m_queue.push_back({msg, kind});
     drainQueue();
 }
@@ -89,8 +90,10 @@ void Srv::SendHeldLines()
 {
     std::deque<QueuedLine> held;
     held.swap(m_held);
-    for (QueuedLine &line : held)
+    for (QueuedLine &line : held) {
+        emit lineQueued(line.text);
         m_queue.push_back(std::move(line));
+    }
     drainQueue();
 }
 

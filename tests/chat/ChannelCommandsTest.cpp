@@ -1,16 +1,20 @@
 #include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
+#include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/WebOpen.h"
+#include "common/nStatus.h"
 #include "mainwin/Program.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <functional>
 
 // The channel window's command lines, checked on the wire.
 class ChannelCommandsTest : public ChannelFixture
@@ -115,6 +119,41 @@ TEST_F(ChannelCommandsTest, ClosedRoomPasswordNeverGoesOutAsChatText)
               (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
 }
 
+// Every way to join takes "room#password" apart the same way: the password goes into the join
+// line alone, and an open room is found by its name.
+TEST_F(ChannelCommandsTest, EveryJoinKeepsTheRoomPasswordInTheJoinLine)
+{
+    prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen!")};
+    OpenDialog(QStringLiteral("anna"), false);
+    mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
+    ASSERT_NE(dialog, nullptr);
+    sentLines();
+    const QString typed = QStringLiteral("Geheimraum#passwort123");
+    const QStringList joined = {QStringLiteral("cjGeheimraum#passwort123"),
+                                QStringLiteral("csGeheimraum#Hallo zusammen!")};
+    struct Path
+    {
+        const char *name;
+        std::function<void()> join;
+        QStringList sent;
+    };
+    const Path paths[] = {
+        {"menu and channel list", [&] { JoinChannelWin(typed); }, joined},
+        {"an open room by its name", [&] { JoinChannelWin(QStringLiteral("Lobby#passwort123")); }, {}},
+        {"channel command", [&] { type(QStringLiteral("/join ") + typed); }, joined},
+        {"dialog command", [&] { dialog->AllroundCommand(QStringLiteral("/join ") + typed); }, joined},
+        {"dialog rejoin", [&] { dialog->AllroundCommand(QStringLiteral("/rejoin ") + typed); },
+         QStringList{QStringLiteral("cJGeheimraum")} + joined},
+        {"console", [&] { console().Verarbeite(QStringLiteral("join ") + typed); }, joined},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        path.join();
+        EXPECT_EQ(sentLines(), path.sent);
+    }
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("passwort123")));
+}
+
 TEST_F(ChannelCommandsTest, NoticesGoIntoTheWindow)
 {
     prog().tables().PersonalsTable[4].Text = QStringLiteral("Essen");
@@ -205,14 +244,16 @@ TEST_F(ChannelCommandsTest, WebCommandsOpenTheirPages)
 {
     prog().tables().OptionFlags[26] = false;
     m_opened.clear();
-    type(QStringLiteral("/google kovra chat"));
+    type(QStringLiteral("/google c# lernen & mehr"));
     type(QStringLiteral("/translate en|de"));
     type(QStringLiteral("/leo"));
     const QStringList opened = m_opened;
     ASSERT_EQ(opened.size(), 3);
-    EXPECT_EQ(opened[0], RedirectAddress(QStringLiteral("https://www.google.de/search?q=kovra chat")));
+    // The text is one query value, whatever characters it holds.
+    EXPECT_EQ(opened[0],
+              RedirectAddress(QStringLiteral("https://www.google.de/search?q=c%23%20lernen%20%26%20mehr")));
     EXPECT_EQ(opened[1], RedirectAddress(QStringLiteral(
-                             "https://translate.google.de/translate_t?hl=de&langpair=en|de&text=")));
+                             "https://translate.google.de/translate_t?hl=de&langpair=en%7Cde&text=")));
     // Without an argument the channel's name is looked up.
     EXPECT_EQ(opened[2],
               RedirectAddress(QStringLiteral("https://dict.leo.org/german-english/"

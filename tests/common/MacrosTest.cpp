@@ -97,6 +97,13 @@ TEST_F(MacrosTest, KeywordsAndDecorations)
     }
 }
 
+TEST_F(MacrosTest, AValuePutInIsNeverSearchedForKeywords)
+{
+    // The last nick that joined comes from the server.
+    prog().chatSlots().ChannelSlot[3].LastJoined = QStringLiteral("/ip/host/vex");
+    EXPECT_EQ(ReplaceMacros(QStringLiteral("hallo /last"), 3, 0), QStringLiteral("hallo /ip/host/vex"));
+}
+
 TEST_F(MacrosTest, ServerObjectUsesTheMacros)
 {
     InstallMacros();

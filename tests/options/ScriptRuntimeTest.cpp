@@ -5,6 +5,7 @@
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
+#include "platform/Winsock.h"
 
 #include <QCoreApplication>
 
@@ -179,6 +180,80 @@ TEST_F(ScriptRuntimeTest, RemoteValuesNeverAddStatements)
     EXPECT_FALSE(console().MConsole);
 }
 
+// Text from other people is filled into the script's own line; only that line may start a
+// command or name a macro.
+TEST_F(ScriptRuntimeTest, FilledInValuesAreChatText)
+{
+    activateChannel();
+    struct Case
+    {
+        const char *script;
+        const char *received;
+        QStringList sent;
+    };
+    const char *echo = "[wordmatch]\nif passiv(\"hallo\") then send /passiv\n";
+    const char *greeting = "[join]\nif channel(\"Lobby\") then send /aktiv willkommen\n";
+    const Case cases[] = {
+        {echo, "csLobby#bob#/kick anna hallo", {"csLobby#/kick anna hallo"}},
+        {echo, "csLobby#bob#xkick anna hallo", {"csLobby#xkick anna hallo"}},
+        {echo, "csLobby#bob#.op bob hallo", {"csLobby#.op bob hallo"}},
+        {echo, "csLobby#bob#/talk Keller spam hallo", {"csLobby#/talk Keller spam hallo"}},
+        {echo, "csLobby#bob#/console close hallo", {"csLobby#/console close hallo"}},
+        {echo, "csLobby#bob#/ooc /time hallo", {"csLobby#/ooc /time hallo"}},
+        {echo, "csLobby#bob#Wert /input hallo", {"csLobby#Wert /input hallo"}},
+        {"[wordmatch]\nif passiv(\"hallo\") then send Zitat: /passiv\n",
+         "csLobby#bob#meine ip ist /ip /host hallo",
+         {"csLobby#Zitat: meine ip ist /ip /host hallo"}},
+        {"[wordmatch]\nif passiv(\"hallo\") then variant /passiv\n",
+         "csLobby#bob#/kick anna hallo",
+         {"csLobby#/kick anna hallo"}},
+        {"[wordmatch]\nif passiv(\"hallo\") then console /passiv\n", "csLobby#bob#close hallo", {}},
+        {"[wordmatch]\nif passiv(\"hallo\") then send /console /passiv\n", "csLobby#bob#close hallo", {}},
+        {greeting, "cjLobby#Xkick#0", {"csLobby#Xkick willkommen"}},
+        {greeting, "cjLobby#Xban#0", {"csLobby#Xban willkommen"}},
+        {greeting, "cjLobby#Xperm#0", {"csLobby#Xperm willkommen"}},
+        {greeting, "cjLobby#Xjoin#0", {"csLobby#Xjoin willkommen"}},
+        {greeting, "cjLobby#Xignore#0", {"csLobby#Xignore willkommen"}},
+        // The script's own text still commands, with the value as its argument.
+        {"[join]\nif channel(\"Lobby\") then send /op /aktiv\n", "cjLobby#Xkick#0", {"coLobby#Xkick"}},
+        {"[join]\nif channel(\"Lobby\") then send /ooc hallo /aktiv\n",
+         "cjLobby#Xip#0",
+         {"csLobby#/me [hallo Xip]"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.received);
+        SCOPED_TRACE(c.script);
+        compile(c.script);
+        receive(QString::fromUtf8(c.received) + u'\n');
+        EXPECT_EQ(sentLines(), c.sent);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(srv().socket().State(), Winsock::sckConnected);
+        receive(QStringLiteral("cJLobby#Xkick\n"));
+        sentLines();
+        newConsoleLines();
+    }
+}
+
+// The events of a dialog act on that dialog, never on the channel with the same slot number.
+TEST_F(ScriptRuntimeTest, DialogEventsActOnTheirDialogOnly)
+{
+    // Dialogs take the highest free slot: the ninth one shares its number with "Lobby".
+    for (int i = kDialogSlotCount - 1; i > m_window->ChannelIndex; --i)
+        OpenDialog(QStringLiteral("nick") + QString::number(i), false);
+    OpenDialog(QStringLiteral("bert"), true);
+    const int dialog = prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog);
+    ASSERT_EQ(dialog, m_window->ChannelIndex);
+    sentLines();
+    compile("[user]\nif passiv(\"dia\") then send Hallo /aktiv\"; write /aktiv\n"
+            "if passiv(\"dia\") then dialog Hallo /aktiv\"; dialog /aktiv\n");
+    RunTriggers(TriggerUser, QString(), QStringLiteral("bert"), QStringLiteral("dia"), dialog);
+    RunTriggers(TriggerUser, QString(), QStringLiteral("/kick anna"), QStringLiteral("dia"), dialog);
+    EXPECT_EQ(sentLines(),
+              (QStringList{QStringLiteral("usbert#Hallo bert"), QStringLiteral("usbert#bert"),
+                           QStringLiteral("usbert#Hallo /kick anna"), QStringLiteral("usbert#/kick anna")}));
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
 {
     activateChannel();
@@ -191,7 +266,7 @@ TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
     const Case cases[] = {
         {"send /msg anna hi", kCommandBlocked, {}},
         {"send .MSG anna hi", kCommandBlocked, {}},
-        {"send xmsg anna hi", kCommandBlocked, {}},
+        {"send xmsg anna hi", "", {"csLobby#xmsg anna hi"}},
         {"send /dialog anna", kCommandBlocked, {}},
         {"send /rejoin Lobby", kCommandBlocked, {}},
         {"send /console mcon", kCommandBlocked, {}},
