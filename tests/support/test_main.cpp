@@ -11,6 +11,9 @@ int main(int argc, char **argv)
     // The web engine module, loaded by the reader tests, would end the process as root.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The tests run from their own folder: the modules are where the build put them.
+    if (qEnvironmentVariableIsEmpty("KOVRA_PLUGIN_PATH"))
+        qputenv("KOVRA_PLUGIN_PATH", KOVRA_BUILD_MODULES);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
