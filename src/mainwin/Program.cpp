@@ -5,12 +5,14 @@
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -27,6 +29,8 @@ Program::Program(const QString &folder, const QString &registryFile)
 {
     Q_ASSERT(!g_current);
     g_current = this;
+    // Every window, box and the tray icon take it unless they set their own.
+    QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 Program::~Program()

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// Kovra's own icon at the theme's sizes, for every window, box and the tray.
+QIcon ProgramIcon();
