@@ -4,6 +4,7 @@
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Modules.h"
+#include "platform/SingleInstance.h"
 #include "platform/SoundDevice.h"
 #include "platform/Translations.h"
 #include "platform/WebView.h"
@@ -111,6 +112,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A second start on the same folder would write the same files: it wakes the first and ends.
+    SingleInstance instance(folder);
+    if (!instance.acquire()) {
+        std::fprintf(stderr, "Kovra: Kovra läuft schon mit dem Programmordner %s%s\n", qPrintable(folder),
+                     instance.wokeRunning() ? " und wurde in den Vordergrund geholt." : ".");
+        return instance.wokeRunning() ? 0 : 1;
+    }
+
     Program program(folder);
     program.onEnd = [] { QCoreApplication::exit(0); };
     // A module that fails to load is told on the status console, where the user looks.
@@ -124,6 +133,12 @@ int main(int argc, char *argv[])
         program.options().raise();
         program.options().activateWindow();
     }
+    QObject::connect(&instance, &SingleInstance::wakeRequested, &main, [&main] {
+        main.setWindowState(main.windowState() & ~Qt::WindowMinimized);
+        main.show();
+        main.raise();
+        main.activateWindow();
+    });
     const int result = app.exec();
     Modules::setFailureReport({});
     return result;
