@@ -6,6 +6,7 @@
 #include "common/MsgBox.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/WebView.h"
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
 
@@ -99,6 +100,10 @@ void MainMdi::SetupToolbar()
         button->setData(QString::fromLatin1(def.tag));
         button->setCheckable(def.checkable);
         setButtonImage(button, def.image);
+    }
+    if (QAction *reader = ToolButton(QStringLiteral("3")); reader && !Web::isBuilt()) {
+        reader->setEnabled(false);
+        reader->setToolTip(Web::notBuiltReason());
     }
     connect(Tool1, &QToolBar::actionTriggered, this, &MainMdi::Tool1_ButtonClick);
 }
