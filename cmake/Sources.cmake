@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The source files of each target, listed by hand (a new file is added here), so the build
 # never picks up a stray file and CMake knows when to run again.
 

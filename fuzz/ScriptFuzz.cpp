@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compiles an arbitrary event script and fires one event with arbitrary remote values at it:
 // the compiler, the pattern matcher and the statement runner with their blocks and limits.
 //
