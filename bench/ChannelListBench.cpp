@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Filling and sorting the channel list: a whole channel-list answer of 5,000 channels read into
 // the list's rows, filtered and sorted by name, by users and by topic; and a re-sort of the
 // loaded list as a caption click does it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lines per second into a channel view: the whole intake (links, user colours, highlights) with
 // painting as it happens between socket reads, the bare surface, and a full rebuild; lines paced
 // as a busy channel sends them, each frame painted; one giant line without blanks.

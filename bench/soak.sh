@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Memory soak: Kovra under Xvfb with a window manager, three busy channels and a dialog window
 # behind them, for MINUTES minutes; VmRSS (and VmHWM) of the client every 10 s, as CSV on stdout.
 #

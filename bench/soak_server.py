@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Soak server: the peer benchmark's flood server for Kovra, with three channels and a dialog.
 
 Accepts joins of bench1, bench2 and bench3; five seconds after the third join it sends, at

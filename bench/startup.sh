@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Start-up time: from starting the client until its login dialog is shown (mapped and viewable
 # under a window manager), RUNS times, each with a fresh program folder; one line per run and
 # the median, in seconds. The dialog is looked for every few milliseconds, so each figure is

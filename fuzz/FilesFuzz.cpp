@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every settings file the client reads from its program folder, written with arbitrary bytes and
 // read back through the real loader. data[0] % 11 picks the file; the rest is its content:
 //   0 Users.ini (profiles, passwords in the cipher)  1 inis/server.txt (server list)

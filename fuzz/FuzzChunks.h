@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cuts a receive target's input into the chunks a socket might deliver.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program a fuzz target drives: one QApplication and one Program in a temporary program
 // folder, made on the first input and kept for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scheme files into the design editor: a file under the current name, loaded into the editor
 // without applying, walked style by style the way the page does, saved under a name from the
 // data, and applied to the open windows.

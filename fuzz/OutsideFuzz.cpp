@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text the client takes from outside besides the server's lines, through the functions that take
 // it, in a loaded, logged-in program with the channel "Lobby" and a dialog with "anna" open.
 // data[0] % 6 picks the source; the rest is its text (Windows-1252):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The client behind a SOCKS4 proxy: once the connection to the proxy stands, the first 8 bytes
 // that come back are its reply, whatever they hold; a refusal ends the session, a grant starts
 // the login, and the bytes behind the reply are the server's lines. data[0] holds flags (1 logged

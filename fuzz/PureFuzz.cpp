@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The small parsers that take outside text without needing a program. data[0] % 6 picks one:
 // 0 an ini document (parse, read, write a key, render), 1 a password cipher round trip, 2 the
 // SOCKS4 request and reply, 3 the page-fetch header cut and clock difference, 4 a Windows-1252

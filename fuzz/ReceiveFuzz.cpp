@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes, cut into arbitrary chunks, through the client's receive path: line
 // framing, the SOCKS4 reply check, the split into fields and the dispatch to every handler.
 

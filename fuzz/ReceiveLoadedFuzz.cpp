@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The receive path of a fully loaded, logged-in program with the channel "Lobby" and a dialog with
 // "anna" open, so that server lines reach real windows, the task bar, nick lists and views. Takes
 // the receive target's inputs: data[0] holds flags (1 dialog open, 2 case-sensitive nicks,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Other people's nicks and chat lines against a fixed set of everyday event scripts (greeting,
 // echo, word match, dialog), with an oracle: the wire may only carry what the scripts' own text
 // commands. A kick, ban, op, perm, join or ignore line, a line to another channel or partner, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lines typed by the user, through the console interpreter, the channel window's and the dialog
 // window's command interpreters and the outgoing-text macros, in a logged-in program with one
 // channel and one dialog open. data[0] picks the interpreter (data[0] % 6) and the macro slot;

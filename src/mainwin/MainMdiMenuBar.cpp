@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
 #include "chat/ChatSlots.h"
@@ -11,6 +12,7 @@
 #include "mainwin/SettingsTables.h"
 #include "options/IniWriter.h"
 #include "options/aOptionen.h"
+#include "platform/WebView.h"
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
 #include "tools/Matrix.h"
@@ -179,6 +181,11 @@ void MainMdi::setupMenuBar()
     hAnzeigen->addSeparator();
     GetList = addItem(hAnzeigen, "&Channels", Qt::CTRL | Qt::Key_L);
     Reader = addItem(hAnzeigen, "&Browser", Qt::CTRL | Qt::Key_R);
+    if (!Web::isBuilt()) {
+        Reader->setEnabled(false);
+        Reader->setToolTip(Web::notBuiltReason());
+        hAnzeigen->setToolTipsVisible(true);
+    }
     KovsX = addItem(hAnzeigen, "&Userliste");
     hAnzeigen->addSeparator();
     VormeldungX = addItem(hAnzeigen, "&Vormeldungs Assistent");

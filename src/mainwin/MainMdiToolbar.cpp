@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
 #include "chat/ChatColours.h"
@@ -8,6 +9,7 @@
 #include "common/MsgBox.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/WebView.h"
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
 
@@ -112,6 +114,10 @@ void MainMdi::SetupToolbar()
         button->setData(QString::fromLatin1(def.tag));
         button->setCheckable(def.checkable);
         setButtonImage(button, def.image);
+    }
+    if (QAction *reader = ToolButton(QStringLiteral("3")); reader && !Web::isBuilt()) {
+        reader->setEnabled(false);
+        reader->setToolTip(Web::notBuiltReason());
     }
     Tool1->addSeparator();
     Tool2 = new QWidget(Tool1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/Program.h"
 
 #include "chat/TaskTable.h"
@@ -5,12 +6,14 @@
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -27,6 +30,8 @@ Program::Program(const QString &folder, const QString &registryFile)
 {
     Q_ASSERT(!g_current);
     g_current = this;
+    // Every window, box and the tray icon take it unless they set their own.
+    QGuiApplication::setWindowIcon(ProgramIcon());
 }
 
 Program::~Program()

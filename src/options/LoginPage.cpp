@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/aOptionen.h"
 
 #include "common/Settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The script page of the options dialog: the editor, loading, saving and compiling the script.
 
 #include "options/aOptionen.h"

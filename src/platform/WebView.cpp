@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/WebView.h"
 
 #include "platform/Modules.h"
@@ -49,12 +50,30 @@ void prepareSharedContext()
 
 namespace Web {
 
+bool isBuilt()
+{
+#ifdef KOVRA_WITHOUT_WEB_ENGINE
+    return false;
+#else
+    return true;
+#endif
+}
+
+QString notBuiltReason()
+{
+    return QStringLiteral("Diese Kovra-Ausgabe wurde ohne Web-Anzeige gebaut.");
+}
+
 WebEngine *engine()
 {
     Loaded &l = loaded();
     if (l.tried)
         return l.engine;
     l.tried = true;
+    if (!isBuilt()) {
+        l.error = notBuiltReason();
+        return nullptr;
+    }
     prepareSharedContext();
     l.engine = Modules::load<WebEngine>(kModuleName, &l.error);
     if (l.engine)

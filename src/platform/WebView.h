@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 #include <QString>
@@ -48,6 +49,10 @@ Q_DECLARE_INTERFACE(WebEngine, KovraWebEngine_iid)
 
 namespace Web {
 
+// False in a build without the engine's module; the reader's entries are then switched off.
+bool isBuilt();
+// Why the reader cannot be used in such a build.
+QString notBuiltReason();
 // The engine, loaded on first use; nullptr when its module cannot be loaded (why: loadError()).
 WebEngine *engine();
 // True once the module is loaded.

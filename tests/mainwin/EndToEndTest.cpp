@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/EndToEndFixture.h"
 
 #include "chat/WindowMode.h"

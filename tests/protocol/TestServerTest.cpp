@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ScriptedServer.h"
 #include "support/WireClient.h"
 #include "testserver/ChatServer.h"

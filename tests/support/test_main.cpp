@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/NoWait.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
     // The web engine module, loaded by the reader tests, would end the process as root.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The tests run from their own folder: the modules are where the build put them.
+    if (qEnvironmentVariableIsEmpty("KOVRA_PLUGIN_PATH"))
+        qputenv("KOVRA_PLUGIN_PATH", KOVRA_BUILD_MODULES);
     QApplication app(argc, argv);
     // No test may see the socket handler wait: a box or a nested event loop inside it stops the test.
     NoWait::setChecking(true);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound module: the only code that links the audio libraries, loaded with the first sound.
 #include "platform/SoundDevice.h"
 

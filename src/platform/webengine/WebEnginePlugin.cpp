@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web engine module: the only code that links the engine, loaded on first use.
 #include "platform/WebView.h"
 

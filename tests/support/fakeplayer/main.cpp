@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stand-in media player for the tests: registers org.mpris.MediaPlayer2.<name> on the bus at
 // the given address and plays a fixed list of titles.
 //   kovra-fake-player <bus address> <name> <Playing|Paused|Stopped> <hang: 0|1> <title>...
