@@ -11,6 +11,7 @@
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 #include "protocol/Srv.h"
+#include "tools/nReader.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -216,9 +217,8 @@ void MainMdi::StatusBar1_PanelClick(int panel)
         emit statusListsRequested(3);
         return;
     case StatusTag::Kind::Mail: {
-        QString url = program().tables().BookmarkTable[kMailBookmark].Url;
-        url.replace(QLatin1String("%sessionid%"), program().srv().SessionId);
-        emit statusReaderRequested(url);
+        emit statusReaderRequested(
+            nReader::FillPlaceholders(program().tables().BookmarkTable[kMailBookmark].Url));
         return;
     }
     case StatusTag::Kind::Nick:

@@ -50,13 +50,11 @@ Target channelTarget(const QString &channel)
     return t;
 }
 
-// Fills a message template; every value is followed by "#".
+// Fills a message template in one pass: a nick or channel put in is never searched for the
+// other placeholders.
 QString fillTemplate(const QString &text, const QString &findList, const QStringList &values)
 {
-    QString valueList;
-    for (const QString &value : values)
-        valueList += value + u'#';
-    return ReplaceList(text, findList, valueList);
+    return ReplaceEachOnce(text, findList.split(u'#', Qt::SkipEmptyParts), values);
 }
 
 QString timeText()

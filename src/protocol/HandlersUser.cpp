@@ -121,8 +121,8 @@ void refreshLists(bool visibleOnly)
 // A notice about a friend going on- or offline: dialog (option 12), console, status bar.
 void friendNotice(const QString &nick, const QString &pattern)
 {
-    const QString message = ReplaceList(pattern, QStringLiteral("%user%#%time%#"),
-                                        nick + u'#' + program().srv().sTime(false) + u'#');
+    const QString message = ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")},
+                                            {nick, program().srv().sTime(false)});
     const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
     if (idx != -1 && hasOption(12)) {
         if (mDialog *w = DialogWindow(idx))
@@ -135,8 +135,9 @@ void friendNotice(const QString &nick, const QString &pattern)
 void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
 {
     RunTriggers(15, QString(), nick, passiv, -1);
-    StatusMessageAdd(ReplaceList(pattern, QStringLiteral("%user%#%time%"), nick + u'#' + localTime()),
-                     StatusTag::ignoreList());
+    StatusMessageAdd(
+        ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")}, {nick, localTime()}),
+        StatusTag::ignoreList());
 }
 
 QString ignoreEntry(const QString &nick)
@@ -318,8 +319,9 @@ void HandleMailCount(const QString &count)
     if (count.trimmed() == u"0")
         return;
     PlaySoundEvent(SoundNewMail);
-    StatusMessageAdd(ReplaceList(QStringLiteral("Sie haben %mail% ungelesene Mails - %time%"),
-                                 QStringLiteral("%mail%#%time%"), count + u'#' + localTime()),
+    StatusMessageAdd(ReplaceEachOnce(QStringLiteral("Sie haben %mail% ungelesene Mails - %time%"),
+                                     {QStringLiteral("%mail%"), QStringLiteral("%time%")},
+                                     {count, localTime()}),
                      StatusTag::mail());
 }
 
@@ -327,9 +329,9 @@ void HandleMailCount(const QString &count)
 void HandleNewMail(const QString &from, const QString &)
 {
     PlaySoundEvent(SoundNewMail);
-    StatusMessageAdd(ReplaceList(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
-                                 QStringLiteral("%user%#%time%#"),
-                                 from + u'#' + program().srv().sTime(false) + u'#'),
+    StatusMessageAdd(ReplaceEachOnce(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
+                                     {QStringLiteral("%user%"), QStringLiteral("%time%")},
+                                     {from, program().srv().sTime(false)}),
                      StatusTag::mail(from));
 }
 

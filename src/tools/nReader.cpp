@@ -137,7 +137,9 @@ QString nReader::FillPlaceholders(const QString &url)
     Program &p = program();
     const QString session = p.hasSrv() ? p.srv().SessionId : QString();
     const QString book = p.hasSrv() ? QString::number(p.srv().buchid) : QStringLiteral("0");
-    return ReplaceList(url, QStringLiteral("%sessionid%#%buchid%"), session + u'#' + book + u'#');
+    // The session id is the server's text: encoded, it stays one field of the address.
+    return ReplaceEachOnce(url, {QStringLiteral("%sessionid%"), QStringLiteral("%buchid%")},
+                           {URLEncodeText(session), book});
 }
 
 nReader::Typed nReader::classify(const QString &text, QString *address)

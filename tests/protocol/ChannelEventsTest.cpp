@@ -177,6 +177,24 @@ TEST_F(ChannelEventsTest, EventsForAChannelWithoutWindowAreDropped)
     EXPECT_EQ(prog().tasks().TaskCount(), 1);
 }
 
+TEST_F(ChannelEventsTest, ANickThatLooksLikeAPlaceholderIsShownAsItStands)
+{
+    prog().tables().OptionFlags[5] = true;
+    mChannel *w = join();
+    line(QStringLiteral("cjLobby#%Time%#0"));
+    line(QStringLiteral("cJLobby#%Raum%"));
+    const QStringList shown = lines(w);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%Time% betritt Lobby\\. ") + kTime + u'$')
+                    .match(shown[0])
+                    .hasMatch())
+        << shown[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%Raum% verlässt Lobby\\. ") + kTime + u'$')
+                    .match(shown[1])
+                    .hasMatch())
+        << shown[1].toStdString();
+}
+
 TEST_F(ChannelEventsTest, WarningsArePrintedWithTheirTemplates)
 {
     mChannel *w = join();

@@ -108,6 +108,12 @@ TEST_F(UserEventsTest, OnlineFriendsAreNoticedWhereTheyShouldBe)
     EXPECT_EQ(srv().OnlineFriendList, QStringLiteral("#Anna#"));
     EXPECT_EQ(consoleText(), console);
     EXPECT_EQ(history().latest(), messages);
+
+    // A nick that looks like a placeholder is shown as it stands.
+    srv().FriendList = QStringLiteral("#Anna#%time%#");
+    line(QStringLiteral("bb%time%"));
+    EXPECT_TRUE(matches(lastMessage(), QStringLiteral("%time% ist online ") + kTime))
+        << lastMessage().toStdString();
 }
 
 TEST_F(UserEventsTest, IgnoreListKeepsOneExactEntryPerNick)
