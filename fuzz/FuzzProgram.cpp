@@ -99,3 +99,16 @@ bool fuzzSkipsCommand(const QString &line)
         w.remove(0, 1);
     return w == u"dns" || w == u"dnsprint" || w == u"quit" || w == u"connect" || w == u"sdi" || w == u"mdi";
 }
+
+void fuzzStartInput(Srv &srv, std::uint8_t flags)
+{
+    fuzzEndInput(srv);
+    srv.LoggedIn = (flags & 1) != 0;
+    srv.CaseSensitive = (flags & 2) != 0;
+}
+
+void fuzzEndInput(Srv &srv)
+{
+    srv.ClearReceiveBuffer();
+    srv.DropQueuedLines();
+}

@@ -43,17 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Srv &srv = harness().srv();
     if (size == 0)
         return 0;
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
-    srv.LoggedIn = (data[0] & 1) != 0;
-    srv.CaseSensitive = (data[0] & 2) != 0;
+    fuzzStartInput(srv, data[0]);
     // The connection to the proxy stands: the request goes out and its reply is awaited.
     emit srv.socket().connected();
     if (!srv.ProxyReplyPending())
         __builtin_trap();
     forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
+    fuzzEndInput(srv);
     // Sockets let go of on the way go here; nothing else runs the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

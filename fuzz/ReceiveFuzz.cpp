@@ -43,11 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Srv &srv = harness().srv();
     if (size == 0)
         return 0;
-    // Each input starts from a fresh connection's state.
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
-    srv.LoggedIn = (data[0] & 1) != 0;
-    srv.CaseSensitive = (data[0] & 2) != 0;
+    fuzzStartInput(srv, data[0]);
     srv.Nickname = (data[0] & 4) ? QStringLiteral("rcmzxxjor") : QStringLiteral("Tester");
 
     LineFraming framing;
@@ -69,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         srv.receiveData(chunk);
         framing.feed(chunk);
     });
-    srv.DropQueuedLines();
+    fuzzEndInput(srv);
     return 0;
 }

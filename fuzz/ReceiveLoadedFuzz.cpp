@@ -19,18 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     Srv &srv = p.srv();
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
-    srv.LoggedIn = true;
+    fuzzStartInput(srv, 1 | (data[0] & 2));
     srv.Nickname = QStringLiteral("Tester");
     (void)fuzzLobby();
     if (data[0] & 1)
         (void)fuzzDialog();
-    srv.CaseSensitive = (data[0] & 2) != 0;
     if (data[0] & 4)
         srv.Nickname = QStringLiteral("rcmzxxjor");
     forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
+    fuzzEndInput(srv);
     return 0;
 }
