@@ -65,15 +65,19 @@ TEST_F(ChatSlotsTest, TenthChannelIsRefusedAndLeftAgain)
 // for the user, and the user gets one notice.
 TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
 {
+    // The send clock stands a gap after the login's lines: one leave goes out at once, the rest
+    // wait for the pacing however long the burst takes to handle.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().queuedLines() == 0; }));
+    TickCount::freezeForTest();
+    TickCount::advanceForTest(60);
     QByteArray burst;
     for (int i = 0; i < 500; ++i)
         burst += "cqRaum" + QByteArray::number(i) + "#Thema#anna#0#\n";
     srv().receiveData(burst);
-    // Every channel is on its way out before the notice is even shown; the leaves wait only for
-    // the send pacing.
+    // Every channel is on its way out before the notice is even shown.
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(srv().pendingBoxes(), 1);
-    EXPECT_GE(srv().queuedLines(), 490);
+    EXPECT_EQ(srv().queuedLines(), 490);
     EXPECT_EQ(m_server.nextLineStartingWith(QStringLiteral("cJ")), QStringLiteral("cJRaum9"));
     showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
@@ -82,6 +86,7 @@ TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
               QStringLiteral(
                   "Es können maximal 9 Channels geöffnet werden! 491 Channels wurden wieder verlassen."));
     srv().DropQueuedLines();
+    TickCount::resetForTest();
 }
 
 TEST_F(ChatSlotsTest, OpeningAnOpenChannelCreatesNothing)
