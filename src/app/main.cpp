@@ -56,6 +56,10 @@ int checkModules()
     Web::engine();
     int failed = 0;
     for (const QString &name : {QStringLiteral("kovra_sound"), QStringLiteral("kovra_web")}) {
+        if (name == u"kovra_web" && !Web::isBuilt()) {
+            std::printf("%s: nicht gebaut\n", qPrintable(name));
+            continue;
+        }
         const QString from = Modules::loadedFrom(name);
         failed += from.isEmpty();
         std::printf("%s: %s\n", qPrintable(name),

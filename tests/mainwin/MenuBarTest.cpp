@@ -12,6 +12,7 @@
 #include "options/aOptionen.h"
 #include "platform/FileDialogs.h"
 #include "platform/Printer.h"
+#include "platform/WebView.h"
 #include "tools/Kovys.h"
 #include "tools/Matrix.h"
 #include "tools/Vormeldung.h"
@@ -113,7 +114,7 @@ TEST_F(MenuBarTest, MenusHoldTheirEntriesInOrder)
                                         {"&Dialoge annehmen", {}, true},
                                         {"&Module annehmen", {}, false},
                                         {"&Channels", QKeySequence(Qt::CTRL | Qt::Key_L), true},
-                                        {"&Browser", QKeySequence(Qt::CTRL | Qt::Key_R), true},
+                                        {"&Browser", QKeySequence(Qt::CTRL | Qt::Key_R), Web::isBuilt()},
                                         {"&Userliste", {}, true},
                                         {"&Vormeldungs Assistent", {}, true},
                                         {"Chann&elexplorer", {}, true},

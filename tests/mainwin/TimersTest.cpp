@@ -8,6 +8,7 @@
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/TickCount.h"
+#include "platform/WebView.h"
 #include "protocol/Handshake.h"
 #include "tools/Kovys.h"
 
@@ -341,6 +342,9 @@ TEST_F(TimersTest, ChannelListButtonAsksServerWhenConnected)
 TEST_F(TimersTest, ButtonsThatNeedAConnectionAskToConnect)
 {
     for (const char *tag : {"2", "3"}) {
+        // Without the web reader its button stays disabled.
+        if (*tag == '3' && !Web::isBuilt())
+            continue;
         m_boxes.clear();
         answerButton(BtnNo);
         click(QString::fromLatin1(tag));
