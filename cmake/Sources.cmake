@@ -3,6 +3,8 @@
 # never picks up a stray file and CMake knows when to run again.
 
 set(KOVRA_PLATFORM_SOURCES
+    src/platform/AccessibleItems.cpp
+    src/platform/AccessibleItems.h
     src/platform/Ansi.cpp
     src/platform/Ansi.h
     src/platform/Clipboard.cpp
@@ -35,6 +37,8 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/Registry.h
     src/platform/RichText.cpp
     src/platform/RichText.h
+    src/platform/RichTextAccessible.cpp
+    src/platform/RichTextAccessible.h
     src/platform/Shell.cpp
     src/platform/Shell.h
     src/platform/SingleInstance.cpp

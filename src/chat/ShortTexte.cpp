@@ -3,7 +3,9 @@
 
 #include "chat/ChatColours.h"
 #include "chat/WindowMode.h"
+#include "platform/AccessibleItems.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,9 +39,51 @@ int roundHalfEven(int numerator, int denominator)
 
 } // namespace
 
+namespace {
+
+// "Action" and the quick texts as buttons; an empty place is an unavailable one.
+class ShortTexteAccessible : public AccessibleItems
+{
+public:
+    explicit ShortTexteAccessible(ShortTexte *bar)
+        : AccessibleItems(bar, QAccessible::ToolBar, QAccessible::PushButton)
+    {
+    }
+
+    int itemCount() const override { return bar()->ButtonCount(); }
+    QString itemName(int item) const override { return bar()->captionOf(item); }
+    QRect itemRect(int item) const override { return bar()->buttonRect(item); }
+    QAccessible::State itemState(int item) const override
+    {
+        QAccessible::State s;
+        s.disabled = !bar()->acceptsPress(item);
+        return s;
+    }
+    bool pressItem(int item) override
+    {
+        if (!bar()->acceptsPress(item))
+            return false;
+        emit bar()->MouseClick(item);
+        return true;
+    }
+
+private:
+    ShortTexte *bar() const { return static_cast<ShortTexte *>(widget()); }
+};
+
+void installAccessible()
+{
+    AccessibleItems::install<ShortTexte, ShortTexteAccessible>();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAccessible)
+
 ShortTexte::ShortTexte(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Buttontexte"));
     m_foreColour = kCaption;
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(kFadeIntervalMs);
@@ -75,6 +119,7 @@ void ShortTexte::SetButtons(const Texts &texts)
         m_pressing = false;
     }
     update();
+    AccessibleItems::itemsChanged(this);
 }
 
 QString ShortTexte::captionOf(int button) const

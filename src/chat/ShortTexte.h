@@ -50,6 +50,10 @@ public:
     // The drawing area of a button's outline and of its caption.
     QRect buttonRect(int button) const;
     QRect captionRect(int button) const;
+    // Whether a button takes presses: "Action" and the places with a text.
+    bool acceptsPress(int button) const;
+    // "Action" for button 0, else the text of that place.
+    QString captionOf(int button) const;
 
     const QTimer *fadeTimer() const { return m_timer1; }
     const QTimer *hoverTimer() const { return m_timer2; }
@@ -80,8 +84,6 @@ protected:
 
 private:
     int ButtonAt(const QPoint &pos) const;
-    bool acceptsPress(int button) const;
-    QString captionOf(int button) const;
 
     Texts m_captions;
     int m_count = 0;

@@ -4,9 +4,11 @@
 #include "chat/ChatColours.h"
 #include "common/AwayMode.h"
 #include "mainwin/Program.h"
+#include "platform/AccessibleItems.h"
 #include "protocol/Srv.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -60,7 +62,71 @@ bool anyModifier(Qt::KeyboardModifiers mods)
     return (mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
 }
 
+// The nicks as list items, selected while marked; what the dots, italics and strike-through
+// show is said in words.
+class UserlisteAccessible : public AccessibleItems
+{
+public:
+    explicit UserlisteAccessible(Userliste *list)
+        : AccessibleItems(list, QAccessible::List, QAccessible::ListItem)
+    {
+    }
+
+    int itemCount() const override { return list()->Listcount(); }
+    QString itemName(int item) const override { return list()->entry(item + 1).Nick; }
+
+    QRect itemRect(int item) const override
+    {
+        const QScrollBar *scroll = list()->scrollBar();
+        const int top = 1 + (item + 1 - scroll->value()) * list()->RowHeight();
+        const int right = scroll->isVisible() ? scroll->x() : list()->width();
+        return QRect(0, top, right, list()->RowHeight());
+    }
+
+    QString itemDescription(int item) const override
+    {
+        static const QString ranks[] = {QString(), QStringLiteral("Operator"), QStringLiteral("Tempoperator"),
+                                        QStringLiteral("inaktiv"), QStringLiteral("inaktiv, Tempoperator")};
+        const UserlisteEntry &e = list()->entry(item + 1);
+        QStringList words;
+        if (e.Rank >= 1 && e.Rank <= 4)
+            words << ranks[e.Rank];
+        if (e.Away != 0)
+            words << QStringLiteral("abwesend");
+        if (e.Muted)
+            words << QStringLiteral("stumm");
+        return words.join(QStringLiteral(", "));
+    }
+
+    QAccessible::State itemState(int item) const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = list()->entry(item + 1).Marked;
+        return s;
+    }
+
+    int currentItem() const override { return list()->CurrentRow() - 1; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = AccessibleItems::state();
+        s.multiSelectable = !list()->SingleSelect;
+        return s;
+    }
+
+private:
+    const Userliste *list() const { return static_cast<const Userliste *>(widget()); }
+};
+
+void installAccessible()
+{
+    AccessibleItems::install<Userliste, UserlisteAccessible>();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAccessible)
 
 UserlisteLook UserlisteLook::from(const DesignTables &design)
 {
@@ -88,6 +154,7 @@ UserlisteLook UserlisteLook::standard()
 Userliste::Userliste(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Userliste"));
     // The holder shows the nick menu from contextMenuRequested; no second menu from a parent.
     setContextMenuPolicy(Qt::PreventContextMenu);
 
@@ -116,6 +183,7 @@ void Userliste::setAway(const QString &nick, int state)
         if (sameNick(e.Nick, nick)) {
             e.Away = state;
             update();
+            AccessibleItems::itemsChanged(this);
             return;
         }
     }
@@ -183,6 +251,7 @@ void Userliste::Clear()
     m_entries.clear();
     UpdateScroll();
     update();
+    AccessibleItems::itemsChanged(this);
 }
 
 int Userliste::GetItemID(const QString &nick) const
@@ -236,7 +305,7 @@ void Userliste::SelectItem(const QString &nick)
         unmarkAll();
         m_entries[i].Marked = true;
         scrollIntoView(i + 1);
-        update();
+        marksChanged(i + 1);
         emit popupTargetChanged(nick + u'#');
         return;
     }
@@ -259,6 +328,7 @@ void Userliste::ReItem(const QString &nick, int code)
                 e.Rank = 4;
         }
         update();
+        AccessibleItems::itemsChanged(this);
         return;
     }
 }
@@ -316,6 +386,7 @@ void Userliste::ReList(const QString &list)
     }
     UpdateScroll();
     update();
+    AccessibleItems::itemsChanged(this);
 }
 
 void Userliste::Sort()
@@ -438,11 +509,18 @@ void Userliste::afterChange()
     Sort();
     UpdateScroll();
     update();
+    AccessibleItems::itemsChanged(this);
 }
 
 int Userliste::rowAt(qreal y) const
 {
     return m_scroll->value() + int(std::floor(y / m_rowHeight));
+}
+
+void Userliste::marksChanged(int row)
+{
+    update();
+    AccessibleItems::selectionChanged(this, isUsedRow(row) ? row - 1 : -1);
 }
 
 void Userliste::unmarkAll()
@@ -464,7 +542,7 @@ void Userliste::SelectRow(int row, bool ctrl)
         m_markValue = true;
     }
     m_currentRow = row;
-    update();
+    marksChanged(row);
 }
 
 void Userliste::markRange(int row)
@@ -515,7 +593,7 @@ void Userliste::typeAhead(QChar c, bool ctrl)
     scrollIntoView(found);
     m_currentRow = found;
     markRow(found, ctrl);
-    update();
+    marksChanged(found);
 }
 
 void Userliste::autoScrollTick()
@@ -531,7 +609,7 @@ void Userliste::autoScrollTick()
         markRange(row);
     }
     m_currentRow = row;
-    update();
+    marksChanged(row);
 }
 
 void Userliste::wheelBy(int delta)
@@ -650,7 +728,7 @@ void Userliste::mouseMoveEvent(QMouseEvent *event)
         markRange(row);
     }
     m_currentRow = row;
-    update();
+    marksChanged(row);
 }
 
 void Userliste::mouseReleaseEvent(QMouseEvent *event)
@@ -680,7 +758,7 @@ void Userliste::keyPressEvent(QKeyEvent *event)
         // The current row stays on the nicks, so the way back is as long as the way there.
         m_currentRow = Listcount() == 0 ? 0 : std::clamp(m_currentRow + delta, 1, Listcount());
         markRow(m_currentRow, ctrl);
-        update();
+        marksChanged(m_currentRow);
     };
     switch (event->key()) {
     case Qt::Key_Space:

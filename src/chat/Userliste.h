@@ -126,6 +126,8 @@ public:
     const UserlisteEntry &entry(int position) const { return m_entries.at(position - 1); }
     QScrollBar *scrollBar() const { return m_scroll; }
     int RowHeight() const { return m_rowHeight; }
+    // The row the keyboard or mouse last moved to (1-based; 0 none).
+    int CurrentRow() const { return m_currentRow; }
     int VisibleRows() const { return m_visibleRows; }
     // The design the list is drawn with; REFRESHit renews it.
     const UserlisteLook &look() const { return m_look; }
@@ -161,6 +163,8 @@ private:
     int rowAt(qreal y) const;
     bool isUsedRow(int row) const { return row >= 1 && row <= Listcount(); }
     void unmarkAll();
+    // Redraws after the marks changed; `row` is the row the keyboard or mouse is on now.
+    void marksChanged(int row);
     void SelectRow(int row, bool ctrlOnly);
     void markRange(int row);
     void markRow(int row, bool ctrlOnly);

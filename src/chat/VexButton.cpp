@@ -3,7 +3,9 @@
 
 #include "chat/ChatColours.h"
 #include "chat/WindowMode.h"
+#include "platform/AccessibleItems.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -43,9 +45,56 @@ constexpr ModeStates kModes[] = {{1, 1, 1}, {2, 0, 0}, {3, 1, 0}};
 
 } // namespace
 
+namespace {
+
+// The ten buttons, greyed ones unavailable; a press from assistive technology acts like a click.
+class VexButtonAccessible : public AccessibleItems
+{
+public:
+    explicit VexButtonAccessible(VexButton *bar)
+        : AccessibleItems(bar, QAccessible::ToolBar, QAccessible::PushButton)
+    {
+    }
+
+    int itemCount() const override { return VexButton::kButtonCount; }
+    QString itemName(int item) const override { return button(item).Caption; }
+    QRect itemRect(int item) const override
+    {
+        const VexButtonEntry &b = button(item);
+        return QRect(QPoint(b.Left, b.Top), QPoint(b.Right - 2, b.Bottom - 2));
+    }
+    QAccessible::State itemState(int item) const override
+    {
+        QAccessible::State s;
+        s.disabled = button(item).State != 0;
+        return s;
+    }
+    bool pressItem(int item) override
+    {
+        if (button(item).State != 0)
+            return false;
+        emit bar()->OperatorClick(item);
+        return true;
+    }
+
+private:
+    VexButton *bar() const { return static_cast<VexButton *>(widget()); }
+    const VexButtonEntry &button(int item) const { return bar()->Buttons()[size_t(item)]; }
+};
+
+void installAccessible()
+{
+    AccessibleItems::install<VexButton, VexButtonAccessible>();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAccessible)
+
 VexButton::VexButton(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Operator-Buttons"));
     for (int i = 0; i < kButtonCount; ++i) {
         VexButtonEntry &b = m_buttons[i];
         b.Caption = QString::fromLatin1(kLayout[i].caption);
@@ -78,6 +127,7 @@ void VexButton::Disable(int mode)
     }
     m_timer1->stop();
     Draw();
+    AccessibleItems::itemsChanged(this);
 }
 
 void VexButton::Disable(const QString &mode)

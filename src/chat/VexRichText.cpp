@@ -11,6 +11,7 @@
 #include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "platform/RichTextAccessible.h"
 #include "protocol/Srv.h"
 
 #include <QDateTime>
@@ -180,7 +181,7 @@ void VexRichText::text(const QString &received, int colour)
     const int users = p ? int(p->tables().UsercolorsA.size()) : 0;
     if (first || m_surface->styleCount() < kFirstUserCode + users)
         ApplyLayout();
-    m_surface->appendLine(stored);
+    RichTextAccessible::append(m_surface, stored);
 
     if (AutoSave)
         appendToLog();
@@ -464,7 +465,9 @@ void VexRichText::REFRESHit(const QString &, qint64, const QString &, bool)
         const Entry &e = m_entries[firstEntry + size_t(i)];
         lines.append(derive(e, m_surface->unmarkedLine(firstLine + i).left(e.length), false));
     }
+    const QString before = RichTextAccessible::textBefore(m_surface);
     m_surface->setLines(lines);
+    RichTextAccessible::replaced(m_surface, before);
 }
 
 int VexRichText::GInt(QString &marker)
@@ -488,7 +491,9 @@ void VexRichText::BackFarbe(qint32 colour)
 void VexRichText::Clear()
 {
     m_entries.clear();
+    const QString before = RichTextAccessible::textBefore(m_surface);
     m_surface->clear();
+    RichTextAccessible::replaced(m_surface, before);
 }
 
 QString VexRichText::URLParsing(QString &word)

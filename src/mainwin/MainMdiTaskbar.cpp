@@ -52,8 +52,7 @@ void MainMdi::ReSizeTask()
     wireConsoleMenu();
     if (!m_taskbar)
         return;
-    m_taskbar->active = w;
-    m_taskbar->update();
+    m_taskbar->showTasks(w);
 }
 
 void MainMdi::TaskMoved(int position, int delta)

@@ -4,7 +4,9 @@
 #include "chat/ChatColours.h"
 #include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
+#include "platform/AccessibleItems.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -41,7 +43,49 @@ QPixmap makeSkin(const QColor &colour)
     return pix;
 }
 
+// One tab per window, the active window's selected; pressing a tab is a left click on it.
+class TaskbarAccessible : public AccessibleItems
+{
+public:
+    explicit TaskbarAccessible(Taskbar *bar)
+        : AccessibleItems(bar, QAccessible::PageTabList, QAccessible::PageTab)
+    {
+    }
+
+    int itemCount() const override { return bar()->taskCount(); }
+    QString itemName(int item) const override { return bar()->task(item).Taskname; }
+    QRect itemRect(int item) const override
+    {
+        const double d = bar()->buttonWidth();
+        return QRectF(Taskbar::buttonLeft(item, d), 1, d, bar()->height() - 2).toAlignedRect();
+    }
+    QAccessible::State itemState(int item) const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = item == bar()->active;
+        return s;
+    }
+    int currentItem() const override { return bar()->active; }
+    bool pressItem(int item) override
+    {
+        const QPoint centre = itemRect(item).center();
+        emit bar()->pressed(centre.x(), centre.y(), Qt::LeftButton);
+        return true;
+    }
+
+private:
+    Taskbar *bar() const { return static_cast<Taskbar *>(widget()); }
+};
+
+void installAccessible()
+{
+    AccessibleItems::install<Taskbar, TaskbarAccessible>();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAccessible)
 
 Taskbar::Taskbar(const TaskTable &tasks, QWidget *parent) : QWidget(parent), m_tasks(tasks)
 {
@@ -49,6 +93,7 @@ Taskbar::Taskbar(const TaskTable &tasks, QWidget *parent) : QWidget(parent), m_t
     setFixedHeight(kBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("Taskleiste"));
     // One image per window kind: console, channel, dialog, channel list, reader.
     const QColor colours[] = {QColor(0, 10, 80), QColor(0, 0, 210), QColor(210, 0, 0), QColor(0, 140, 0),
                               QColor(110, 110, 110)};
@@ -61,6 +106,26 @@ double Taskbar::buttonWidth(int barWidth, int count)
     if (count <= 0)
         return 0;
     return std::min(double(barWidth - 2) / count - 3, kMaxButtonWidth);
+}
+
+int Taskbar::taskCount() const
+{
+    return std::min(m_tasks.TaskCount(), TaskTable::kSize);
+}
+
+const TaskEntry &Taskbar::task(int position) const
+{
+    return m_tasks.at(position);
+}
+
+void Taskbar::showTasks(int position)
+{
+    const bool moved = position != active;
+    active = position;
+    update();
+    AccessibleItems::itemsChanged(this);
+    if (moved)
+        AccessibleItems::selectionChanged(this, position);
 }
 
 double Taskbar::buttonWidth() const

@@ -37,6 +37,11 @@ public:
     QRect captionRect(int position, bool pressed) const;
     // Position of the pressed button.
     int active = 0;
+    // Presses the button at `position` and draws the bar again for the current table.
+    void showTasks(int position);
+    // The buttons shown and the table entry behind one.
+    int taskCount() const;
+    const TaskEntry &task(int position) const;
     const QPixmap &skin(int index) const;
 
 signals:

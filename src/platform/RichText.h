@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -129,6 +130,9 @@ public:
     void selectAll();
     void clearSelection();
     QString selectedText(const QString &separator = QStringLiteral("\n")) const;
+    // The ends of the selection in text order; invalid while nothing is selected.
+    Pos selectionStart() const { return hasSelection() ? std::min(m_anchor, m_cursor) : Pos(); }
+    Pos selectionEnd() const { return hasSelection() ? std::max(m_anchor, m_cursor) : Pos(); }
     int selectionLength() const;
     void copy() const;
 

@@ -5,9 +5,11 @@
 #include "chat/DesignTables.h"
 #include "chat/WindowMode.h"
 #include "mainwin/Program.h"
+#include "platform/AccessibleItems.h"
 #include "platform/TickCount.h"
 #include "platform/VexHooker.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -426,9 +428,62 @@ ChannellisteLook ChannellisteLook::current()
     return look;
 }
 
+namespace {
+
+// The shown rows as list items named by their channel; the other two columns are said under
+// their captions.
+class ChannellisteAccessible : public AccessibleItems
+{
+public:
+    explicit ChannellisteAccessible(Channelliste *list)
+        : AccessibleItems(list, QAccessible::List, QAccessible::ListItem)
+    {
+    }
+
+    int itemCount() const override { return list()->model().Count(); }
+    QString itemName(int item) const override { return list()->model().row(item).Name; }
+
+    QRect itemRect(int item) const override
+    {
+        const QScrollBar *scroll = list()->scrollBar();
+        const int top = (item - scroll->value() + 1) * list()->RowHeight() + kRowOffset;
+        const int right = scroll->isVisible() ? scroll->x() : list()->width();
+        return QRect(0, top, right, list()->RowHeight());
+    }
+
+    QString itemDescription(int item) const override
+    {
+        const ChannelListItem &row = list()->model().row(item);
+        return QStringLiteral("%1: %2, %3: %4").arg(kCaptions[1], row.Users, kCaptions[2], row.Topic);
+    }
+
+    QAccessible::State itemState(int item) const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = item == currentItem();
+        return s;
+    }
+
+    int currentItem() const override { return list()->model().SelIndex - 1; }
+
+private:
+    const Channelliste *list() const { return static_cast<const Channelliste *>(widget()); }
+};
+
+void installAccessible()
+{
+    AccessibleItems::install<Channelliste, ChannellisteAccessible>();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installAccessible)
+
 Channelliste::Channelliste(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Channelliste"));
+    setAccessibleName(QStringLiteral("Channelliste"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(QFont(QStringLiteral("Arial"), 9));
@@ -460,6 +515,7 @@ void Channelliste::pSetItemX(const QString &name, const QString &users, const QS
 {
     m_model.pSetItemX(name, users, topic, url, colour, katId);
     PaintRows();
+    AccessibleItems::itemsChanged(this);
 }
 
 void Channelliste::Clear()
@@ -467,6 +523,7 @@ void Channelliste::Clear()
     m_model.Clear();
     m_loadingNotice = false;
     update();
+    AccessibleItems::itemsChanged(this);
 }
 
 void Channelliste::PrintChannel()
@@ -486,24 +543,29 @@ void Channelliste::ReSet(const QString &list)
     // The model has sorted already.
     m_model.ReSet(list);
     SetCWidth(m_model.WidestName * kTwipsPerPixel);
+    AccessibleItems::itemsChanged(this);
 }
 
 void Channelliste::GoAfterChange()
 {
     m_model.Sort();
     SetCWidth(m_model.WidestName * kTwipsPerPixel);
+    AccessibleItems::itemsChanged(this);
 }
 
 void Channelliste::GoAfterChange2()
 {
     m_model.GoAfterChange2();
     SetCWidth(m_model.WidestName * kTwipsPerPixel);
+    AccessibleItems::itemsChanged(this);
 }
 
 void Channelliste::RemoveItemByName(const QString &name)
 {
-    if (m_model.RemoveItemByName(name))
-        RelayoutRows();
+    if (!m_model.RemoveItemByName(name))
+        return;
+    RelayoutRows();
+    AccessibleItems::itemsChanged(this);
 }
 
 void Channelliste::REFRESHit()
@@ -678,6 +740,7 @@ void Channelliste::SelectAtY(int y, bool fetch)
     if (m_model.SelIndex != m_lastMouse) {
         m_lastMouse = m_model.SelIndex;
         PaintRows();
+        AccessibleItems::selectionChanged(this, m_model.SelIndex - 1);
     }
     const ChannelListItem &item = m_model.row(m_model.SelIndex - 1);
     emit ChannelSelected(item.Name, item.Topic, item.Url, item.KatID, fetch);
@@ -798,6 +861,7 @@ void Channelliste::mousePressEvent(QMouseEvent *event)
             emit SortChanged(key);
             sMode();
             PaintRows();
+            AccessibleItems::itemsChanged(this);
         }
         return;
     }
@@ -856,8 +920,10 @@ void Channelliste::keyPressEvent(QKeyEvent *event)
 {
     const int delta = keyStep(event->key());
     m_model.MoveSelection(delta);
-    if (delta != 0)
+    if (delta != 0) {
         ScrollToSelection();
+        AccessibleItems::selectionChanged(this, m_model.SelIndex - 1);
+    }
     PaintRows();
     if (m_model.SelIndex <= m_model.LastIndex() + 1)
         raiseSelected();
@@ -872,6 +938,7 @@ void Channelliste::keyPressEvent(QKeyEvent *event)
     if (r.selected) {
         raiseSelected();
         PaintRows();
+        AccessibleItems::selectionChanged(this, m_model.SelIndex - 1);
     }
     ScrollToSelection();
     if (r.activated)
