@@ -213,6 +213,7 @@ set(KOVRA_CORE_SOURCES
 
 # Relative to tests/.
 set(KOVRA_TEST_SUPPORT_SOURCES
+    support/AccessibleTree.h
     support/ChatFixtures.h
     support/EndToEndFixture.h
     support/MainLoadedFixture.h
@@ -285,6 +286,7 @@ set(KOVRA_TESTS_CHAT
     chat/VexRichTextTest.cpp
     chat/WindowModeTest.cpp)
 set(KOVRA_TESTS_MAINWIN
+    mainwin/AccessibilityTest.cpp
     mainwin/DesktopTest.cpp
     mainwin/EndToEndTest.cpp
     mainwin/FrameTest.cpp
