@@ -96,6 +96,8 @@ nChannelliste::nChannelliste(QWidget *parent)
     // Its caption on the fixed ground takes the design's text colour, not the system's.
     band.setColor(QPalette::WindowText, DesignPalette().color(QPalette::WindowText));
     m_label2->setPalette(band);
+    // A screen reader tells the two nick lists apart by the caption above the friends.
+    m_friends->setAccessibleName(kFriendsCaption);
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->lineEdit()->installEventFilter(this);

@@ -112,6 +112,7 @@ TEST_F(AccessibilityTest, AScreenReaderFindsTheNicksTheChannelRowsAndTheLastLine
         shown << model.row(i).Name;
     EXPECT_EQ(a11y::childNames(rows, QAccessible::ListItem), shown);
     EXPECT_EQ(shown.size(), 3);
+    EXPECT_NE(a11y::find(root, QAccessible::List, QStringLiteral("Freunde im Channel")), nullptr);
     QAccessibleInterface *lobbyRow = a11y::child(rows, QStringLiteral("Lobby"));
     ASSERT_NE(lobbyRow, nullptr);
     EXPECT_EQ(lobbyRow->text(QAccessible::Description),
