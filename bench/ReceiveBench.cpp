@@ -5,6 +5,7 @@
 #include "chat/VexRichText.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/AccessibleItems.h"
 #include "platform/RichText.h"
 #include "protocol/Srv.h"
 
@@ -99,6 +100,15 @@ void BM_ChannelView(benchmark::State &state)
     state.counters["peak_rss_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ChannelView)->Unit(benchmark::kMicrosecond);
+
+// The same while a screen reader listens: every line is announced with its place in the text.
+void BM_ChannelViewScreenReader(benchmark::State &state)
+{
+    AccessibleItems::setListener([](QAccessibleEvent *) {});
+    BM_ChannelView(state);
+    AccessibleItems::setListener(nullptr);
+}
+BENCHMARK(BM_ChannelViewScreenReader)->Unit(benchmark::kMicrosecond);
 
 // The same intake with the automatic log on, in each of its formats (1 RTF, 2 HTML, 3 text):
 // the difference to BM_ChannelView is what logging costs per line.

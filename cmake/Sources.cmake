@@ -235,6 +235,7 @@ set(KOVRA_TESTS_PLATFORM
     platform/ProfileIniTest.cpp
     platform/RegistryTest.cpp
     platform/RichTextTest.cpp
+    platform/RichTextAccessibleTest.cpp
     platform/ShellTest.cpp
     platform/SingleInstanceTest.cpp
     platform/SoundTest.cpp

@@ -47,8 +47,13 @@ void RichTextAccessible::append(RichText *view, const QString &marked)
         view->appendLine(marked);
         return;
     }
-    const bool full = view->lineCount() >= view->maxLines() && view->lineCount() > 0;
-    const QString dropped = full ? view->plainLine(0) + kLineEnd : QString();
+    auto *self = dynamic_cast<RichTextAccessible *>(QAccessible::queryAccessibleInterface(view));
+    const int lines = view->lineCount();
+    const int before = self ? self->characterCount() : characters(view);
+    const bool full = lines >= view->maxLines() && lines > 0;
+    QString dropped;
+    if (full)
+        dropped = view->plainLine(0) + (lines > 1 ? QString(kLineEnd) : QString());
     view->appendLine(marked);
     if (full)
         notify(QAccessibleTextRemoveEvent(view, 0, dropped));
@@ -58,7 +63,13 @@ void RichTextAccessible::append(RichText *view, const QString &marked)
     QString added = view->plainLine(last);
     if (last > 0)
         added.prepend(kLineEnd);
-    notify(QAccessibleTextInsertEvent(view, characters(view) - int(added.size()), added));
+    const int after = before - int(dropped.size()) + int(added.size());
+    // A view that dropped more or less than one line is counted again when next asked.
+    if (self && view->lineCount() == lines + 1 - (full ? 1 : 0)) {
+        self->m_characters = after;
+        self->m_countedLines = view->lineCount();
+    }
+    notify(QAccessibleTextInsertEvent(view, after - int(added.size()), added));
 }
 
 QString RichTextAccessible::textBefore(const RichText *view)
@@ -68,8 +79,11 @@ QString RichTextAccessible::textBefore(const RichText *view)
 
 void RichTextAccessible::replaced(RichText *view, const QString &before)
 {
-    if (AccessibleItems::listening())
-        notify(QAccessibleTextUpdateEvent(view, 0, before, view->plainText()));
+    if (!AccessibleItems::listening())
+        return;
+    if (auto *self = dynamic_cast<RichTextAccessible *>(QAccessible::queryAccessibleInterface(view)))
+        self->m_characters = -1;
+    notify(QAccessibleTextUpdateEvent(view, 0, before, view->plainText()));
 }
 
 QAccessible::State RichTextAccessible::state() const
@@ -165,7 +179,11 @@ QString RichTextAccessible::text(int startOffset, int endOffset) const
 
 int RichTextAccessible::characterCount() const
 {
-    return characters(view());
+    if (m_characters < 0 || m_countedLines != view()->lineCount()) {
+        m_characters = characters(view());
+        m_countedLines = view()->lineCount();
+    }
+    return m_characters;
 }
 
 int RichTextAccessible::offsetAtPoint(const QPoint &point) const

@@ -43,4 +43,9 @@ private:
     RichText *view() const;
     int offsetOf(const RichText::Pos &pos) const;
     RichText::Pos posOf(int offset) const;
+
+    // The length of the whole text as last counted or kept up to date by append, and the
+    // number of lines it was for; counting means reading every line, too slow for each new one.
+    mutable int m_characters = -1;
+    mutable int m_countedLines = -1;
 };
