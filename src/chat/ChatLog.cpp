@@ -32,19 +32,17 @@ void appendNumber(QString &out, int value)
 }
 
 // Whether the character goes to the file as it is: printable ASCII without the format's own
-// special characters.
-bool plainInRtf(QChar c)
-{
+// special characters. Lambdas, so that appendPlain has them inline.
+const auto plainInRtf = [](QChar c) {
     const ushort u = c.unicode();
     return u >= 0x20 && u < 0x80 && c != u'\\' && c != u'{' && c != u'}';
-}
+};
 
-bool plainInHtml(QChar c)
-{
+const auto plainInHtml = [](QChar c) {
     const ushort u = c.unicode();
     return (u >= 0x20 || c == u'\t') && u < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
            c != u'\'';
-}
+};
 
 // Appends characters up to the first that needs escaping and returns where it stands.
 template <typename Plain> qsizetype appendPlain(QString &out, QStringView text, qsizetype from, Plain plain)
@@ -156,20 +154,18 @@ QString rtfHeader(const RichText &view)
     return out;
 }
 
-QString rtfLine(const RichText &view, int i)
+void appendRtfLine(QString &out, const RichText &view, int i, int halfPointSize)
 {
-    const QString size = QString::number(halfPoints(view.viewFont()));
     const QString text = view.plainLine(i);
     const QList<RichText::Run> runs = view.runs(i);
-    QString out;
-    out.reserve(text.size() + 32 * runs.size() + 8);
+    out.reserve(out.size() + text.size() + 32 * runs.size() + 8);
     for (const RichText::Run &r : runs) {
         if (r.length == 0)
             continue;
         const bool known = r.code >= 0 && r.code < view.styleCount();
         const RichStyle s = view.style(r.code);
         out += QLatin1String("\\plain\\fs");
-        out += size;
+        appendNumber(out, halfPointSize);
         out += QLatin1String("\\cf");
         appendNumber(out, known ? r.code + 1 : 0);
         if (s.bold)
@@ -182,23 +178,22 @@ QString rtfLine(const RichText &view, int i)
         appendRtfEscaped(out, QStringView(text).mid(r.start, r.length));
     }
     out += QLatin1String("\\par");
-    return out;
 }
 
 QString rtfBody(const RichText &view)
 {
     QString out = QStringLiteral("\\fi-150\\li150");
+    const int size = halfPoints(view.viewFont());
     for (int i = 0; i < view.lineCount(); ++i)
-        out += rtfLine(view, i);
+        appendRtfLine(out, view, i, size);
     return out + u'}';
 }
 
-QString htmlLine(const RichText &view, int i)
+void appendHtmlLine(QString &out, const RichText &view, int i)
 {
     const QString text = view.plainLine(i);
     const QList<RichText::Run> runs = view.runs(i);
-    QString out;
-    out.reserve(text.size() + 64 * runs.size() + 8);
+    out.reserve(out.size() + text.size() + 64 * runs.size() + 8);
     for (const RichText::Run &r : runs) {
         if (r.length == 0)
             continue;
@@ -216,7 +211,6 @@ QString htmlLine(const RichText &view, int i)
         out += QLatin1String("</span>");
     }
     out += QLatin1String("<br>");
-    return out;
 }
 
 } // namespace
@@ -239,7 +233,7 @@ QStringList htmlLines(const RichText &view)
                        .arg(halfPoints(font) / 2.0)
                        .arg(cssColour(view.background()));
     for (int i = 0; i < view.lineCount(); ++i)
-        body += htmlLine(view, i);
+        appendHtmlLine(body, view, i);
     body += QLatin1String("</div>");
     return {
         QStringLiteral("<HTML>"),  QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>Kovra Logfile</TITLE>"),
@@ -273,18 +267,34 @@ QByteArray tail(int kind)
     }
 }
 
-QByteArray lineBytes(const RichText &view, int line, int kind)
+void appendLine(QByteArray &out, const RichText &view, int line, int kind)
 {
+    // Built in one buffer kept from line to line, so a line costs no allocation once it is big
+    // enough.
+    static thread_local QString text;
+    text.resize(0);
     switch (kind) {
     case Rtf:
-        return Ansi::encode(rtfLine(view, line));
+        appendRtfLine(text, view, line, halfPoints(view.viewFont()));
+        break;
     case Html:
-        return Ansi::encode(htmlLine(view, line));
+        appendHtmlLine(text, view, line);
+        break;
     case Plain:
-        return Ansi::encode(view.plainLine(line) + kCrLf);
+        text += view.plainLine(line);
+        text += kCrLf;
+        break;
     default:
-        return QByteArray();
+        return;
     }
+    Ansi::appendEncoded(out, text);
+}
+
+QByteArray lineBytes(const RichText &view, int line, int kind)
+{
+    QByteArray out;
+    appendLine(out, view, line, kind);
+    return out;
 }
 
 QByteArray appendedTo(const QByteArray &existing, const RichText &view, int kind)
@@ -318,11 +328,6 @@ bool Appender::open(const QString &path, int kind)
     m_path = path;
     m_kind = kind;
     return true;
-}
-
-void Appender::add(const QByteArray &line)
-{
-    m_pending += line;
 }
 
 bool Appender::flush()

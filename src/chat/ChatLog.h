@@ -24,13 +24,18 @@ QByteArray fileBytes(const RichText &view, int kind);
 QByteArray tail(int kind);
 // One line of the view as it stands in a file of that kind.
 QByteArray lineBytes(const RichText &view, int line, int kind);
+// The same, added to the end of `out`.
+void appendLine(QByteArray &out, const RichText &view, int line, int kind);
 // The file's new bytes when the view's text is added to an existing file.
 QByteArray appendedTo(const QByteArray &existing, const RichText &view, int kind);
 
 // Keeps a log file open and adds new lines in place of the document's closing part, which is
 // written again behind them: the file is a whole document whenever someone opens it, and lines
 // cost one small write however long the log is. Lines are gathered until `flush`, so that a
-// burst of them costs one write.
+// burst of them costs one write. A write replaces the closing part with the new lines and the
+// closing part in one system call: a process killed at any moment leaves the document as it was
+// before or after a write (only a write cut short inside the kernel, possible once it spans
+// more than a page, can leave lines without the closing part).
 class Appender
 {
 public:
@@ -38,8 +43,9 @@ public:
     ~Appender();
     // False when the file cannot be opened or does not end with the closing part of its kind.
     bool open(const QString &path, int kind);
-    void add(const QByteArray &line);
-    bool hasPending() const { return !m_pending.isEmpty(); }
+    // Gathers the view's line in the file's form.
+    void addLine(const RichText &view, int line) { appendLine(m_pending, view, line, m_kind); }
+    qsizetype pendingBytes() const { return m_pending.size(); }
     // Writes the gathered lines; false when that failed (they are dropped then).
     bool flush();
     // Writes the gathered lines and closes the file.

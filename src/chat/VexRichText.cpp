@@ -12,6 +12,7 @@
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "platform/RichTextAccessible.h"
+#include "platform/TickCount.h"
 #include "protocol/Srv.h"
 
 #include <QDateTime>
@@ -122,7 +123,6 @@ VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichT
 {
     m_surface->setMaxLines(kMaxLines);
     m_logFlush.setSingleShot(true);
-    m_logFlush.setInterval(0);
     connect(&m_logFlush, &QTimer::timeout, this, &VexRichText::flushLog);
     connect(m_surface, &RichText::mouseMoved, this, &VexRichText::onMoved);
     connect(m_surface, &RichText::clicked, this, &VexRichText::onClicked);
@@ -197,19 +197,51 @@ void VexRichText::appendToLog()
         SaveT();
         return;
     }
-    // The lines of one turn of the event loop go to the file together, once that turn is over.
-    m_log.add(ChatLog::lineBytes(*m_surface, m_surface->lineCount() - 1, m_saveKind));
-    if (!m_logFlush.isActive())
-        m_logFlush.start();
+    m_log.addLine(*m_surface, m_surface->lineCount() - 1);
+    // A flood gathers no more than a few hundred kilobytes before they go to the file.
+    if (m_log.pendingBytes() >= kLogBurstBytes)
+        writeLog();
+    else if (!m_logFlush.isActive())
+        m_logFlush.start(int(logWriteDue()));
+}
+
+qint64 VexRichText::logWriteDue() const
+{
+    if (!m_lastLogWrite)
+        return 0;
+    const qint64 since = TickCount::now() - *m_lastLogWrite;
+    // The clock never runs back; should it, the log is written at once.
+    return since < 0 ? 0 : std::max<qint64>(0, kLogWriteGapMs - since);
 }
 
 void VexRichText::flushLog()
 {
+    // The gap on the clock decides; the timer only wakes the log when it may have passed.
+    if (const qint64 due = logWriteDue()) {
+        m_logFlush.start(int(due));
+        return;
+    }
+    writeLog();
+}
+
+void VexRichText::writeLog()
+{
+    m_logFlush.stop();
+    if (!m_log.pendingBytes())
+        return;
+    m_lastLogWrite = TickCount::now();
     if (m_log.flush())
         return;
     // The open file failed: it is written whole again and grows by lines from there.
     m_log.close();
     SaveT();
+}
+
+void VexRichText::hideEvent(QHideEvent *event)
+{
+    // A window that closes leaves nothing waiting for its log.
+    writeLog();
+    QWidget::hideEvent(event);
 }
 
 QString VexRichText::derive(const Entry &entry, const QString &line, bool live)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <optional>
 
 class QPrinter;
 
@@ -37,6 +38,10 @@ public:
     // Code of user colour u is kFirstUserCode + u.
     static constexpr int kFirstUserCode = 31;
     static constexpr int kMaxLines = RichText::kDefaultMaxLines;
+    // Below 250 ms, so that a line is in the file a quarter of a second after it came even when
+    // the event loop is late by a few tens of milliseconds.
+    static constexpr qint64 kLogWriteGapMs = 200;
+    static constexpr qsizetype kLogBurstBytes = 256 * 1024;
 
     explicit VexRichText(QWidget *parent = nullptr);
     ~VexRichText() override;
@@ -73,9 +78,11 @@ public:
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it
     // could not be written. With `append` the file's earlier content stays in front of the chat,
-    // also for every later SaveT. While AutoSave is on, new lines are added to the file as soon
-    // as the event loop has handled what came with them, so the log keeps every line even after
-    // the view has let the oldest go.
+    // also for every later SaveT. While AutoSave is on, new lines are added to the file, so the
+    // log keeps every line even after the view has let the oldest go: gathered and written at
+    // most every kLogWriteGapMs (at once when the last write is longer ago), sooner once
+    // kLogBurstBytes are gathered, and when the view is hidden or destroyed, the log is switched
+    // off or moved to another file.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
     // The file the last Save chose; empty while the view was never saved.
@@ -110,6 +117,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // What a line was given as, beside its text, which the surface keeps: its style, the length
@@ -138,6 +146,10 @@ private:
     void onPressed(Qt::MouseButton button, const QPoint &point);
     void appendToLog();
     void flushLog();
+    // Writes what the automatic log has gathered now.
+    void writeLog();
+    // Milliseconds until the automatic log may be written again.
+    qint64 logWriteDue() const;
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
     RichText *m_surface = nullptr;
@@ -150,6 +162,7 @@ private:
     // The automatic log's file, open from its first line on.
     ChatLog::Appender m_log;
     QTimer m_logFlush;
+    std::optional<qint64> m_lastLogWrite;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;

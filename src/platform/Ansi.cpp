@@ -38,9 +38,17 @@ uchar toByte(QChar c)
 
 QByteArray encode(const QString &text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *to = out.data();
-    const QChar *from = text.constData();
+    QByteArray out;
+    appendEncoded(out, text);
+    return out;
+}
+
+void appendEncoded(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *to = out.data() + start;
+    const QChar *from = text.data();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         // A character outside the BMP is one character to the user, so it becomes one '?'.
@@ -50,7 +58,6 @@ QByteArray encode(const QString &text)
         *to++ = u < 0x80 ? char(u) : char(toByte(from[i]));
     }
     out.truncate(to - out.constData());
-    return out;
 }
 
 QString unencodable(const QString &text)

@@ -9,6 +9,8 @@ namespace Ansi {
 
 // Characters outside the code page become '?'.
 QByteArray encode(const QString &text);
+// The same, added to the end of `out`.
+void appendEncoded(QByteArray &out, QStringView text);
 QString decode(const QByteArray &bytes);
 
 // The characters of the text that the code page has no byte for, each once, in order.

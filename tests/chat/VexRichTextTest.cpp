@@ -6,6 +6,7 @@
 #include "common/nStatus.h"
 #include "options/aOptionen.h"
 #include "platform/Ansi.h"
+#include "platform/TickCount.h"
 #include "protocol/Srv.h"
 #include "support/MarkerText.h"
 #include "support/ProgramFixture.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -800,10 +802,17 @@ TEST_F(VexRichTextTest, LogsCarryNoControlCharactersFromTheSender)
     }
 }
 
-// The automatic log grows by small writes: whenever the event loop has run, the file is the whole
-// document a full save of the same lines writes, and it keeps the lines the view has let go.
+// The automatic log grows by small writes behind the lines: a line is in the file a quarter of
+// a second after it came at the latest, and whenever someone opens the file, also between
+// writes, it is the whole document a full save of the lines written so far gives.
 TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
 {
+    TickCount::freezeForTest();
+    const auto thaw = qScopeGuard([] { TickCount::resetForTest(); });
+    const auto fileBytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
     prog().options().WordMatch.clear();
     for (const int kind : {int(ChatLog::Rtf), int(ChatLog::Html), int(ChatLog::Plain)}) {
         SCOPED_TRACE(kind);
@@ -815,13 +824,32 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
         for (const QString &line :
              {QStringLiteral("ann: zwei \\ drei"), QStringLiteral("bob: Grüße www.x.de")}) {
             view->text(line, 11);
-            QCoreApplication::processEvents();
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), ChatLog::fileBytes(*view->surface(), kind));
+            TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+            const QByteArray written = ChatLog::fileBytes(*view->surface(), kind);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(path) == written; }))
+                << fileBytes(path).toStdString();
         }
         view->AutoSave = false;
     }
+
+    // Lines that come within the gap wait for it; with the clock standing still they stay out.
+    const QString burst = m_dir->filePath(QStringLiteral("schub.txt"));
+    view->Clear();
+    view->text(QStringLiteral("bob: eins"), 11);
+    ASSERT_TRUE(view->Save(burst, ChatLog::Plain));
+    view->AutoSave = true;
+    // Long after the last write a line goes to the file at once.
+    TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+    view->text(QStringLiteral("ann: zwei"), 11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileBytes(burst) == "bob: eins\r\nann: zwei\r\n"; }));
+    view->text(QStringLiteral("bob: drei"), 11);
+    view->text(QStringLiteral("ann: vier"), 11);
+    QTest::qWait(VexRichText::kLogWriteGapMs + 50);
+    EXPECT_EQ(fileBytes(burst), "bob: eins\r\nann: zwei\r\n");
+    TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return fileBytes(burst) == "bob: eins\r\nann: zwei\r\nbob: drei\r\nann: vier\r\n"; }));
+    view->AutoSave = false;
 
     // The view is full; the log, started now, keeps the lines that leave the view.
     const QString path = m_dir->filePath(QStringLiteral("voll.txt"));
@@ -832,7 +860,8 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
     view->AutoSave = true;
     for (int i = VexRichText::kMaxLines; i < VexRichText::kMaxLines + 5; ++i)
         view->text(QStringLiteral("bob: ") + QString::number(i), 11);
-    QCoreApplication::processEvents();
+    TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileBytes(path).endsWith("bob: 20004\r\n"); }));
     EXPECT_EQ(view->surface()->plainLine(0), QStringLiteral("bob: 5"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -846,7 +875,8 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
 }
 
 // Lines gathered for the automatic log reach the file before the event loop runs again when the
-// log is switched off, saved or moved to another file, or the view goes away.
+// log is switched off, saved or moved to another file, or the view is hidden (its window closes)
+// or goes away.
 TEST_F(VexRichTextTest, AutomaticLogLosesNoLineThatWaitsForTheEventLoop)
 {
     const QString path = m_dir->filePath(QStringLiteral("wartet.txt"));
@@ -858,10 +888,12 @@ TEST_F(VexRichTextTest, AutomaticLogLosesNoLineThatWaitsForTheEventLoop)
         [&] { view->SaveT(); },
         [&] { view->Save(m_dir->filePath(QStringLiteral("andere.txt")), ChatLog::Plain); },
         [&] { view.reset(); },
+        [&] { view->hide(); },
     };
     for (size_t i = 0; i < std::size(ends); ++i) {
         SCOPED_TRACE(i);
         view = std::make_unique<VexRichText>();
+        view->show();
         view->text(QStringLiteral("bob: eins"), 11);
         ASSERT_TRUE(view->Save(path, ChatLog::Plain));
         view->AutoSave = true;
