@@ -3,7 +3,7 @@
 
 #include "platform/MediaPlayer.h"
 
-#include <QNetworkInformation>
+#include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -16,12 +16,23 @@ QString osName()
 
 bool internetConnected()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+    // The kernel's own list of interfaces: asking a network service instead would load its
+    // plug-ins and bus connections into the client for good, for one yes or no at start.
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    if (interfaces.isEmpty())
         return true;
-    const auto *info = QNetworkInformation::instance();
-    if (!info || !info->supports(QNetworkInformation::Feature::Reachability))
-        return true;
-    return info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    for (const QNetworkInterface &i : interfaces) {
+        const auto flags = i.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : i.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (!address.isLoopback() && !address.isLinkLocal())
+                return true;
+        }
+    }
+    return false;
 }
 
 bool mediaPlayerFound()
