@@ -5,36 +5,17 @@
 #
 #   bench/soak.sh [BUILD] [MINUTES] [LINES_PER_S] > bench/soak-rss.csv
 #
-# Needs xvfb, openbox, xdotool and the peer benchmark's folder ($PEERBENCH).
+# Needs what session.sh needs.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 minutes=${2:-30}
 rate=${3:-700}
 here=$(cd "$(dirname "$0")" && pwd)
-state=$(mktemp -d /tmp/kovra-soak.XXXXXX)
-n=120; while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!)
+. "$here/session.sh"
+session_screen soak 120
 count=$((rate * (minutes * 60 + 120)))
-python3 "$here/soak_server.py" --port-file "$state/port" --status-file "$state/status" \
-    --count "$count" --rate "$rate" --max-lifetime $((minutes * 60 + 900)) > "$state/server.log" 2>&1 & pids+=($!)
-for _ in $(seq 600); do [ -s "$state/port" ] && break; sleep 0.2; done
-mkdir -p "$state/home"; cp -r "$here/../data/." "$state/home/"
-printf '127.0.0.1;%s;Talkoria\n' "$(cat "$state/port")" > "$state/home/inis/server.txt"
-KOVRA_HOME="$state/home" XDG_CONFIG_HOME="$state/config" "$build/kovra" > "$state/client.log" 2>&1 &
-client=$!; pids+=($client)
-for _ in $(seq 100); do xdotool search --name '^Quelmo Kovra$' >/dev/null 2>&1 && break; sleep 0.2; done
-sleep 1
-w=$(xdotool search --name '^Quelmo Kovra$' | head -1)
-xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-sleep 0.3; xdotool type --delay 20 Soaker; xdotool key Return; sleep 0.3
-xdotool type --delay 20 geheim; xdotool key Return
-for _ in $(seq 100); do grep -q logged_in "$state/status" && break; sleep 0.2; done
+session_server --count "$count" --rate "$rate" --max-lifetime $((minutes * 60 + 900))
+session_login Soaker "$build/kovra"
 sleep 1.5
 main=$(xdotool search --onlyvisible --name '^Kovra$' | head -1)
 
