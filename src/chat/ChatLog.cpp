@@ -288,6 +288,9 @@ void appendLine(QByteArray &out, const RichText &view, int line, int kind)
         return;
     }
     Ansi::appendEncoded(out, text);
+    // A giant line does not keep its buffer for good.
+    if (text.capacity() > 64 * 1024)
+        text = QString();
 }
 
 QByteArray lineBytes(const RichText &view, int line, int kind)
