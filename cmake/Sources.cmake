@@ -21,6 +21,8 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/HostLookup.h
     src/platform/Inet.cpp
     src/platform/Inet.h
+    src/platform/LineStore.cpp
+    src/platform/LineStore.h
     src/platform/MediaPlayer.cpp
     src/platform/MediaPlayer.h
     src/platform/Modules.cpp

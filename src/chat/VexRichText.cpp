@@ -175,7 +175,7 @@ void VexRichText::text(const QString &received, int colour)
     m_entries.push_back({colour, int(stamp), int(nick.size()), int(line.size())});
     while (m_entries.size() > size_t(kMaxLines))
         m_entries.pop_front();
-    const QString stored = derive(m_entries.back(), line, true);
+    const QList<Segment> stored = derive(m_entries.back(), line, true);
 
     // A user colour added since the last rebuild needs its style first.
     const int users = p ? int(p->tables().UsercolorsA.size()) : 0;
@@ -244,7 +244,7 @@ void VexRichText::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-QString VexRichText::derive(const Entry &entry, const QString &line, bool live)
+QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool live)
 {
     const int colour = entry.colour;
     const QString nick = line.mid(entry.stamp, entry.nick);
@@ -273,7 +273,7 @@ QString VexRichText::derive(const Entry &entry, const QString &line, bool live)
         if (ViewMode == 1)
             markHighlights(segs, colour, nick, entry.stamp, live);
     }
-    return RichMarkup::compose(segs);
+    return segs;
 }
 
 // One pass over the line's words: a word can be a link only when it holds a dot or a colon (every
@@ -491,7 +491,7 @@ void VexRichText::REFRESHit(const QString &, qint64, const QString &, bool)
     const int count = int(std::min<size_t>(m_entries.size(), size_t(m_surface->lineCount())));
     const size_t firstEntry = m_entries.size() - size_t(count);
     const int firstLine = m_surface->lineCount() - count;
-    QStringList lines;
+    QList<QList<Segment>> lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         const Entry &e = m_entries[firstEntry + size_t(i)];

@@ -131,7 +131,7 @@ private:
     };
 
     // The shown form of an entry; `live` raises the events and sounds of a new line.
-    QString derive(const Entry &entry, const QString &line, bool live);
+    QList<RichMarkup::Segment> derive(const Entry &entry, const QString &line, bool live);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    const QString &nick, bool live);
     void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, qsizetype stamp,

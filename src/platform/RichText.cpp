@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <QtMath>
 
 #include <algorithm>
@@ -78,6 +79,100 @@ int codeOf(QStringView digits)
     bool ok = false;
     const int code = digits.toInt(&ok);
     return ok ? code : 0;
+}
+
+// A code as it comes back from its marker: one that takes more digits than a code may have is 0.
+int codeAsMarked(int code)
+{
+    return code > 999999999 || code < -99999999 ? 0 : code;
+}
+
+// One piece of a line's characters, in order: the hidden ones (run -1), then each run's.
+struct Piece
+{
+    int run;
+    QStringView text;
+};
+using Pieces = QVarLengthArray<Piece, 8>;
+using Codes = QVarLengthArray<int, 8>;
+
+bool isWide(QStringView text)
+{
+    char16_t any = 0;
+    for (const QChar c : text)
+        any |= c.unicode() & 0xFF00;
+    return any != 0;
+}
+
+void store(LineStore &lines, const Pieces &pieces, const Codes &codes)
+{
+    qsizetype hidden = 0;
+    qsizetype shown = 0;
+    bool wide = false;
+    QVarLengthArray<quint32, 8> lengths(codes.size(), 0);
+    for (const Piece &p : pieces) {
+        if (p.run < 0)
+            hidden += p.text.size();
+        else
+            lengths[p.run] += quint32(p.text.size());
+        shown += p.run < 0 ? 0 : p.text.size();
+        wide = wide || isWide(p.text);
+    }
+    const LineStore::Writer w = lines.append(hidden, shown, codes.size(), wide);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        w.runs()[i] = {lengths[i], codes[i]};
+    if (wide) {
+        char16_t *to = w.wide();
+        for (const Piece &p : pieces)
+            to = std::copy_n(reinterpret_cast<const char16_t *>(p.text.utf16()), p.text.size(), to);
+        return;
+    }
+    uchar *to = w.narrow();
+    for (const Piece &p : pieces) {
+        const QChar *from = p.text.data();
+        for (qsizetype i = 0; i < p.text.size(); ++i)
+            to[i] = uchar(from[i].unicode());
+        to += p.text.size();
+    }
+}
+
+void storeMarked(LineStore &lines, QStringView marked)
+{
+    Pieces pieces;
+    Codes codes;
+    qsizetype at = marked.indexOf(RichMarkup::kMarker);
+    if (at < 0)
+        at = marked.size();
+    pieces.append({-1, marked.left(at)});
+    while (at < marked.size()) {
+        const qsizetype close = marked.indexOf(RichMarkup::kMarker, at + 1);
+        if (close < 0)
+            break;
+        qsizetype next = marked.indexOf(RichMarkup::kMarker, close + 1);
+        if (next < 0)
+            next = marked.size();
+        pieces.append({int(codes.size()), marked.mid(close + 1, next - close - 1)});
+        codes.append(codeOf(marked.mid(at + 1, close - at - 1)));
+        at = next;
+    }
+    store(lines, pieces, codes);
+}
+
+void storeSegments(LineStore &lines, const QList<RichMarkup::Segment> &segments)
+{
+    Pieces pieces;
+    Codes codes;
+    for (const RichMarkup::Segment &s : segments) {
+        // A marker inside a text would start a run of its own.
+        if (s.text.contains(RichMarkup::kMarker)) {
+            storeMarked(lines, RichMarkup::compose(segments));
+            return;
+        }
+        if (s.code != RichMarkup::kNoCode)
+            codes.append(codeAsMarked(s.code));
+        pieces.append({int(codes.size()) - 1, s.text});
+    }
+    store(lines, pieces, codes);
 }
 
 } // namespace
@@ -178,53 +273,51 @@ void RichText::setMaxLines(int count)
     schedule();
 }
 
-RichText::Line RichText::parseLine(QStringView marked)
-{
-    Line l;
-    l.id = m_nextId++;
-    qsizetype at = marked.indexOf(RichMarkup::kMarker);
-    if (at < 0)
-        at = marked.size();
-    l.hidden = marked.left(at).toString();
-    while (at < marked.size()) {
-        const qsizetype close = marked.indexOf(RichMarkup::kMarker, at + 1);
-        if (close < 0)
-            break;
-        qsizetype next = marked.indexOf(RichMarkup::kMarker, close + 1);
-        if (next < 0)
-            next = marked.size();
-        const QStringView piece = marked.mid(close + 1, next - close - 1);
-        l.runs.append({int(l.text.size()), int(piece.size()), codeOf(marked.mid(at + 1, close - at - 1))});
-        l.text += piece;
-        at = next;
-    }
-    return l;
-}
-
 void RichText::appendLine(const QString &marked)
 {
-    m_lines.push_back(parseLine(marked));
+    storeMarked(m_lines, marked);
     ++m_sinceFlush;
     trimToMax();
     schedule();
 }
 
-void RichText::setLines(const QStringList &marked)
+void RichText::appendLine(const QList<RichMarkup::Segment> &segments)
 {
+    storeSegments(m_lines, segments);
+    ++m_sinceFlush;
+    trimToMax();
+    schedule();
+}
+
+void RichText::dropAll()
+{
+    m_frontId += quint64(m_lines.size());
     m_lines.clear();
     m_layouts.clear();
     m_anchor = m_cursor = Pos();
+}
+
+void RichText::setLines(const QStringList &marked)
+{
+    dropAll();
     for (const QString &l : marked)
-        m_lines.push_back(parseLine(l));
+        storeMarked(m_lines, l);
+    trimToMax();
+    scrollToEnd();
+}
+
+void RichText::setLines(const QList<QList<RichMarkup::Segment>> &lines)
+{
+    dropAll();
+    for (const QList<RichMarkup::Segment> &l : lines)
+        storeSegments(m_lines, l);
     trimToMax();
     scrollToEnd();
 }
 
 void RichText::clear()
 {
-    m_lines.clear();
-    m_layouts.clear();
-    m_anchor = m_cursor = Pos();
+    dropAll();
     schedule();
     flush();
 }
@@ -233,40 +326,49 @@ QString RichText::line(int index) const
 {
     if (index < 0 || index >= lineCount())
         return QString();
-    const Line &l = m_lines[index];
-    QString out = l.hidden;
-    for (const Run &r : l.runs) {
-        out += RichMarkup::marker(r.code);
-        out += QStringView(l.text).mid(r.start, r.length);
+    QString out = m_lines.text(index, 0, m_lines.hiddenSize(index));
+    const LineStore::Run *runs = m_lines.runs(index);
+    qsizetype at = m_lines.hiddenSize(index);
+    for (qsizetype i = 0; i < m_lines.runCount(index); ++i) {
+        out += RichMarkup::marker(runs[i].code);
+        out += m_lines.text(index, at, runs[i].length);
+        at += runs[i].length;
     }
     return out;
 }
 
 QString RichText::plainLine(int index) const
 {
-    return index >= 0 && index < lineCount() ? m_lines[index].text : QString();
+    return index >= 0 && index < lineCount() ? m_lines.shown(index) : QString();
 }
 
 QString RichText::unmarkedLine(int index) const
 {
-    if (index < 0 || index >= lineCount())
-        return QString();
-    const Line &l = m_lines[index];
-    return l.hidden.isEmpty() ? l.text : l.hidden + l.text;
+    return index >= 0 && index < lineCount() ? m_lines.whole(index) : QString();
 }
 
 QList<RichText::Run> RichText::runs(int index) const
 {
-    return index >= 0 && index < lineCount() ? m_lines[index].runs : QList<Run>();
+    QList<Run> out;
+    if (index < 0 || index >= lineCount())
+        return out;
+    const LineStore::Run *runs = m_lines.runs(index);
+    out.reserve(m_lines.runCount(index));
+    int start = 0;
+    for (qsizetype i = 0; i < m_lines.runCount(index); ++i) {
+        out.append({start, int(runs[i].length), runs[i].code});
+        start += int(runs[i].length);
+    }
+    return out;
 }
 
 QString RichText::plainText(const QString &separator) const
 {
     QString out;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
+    for (int i = 0; i < lineCount(); ++i) {
         if (i)
             out += separator;
-        out += m_lines[i].text;
+        out += m_lines.shown(i);
     }
     return out;
 }
@@ -277,8 +379,8 @@ void RichText::trimToMax()
     if (excess <= 0)
         return;
     for (int i = 0; i < excess; ++i) {
-        m_layouts.erase(m_lines.front().id);
-        m_lines.pop_front();
+        m_layouts.erase(m_frontId++);
+        m_lines.popFront();
     }
     // The reader keeps the same lines in sight while the view is held.
     if (!m_following)
@@ -342,11 +444,11 @@ bool RichText::atEnd() const
 
 bool RichText::scrollInNewLines()
 {
-    if (!m_screenAtEnd || !atEnd() || !viewport()->isVisible() || m_screenLastId < m_lines.front().id)
+    if (!m_screenAtEnd || !atEnd() || !viewport()->isVisible() || m_screenLastId < m_frontId)
         return false;
     const int height = viewport()->height();
     int dy = 0;
-    for (int i = lineCount() - 1; i >= 0 && m_lines[i].id > m_screenLastId; --i) {
+    for (int i = lineCount() - 1; i >= 0 && idOf(i) > m_screenLastId; --i) {
         dy += lineHeight(i);
         if (dy >= height)
             return false;
@@ -354,7 +456,7 @@ bool RichText::scrollInNewLines()
     // The lines on screen move up; the strip that opens below is painted with the new lines.
     if (dy > 0)
         viewport()->scroll(0, -dy);
-    m_screenLastId = m_lines.back().id;
+    m_screenLastId = idOf(lineCount() - 1);
     return true;
 }
 
@@ -385,37 +487,44 @@ qreal RichText::textWidth() const
 void RichText::invalidateLayouts()
 {
     m_layouts.clear();
-    for (Line &l : m_lines)
-        l.height = -1;
+    m_lines.resetHeights();
     schedule();
     viewport()->update();
 }
 
 QTextLayout *RichText::layoutFor(int index)
 {
-    Line &l = m_lines[index];
-    auto found = m_layouts.find(l.id);
+    auto found = m_layouts.find(idOf(index));
     if (found != m_layouts.end())
         return found->second.get();
     trimLayouts();
 
-    const bool cut = l.text.size() > kMaxShown;
-    auto layout = std::make_unique<QTextLayout>(cut ? l.text.left(kMaxShown) + kCutMark : l.text, m_font);
+    const qsizetype size = m_lines.shownSize(index);
+    const bool cut = size > kMaxShown;
+    const qsizetype hidden = m_lines.hiddenSize(index);
+    auto layout = std::make_unique<QTextLayout>(
+        cut ? m_lines.text(index, hidden, kMaxShown) + kCutMark : m_lines.shown(index), m_font);
     QTextOption option;
     option.setWrapMode(hasLongWord(layout->text()) ? QTextOption::WrapAnywhere
                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
-    formats.reserve(l.runs.size());
     // A line in one plain style is laid out without formats: they cost a font of its own and
     // slower shaping for every line.
-    for (const Run &r : plainCode(l) == RichMarkup::kNoCode ? l.runs : QList<Run>()) {
-        const int length = int(std::min<qsizetype>(r.length, kMaxShown - r.start));
+    const qsizetype runCount = plainCode(index) == RichMarkup::kNoCode ? m_lines.runCount(index) : 0;
+    formats.reserve(runCount);
+    const LineStore::Run *runs = m_lines.runs(index);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < runCount; ++i) {
+        const LineStore::Run &r = runs[i];
+        const qsizetype at = start;
+        start += r.length;
+        const int length = int(std::min<qsizetype>(r.length, kMaxShown - at));
         if (length <= 0)
             continue;
         const RichStyle s = style(r.code);
         QTextLayout::FormatRange f;
-        f.start = r.start;
+        f.start = int(at);
         f.length = length;
         f.format.setForeground(s.colour);
         f.format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
@@ -436,9 +545,9 @@ QTextLayout *RichText::layoutFor(int index)
     }
     layout->endLayout();
     // Whole pixels, so that the lines on screen can be moved by whole pixels.
-    l.height = qCeil(layout->lineCount() ? y : QFontMetricsF(m_font).height());
+    m_lines.setHeight(index, qCeil(layout->lineCount() ? y : QFontMetricsF(m_font).height()));
     QTextLayout *raw = layout.get();
-    m_layouts.emplace(l.id, std::move(layout));
+    m_layouts.emplace(idOf(index), std::move(layout));
     return raw;
 }
 
@@ -449,8 +558,7 @@ void RichText::trimLayouts()
     if (m_layouts.size() < size_t(2 * margin + perScreen + 64))
         return;
     const int top = std::clamp(verticalScrollBar()->value(), 0, std::max(0, lineCount() - 1));
-    // Line ids run on without gaps from the oldest line kept.
-    const quint64 first = m_lines.front().id;
+    const quint64 first = m_frontId;
     for (auto it = m_layouts.begin(); it != m_layouts.end();) {
         const qint64 index = qint64(it->first - first);
         if (index < top - margin || index > top + perScreen + margin)
@@ -460,14 +568,18 @@ void RichText::trimLayouts()
     }
 }
 
-int RichText::plainCode(const Line &l) const
+int RichText::plainCode(int index) const
 {
     int code = RichMarkup::kNoCode;
-    for (const Run &r : l.runs) {
+    const LineStore::Run *runs = m_lines.runs(index);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < m_lines.runCount(index); ++i) {
+        const LineStore::Run &r = runs[i];
         if (r.length == 0)
             continue;
-        if (code != RichMarkup::kNoCode || r.start != 0 || r.length != l.text.size())
+        if (code != RichMarkup::kNoCode || start != 0 || r.length != m_lines.shownSize(index))
             return RichMarkup::kNoCode;
+        start += r.length;
         code = r.code;
     }
     if (code == RichMarkup::kNoCode)
@@ -483,9 +595,9 @@ int RichText::linesPerScreen() const
 
 int RichText::lineHeight(int index)
 {
-    if (m_lines[index].height < 0)
+    if (m_lines.height(index) < 0)
         layoutFor(index);
-    return m_lines[index].height;
+    return m_lines.height(index);
 }
 
 int RichText::lastTopLine()
@@ -550,19 +662,18 @@ void RichText::paintEvent(QPaintEvent *event)
         if (hasSelection() && p.index >= from.line && p.index <= to.line) {
             const int shown = int(layout->text().size());
             const int start = std::min(p.index == from.line ? from.column : 0, shown);
-            const int end =
-                std::min(p.index == to.line ? to.column : int(m_lines[p.index].text.size()), shown);
+            const int end = std::min(p.index == to.line ? to.column : int(m_lines.shownSize(p.index)), shown);
             if (end > start)
                 selections.append({start, end - start, selected});
         }
         // A line in one plain style carries no formats and takes that style's colour from the pen;
         // text outside every format (the mark of a cut line) keeps the view's own colour.
-        const int code = plainCode(m_lines[p.index]);
+        const int code = plainCode(p.index);
         painter.setPen(code != RichMarkup::kNoCode ? QPen(style(code).colour) : unstyled);
         layout->draw(&painter, QPointF(kPad, p.y), selections);
     }
     m_screenAtEnd = atEnd();
-    m_screenLastId = m_lines.empty() ? 0 : m_lines.back().id;
+    m_screenLastId = m_lines.empty() ? 0 : idOf(lineCount() - 1);
 }
 
 void RichText::resizeEvent(QResizeEvent *event)
@@ -618,7 +729,7 @@ QString RichText::wordAt(const Pos &pos, int *start, int *length) const
 {
     if (!pos.valid() || pos.line >= lineCount())
         return QString();
-    const QString &text = m_lines[pos.line].text;
+    const QString text = m_lines.shown(pos.line);
     if (text.isEmpty())
         return QString();
     const int p = std::clamp(pos.column, 0, int(text.size()) - 1);
@@ -646,7 +757,7 @@ void RichText::selectInLine(int line, int start, int length)
 {
     if (line < 0 || line >= lineCount())
         return;
-    const int size = int(m_lines[line].text.size());
+    const int size = int(m_lines.shownSize(line));
     const int s = std::clamp(start, 0, size);
     setSelection(Pos{line, s}, Pos{line, std::clamp(s + length, s, size)});
 }
@@ -655,7 +766,7 @@ void RichText::selectAll()
 {
     if (lineCount() == 0)
         return;
-    setSelection(Pos{0, 0}, Pos{lineCount() - 1, int(m_lines.back().text.size())});
+    setSelection(Pos{0, 0}, Pos{lineCount() - 1, int(m_lines.shownSize(lineCount() - 1))});
 }
 
 void RichText::clearSelection()
@@ -672,7 +783,7 @@ QString RichText::selectedText(const QString &separator) const
         std::swap(from, to);
     QString out;
     for (int i = from.line; i <= to.line && i < lineCount(); ++i) {
-        const QString &text = m_lines[i].text;
+        const QString text = m_lines.shown(i);
         const int start = i == from.line ? from.column : 0;
         const int end = i == to.line ? to.column : int(text.size());
         if (i != from.line)

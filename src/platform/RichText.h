@@ -9,8 +9,9 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "platform/LineStore.h"
+
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -92,15 +93,22 @@ public:
     int maxLines() const { return m_maxLines; }
 
     void appendLine(const QString &marked);
+    // The same line as its segments: what the marker form of `compose` would give, without it.
+    void appendLine(const QList<RichMarkup::Segment> &segments);
     // Replaces the whole model and shows its newest line.
     void setLines(const QStringList &marked);
+    void setLines(const QList<QList<RichMarkup::Segment>> &lines);
     void clear();
 
     int lineCount() const { return int(m_lines.size()); }
     // The line in marker form.
     QString line(int index) const;
-    // The text of the line as shown.
+    // The text of the line as shown, and its length (without making the text).
     QString plainLine(int index) const;
+    int plainLength(int index) const
+    {
+        return index >= 0 && index < lineCount() ? int(m_lines.shownSize(index)) : 0;
+    }
     // The text of the line without its markers, the part in front of the first one included.
     QString unmarkedLine(int index) const;
     QList<Run> runs(int index) const;
@@ -156,15 +164,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    struct Line
-    {
-        QString hidden; // marker-form text in front of the first marker
-        QString text;   // shown text
-        QList<Run> runs;
-        quint64 id = 0;
-        // Whole pixels at the current width and font; below zero until measured.
-        int height = -1;
-    };
     struct Placed
     {
         int index;
@@ -172,7 +171,10 @@ private:
         int height;
     };
 
-    Line parseLine(QStringView marked);
+    // Ids run on without gaps from the oldest line kept: a layout and the screen know their line
+    // by id, which stays when older lines go.
+    quint64 idOf(int index) const { return m_frontId + quint64(index); }
+    void dropAll();
     void trimToMax();
     void schedule();
     QTextLayout *layoutFor(int index);
@@ -181,7 +183,7 @@ private:
     int lineHeight(int index);
     // The style of a line shown whole in one plain style (no bold, italic or underline), which is
     // laid out without formats and drawn in that style's colour; kNoCode for any other line.
-    int plainCode(const Line &l) const;
+    int plainCode(int index) const;
     // About how many lines of the font fill the viewport (lines can be taller when they wrap).
     int linesPerScreen() const;
     // Moves what is on screen up by the height of the lines appended since; false when the view
@@ -198,8 +200,8 @@ private:
     QList<Placed> placeLines();
     bool hasSelection() const { return m_anchor.valid() && m_cursor.valid() && !(m_anchor == m_cursor); }
 
-    std::deque<Line> m_lines;
-    quint64 m_nextId = 1;
+    LineStore m_lines;
+    quint64 m_frontId = 1;
     std::unordered_map<quint64, std::unique_ptr<QTextLayout>> m_layouts;
     QList<RichStyle> m_styles;
     RichStyle m_fallback;

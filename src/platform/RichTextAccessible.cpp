@@ -20,7 +20,7 @@ int characters(const RichText *view)
     const int lines = view->lineCount();
     int count = std::max(lines - 1, 0);
     for (int i = 0; i < lines; ++i)
-        count += int(view->plainLine(i).size());
+        count += view->plainLength(i);
     return count;
 }
 
@@ -43,8 +43,13 @@ RichText *RichTextAccessible::view() const
 
 void RichTextAccessible::append(RichText *view, const QString &marked)
 {
+    append(view, RichMarkup::parse(marked));
+}
+
+void RichTextAccessible::append(RichText *view, const QList<RichMarkup::Segment> &segments)
+{
     if (!AccessibleItems::listening()) {
-        view->appendLine(marked);
+        view->appendLine(segments);
         return;
     }
     auto *self = dynamic_cast<RichTextAccessible *>(QAccessible::queryAccessibleInterface(view));
@@ -54,7 +59,7 @@ void RichTextAccessible::append(RichText *view, const QString &marked)
     QString dropped;
     if (full)
         dropped = view->plainLine(0) + (lines > 1 ? QString(kLineEnd) : QString());
-    view->appendLine(marked);
+    view->appendLine(segments);
     if (full)
         notify(QAccessibleTextRemoveEvent(view, 0, dropped));
     const int last = view->lineCount() - 1;
@@ -113,7 +118,7 @@ int RichTextAccessible::offsetOf(const RichText::Pos &pos) const
 {
     int offset = 0;
     for (int i = 0; i < pos.line && i < view()->lineCount(); ++i)
-        offset += int(view()->plainLine(i).size()) + 1;
+        offset += view()->plainLength(i) + 1;
     return offset + pos.column;
 }
 
@@ -124,12 +129,12 @@ RichText::Pos RichTextAccessible::posOf(int offset) const
         return {};
     offset = std::max(offset, 0);
     for (int i = 0; i < lines; ++i) {
-        const int length = int(view()->plainLine(i).size());
+        const int length = view()->plainLength(i);
         if (offset <= length)
             return {i, offset};
         offset -= length + 1;
     }
-    return {lines - 1, int(view()->plainLine(lines - 1).size())};
+    return {lines - 1, view()->plainLength(lines - 1)};
 }
 
 void RichTextAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const

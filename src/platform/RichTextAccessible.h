@@ -16,6 +16,7 @@ public:
     // Appends a line and, while an assistive technology listens, tells it what was added and
     // which oldest line went.
     static void append(RichText *view, const QString &marked);
+    static void append(RichText *view, const QList<RichMarkup::Segment> &segments);
     // The text before a change of the whole view; empty while nobody listens.
     static QString textBefore(const RichText *view);
     // After the whole view changed (`before` from textBefore).

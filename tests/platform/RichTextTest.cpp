@@ -106,6 +106,43 @@ TEST(RichTextTest, ShownTextAndRuns)
     EXPECT_EQ(view.plainText(QStringLiteral("\r\n")), QStringLiteral("bob: see www.x.de now\r\nshown"));
 }
 
+// Lines are kept in 8 bits while they fit and in 16 otherwise; a line given as segments is kept
+// as its marker form would be.
+TEST(RichTextTest, KeepsEveryCharacterWhetherGivenMarkedOrAsSegments)
+{
+    const QString giant = QString(40000, u'x') + QStringLiteral("€");
+    const QList<QList<Segment>> cases = {
+        {{11, "Grüße, ÿ ä ß"}},
+        {{11, "price: "}, {13, "5 €"}, {11, " 日本 😀"}},
+        {{RichMarkup::kNoCode, "€ hidden "}, {5, "shown"}, {RichMarkup::kNoCode, " more"}, {6, ""}},
+        {{RichMarkup::kNoCode, "pre"}, {RichMarkup::kNoCode, "fix"}},
+        {{1234567890, "big code"}, {-5, "negative"}, {-123456789, "long negative"}},
+        {{11, "a marker "}, {12, QStringLiteral("in\x01") + "13" + QChar(1) + "side"}},
+        {{11, giant}},
+        {},
+    };
+    RichText bySegments;
+    RichText byMarkers;
+    for (const QList<Segment> &segments : cases) {
+        bySegments.appendLine(segments);
+        byMarkers.appendLine(RichMarkup::compose(segments));
+    }
+    ASSERT_EQ(bySegments.lineCount(), int(cases.size()));
+    for (int i = 0; i < int(cases.size()); ++i) {
+        const QList<Segment> parsed = RichMarkup::parse(RichMarkup::compose(cases[i]));
+        QString unmarked;
+        for (const Segment &s : parsed)
+            unmarked += s.text;
+        for (const RichText *view : {&bySegments, &byMarkers}) {
+            EXPECT_EQ(view->line(i), RichMarkup::compose(parsed)) << i;
+            EXPECT_EQ(view->unmarkedLine(i), unmarked) << i;
+        }
+    }
+    EXPECT_EQ(bySegments.plainLine(1), QStringLiteral("price: 5 € 日本 😀"));
+    EXPECT_EQ(bySegments.unmarkedLine(2), QStringLiteral("€ hidden shown more"));
+    EXPECT_EQ(bySegments.plainLine(6), giant);
+}
+
 TEST(RichTextTest, StylesOutsideTheTableUseTheFallback)
 {
     RichText view;

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/LineStore.h"
+
+#include <algorithm>
+
+namespace {
+
+// A chunk holds a few hundred ordinary lines; a line larger than a quarter of that gets a chunk
+// of its own size, so that a giant line leaves no large gap behind when it goes.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kAlign = 4;
+
+} // namespace
+
+LineStore::~LineStore() = default;
+
+LineStore::Writer LineStore::append(qsizetype hidden, qsizetype shown, qsizetype runs, bool wide)
+{
+    static_assert(sizeof(Head) % kAlign == 0 && sizeof(Run) % kAlign == 0);
+    const std::size_t chars = std::size_t(hidden + shown);
+    std::size_t bytes = sizeof(Head) + std::size_t(runs) * sizeof(Run) + chars * (wide ? 2 : 1);
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < bytes) {
+        Chunk chunk;
+        chunk.capacity = bytes > kChunkBytes / 4 ? bytes : kChunkBytes;
+        chunk.data.reset(new std::byte[chunk.capacity]);
+        m_chunks.push_back(std::move(chunk));
+    }
+    Chunk &chunk = m_chunks.back();
+    auto *head = reinterpret_cast<Head *>(chunk.data.get() + chunk.used);
+    chunk.used += bytes;
+    ++chunk.lines;
+    head->height = -1;
+    head->hidden = quint32(hidden);
+    head->shown = quint32(shown);
+    head->runs = quint32(runs);
+    head->wide = wide;
+    m_lines.push_back(head);
+    return Writer(head);
+}
+
+void LineStore::popFront()
+{
+    if (m_lines.empty())
+        return;
+    m_lines.pop_front();
+    // Lines go in the order they came, so the oldest line is always in the first chunk.
+    Chunk &first = m_chunks.front();
+    if (--first.lines > 0)
+        return;
+    if (m_chunks.size() > 1)
+        m_chunks.pop_front();
+    else
+        first.used = 0;
+}
+
+void LineStore::clear()
+{
+    m_lines.clear();
+    m_chunks.clear();
+}
+
+void LineStore::swap(LineStore &other) noexcept
+{
+    m_lines.swap(other.m_lines);
+    m_chunks.swap(other.m_chunks);
+}
+
+void LineStore::resetHeights()
+{
+    for (Head *h : m_lines)
+        h->height = -1;
+}
+
+QString LineStore::text(qsizetype line, qsizetype from, qsizetype length) const
+{
+    const Head *h = head(line);
+    const qsizetype size = qsizetype(h->hidden) + qsizetype(h->shown);
+    from = std::clamp<qsizetype>(from, 0, size);
+    length = std::clamp<qsizetype>(length, 0, size - from);
+    const auto *chars = reinterpret_cast<const Run *>(h + 1) + h->runs;
+    if (h->wide)
+        return QString(reinterpret_cast<const QChar *>(chars) + from, length);
+    return QString::fromLatin1(reinterpret_cast<const char *>(chars) + from, length);
+}
