@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -107,12 +108,12 @@ const QStringList &linkSuffixes()
     return p ? p->tables().LinkSuffixes : noWords();
 }
 
-int userColourIndex(const QString &nick)
+int userColourIndex(QStringView nick)
 {
     Program *p = prog();
-    if (!p || !p->hasSrv())
+    if (!p || !p->hasSrv() || p->tables().UsercolorsA.isEmpty())
         return -1;
-    QString name = nick;
+    QString name = nick.toString();
     name.remove(u':');
     return p->srv().UserColorStr(name.trimmed());
 }
@@ -136,6 +137,13 @@ VexRichText::~VexRichText() = default;
 
 QString ShownText(QString text)
 {
+    // Most lines hold nothing to change and stay as they are, shared with the caller.
+    const auto changed = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 ? u != u'\t' : u >= 0x7F && u <= 0x9F;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), changed))
+        return text;
     text.remove(QChar(1));
     text.remove(QChar(0));
     for (QChar &c : text) {
@@ -151,14 +159,11 @@ void VexRichText::text(const QString &received, int colour)
     QString line = ShownText(received);
 
     // The nick part is taken from the line as received, before any time stamp.
-    QString nick;
     const qsizetype colon = line.indexOf(u':');
-    const qsizetype blank = line.indexOf(u' ');
-    if (colon >= 0)
-        nick = line.left(colon + 1);
-    else if (blank >= 0)
-        nick = line.left(blank + 1);
-    const QString rest = line.mid(nick.size());
+    const qsizetype blank = colon >= 0 ? -1 : line.indexOf(u' ');
+    const qsizetype nick = colon >= 0 ? colon + 1 : blank + 1;
+    if (takesLinks(colour) && !isDialogTextStyle(colour))
+        WordmatchCheck(line, nick);
 
     Program *p = prog();
     qsizetype stamp = 0;
@@ -168,11 +173,8 @@ void VexRichText::text(const QString &received, int colour)
         line.prepend(prefix);
     }
 
-    if (takesLinks(colour) && !isDialogTextStyle(colour))
-        WordmatchCheck(nick, rest);
-
     const bool first = m_entries.empty();
-    m_entries.push_back({colour, int(stamp), int(nick.size()), int(line.size())});
+    m_entries.push_back({colour, int(stamp), int(nick), int(line.size())});
     while (m_entries.size() > size_t(kMaxLines))
         m_entries.pop_front();
     const QList<Segment> stored = derive(m_entries.back(), line, true);
@@ -247,7 +249,7 @@ void VexRichText::hideEvent(QHideEvent *event)
 QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool live)
 {
     const int colour = entry.colour;
-    const QString nick = line.mid(entry.stamp, entry.nick);
+    const QStringView nick = QStringView(line).mid(entry.stamp, entry.nick);
     const bool processed = takesLinks(colour);
     int userCode = -1;
     if (processed && ViewMode == 1) {
@@ -279,8 +281,8 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
 // One pass over the line's words: a word can be a link only when it holds a dot or a colon (every
 // suffix does), and only such words are tested against the suffixes. The events come in the
 // order of the suffix list, then of the place in the line.
-void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int linkStyle,
-                            const QString &nick, bool live)
+void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int linkStyle, QStringView nick,
+                            bool live)
 {
     const QStringList &suffixes = linkSuffixes();
     struct Link
@@ -296,7 +298,7 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
         const QString &t = segs[k].text;
         const qsizetype segStart = offset;
         offset += t.size();
-        if (segs[k].code == linkStyle)
+        if (segs[k].code == linkStyle || (!t.contains(u'.') && !t.contains(u':')))
             continue;
         // A link is a word with a blank in front of it, inside the segment.
         for (qsizetype s = t.indexOf(u' '); s >= 0 && s + 1 < t.size();) {
@@ -327,7 +329,7 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
         std::stable_sort(byList.begin(), byList.end(),
                          [](const Link &a, const Link &b) { return a.suffix < b.suffix; });
         for (const Link &l : byList)
-            emit MatrixFound(segs[l.segment].text.mid(l.start, l.end - l.start), nick);
+            emit MatrixFound(segs[l.segment].text.mid(l.start, l.end - l.start), nick.toString());
     }
 
     QList<Segment> out;
@@ -359,32 +361,66 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
     segs = std::move(out);
 }
 
+namespace {
+
+struct HighlightWord
+{
+    QString text; // lower case
+    bool own;
+};
+
+// The words looked for, lower-cased once for as long as the own nick and the list stay the same.
+QList<HighlightWord> highlightList()
+{
+    static bool ownOn = false;
+    static QString own;
+    static QStringList words;
+    static QList<HighlightWord> lowered;
+    const bool on = optionFlag(10);
+    const QString nick = on ? ownNick() : QString();
+    const QStringList &now = highlightWords();
+    if (on != ownOn || nick != own || now != words) {
+        ownOn = on;
+        own = nick;
+        words = now;
+        lowered.clear();
+        if (on)
+            lowered.append({lowerInPlace(nick), true});
+        for (const QString &w : now)
+            lowered.append({lowerInPlace(w), false});
+    }
+    return lowered;
+}
+
+} // namespace
+
 // The line is lower-cased once; each word is then looked for in it, segment by segment, so that
 // an occurrence never runs across a link or a word already marked.
-void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString &nick, qsizetype stamp,
+void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView nick, qsizetype stamp,
                                  bool live)
 {
-    struct Word
-    {
-        QString text;
-        bool own;
-    };
-    QList<Word> words;
-    if (optionFlag(10))
-        words.append({lowerInPlace(ownNick()), true});
-    for (const QString &w : highlightWords())
-        words.append({lowerInPlace(w), false});
+    const QList<HighlightWord> words = highlightList();
+    if (words.isEmpty())
+        return;
 
-    QString line;
+    qsizetype size = 0;
     for (const Segment &seg : segs)
-        line += seg.text;
-    const QString lower = lowerInPlace(line);
+        size += seg.text.size();
+    QVarLengthArray<QChar, 256> lowered(size);
+    QChar *to = lowered.data();
+    for (const Segment &seg : segs) {
+        for (const QChar c : seg.text) {
+            const char16_t u = c.unicode();
+            *to++ = u >= 0x80 ? c.toLower() : QChar(u >= u'A' && u <= u'Z' ? u + 32 : u);
+        }
+    }
+    const QStringView lower(lowered.data(), size);
     // The client's own time stamp is no part of the text.
     const qsizetype first = stamp + kFirstHighlightSearch;
 
     bool anyFound = false;
     bool ownFound = false;
-    for (const Word &word : words) {
+    for (const HighlightWord &word : words) {
         // An empty word would match everywhere and nowhere.
         if (word.text.isEmpty() || lower.indexOf(word.text, first) < 0)
             continue;
@@ -395,7 +431,7 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
         for (const Segment &seg : segs) {
             const QString &t = seg.text;
             const int code = seg.code;
-            const QStringView low = QStringView(lower).mid(offset, t.size());
+            const QStringView low = lower.mid(offset, t.size());
             const qsizetype from = std::max<qsizetype>(0, first - offset);
             offset += t.size();
             // An occurrence already highlighted or inside a link stays as it is.
@@ -412,7 +448,7 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
                     emit soundRaised(SoundWordMatch);
                 const QString w = t.mid(f, length);
                 if (live)
-                    emit WordMatched(CleanWord(nick), w);
+                    emit WordMatched(CleanWord(nick.toString()), w);
                 out.append({code, t.mid(done, f - done)});
                 out.append({ColourWordmatch, w});
                 if (code >= kFirstUserCode)
@@ -431,11 +467,13 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, const QString
         emit soundRaised(SoundWordMatch);
 }
 
-void VexRichText::WordmatchCheck(const QString &nick, const QString &text)
+void VexRichText::WordmatchCheck(const QString &line, qsizetype nickSize)
 {
     Program *p = prog();
     if (!p || p->kovScript().WordMatchPatterns.isEmpty())
         return;
+    const QString nick = line.left(nickSize);
+    const QString text = line.mid(nickSize);
     const QStringList highlights = highlightWords();
     for (const QString &raw : std::as_const(p->kovScript().WordMatchPatterns)) {
         const QString pattern = raw.trimmed();

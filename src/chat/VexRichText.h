@@ -133,10 +133,11 @@ private:
     // The shown form of an entry; `live` raises the events and sounds of a new line.
     QList<RichMarkup::Segment> derive(const Entry &entry, const QString &line, bool live);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
-                   const QString &nick, bool live);
-    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, const QString &nick, qsizetype stamp,
+                   QStringView nick, bool live);
+    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, qsizetype stamp,
                         bool live);
-    void WordmatchCheck(const QString &nick, const QString &text);
+    // The line as received and the length of its nick part.
+    void WordmatchCheck(const QString &line, qsizetype nickSize);
     void ApplyLayout();
     QString WordAt(const QPoint &point);
     void LinkHover(const QString &word, bool open);

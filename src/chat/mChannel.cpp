@@ -332,13 +332,14 @@ void mChannel::onReconnected()
 
 void mChannel::PrintText(QString &text, const QString &nick)
 {
-    if (text.left(3).toLower() == u"/me") {
+    // Only ASCII letters lower-case to these, so a case-blind comparison is the same test.
+    if (QStringView(text).left(3).compare(u"/me", Qt::CaseInsensitive) == 0) {
         if (text.size() > 4)
             text.remove(0, 4);
         GetCanvas(nick + u' ' + text, ColourAction);
         return;
     }
-    if (text.left(5).toLower() == u"/echo") {
+    if (QStringView(text).left(5).compare(u"/echo", Qt::CaseInsensitive) == 0) {
         if (text.size() - 6 >= 1)
             text.remove(0, 6);
         const QString line = FindWholeWord(QStringLiteral("[>>] ") + text, QStringLiteral("/me"), nick, true);

@@ -78,10 +78,19 @@ QString unencodable(const QString &text)
 
 QString decode(const QByteArray &bytes)
 {
-    QString out;
-    out.resize(bytes.size());
+    // Every byte but 0x80-0x9F is its Latin-1 character.
+    QString out = QString::fromLatin1(bytes);
+    const auto *from = reinterpret_cast<const uchar *>(bytes.constData());
+    uchar high = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = fromByte(uchar(bytes.at(i)));
+        high |= (from[i] & 0xE0) == 0x80;
+    if (!high)
+        return out;
+    QChar *to = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if ((from[i] & 0xE0) == 0x80)
+            to[i] = fromByte(from[i]);
+    }
     return out;
 }
 

@@ -216,7 +216,8 @@ void HandleServerMessage(const QString &line)
     if (nStatus *c = console(); c && c->MConsole)
         GetCanvas(QStringLiteral("[Server:] ") + m.code + m.rest);
     for (const DispatchRow &row : kDispatch) {
-        if (m.code != QLatin1String(row.code))
+        if (m.code.size() != 2 || m.code[0] != QLatin1Char(row.code[0]) ||
+            m.code[1] != QLatin1Char(row.code[1]))
             continue;
         if (namesPresent(m, row.named))
             row.handler(m);
