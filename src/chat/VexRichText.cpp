@@ -278,6 +278,31 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
     return segs;
 }
 
+namespace {
+
+qsizetype dotOrColon(QStringView text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u'.' || text[i] == u':')
+            return i;
+    }
+    return -1;
+}
+
+// Whether the short word holds the text: a plain search, without the set-up of a general one.
+bool holds(QStringView word, QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    for (qsizetype i = 0; i + text.size() <= word.size(); ++i) {
+        if (word[i] == text[0] && word.mid(i, text.size()) == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // One pass over the line's words: a word can be a link only when it holds a dot or a colon (every
 // suffix does), and only such words are tested against the suffixes. The events come in the
 // order of the suffix list, then of the place in the line.
@@ -298,27 +323,27 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
         const QString &t = segs[k].text;
         const qsizetype segStart = offset;
         offset += t.size();
-        if (segs[k].code == linkStyle || (!t.contains(u'.') && !t.contains(u':')))
+        if (segs[k].code == linkStyle)
             continue;
-        // A link is a word with a blank in front of it, inside the segment.
-        for (qsizetype s = t.indexOf(u' '); s >= 0 && s + 1 < t.size();) {
-            qsizetype e = t.indexOf(u' ', s + 1);
+        // Each word that holds a dot or a colon, and has a blank in front of it inside the segment.
+        for (qsizetype d = dotOrColon(t, 0); d >= 0;) {
+            const qsizetype s = t.lastIndexOf(u' ', d);
+            qsizetype e = t.indexOf(u' ', d);
             if (e < 0)
                 e = t.size();
             const QStringView word = QStringView(t).mid(s + 1, e - s - 1);
             // Suffixes are found from a fixed column of the line on.
             const qsizetype from = std::max<qsizetype>(0, kFirstLinkSearch - segStart - (s + 1));
-            if (e - (s + 1) > from && (word.contains(u'.') || word.contains(u':')) &&
-                !word.contains(QLatin1String("xx")) && !word.contains(QLatin1String(".."))) {
+            if (s >= 0 && e - (s + 1) > from && !holds(word, u"xx") && !holds(word, u"..")) {
                 const QStringView searched = word.mid(from);
                 for (int i = 0; i < suffixes.size(); ++i) {
-                    if (!suffixes[i].isEmpty() && searched.contains(suffixes[i])) {
+                    if (!suffixes[i].isEmpty() && holds(searched, suffixes[i])) {
                         found.append({k, s + 1, e, i});
                         break;
                     }
                 }
             }
-            s = e < t.size() ? e : -1;
+            d = dotOrColon(t, e);
         }
     }
     if (found.isEmpty())

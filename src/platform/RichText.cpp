@@ -96,12 +96,36 @@ struct Piece
 using Pieces = QVarLengthArray<Piece, 8>;
 using Codes = QVarLengthArray<int, 8>;
 
+// Both loops go in blocks of a fixed size, which the compiler turns into vector instructions.
+constexpr qsizetype kBlock = 16;
+
 bool isWide(QStringView text)
 {
+    const char16_t *from = text.utf16();
+    const qsizetype size = text.size();
     char16_t any = 0;
-    for (const QChar c : text)
-        any |= c.unicode() & 0xFF00;
-    return any != 0;
+    qsizetype i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        for (qsizetype k = 0; k < kBlock; ++k)
+            any |= from[i + k];
+    }
+    for (; i < size; ++i)
+        any |= from[i];
+    return any > 0xFF;
+}
+
+uchar *narrowCopy(QStringView text, uchar *to)
+{
+    const char16_t *from = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        for (qsizetype k = 0; k < kBlock; ++k)
+            to[i + k] = uchar(from[i + k]);
+    }
+    for (; i < size; ++i)
+        to[i] = uchar(from[i]);
+    return to + size;
 }
 
 void store(LineStore &lines, const Pieces &pieces, const Codes &codes)
@@ -128,12 +152,8 @@ void store(LineStore &lines, const Pieces &pieces, const Codes &codes)
         return;
     }
     uchar *to = w.narrow();
-    for (const Piece &p : pieces) {
-        const QChar *from = p.text.data();
-        for (qsizetype i = 0; i < p.text.size(); ++i)
-            to[i] = uchar(from[i].unicode());
-        to += p.text.size();
-    }
+    for (const Piece &p : pieces)
+        to = narrowCopy(p.text, to);
 }
 
 void storeMarked(LineStore &lines, QStringView marked)
