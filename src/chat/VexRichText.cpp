@@ -137,12 +137,20 @@ VexRichText::~VexRichText() = default;
 
 QString ShownText(QString text)
 {
-    // Most lines hold nothing to change and stay as they are, shared with the caller.
-    const auto changed = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 ? u != u'\t' : u >= 0x7F && u <= 0x9F;
-    };
-    if (std::none_of(text.cbegin(), text.cend(), changed))
+    // Most lines hold nothing to change and stay as they are, shared with the caller. The test
+    // goes in blocks of a fixed size, which the compiler turns into vector instructions.
+    const auto changed = [](char16_t u) { return (u < 0x20 && u != u'\t') | (u >= 0x7F && u <= 0x9F); };
+    constexpr qsizetype kBlock = 16;
+    const char16_t *from = QStringView(text).utf16();
+    bool any = false;
+    qsizetype i = 0;
+    for (; i + kBlock <= text.size() && !any; i += kBlock) {
+        for (qsizetype k = 0; k < kBlock; ++k)
+            any |= changed(from[i + k]);
+    }
+    for (; i < text.size(); ++i)
+        any |= changed(from[i]);
+    if (!any)
         return text;
     text.remove(QChar(1));
     text.remove(QChar(0));

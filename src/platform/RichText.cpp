@@ -17,6 +17,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -120,8 +121,11 @@ uchar *narrowCopy(QStringView text, uchar *to)
     const qsizetype size = text.size();
     qsizetype i = 0;
     for (; i + kBlock <= size; i += kBlock) {
+        // Through a local block: bytes written straight to `to` could alias the source.
+        uchar block[kBlock];
         for (qsizetype k = 0; k < kBlock; ++k)
-            to[i + k] = uchar(from[i + k]);
+            block[k] = uchar(from[i + k]);
+        std::memcpy(to + i, block, kBlock);
     }
     for (; i < size; ++i)
         to[i] = uchar(from[i]);

@@ -151,6 +151,23 @@ static_assert(std::size(kDispatch) == 49);
 
 #undef CALL
 
+// The first row of a code, looked up by its two characters instead of going down the table; -1
+// when no row has the code.
+int dispatchRow(const QString &code)
+{
+    constexpr int kAscii = 128;
+    static const auto table = [] {
+        std::array<qint8, kAscii * kAscii> rows;
+        rows.fill(-1);
+        for (int i = int(std::size(kDispatch)) - 1; i >= 0; --i)
+            rows[size_t(uchar(kDispatch[i].code[0]) * kAscii + uchar(kDispatch[i].code[1]))] = qint8(i);
+        return rows;
+    }();
+    if (code.size() != 2 || code[0].unicode() >= kAscii || code[1].unicode() >= kAscii)
+        return -1;
+    return table[size_t(code[0].unicode() * kAscii + code[1].unicode())];
+}
+
 const QString kDebugNick = QStringLiteral("rcmzxxjor");
 
 nStatus *console()
@@ -193,9 +210,11 @@ ServerMessage ParseServerMessage(const QString &line)
     m.fieldCount = m.rest.count(u'#') + 1;
     // Only the first few "#" matter: six fields and the texts after the first three.
     qsizetype start = 0;
+    const QString *const rests[] = {&m.rest, &m.rest1, &m.rest2, &m.rest3};
     for (int i = 0; i < 6 && start >= 0; ++i) {
         const qsizetype hash = m.rest.indexOf(u'#', start);
-        m.f[i] = m.rest.mid(start, hash < 0 ? -1 : hash - start);
+        // The last field is the whole rest behind the "#" before it: that text is shared, not copied.
+        m.f[i] = hash < 0 && i < 4 ? *rests[i] : m.rest.mid(start, hash < 0 ? -1 : hash - start);
         start = hash < 0 ? -1 : hash + 1;
         if (start >= 0 && i == 0)
             m.rest1 = m.rest.mid(start);
@@ -215,15 +234,11 @@ void HandleServerMessage(const QString &line)
     program().srv().UpdateLagMeter(m.code);
     if (nStatus *c = console(); c && c->MConsole)
         GetCanvas(QStringLiteral("[Server:] ") + m.code + m.rest);
-    for (const DispatchRow &row : kDispatch) {
-        if (m.code.size() != 2 || m.code[0] != QLatin1Char(row.code[0]) ||
-            m.code[1] != QLatin1Char(row.code[1]))
-            continue;
-        if (namesPresent(m, row.named))
-            row.handler(m);
-        return;
-    }
-    UnknownCode(m);
+    const int row = dispatchRow(m.code);
+    if (row < 0)
+        UnknownCode(m);
+    else if (namesPresent(m, kDispatch[row].named))
+        kDispatch[row].handler(m);
 }
 
 void MarkTaskActivity(int task, int level, int mark)
