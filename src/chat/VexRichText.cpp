@@ -24,6 +24,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 using RichMarkup::Segment;
 
@@ -139,10 +140,12 @@ QString ShownText(QString text)
 {
     // Most lines hold nothing to change and stay as they are, shared with the caller. The test
     // goes in blocks of a fixed size, which the compiler turns into vector instructions.
-    const auto changed = [](char16_t u) { return (u < 0x20 && u != u'\t') | (u >= 0x7F && u <= 0x9F); };
+    const auto changed = [](char16_t u) {
+        return char16_t((u < 0x20) & (u != u'\t')) | char16_t(char16_t(u - 0x7F) <= 0x20);
+    };
     constexpr qsizetype kBlock = 16;
     const char16_t *from = QStringView(text).utf16();
-    bool any = false;
+    char16_t any = 0;
     qsizetype i = 0;
     for (; i + kBlock <= text.size() && !any; i += kBlock) {
         for (qsizetype k = 0; k < kBlock; ++k)
@@ -396,6 +399,37 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
 
 namespace {
 
+// The text as lowerInPlace gives it, written to `to`: ASCII in one pass that the compiler turns
+// into vector instructions, the rest of Unicode character by character behind it.
+char16_t *lowerInto(QStringView text, char16_t *to)
+{
+    const char16_t *from = text.utf16();
+    const qsizetype size = text.size();
+    const auto lowerAscii = [](char16_t u) { return char16_t(u + 32 * (char16_t(u - u'A') < 26)); };
+    constexpr qsizetype kBlock = 16;
+    char16_t high = 0;
+    qsizetype i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        char16_t block[kBlock];
+        for (qsizetype k = 0; k < kBlock; ++k) {
+            block[k] = lowerAscii(from[i + k]);
+            high |= from[i + k] & 0xFF80;
+        }
+        std::memcpy(to + i, block, sizeof block);
+    }
+    for (; i < size; ++i) {
+        to[i] = lowerAscii(from[i]);
+        high |= from[i] & 0xFF80;
+    }
+    if (high) {
+        for (i = 0; i < size; ++i) {
+            if (from[i] >= 0x80)
+                to[i] = QChar(from[i]).toLower().unicode();
+        }
+    }
+    return to + size;
+}
+
 struct HighlightWord
 {
     QString text; // lower case
@@ -439,14 +473,10 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView n
     qsizetype size = 0;
     for (const Segment &seg : segs)
         size += seg.text.size();
-    QVarLengthArray<QChar, 256> lowered(size);
-    QChar *to = lowered.data();
-    for (const Segment &seg : segs) {
-        for (const QChar c : seg.text) {
-            const char16_t u = c.unicode();
-            *to++ = u >= 0x80 ? c.toLower() : QChar(u >= u'A' && u <= u'Z' ? u + 32 : u);
-        }
-    }
+    QVarLengthArray<char16_t, 256> lowered(size);
+    char16_t *to = lowered.data();
+    for (const Segment &seg : segs)
+        to = lowerInto(seg.text, to);
     const QStringView lower(lowered.data(), size);
     // The client's own time stamp is no part of the text.
     const qsizetype first = stamp + kFirstHighlightSearch;
