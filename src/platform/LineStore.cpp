@@ -2,6 +2,7 @@
 #include "platform/LineStore.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -27,14 +28,10 @@ LineStore::Writer LineStore::append(qsizetype hidden, qsizetype shown, qsizetype
         m_chunks.push_back(std::move(chunk));
     }
     Chunk &chunk = m_chunks.back();
-    auto *head = reinterpret_cast<Head *>(chunk.data.get() + chunk.used);
+    auto *head =
+        new (chunk.data.get() + chunk.used) Head{-1, quint32(hidden), quint32(shown), quint32(runs), wide};
     chunk.used += bytes;
     ++chunk.lines;
-    head->height = -1;
-    head->hidden = quint32(hidden);
-    head->shown = quint32(shown);
-    head->runs = quint32(runs);
-    head->wide = wide;
     m_lines.push_back(head);
     return Writer(head);
 }
