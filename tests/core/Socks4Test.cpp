@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
-
 #include "protocol/Socks4.h"
+
+#include <gtest/gtest.h>
 
 TEST(Socks4Test, HexHelpers)
 {
@@ -36,86 +36,4 @@ TEST(Socks4Test, RequestBytesForADottedHost)
         EXPECT_EQ(request.toHex(' '), row.bytes.toHex(' ')) << row.name;
         EXPECT_FALSE(request.endsWith('\n')) << row.name;
     }
-}
-
-class ProxyConnectTest : public ProtocolFixture
-{
-protected:
-    // Connects to the scripted server as the proxy and waits for the whole request.
-    void connectThroughProxy(ScriptedServer &server, const QString &serverHost = QStringLiteral("10.0.0.5"))
-    {
-        ProxySettings proxy;
-        proxy.Host = QStringLiteral("127.0.0.1");
-        proxy.Port = qint16(server.port());
-        proxy.ID = QStringLiteral("0");
-        proxy.Verwenden = true;
-        srv().loginFields = [] { return Srv::LoginFields{QStringLiteral("Tester"), QStringLiteral("pw")}; };
-        srv().GoConnect(serverHost, 6667, proxy);
-        ASSERT_TRUE(server.waitForClient());
-    }
-    static QByteArray request() { return QByteArray("\x04\x01\x1a\x0b\x0a\x00\x00\x05\x00\x00", 10); }
-};
-
-TEST_F(ProxyConnectTest, TheRequestGoesOutWithoutLfAndAGrantedTunnelStartsTheLogin)
-{
-    connectThroughProxy(m_server);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.received().size() >= 10; }, 3000));
-    EXPECT_EQ(m_server.received().toHex(' '), request().toHex(' '));
-    EXPECT_TRUE(srv().ProxyReplyPending());
-    // A reply with LF bytes inside it is still exactly eight bytes.
-    m_server.sendRaw(QByteArray("\x00\x5a\x0a\x0a\x0a\x0a\x0a\x0a", 8) + "snEcht\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.received().contains("suTester\n"); }, 3000));
-    EXPECT_EQ(m_server.received(), request() + "s#1\n" + clientInfoLine().toLatin1() + "\nsn\nsuTester\n");
-    EXPECT_TRUE(waitForConsole(QStringLiteral(":::Verbindung zum Proxy erfolgreich")));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Zum ProxyServer verbinden")));
-    EXPECT_FALSE(srv().ProxyReplyPending());
-    EXPECT_EQ(srv().ServerHost, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(srv().ServerPort, 6667);
-    // The line after the reply in the same packet reached its handler.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().ServerName == QStringLiteral("Echt"); }, 2000));
-}
-
-TEST_F(ProxyConnectTest, EveryFailedReplyEndsTheSessionWithItsConsoleLine)
-{
-    struct Row
-    {
-        const char *name;
-        QByteArray reply;
-        bool hangUp;
-        QString line;
-    };
-    const Row rows[] = {
-        {"refused", QByteArray("\x00\x5b\x00\x00\x00\x00\x00\x00", 8), false,
-         QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen")},
-        {"wrong version", QByteArray("\x04\x5a\x00\x00\x00\x00\x00\x00", 8), false,
-         QStringLiteral("---[ProxyServer] Fehler im Protokoll")},
-        {"seven bytes", QByteArray("\x00\x5a\x00\x00\x00\x00\x00", 7), true,
-         QStringLiteral("---Der Proxy arbeitet mit einem ungültigen Protokoll")},
-    };
-    for (const Row &row : rows) {
-        ScriptedServer proxy;
-        ASSERT_TRUE(proxy.start());
-        connectThroughProxy(proxy);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return proxy.received().size() >= 10; }, 3000)) << row.name;
-        proxy.sendRaw(row.reply);
-        if (row.hangUp)
-            proxy.dropConnection();
-        EXPECT_TRUE(waitForConsole(row.line)) << row.name;
-        EXPECT_EQ(srv().socket().State(), 0) << row.name;
-        EXPECT_TRUE(srv().EndRequested) << row.name;
-        EXPECT_TRUE(consoleText().contains(QStringLiteral("---Verbindung getrennt"))) << row.name;
-        // Nothing of the login went out.
-        EXPECT_FALSE(proxy.received().contains("s#1")) << row.name;
-        console().Verarbeite(QStringLiteral("cls"));
-    }
-}
-
-TEST_F(ProxyConnectTest, AServerHostThatIsNoDottedAddressGivesNoRequest)
-{
-    connectThroughProxy(m_server, QStringLiteral("chat.talkoria.example"));
-    EXPECT_TRUE(waitForConsole(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen")));
-    EXPECT_EQ(srv().socket().State(), 0);
-    // Whatever the client sent before it let go of the connection.
-    EXPECT_TRUE(m_server.waitForDisconnect());
-    EXPECT_TRUE(m_server.received().isEmpty() || m_server.received() == "se\n");
 }

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ProtocolFixture.h"
+
+#include "platform/NoWait.h"
+#include "platform/TickCount.h"
+#include "protocol/InData.h"
+#include "tools/Channelliste.h"
+#include "tools/nChannelliste.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+struct ParseRow
+{
+    const char *name;
+    QString line;
+    QString code;
+    std::array<QString, 6> f;
+    QString rest1;
+    QString rest2;
+    QString rest3;
+    qsizetype fields;
+};
+
+} // namespace
+
+TEST(ParseServerMessageTest, FieldsAndFreeTexts)
+{
+    const ParseRow rows[] = {
+        {"no #", "snTalkoria", "sn", {"Talkoria"}, "", "", "", 1},
+        {"empty rest", "sp", "sp", {}, "", "", "", 0},
+        {"three pieces", "cJa#b#c", "cJ", {"a", "b", "c"}, "b#c", "c", "", 3},
+        {"# in free text", "usAnna#x # y#z", "us", {"Anna", "x ", " y", "z"}, "x # y#z", " y#z", "z", 4},
+        {"empty pieces", "cT#", "cT", {"", ""}, "", "", "", 2},
+        {"more than six",
+         "xx1#2#3#4#5#6#7#8",
+         "xx",
+         {"1", "2", "3", "4", "5", "6"},
+         "2#3#4#5#6#7#8",
+         "3#4#5#6#7#8",
+         "4#5#6#7#8",
+         8},
+        {"CR stays", "snA\r", "sn", {"A\r"}, "", "", "", 1},
+        {"case matters", "cBx", "cB", {"x"}, "", "", "", 1},
+    };
+    for (const ParseRow &row : rows) {
+        const ServerMessage m = ParseServerMessage(row.line);
+        EXPECT_EQ(m.code, row.code) << row.name;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(m.f[i], row.f[i]) << row.name << " f" << i;
+        EXPECT_EQ(m.rest1, row.rest1) << row.name;
+        EXPECT_EQ(m.rest2, row.rest2) << row.name;
+        EXPECT_EQ(m.rest3, row.rest3) << row.name;
+        EXPECT_EQ(m.fieldCount, row.fields) << row.name;
+    }
+}
+
+class ReceivePathTest : public ProtocolFixture
+{
+};
+
+TEST_F(ReceivePathTest, EmptyAndOneCharacterLinesAreNotEvenTraced)
+{
+    console().MConsole = true;
+    const QString before = consoleText();
+    receive(QStringLiteral("\n\nx\n\r\n"));
+    EXPECT_EQ(consoleText(), before);
+    receive(QStringLiteral("snA\n"));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("[Server:] snA")));
+}
+
+TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
+{
+    srv().receiveData(QByteArray(2 * 1024 * 1024, 'z'));
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")));
+    receive(QStringLiteral("zzz\nsnNachher\n"));
+    EXPECT_EQ(srv().ServerName, QStringLiteral("Nachher"));
+}
+
+TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
+{
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    srv().receiveData(QByteArray(1536, 'a'));
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_EQ(panel.last().at(0).toInt(), 3);
+    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(1.5) + QStringLiteral(" KByte"));
+    EXPECT_EQ(srv().TrafficTotal, 1536);
+
+    // Reads that follow at once are shown together a moment later, never lost.
+    panel.clear();
+    srv().receiveData(QByteArray(512, 'a'));
+    srv().receiveData(QByteArray(1024, 'a'));
+    ASSERT_TRUE(panel.wait(5000));
+    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(3) + QStringLiteral(" KByte"));
+}
+
+TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
+{
+    const QString before = consoleText();
+    receive(QStringLiteral("zzWas#ist das\n"));
+    EXPECT_EQ(consoleText(), before);
+
+    srv().Nickname = QStringLiteral(" RCMZXXJOR ");
+    console().CommandInTask = true;
+    receive(QStringLiteral("zzWas#ist das\n"));
+    const QString text = consoleText();
+    EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) zzWas#ist das  ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) Was#ist das  ")));
+}
+
+TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
+{
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    srv().GetUserNumber(); // not connected: dropped on the socket, but remembered
+    ASSERT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("sw")));
+    TickCount::advanceForTest(3000);
+    receive(QStringLiteral("sw200#50\nsw200#50\n"));
+    TickCount::resetForTest();
+    QStringList lag;
+    for (const QList<QVariant> &args : panel) {
+        if (args.at(0).toInt() == 2)
+            lag << args.at(1).toString();
+    }
+    EXPECT_EQ(lag, QStringList{QStringLiteral("3 s Lag")});
+    EXPECT_TRUE(srv().LastSentCode.isEmpty());
+}
+
+TEST_F(ReceivePathTest, OneHundredThousandLinesInOneBurstAllReachTheirHandler)
+{
+    QByteArray burst;
+    for (int i = 0; i < 100000; ++i)
+        burst += "snServer" + QByteArray::number(i) + '\n';
+    srv().receiveData(burst);
+    EXPECT_EQ(srv().ServerName, QStringLiteral("Server99999"));
+}
+
+TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
+{
+    QRandomGenerator random(1234);
+    const QByteArray codes =
+        "shsysnsespsbsduxusuScXswmumncqcuclsvcbcccBckcocOcpcPbbbcbybzbacTbxuiuIcicIcgcvcVcwcWcjcJcsuwszsl!d";
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray data;
+        const int lines = int(random.bounded(4));
+        for (int i = 0; i < lines; ++i) {
+            const int c = int(random.bounded(int(codes.size() / 2)));
+            data += codes.mid(2 * c, 2);
+            const int len = int(random.bounded(40));
+            for (int k = 0; k < len; ++k) {
+                const char pick = "#ab1-9 \r\x01\xff"[random.bounded(11)];
+                data += pick;
+            }
+            data += '\n';
+        }
+        srv().LoggedIn = random.bounded(2) == 0;
+        srv().receiveData(data);
+    }
+    SUCCEED();
+}
+
+// A channel list of 5,000 channels (one line of about 300 KiB, to a list window already open) and a
+// burst behind it, then silence: what is left after each read step is read in steps of its own,
+// never left in the socket until the server sends again.
+TEST_F(ReceivePathTest, ABurstAndTheProbeBehindItAreReadWithoutFurtherData)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    receive(QStringLiteral("sd1#Lobby#1#5#Thema#\n"));
+    ASSERT_NE(ChannelListWindow(), nullptr);
+    QByteArray burst = "sd5000#";
+    for (int i = 0; i < 5000; ++i)
+        burst += "Raum" + QByteArray::number(i) + "#1#12#Ein Thema fuer diesen Raum hier#http://x/" +
+                 QByteArray::number(i) + '#';
+    burst += '\n';
+    while (burst.size() < 400 * 1024)
+        burst += "cgLobby#" + QByteArray(100, 'x') + '\n';
+    m_server.sendRaw(burst + "snProbe\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().ServerName == u"Probe"; }, 5000));
+    EXPECT_EQ(ChannelListWindow()->Channelliste()->model().Count(), 5000);
+}
+
+// A handler that lets the event loop run (which the socket handler never does on its own) must
+// not leave what arrived meanwhile unread once it returns.
+TEST_F(ReceivePathTest, ALineArrivingDuringANestedLoopIsHandledWhenTheLoopEnds)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    NoWait::setChecking(false);
+    bool nested = false;
+    SetHandlerTrace([&](const QString &handler, const QStringList &args) {
+        if (handler != u"HandleServerName" || args.value(0) != u"First")
+            return;
+        m_server.sendLine(QStringLiteral("snSecond"));
+        nested = QTest::qWaitFor([&] { return srv().socket().BytesReceived() > 0; }, 5000);
+    });
+    m_server.sendLine(QStringLiteral("snFirst"));
+    const bool handled = QTest::qWaitFor([&] { return srv().ServerName == u"Second"; }, 5000);
+    SetHandlerTrace({});
+    NoWait::setChecking(true);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(handled);
+}
