@@ -8,8 +8,12 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
     src/common/PasswordCipher.cpp
     src/common/PasswordCipher.h
+    src/common/TextCore.cpp
+    src/common/TextCore.h
     src/common/UnixTime.cpp
     src/common/UnixTime.h
+    src/common/ValueText.cpp
+    src/common/ValueText.h
     src/common/Version.h
     src/mainwin/SettingsTables.h
     src/platform/Ansi.cpp
@@ -129,8 +133,6 @@ set(KOVRA_CORE_SOURCES
     src/common/TextServices.h
     src/common/TrayAndSounds.cpp
     src/common/TrayAndSounds.h
-    src/common/ValueText.cpp
-    src/common/ValueText.h
     src/common/WebOpen.cpp
     src/common/WebOpen.h
     src/common/nStatus.cpp
@@ -242,6 +244,7 @@ set(KOVRA_TESTS_CORE
     core/ProfileIniTest.cpp
     core/RegistryTest.cpp
     core/Socks4Test.cpp
+    core/TextCoreTest.cpp
     core/UnixTimeTest.cpp
     core/WinsockTest.cpp
     core/main.cpp)

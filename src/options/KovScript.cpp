@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/KovScript.h"
 
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "mainwin/Program.h"
 
 namespace {

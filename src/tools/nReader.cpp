@@ -7,7 +7,7 @@
 #include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"

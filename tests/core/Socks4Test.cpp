@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "support/QtPrinters.h"
+
 #include "protocol/Socks4.h"
 
 #include <gtest/gtest.h>
