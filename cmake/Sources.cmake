@@ -16,6 +16,8 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/common/ValueText.h
     src/common/Version.h
     src/mainwin/SettingsTables.h
+    src/options/KovScript.cpp
+    src/options/KovScript.h
     src/platform/Ansi.cpp
     src/platform/Ansi.h
     src/platform/Files.cpp
@@ -158,8 +160,6 @@ set(KOVRA_CORE_SOURCES
     src/mainwin/Taskbar.h
     src/options/DesignPage.cpp
     src/options/IniWriter.h
-    src/options/KovScript.cpp
-    src/options/KovScript.h
     src/options/LayoutFiles.cpp
     src/options/LoginPage.cpp
     src/options/OptionsModel.cpp
@@ -238,6 +238,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
 set(KOVRA_TESTS_CORE
     core/AnsiTest.cpp
     core/HandshakeTest.cpp
+    core/KovScriptTest.cpp
     core/LineFramingTest.cpp
     core/NoWaitTest.cpp
     core/PasswordCipherTest.cpp
@@ -319,9 +320,9 @@ set(KOVRA_TESTS_MAINWIN
     mainwin/TimersTest.cpp)
 set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
-    options/KovScriptTest.cpp
     options/LayoutFilesTest.cpp
     options/LoginPageTest.cpp
+    options/MatchTriggerPatternTest.cpp
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp

@@ -4,6 +4,7 @@
 #include "chat/TaskTable.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
+#include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "platform/ProgramIcon.h"
@@ -184,4 +185,11 @@ Srv &Program::srv()
 TaskTable &Program::tasks()
 {
     return *m_tasks;
+}
+
+KovScript &Program::kovScript()
+{
+    if (!m_kovScript)
+        m_kovScript = std::make_shared<KovScript>();
+    return *m_kovScript;
 }

@@ -2,7 +2,6 @@
 #include "options/KovScript.h"
 
 #include "common/TextCore.h"
-#include "mainwin/Program.h"
 
 namespace {
 
@@ -186,11 +185,4 @@ void KovScript::RebuildWordList()
         if (e.Action.isEmpty())
             break;
     }
-}
-
-KovScript &Program::kovScript()
-{
-    if (!m_kovScript)
-        m_kovScript = std::make_shared<KovScript>();
-    return *m_kovScript;
 }
