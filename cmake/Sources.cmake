@@ -40,6 +40,8 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/protocol/Handshake.h
     src/protocol/LineFraming.cpp
     src/protocol/LineFraming.h
+    src/protocol/ServerMessage.cpp
+    src/protocol/ServerMessage.h
     src/protocol/Socks4.cpp
     src/protocol/Socks4.h)
 
@@ -244,6 +246,7 @@ set(KOVRA_TESTS_CORE
     core/PasswordCipherTest.cpp
     core/ProfileIniTest.cpp
     core/RegistryTest.cpp
+    core/ServerMessageTest.cpp
     core/Socks4Test.cpp
     core/TextCoreTest.cpp
     core/UnixTimeTest.cpp
