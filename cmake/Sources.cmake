@@ -6,6 +6,8 @@
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
+    src/common/FlagBits.cpp
+    src/common/FlagBits.h
     src/common/PasswordCipher.cpp
     src/common/PasswordCipher.h
     src/common/TextCore.cpp
@@ -239,6 +241,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
 # The widget-free core's tests: linked without any window library, run without a display.
 set(KOVRA_TESTS_CORE
     core/AnsiTest.cpp
+    core/FlagBitsTest.cpp
     core/HandshakeTest.cpp
     core/KovScriptTest.cpp
     core/LineFramingTest.cpp
