@@ -6,6 +6,8 @@
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
+    src/chat/TaskTable.cpp
+    src/chat/TaskTable.h
     src/common/FlagBits.cpp
     src/common/FlagBits.h
     src/common/PasswordCipher.cpp
@@ -103,10 +105,9 @@ set(KOVRA_CORE_SOURCES
     src/chat/DesignTables.cpp
     src/chat/ShortTexte.cpp
     src/chat/ShortTexte.h
-    src/chat/TaskTable.cpp
-    src/chat/TaskTable.h
     src/chat/Userliste.cpp
     src/chat/Userliste.h
+    src/chat/TaskWindows.h
     src/chat/VexButton.cpp
     src/chat/VexButton.h
     src/chat/VexRichText.cpp
@@ -251,6 +252,7 @@ set(KOVRA_TESTS_CORE
     core/RegistryTest.cpp
     core/ServerMessageTest.cpp
     core/Socks4Test.cpp
+    core/TaskTableTest.cpp
     core/TextCoreTest.cpp
     core/UnixTimeTest.cpp
     core/WinsockTest.cpp
@@ -301,7 +303,7 @@ set(KOVRA_TESTS_CHAT
     chat/DialogCommandsTest.cpp
     chat/DialogWindowTest.cpp
     chat/ShortTexteTest.cpp
-    chat/TaskTableTest.cpp
+    chat/TaskTableLookupTest.cpp
     chat/UserlisteTest.cpp
     chat/VexButtonTest.cpp
     chat/VexRichTextTest.cpp
