@@ -2,41 +2,74 @@
 # The source files of each target, listed by hand (a new file is added here), so the build
 # never picks up a stray file and CMake knows when to run again.
 
+# The widget-free core: the files that need Qt Core and Qt Network only. Today a subset of the
+# folders below; the build and a test keep it from reaching a window.
+set(KOVRA_CORE_PROBE_SOURCES
+    src/chat/DesignTables.h
+    src/chat/TaskTable.cpp
+    src/chat/TaskTable.h
+    src/common/FlagBits.cpp
+    src/common/FlagBits.h
+    src/common/PasswordCipher.cpp
+    src/common/PasswordCipher.h
+    src/common/TextCore.cpp
+    src/common/TextCore.h
+    src/common/UnixTime.cpp
+    src/common/UnixTime.h
+    src/common/ValueText.cpp
+    src/common/ValueText.h
+    src/common/Version.h
+    src/mainwin/SettingsTables.h
+    src/options/KovScript.cpp
+    src/options/KovScript.h
+    src/platform/Ansi.cpp
+    src/platform/Ansi.h
+    src/platform/Files.cpp
+    src/platform/Files.h
+    src/platform/HostLookup.cpp
+    src/platform/HostLookup.h
+    src/platform/Inet.cpp
+    src/platform/Inet.h
+    src/platform/NoWait.cpp
+    src/platform/NoWait.h
+    src/platform/ProfileIni.cpp
+    src/platform/ProfileIni.h
+    src/platform/Registry.cpp
+    src/platform/Registry.h
+    src/platform/TickCount.cpp
+    src/platform/TickCount.h
+    src/platform/Winsock.cpp
+    src/platform/Winsock.h
+    src/protocol/Handshake.cpp
+    src/protocol/Handshake.h
+    src/protocol/LineFraming.cpp
+    src/protocol/LineFraming.h
+    src/protocol/ServerMessage.cpp
+    src/protocol/ServerMessage.h
+    src/protocol/Socks4.cpp
+    src/protocol/Socks4.h)
+
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
     src/platform/AccessibleItems.h
-    src/platform/Ansi.cpp
-    src/platform/Ansi.h
     src/platform/Clipboard.cpp
     src/platform/Clipboard.h
     src/platform/ColorDialogs.cpp
     src/platform/ColorDialogs.h
     src/platform/FileDialogs.cpp
     src/platform/FileDialogs.h
-    src/platform/Files.cpp
-    src/platform/Files.h
     src/platform/FontDialogs.cpp
     src/platform/FontDialogs.h
-    src/platform/HostLookup.cpp
-    src/platform/HostLookup.h
-    src/platform/Inet.cpp
-    src/platform/Inet.h
     src/platform/LineStore.cpp
     src/platform/LineStore.h
     src/platform/MediaPlayer.cpp
     src/platform/MediaPlayer.h
     src/platform/Modules.cpp
     src/platform/Modules.h
-    src/platform/NoWait.cpp
-    src/platform/NoWait.h
     src/platform/Printer.cpp
     src/platform/Printer.h
-    src/platform/ProfileIni.cpp
-    src/platform/ProfileIni.h
     src/platform/ProgramIcon.cpp
     src/platform/ProgramIcon.h
-    src/platform/Registry.cpp
-    src/platform/Registry.h
     src/platform/RichText.cpp
     src/platform/RichText.h
     src/platform/RichTextAccessible.cpp
@@ -50,8 +83,6 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/SoundDevice.h
     src/platform/SystemProbes.cpp
     src/platform/SystemProbes.h
-    src/platform/TickCount.cpp
-    src/platform/TickCount.h
     src/platform/Translations.cpp
     src/platform/Translations.h
     src/platform/Tray.cpp
@@ -59,9 +90,7 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/Twips.h
     src/platform/VexHooker.h
     src/platform/WebView.cpp
-    src/platform/WebView.h
-    src/platform/Winsock.cpp
-    src/platform/Winsock.h)
+    src/platform/WebView.h)
 
 # The six subsystems, one library.
 set(KOVRA_CORE_SOURCES
@@ -76,13 +105,11 @@ set(KOVRA_CORE_SOURCES
     src/chat/ChatWindow.cpp
     src/chat/ChatWindow.h
     src/chat/DesignTables.cpp
-    src/chat/DesignTables.h
     src/chat/ShortTexte.cpp
     src/chat/ShortTexte.h
-    src/chat/TaskTable.cpp
-    src/chat/TaskTable.h
     src/chat/Userliste.cpp
     src/chat/Userliste.h
+    src/chat/TaskWindows.h
     src/chat/VexButton.cpp
     src/chat/VexButton.h
     src/chat/VexRichText.cpp
@@ -101,8 +128,6 @@ set(KOVRA_CORE_SOURCES
     src/common/Macros.h
     src/common/MsgBox.cpp
     src/common/MsgBox.h
-    src/common/PasswordCipher.cpp
-    src/common/PasswordCipher.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
     src/common/Settings.cpp
@@ -117,11 +142,6 @@ set(KOVRA_CORE_SOURCES
     src/common/TextServices.h
     src/common/TrayAndSounds.cpp
     src/common/TrayAndSounds.h
-    src/common/UnixTime.cpp
-    src/common/UnixTime.h
-    src/common/ValueText.cpp
-    src/common/ValueText.h
-    src/common/Version.h
     src/common/WebOpen.cpp
     src/common/WebOpen.h
     src/common/nStatus.cpp
@@ -143,13 +163,10 @@ set(KOVRA_CORE_SOURCES
     src/mainwin/MainMdiWiring.cpp
     src/mainwin/Program.cpp
     src/mainwin/Program.h
-    src/mainwin/SettingsTables.h
     src/mainwin/Taskbar.cpp
     src/mainwin/Taskbar.h
     src/options/DesignPage.cpp
     src/options/IniWriter.h
-    src/options/KovScript.cpp
-    src/options/KovScript.h
     src/options/LayoutFiles.cpp
     src/options/LoginPage.cpp
     src/options/OptionsModel.cpp
@@ -176,14 +193,8 @@ set(KOVRA_CORE_SOURCES
     src/protocol/HandlersChannel.cpp
     src/protocol/HandlersServer.cpp
     src/protocol/HandlersUser.cpp
-    src/protocol/Handshake.cpp
-    src/protocol/Handshake.h
     src/protocol/InData.cpp
     src/protocol/InData.h
-    src/protocol/LineFraming.cpp
-    src/protocol/LineFraming.h
-    src/protocol/Socks4.cpp
-    src/protocol/Socks4.h
     src/protocol/Srv.cpp
     src/protocol/Srv.h
     src/protocol/SrvCommands.cpp
@@ -230,25 +241,37 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/ScriptedServer.h
     support/WireClient.h
     support/test_main.cpp)
+# The widget-free core's tests: linked without any window library, run without a display.
+set(KOVRA_TESTS_CORE
+    core/AnsiTest.cpp
+    core/FlagBitsTest.cpp
+    core/HandshakeTest.cpp
+    core/KovScriptTest.cpp
+    core/LineFramingTest.cpp
+    core/NoWaitTest.cpp
+    core/PasswordCipherTest.cpp
+    core/ProfileIniTest.cpp
+    core/RegistryTest.cpp
+    core/ServerMessageTest.cpp
+    core/Socks4Test.cpp
+    core/TaskTableTest.cpp
+    core/TextCoreTest.cpp
+    core/UnixTimeTest.cpp
+    core/WinsockTest.cpp
+    core/main.cpp)
 set(KOVRA_TESTS_PLATFORM
-    platform/AnsiTest.cpp
     platform/ModulesTest.cpp
-    platform/NoWaitTest.cpp
-    platform/ProfileIniTest.cpp
-    platform/RegistryTest.cpp
     platform/RichTextTest.cpp
     platform/RichTextAccessibleTest.cpp
     platform/ShellTest.cpp
     platform/SingleInstanceTest.cpp
     platform/SoundTest.cpp
-    platform/TranslationsTest.cpp
-    platform/WinsockTest.cpp)
+    platform/TranslationsTest.cpp)
 set(KOVRA_TESTS_COMMON
     common/AwayModeTest.cpp
     common/ConsoleCommandsTest.cpp
     common/MacrosTest.cpp
     common/MsgBoxTest.cpp
-    common/PasswordCipherTest.cpp
     common/RemoteServicesTest.cpp
     common/SettingsTest.cpp
     common/StatusHistoryTest.cpp
@@ -256,20 +279,19 @@ set(KOVRA_TESTS_COMMON
     common/TeardownTest.cpp
     common/TextServicesTest.cpp
     common/TrayAndSoundsTest.cpp
-    common/UnixTimeTest.cpp
     common/WebOpenTest.cpp
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
     protocol/CommandsTest.cpp
-    protocol/FramingTest.cpp
     protocol/HandlersServerTest.cpp
-    protocol/HandshakeTest.cpp
+    protocol/HandshakeAnswerTest.cpp
     protocol/InDataTest.cpp
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
+    protocol/ProxyConnectTest.cpp
+    protocol/ReceivePathTest.cpp
     protocol/SendPathTest.cpp
-    protocol/Socks4Test.cpp
     protocol/SrvTest.cpp
     protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp
@@ -283,7 +305,7 @@ set(KOVRA_TESTS_CHAT
     chat/DialogCommandsTest.cpp
     chat/DialogWindowTest.cpp
     chat/ShortTexteTest.cpp
-    chat/TaskTableTest.cpp
+    chat/TaskTableLookupTest.cpp
     chat/UserlisteTest.cpp
     chat/VexButtonTest.cpp
     chat/VexRichTextTest.cpp
@@ -308,9 +330,9 @@ set(KOVRA_TESTS_MAINWIN
     mainwin/TimersTest.cpp)
 set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
-    options/KovScriptTest.cpp
     options/LayoutFilesTest.cpp
     options/LoginPageTest.cpp
+    options/MatchTriggerPatternTest.cpp
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp

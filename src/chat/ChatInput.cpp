@@ -7,7 +7,7 @@
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/RichText.h"

@@ -2,6 +2,7 @@
 #include "chat/ChatSlots.h"
 
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
@@ -188,7 +189,7 @@ void OpenChannel(const QString &name)
     auto *window = new mChannel();
     window->ChannelIndex = s;
     p.chatSlots().channels[size_t(s)] = window;
-    p.tasks().setWindow(TaskChannel, s, window);
+    p.taskWindows().setWindow(TaskChannel, s, window);
     window->setWindowTitle(EscapeWindowTitle(name));
     showChild(window);
     window->NeueWerte();
@@ -230,7 +231,7 @@ void OpenDialog(QString &nick, bool activate)
     auto *window = new mDialog();
     window->DialogIndex = s;
     p.chatSlots().dialogs[size_t(s)] = window;
-    p.tasks().setWindow(TaskDialog, s, window);
+    p.taskWindows().setWindow(TaskDialog, s, window);
     window->setWindowTitle(EscapeWindowTitle(nick));
     showChild(window);
     window->NeueWerte();
@@ -276,7 +277,7 @@ void OpenChannelList()
     }
     p.PendingLayout = true;
     QWidget *window = new nChannelliste();
-    tasks.setWindow(TaskChannelList, 1, window);
+    p.taskWindows().setWindow(TaskChannelList, 1, window);
     // Registered before it is shown: the activation that showing brings finds its task entry.
     tasks.ChannelListTask =
         tasks.AddTaskEntry(RGB(0, 10, 50), 3, QStringLiteral("Channelliste"), TaskChannelList, 1);
@@ -296,7 +297,7 @@ void OpenBrowser()
     }
     p.PendingLayout = true;
     auto *window = new nReader();
-    tasks.setWindow(TaskReader, 1, window);
+    p.taskWindows().setWindow(TaskReader, 1, window);
     tasks.ReaderTask = tasks.AddTaskEntry(RGB(0, 0, 0), 4, QStringLiteral("Browser"), TaskReader, 1);
     showChild(window);
 }

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/TaskTable.h"
 
-#include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
-#include "protocol/Srv.h"
-
 #include <algorithm>
 
 int TaskTable::AddTaskEntry(qint64 textColour, int iconIndex, const QString &name, int wTyp, int wIndex)
@@ -64,13 +60,11 @@ int TaskTable::RemoveTaskEntry(int wTyp, int wIndex)
 
 int TaskTable::FindTaskByName(const QString &name, int wTyp) const
 {
-    Program *p = Program::current();
     for (const TaskEntry &e : m_entries) {
         if (!e.Busy || e.WTyp != wTyp)
             continue;
-        const bool same = p && p->hasSrv()
-                              ? p->srv().isGleich(e.Taskname, name)
-                              : e.Taskname.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+        const bool same = sameName ? sameName(e.Taskname, name)
+                                   : e.Taskname.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
         if (same)
             return e.WIndex;
     }
@@ -126,7 +120,6 @@ void TaskTable::CopyTask(int to, int from)
 
 void TaskTable::changed(int position, int delta) const
 {
-    Program *p = Program::current();
-    if (p && p->hasMainMdi() && &p->tasks() == this)
-        p->mainMdi().TaskMoved(position, delta);
+    if (onMoved)
+        onMoved(position, delta);
 }

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <array>
+#include <functional>
 
 // One registered window of the task bar.
 struct TaskEntry
@@ -53,25 +51,23 @@ public:
     TaskEntry &at(int position) { return m_entries.at(position); }
     static bool isPosition(int position) { return position >= 0 && position < kSize; }
 
-    // The open window of a kind and index, kept by the window openers (nullptr once it is gone).
-    QWidget *window(int wTyp, int wIndex) const { return m_windows.value(key(wTyp, wIndex)); }
-    void setWindow(int wTyp, int wIndex, QWidget *window) { m_windows.insert(key(wTyp, wIndex), window); }
-
     // Registration results of the two single windows; 0 while they are not registered.
     int ChannelListTask = 0;
     int ReaderTask = 0;
 
+    // The server's nick comparison for FindTaskByName; while there is none, names compare with
+    // their blanks trimmed and ignoring case.
+    std::function<bool(const QString &a, const QString &b)> sameName;
+    // Told that entries from `position` on moved by `delta` (+1 added, -1 removed): the main
+    // window keeps its active position on the same window and lays the task bar out again.
+    std::function<void(int position, int delta)> onMoved;
+
 private:
     void ShiftTasks(int position, int direction);
     void CopyTask(int to, int from);
-    // Tells the main window that entries from `position` on moved by `delta` (+1 added, -1
-    // removed); it keeps its active position on the same window and lays the task bar out again.
     void changed(int position, int delta) const;
 
-    static int key(int wTyp, int wIndex) { return wTyp * 1000 + wIndex; }
-
     std::array<TaskEntry, kSize> m_entries;
-    QHash<int, QPointer<QWidget>> m_windows;
     int m_count = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "chat/WindowMode.h"
 
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "common/MsgBox.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -141,7 +142,7 @@ QWidget *TaskWindow(int wTyp, int wIndex)
         return nullptr;
     if (wTyp == TaskConsole)
         return p->hasConsole() ? &p->console() : nullptr;
-    return p->tasks().window(wTyp, wIndex);
+    return p->taskWindows().window(wTyp, wIndex);
 }
 
 int ChildWindowState(const QWidget *window)

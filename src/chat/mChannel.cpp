@@ -13,7 +13,7 @@
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/TrayAndSounds.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"

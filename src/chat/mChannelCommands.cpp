@@ -9,7 +9,7 @@
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/RemoteServices.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"

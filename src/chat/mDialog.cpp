@@ -12,7 +12,7 @@
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"

@@ -4,7 +4,7 @@
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"

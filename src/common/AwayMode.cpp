@@ -10,24 +10,6 @@
 
 namespace {
 
-UserFlagBits decode(const QString &text)
-{
-    UserFlagBits bits{};
-    bool ok = false;
-    qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return bits;
-    // Greedy from the top bit: 0..8191 gives the binary digits, larger values fill every bit.
-    for (int e = 12; e >= 0; --e) {
-        const qint64 weight = qint64(1) << e;
-        if (n - weight >= 0) {
-            n -= weight;
-            bits[e] = true;
-        }
-    }
-    return bits;
-}
-
 // A text the user sends ends away mode (the send path reports it); listen once per server object.
 void followSentTexts(Srv &srv)
 {
@@ -44,10 +26,10 @@ UserFlagBits DecodeFlagBits(const QString &text)
 {
     Program *p = Program::current();
     if (!p)
-        return decode(text);
+        return DecodeFlagNumber(text);
     if (text == p->FlagBitsCacheText)
         return p->FlagBitsCache;
-    p->FlagBitsCache = decode(text);
+    p->FlagBitsCache = DecodeFlagNumber(text);
     p->FlagBitsCacheText = text;
     return p->FlagBitsCache;
 }

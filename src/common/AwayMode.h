@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/FlagBits.h"
+
 #include <QString>
 
-#include <array>
-
-// The thirteen bits of a user's decimal flag number, bit 0 first. Bit 0: active; bit 1: may
-// speak; bit 2: temporary operator; bits 3 and 4: permanent operator; 5..12 are not read.
-using UserFlagBits = std::array<bool, 13>;
-
-// Decodes the flag number the server sends with a user. Text that is no number gives all bits
-// off. The last text decoded is remembered, since a user list repeats the same few values.
+// DecodeFlagNumber, with the last text decoded remembered by the program, since a user list
+// repeats the same few values.
 UserFlagBits DecodeFlagBits(const QString &text);
 
 // True while away mode is on.

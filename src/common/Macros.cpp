@@ -5,7 +5,7 @@
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
 #include "common/RemoteServices.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/Version.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/StatusHistory.h"
 
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"

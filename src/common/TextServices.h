@@ -1,47 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/TextCore.h"
+
 #include <QString>
-#include <QStringList>
-#include <QtGlobal>
 
-// Text services shared by many windows: template filling, URL encoding, sort keys, whole-word
-// replacement, word-list checks and the nick/number list of the nick popup.
+// Text services shared by many windows: word-list checks, the nick/number list of the nick popup
+// and changes applied to every open window. The pure text helpers are in TextCore.
 
-// Fills a message template: item i of the "#"-list `findList` is replaced (case-sensitive) by item
-// i of `valueList`, in list order, each on the result of the ones before; stops with the shorter list.
-QString ReplaceList(const QString &text, const QString &findList, const QString &valueList);
-// Replaces each occurrence of finds[i] by values[i] in one pass from the left; at a position the
-// first find in list order wins. A value put in is never searched again, so a value from outside
-// never becomes a keyword.
-QString ReplaceEachOnce(const QString &text, const QStringList &finds, const QStringList &values);
-// "%" -> %25, "+" -> %2B, blank -> "+", letters and digits kept, any other Windows-1252
-// character -> "%" and its two upper-case hex digits; characters outside the code page stay.
-QString URLEncode(const QString &text);
-QString URLEncodeText(const QString &text);
-// Replaces every occurrence left to right; the search goes on after the inserted replacement.
-void ReplaceAll(QString &text, const QString &find, const QString &replacement,
-                Qt::CaseSensitivity cs = Qt::CaseSensitive);
-// Removes leading and trailing blanks only (tabs and other white space stay).
-QString TrimBlanks(const QString &text);
-QStringView TrimBlanks(QStringView text);
-// Removes leading blanks only.
-QString TrimLeadingBlanks(const QString &text);
-// "h std. m min. s sek. " of the milliseconds between two tick counts; 0 when `end` lies before
-// `start`.
-QString DauerText(qint64 end, qint64 start);
-// Upper-case hex, at least two digits.
-QString Hex2(qint64 number);
-// The decimal digits as letters ("A" for 0 .. "J" for 9): a sort key for list controls.
-QString ZahlZuBuchstaben(qint64 number);
-// Replaces the first occurrence of `word` (ignoring case). With `wholeWord`, only when neither
-// neighbour is a word character; otherwise the text comes back unchanged.
-QString FindWholeWord(const QString &text, const QString &word, const QString &replacement, bool wholeWord);
 // "" when the word may enter a word list, else the message to show.
 QString CheckWordEntry(const QString &word);
-// True when the file exists and its length can be read.
-bool FileLength(const QString &path);
-
 // Entries "#" nick "#" number " " kept for the nick popup.
 QString &NickNumberList();
 void ListAddWord(const QString &nick, qint64 number);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/ValueText.h"
 
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "common/WebOpen.h"
 
 #include "chat/ChatSlots.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "mainwin/Program.h"
 #include "mainwin/SettingsTables.h"
 #include "platform/Shell.h"

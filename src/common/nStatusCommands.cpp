@@ -2,7 +2,7 @@
 #include "common/AwayMode.h"
 #include "common/RemoteServices.h"
 #include "common/SystemServices.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/TrayAndSounds.h"
 #include "common/Version.h"
 #include "common/nStatus.h"

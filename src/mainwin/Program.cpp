@@ -2,8 +2,10 @@
 #include "mainwin/Program.h"
 
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
+#include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "platform/ProgramIcon.h"
@@ -26,10 +28,14 @@ Program *g_current = nullptr;
 
 Program::Program(const QString &folder, const QString &registryFile)
     : m_folder(QDir::cleanPath(folder) + u'/'), m_registry(std::make_unique<Registry>(registryFile)),
-      m_tasks(std::make_unique<TaskTable>())
+      m_tasks(std::make_unique<TaskTable>()), m_taskWindows(std::make_unique<TaskWindows>())
 {
     Q_ASSERT(!g_current);
     g_current = this;
+    m_tasks->onMoved = [this](int position, int delta) {
+        if (hasMainMdi())
+            mainMdi().TaskMoved(position, delta);
+    };
     // Every window, box and the tray icon take it unless they set their own.
     QGuiApplication::setWindowIcon(ProgramIcon());
 }
@@ -39,6 +45,7 @@ Program::~Program()
     // The options dialog is owned by the main window as its parent; the console by its MDI frame.
     // Windows that go with the frame see it as gone already, not half destroyed.
     delete std::exchange(m_mainMdi, nullptr);
+    m_tasks->sameName = nullptr;
     m_srv.reset();
     g_current = nullptr;
 }
@@ -171,8 +178,12 @@ aOptionen &Program::options()
 
 void Program::CreateServerObject()
 {
-    if (!m_srv)
-        m_srv = std::make_unique<Srv>();
+    if (m_srv)
+        return;
+    m_srv = std::make_unique<Srv>();
+    m_tasks->sameName = [srv = m_srv.get()](const QString &a, const QString &b) {
+        return srv->isGleich(a, b);
+    };
 }
 
 Srv &Program::srv()
@@ -184,4 +195,16 @@ Srv &Program::srv()
 TaskTable &Program::tasks()
 {
     return *m_tasks;
+}
+
+TaskWindows &Program::taskWindows()
+{
+    return *m_taskWindows;
+}
+
+KovScript &Program::kovScript()
+{
+    if (!m_kovScript)
+        m_kovScript = std::make_shared<KovScript>();
+    return *m_kovScript;
 }

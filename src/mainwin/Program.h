@@ -17,6 +17,7 @@ class nStatus;
 class aOptionen;
 class Srv;
 class TaskTable;
+class TaskWindows;
 class QCloseEvent;
 class QWidget;
 
@@ -62,6 +63,8 @@ public:
     bool hasSrv() const { return m_srv != nullptr; }
     void CreateServerObject();
     TaskTable &tasks();
+    // The window of each task-bar entry.
+    TaskWindows &taskWindows();
     SettingsTables &tables() { return m_tables; }
 
     // ---- program-wide state added per unit; each block belongs to one unit ----
@@ -155,6 +158,7 @@ private:
     QString m_folder;
     std::unique_ptr<Registry> m_registry;
     std::unique_ptr<TaskTable> m_tasks;
+    std::unique_ptr<TaskWindows> m_taskWindows;
     std::unique_ptr<Srv> m_srv;
     SettingsTables m_tables;
     // Widgets: the main window owns the console; the options dialog is owned here.

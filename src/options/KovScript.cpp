@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/KovScript.h"
 
-#include "common/TextServices.h"
-#include "mainwin/Program.h"
+#include "common/TextCore.h"
 
 namespace {
 
@@ -186,11 +185,4 @@ void KovScript::RebuildWordList()
         if (e.Action.isEmpty())
             break;
     }
-}
-
-KovScript &Program::kovScript()
-{
-    if (!m_kovScript)
-        m_kovScript = std::make_shared<KovScript>();
-    return *m_kovScript;
 }

@@ -6,7 +6,7 @@
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/MsgBox.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/ValueText.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"

@@ -10,7 +10,7 @@
 #include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/TrayAndSounds.h"
 #include "mainwin/Program.h"
 #include "options/ScriptRuntime.h"

@@ -7,7 +7,7 @@
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
-#include "protocol/InData.h"
+#include "protocol/ServerMessage.h"
 #include "protocol/Srv.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"

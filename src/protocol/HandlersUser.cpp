@@ -11,7 +11,7 @@
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"

@@ -2,7 +2,7 @@
 #include "protocol/Srv.h"
 
 #include "common/MsgBox.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"

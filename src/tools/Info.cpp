@@ -2,7 +2,7 @@
 #include "tools/Info.h"
 
 #include "common/SystemServices.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "mainwin/SettingsTables.h"

@@ -6,7 +6,7 @@
 #include "chat/TaskTable.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"

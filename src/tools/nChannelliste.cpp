@@ -7,7 +7,7 @@
 #include "chat/Userliste.h"
 #include "chat/WindowMode.h"
 #include "common/Settings.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"

@@ -5,9 +5,10 @@
 #include "chat/ChatSlots.h"
 #include "chat/DesignTables.h"
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -58,7 +59,7 @@ nReader *ReaderWindow()
     Program *p = Program::current();
     if (!p || p->tasks().ReaderTask <= 0)
         return nullptr;
-    return qobject_cast<nReader *>(p->tasks().window(TaskReader, 1));
+    return qobject_cast<nReader *>(p->taskWindows().window(TaskReader, 1));
 }
 
 void OpenInReader(const QString &address)

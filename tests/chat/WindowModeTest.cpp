@@ -2,6 +2,7 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -55,7 +56,7 @@ protected:
     {
         auto *window = new QLineEdit(nick + QStringLiteral(" wrote this"));
         window->setWindowTitle(nick);
-        prog().tasks().setWindow(TaskDialog, slot, window);
+        prog().taskWindows().setWindow(TaskDialog, slot, window);
         prog().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
         prog().mainMdi().addChild(window)->show();
         return window;
@@ -293,7 +294,7 @@ TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
         {"the frame changed its state", false, 0, 2, 0, false, false, 0, {2}},
     };
     LayoutProbe probe;
-    prog().tasks().setWindow(TaskDialog, 0, &probe);
+    prog().taskWindows().setWindow(TaskDialog, 0, &probe);
     for (const Row &r : rows) {
         SCOPED_TRACE(r.label);
         Program &p = prog();

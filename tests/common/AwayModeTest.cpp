@@ -5,29 +5,6 @@
 #include "mainwin/MainMdi.h"
 #include "platform/TickCount.h"
 
-namespace {
-
-// The set bits of a decoded flag number, lowest first.
-std::vector<int> setBits(const UserFlagBits &bits)
-{
-    std::vector<int> on;
-    for (int k = 0; k < int(bits.size()); ++k) {
-        if (bits[k])
-            on.push_back(k);
-    }
-    return on;
-}
-
-std::vector<int> allBits()
-{
-    std::vector<int> v(13);
-    for (int k = 0; k < 13; ++k)
-        v[k] = k;
-    return v;
-}
-
-} // namespace
-
 class AwayModeTest : public ProtocolFixture
 {
 protected:
@@ -38,56 +15,25 @@ protected:
     }
 };
 
-TEST_F(AwayModeTest, FlagNumbersDecodeBitByBit)
-{
-    struct Row
-    {
-        const char *text;
-        std::vector<int> bits;
-    };
-    const Row rows[] = {
-        {"0", {}},
-        {"1", {0}},
-        {"2", {1}},
-        {"3", {0, 1}},
-        {"4", {2}},
-        {"5", {0, 2}},
-        {"8", {3}},
-        {"16", {4}},
-        {"24", {3, 4}},
-        {"31", {0, 1, 2, 3, 4}},
-        {"4096", {12}},
-        {"4097", {0, 12}},
-        {"8191", allBits()},
-        // Beyond 13 bits the top-down reduction fills every bit.
-        {"8192", allBits()},
-        {"100000", allBits()},
-        {"-1", {}},
-        {" 5 ", {0, 2}},
-        // Not a number: nothing set, and nothing fails.
-        {"abc", {}},
-        {"5x", {}},
-        {"", {}},
-        {"99999999999999999999999", {}},
-    };
-    for (const Row &row : rows)
-        EXPECT_EQ(setBits(DecodeFlagBits(QString::fromUtf8(row.text))), row.bits) << row.text;
-}
-
 TEST_F(AwayModeTest, TheLastDecodedTextIsRemembered)
 {
-    EXPECT_EQ(setBits(DecodeFlagBits(QStringLiteral("5"))), (std::vector<int>{0, 2}));
+    // Bits 0 and 2.
+    UserFlagBits five{};
+    five[0] = five[2] = true;
+    EXPECT_EQ(DecodeFlagBits(QStringLiteral("5")), five);
     EXPECT_EQ(prog().FlagBitsCacheText, QStringLiteral("5"));
     // The same text again is answered from the cache, without converting it a second time.
     prog().FlagBitsCache[7] = true;
-    EXPECT_EQ(setBits(DecodeFlagBits(QStringLiteral("5"))), (std::vector<int>{0, 2, 7}));
+    UserFlagBits fromCache = five;
+    fromCache[7] = true;
+    EXPECT_EQ(DecodeFlagBits(QStringLiteral("5")), fromCache);
     // A different text replaces the cache entry; the comparison is exact.
-    EXPECT_EQ(setBits(DecodeFlagBits(QStringLiteral(" 5"))), (std::vector<int>{0, 2}));
+    EXPECT_EQ(DecodeFlagBits(QStringLiteral(" 5")), five);
     EXPECT_EQ(prog().FlagBitsCacheText, QStringLiteral(" 5"));
     // At start the cache holds the empty text with every bit off.
     prog().FlagBitsCacheText.clear();
     prog().FlagBitsCache = {};
-    EXPECT_EQ(setBits(DecodeFlagBits(QString())), std::vector<int>{});
+    EXPECT_EQ(DecodeFlagBits(QString()), UserFlagBits{});
 }
 
 TEST_F(AwayModeTest, SwitchingOnKeepsTheFirstStartTime)

@@ -5,6 +5,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/VexRichText.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
@@ -65,7 +66,7 @@ protected:
         slot.Busy = true;
         slot.Name = name;
         prog().tasks().AddTaskEntry(1, wTyp, name, wTyp, index);
-        prog().tasks().setWindow(wTyp, index, window.get());
+        prog().taskWindows().setWindow(wTyp, index, window.get());
         window->show();
         m_windows.push_back(std::move(window));
         activate(wTyp, index);

@@ -2,6 +2,7 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "common/Settings.h"
 #include "common/StatusHistory.h"
 #include "common/nStatus.h"
@@ -300,7 +301,7 @@ TEST_F(FrameTest, CloseWindowsClosesChannelsListsAndOnlyWhenAskedDialogs)
     std::array<QWidget, 5> windows;
     TaskTable &tasks = prog().tasks();
     for (int i = 0; i < 5; ++i) {
-        tasks.setWindow(places[i].kind, places[i].index, &windows[i]);
+        prog().taskWindows().setWindow(places[i].kind, places[i].index, &windows[i]);
         windows[i].show();
     }
     tasks.ChannelListTask = 2;

@@ -3,6 +3,7 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -58,7 +59,7 @@ protected:
     {
         auto *window = new ChatWindowStub(wTyp, slot, name);
         window->setWindowTitle(name);
-        prog().tasks().setWindow(wTyp, slot, window);
+        prog().taskWindows().setWindow(wTyp, slot, window);
         prog().tasks().AddTaskEntry(1, wTyp, name, wTyp, slot);
         main().addChild(window)->show();
         return window;

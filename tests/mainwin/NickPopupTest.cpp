@@ -3,6 +3,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/Userliste.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
@@ -88,7 +89,7 @@ protected:
         slot.Busy = true;
         slot.Name = partner;
         prog().tasks().AddTaskEntry(1, TaskDialog, partner, TaskDialog, index);
-        prog().tasks().setWindow(TaskDialog, index, window.get());
+        prog().taskWindows().setWindow(TaskDialog, index, window.get());
         window->show();
         m_dialogWindows.push_back(std::move(window));
         activateTask(TaskDialog, index);

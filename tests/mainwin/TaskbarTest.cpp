@@ -3,6 +3,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -100,7 +101,7 @@ protected:
     {
         auto *window = new QLineEdit(nick);
         window->setWindowTitle(nick);
-        prog().tasks().setWindow(TaskDialog, slot, window);
+        prog().taskWindows().setWindow(TaskDialog, slot, window);
         prog().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
         main().addChild(window)->show();
         return window;

@@ -5,6 +5,7 @@
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
 #include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "common/WebOpen.h"
 #include "platform/WebView.h"
 #include "protocol/Srv.h"
@@ -77,7 +78,7 @@ protected:
         ASSERT_TRUE(m_pages.start());
         m_pages.answer = PageServer::okPage("Seite");
     }
-    nReader *reader() { return qobject_cast<nReader *>(prog().tasks().window(TaskReader, 1)); }
+    nReader *reader() { return qobject_cast<nReader *>(prog().taskWindows().window(TaskReader, 1)); }
     bool readerOpen() { return prog().tasks().ReaderTask > 0 && reader(); }
     // Waits until the page server was asked for the path.
     bool served(const QString &path)

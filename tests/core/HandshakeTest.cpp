@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
+#include "support/QtPrinters.h"
 
 #include "protocol/Handshake.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -73,20 +75,4 @@ TEST(HandshakeTest, DigestTextHexIsPlainMd5OfOneBytePerCharacter)
     // A character of the code page's high half is its one byte.
     EXPECT_EQ(DigestTextHex(QStringLiteral("\u00e4")),
               QString::fromLatin1(QCryptographicHash::hash("\xe4", QCryptographicHash::Md5).toHex()));
-}
-
-class HandshakeAnswerTest : public ProtocolFixture
-{
-};
-
-// The "sh" line from the server is answered with "sh" and the 32 digits, nothing else.
-TEST_F(HandshakeAnswerTest, TheServersChallengeIsAnsweredOnTheWire)
-{
-    ASSERT_TRUE(connectDirect());
-    const QStringList challenges = {QStringLiteral("Zx81#ignored"), QString()};
-    for (const QString &challenge : challenges)
-        m_server.sendLine(QStringLiteral("sh") + challenge);
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sh") + expectedDigest("Zx81")));
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("shd41d8cd98f00b204e9800998ecf8427e")));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("...Handshake senden")));
 }
