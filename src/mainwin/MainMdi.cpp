@@ -101,7 +101,7 @@ bool MainMdi::MDIForm_Load()
 {
     Program &p = program();
     nStatus &console = p.console();
-    console.TextMode = true;
+    p.consoleState().TextMode = true;
     p.CreateServerObject();
     SetupFrame();
     ConnectUnits();

@@ -158,7 +158,7 @@ MainMdi &Program::mainMdi()
 nStatus &Program::console()
 {
     if (!m_console)
-        m_console = new nStatus(&mainMdi());
+        m_console = new nStatus(m_consoleState, &mainMdi());
     return *m_console;
 }
 

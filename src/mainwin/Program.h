@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/ConsoleState.h"
 #include "common/MsgBox.h"
 #include "mainwin/SettingsTables.h"
 
@@ -56,6 +57,8 @@ public:
     MainMdi &mainMdi();
     nStatus &console();
     bool hasConsole() const { return m_console != nullptr; }
+    // The console's switches; there with or without the console window.
+    ConsoleState &consoleState() { return m_consoleState; }
     aOptionen &options();
     bool hasOptions() const { return m_options != nullptr; }
     Srv &srv();
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<TaskTable> m_tasks;
     std::unique_ptr<Srv> m_srv;
     SettingsTables m_tables;
+    ConsoleState m_consoleState;
     // Widgets: the main window owns the console; the options dialog is owned here.
     MainMdi *m_mainMdi = nullptr;
     nStatus *m_console = nullptr;

@@ -187,7 +187,7 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     if (result && !isFriend)
         result = PassesRejectList(text);
 
-    const bool textMode = p.hasConsole() && p.console().TextMode;
+    const bool textMode = p.consoleState().TextMode;
     const QString line = QStringLiteral("(Dia) User ") + nick + QStringLiteral(" abgewiesen.") +
                          (textMode ? QStringLiteral(" - ") + text : QString());
     // A user whose dialogs are refused stays refused, whatever the menu accepts.

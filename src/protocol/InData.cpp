@@ -153,10 +153,11 @@ static_assert(std::size(kDispatch) == 49);
 
 const QString kDebugNick = QStringLiteral("rcmzxxjor");
 
-nStatus *console()
+// The console's switches; none while no program runs.
+const ConsoleState *consoleState()
 {
     Program *p = Program::current();
-    return p && p->hasConsole() ? &p->console() : nullptr;
+    return p ? &p->consoleState() : nullptr;
 }
 
 void UnknownCode(const ServerMessage &m)
@@ -165,7 +166,7 @@ void UnknownCode(const ServerMessage &m)
     const auto tail = [&srv] { return QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n"); };
     if (srv.isGleich(srv.Nickname, kDebugNick))
         GetCanvas(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
-    if (nStatus *c = console(); c && c->CommandInTask)
+    if (const ConsoleState *c = consoleState(); c && c->CommandInTask)
         GetCanvas(QStringLiteral("(Unbekannt) ") + m.rest + tail());
 }
 
@@ -213,7 +214,7 @@ void HandleServerMessage(const QString &line)
         return;
     const ServerMessage m = ParseServerMessage(line);
     program().srv().UpdateLagMeter(m.code);
-    if (nStatus *c = console(); c && c->MConsole)
+    if (const ConsoleState *c = consoleState(); c && c->MConsole)
         GetCanvas(QStringLiteral("[Server:] ") + m.code + m.rest);
     for (const DispatchRow &row : kDispatch) {
         if (m.code != QLatin1String(row.code))

@@ -182,7 +182,7 @@ void Srv::SendChannelData(const QString &channel, QString text)
     // The thought form: ".oo" at the start is written ".oO".
     if (text.left(3).toLower() == u".oo")
         text = QStringLiteral(".oO") + text.mid(3);
-    const bool antiFlood = program().hasConsole() && program().console().AntiFlood;
+    const bool antiFlood = program().consoleState().AntiFlood;
     enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
 }
 

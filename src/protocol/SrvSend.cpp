@@ -36,7 +36,7 @@ void startFor(QTimer &timer, qint64 waitNs)
 bool consoleTraces()
 {
     Program *p = Program::current();
-    return p && p->hasConsole() && p->console().MConsole;
+    return p && p->consoleState().MConsole;
 }
 
 } // namespace
