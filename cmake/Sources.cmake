@@ -102,6 +102,7 @@ set(KOVRA_CORE_SOURCES
     src/common/MsgBox.h
     src/common/PasswordCipher.cpp
     src/common/PasswordCipher.h
+    src/common/Paths.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
     src/common/Settings.cpp

@@ -367,7 +367,7 @@ void AddRecentChannel(const QString &name)
 void SaveRecentChannels()
 {
     Program &p = program();
-    const QString file = p.hasMainMdi() ? p.mainMdi().OptionsPfad : QString();
+    const QString file = p.hasMainMdi() ? p.paths().OptionsPfad : QString();
     if (!file.isEmpty()) {
         const std::array<QString, 6> &recent = p.tables().FAVChan;
         for (size_t i = 0; i < recent.size(); ++i)

@@ -337,7 +337,7 @@ void nStatus::FormResize(int mode)
     Program *p = Program::current();
     if (!p || !p->LoadComplete)
         return;
-    const QString file = p->mainMdi().OptionsPfad;
+    const QString file = p->paths().OptionsPfad;
     if (file.isEmpty())
         return;
     const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;

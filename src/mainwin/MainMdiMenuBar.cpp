@@ -346,7 +346,7 @@ void MainMdi::Autokorrekt_Click()
     p.options().FillPages();
     SetKorrekturAll();
     // The choice is stored at once, so that it survives the next start.
-    IniWriter ini(OptionsPfad);
+    IniWriter ini(program().paths().OptionsPfad);
     ini.put(QStringLiteral("Optionen"), QStringLiteral("Optionen4"),
             on ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -3,6 +3,7 @@
 
 #include "common/ConsoleState.h"
 #include "common/MsgBox.h"
+#include "common/Paths.h"
 #include "mainwin/SettingsTables.h"
 
 #include <QHash>
@@ -66,6 +67,8 @@ public:
     void CreateServerObject();
     TaskTable &tasks();
     SettingsTables &tables() { return m_tables; }
+    // The settings files, set when the main window loads.
+    Paths &paths() { return m_paths; }
 
     // ---- program-wide state added per unit; each block belongs to one unit ----
     // ---- timers and connection control ----
@@ -161,6 +164,7 @@ private:
     std::unique_ptr<Srv> m_srv;
     SettingsTables m_tables;
     ConsoleState m_consoleState;
+    Paths m_paths;
     // Widgets: the main window owns the console; the options dialog is owned here.
     MainMdi *m_mainMdi = nullptr;
     nStatus *m_console = nullptr;

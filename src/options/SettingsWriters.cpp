@@ -56,7 +56,7 @@ void aOptionen::SaveOptions()
     const bool boldStatusBar = t.OptionFlags[24];
 
     const QString section = QStringLiteral("Optionen");
-    IniWriter ini(main.OptionsPfad);
+    IniWriter ini(program().paths().OptionsPfad);
     for (int i = 0; i < int(OptionChecks.size()); ++i) {
         const QString value = QString::number(OptionChecks[i]);
         ini.put(section, QStringLiteral("Optionen") + QString::number(i), value);
@@ -87,7 +87,7 @@ void aOptionen::SaveProxy()
     const ProxySettings &proxy = program().tables().Proxy;
     const QString section = QStringLiteral("Proxy");
     const auto flag = [](bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); };
-    IniWriter ini(program().mainMdi().ProxyPfad);
+    IniWriter ini(program().paths().ProxyPfad);
     ini.put(section, QStringLiteral("Host"), proxy.Host);
     ini.put(section, QStringLiteral("ID"), proxy.ID);
     ini.put(section, QStringLiteral("Port"), QString::number(proxy.Port));
@@ -102,7 +102,7 @@ void aOptionen::SaveSound()
         return;
     const int event = Combo3Events.at(Combo3Index);
     const QString section = QString::number(event);
-    IniWriter ini(program().mainMdi().SoundsPfad);
+    IniWriter ini(program().paths().SoundsPfad);
     ini.put(section, QStringLiteral("Enable"), QString::number(Check4));
     ini.put(section, QStringLiteral("Syntax"), Text1);
     SoundEntry &entry = program().tables().SoundTable[event];
@@ -113,7 +113,7 @@ void aOptionen::SaveSound()
 void aOptionen::SaveShortTexts()
 {
     const auto &table = program().tables().ShortTextTable;
-    IniWriter ini(program().mainMdi().FixTextsPfad);
+    IniWriter ini(program().paths().FixTextsPfad);
     const int channelCount = GetMax(true);
     const int dialogCount = GetMax(false);
     ini.put(QStringLiteral("Max"), QStringLiteral("Max1"), QString::number(channelCount));
@@ -139,7 +139,7 @@ void aOptionen::SaveShortTexts()
 void aOptionen::RefreshPersonals()
 {
     auto &table = program().tables().PersonalsTable;
-    IniWriter ini(program().mainMdi().PersonalsPfad);
+    IniWriter ini(program().paths().PersonalsPfad);
     for (int i = 0; i < int(table.size()); ++i) {
         const QString check = QString::number(PerCheck[i]);
         ini.put(QString::number(i), QStringLiteral("0"), check + PersonalsText[i]);
@@ -153,15 +153,15 @@ void aOptionen::SaveAutokorrektur()
     QStringList items;
     for (QString line : std::as_const(List2))
         items.append(line.replace(kAutocorrectSeparator, QStringLiteral("#")));
-    saveWordList(program().mainMdi().TextbasePfad, QStringLiteral("Autokorrektur"), items);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Autokorrektur"), items);
 }
 
 void aOptionen::SaveWordmatch()
 {
-    saveWordList(program().mainMdi().TextbasePfad, QStringLiteral("Wordmatch"), WordMatch);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Wordmatch"), WordMatch);
 }
 
 void aOptionen::SaveReject()
 {
-    saveWordList(program().mainMdi().TextbasePfad, QStringLiteral("Reject"), Reject);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Reject"), Reject);
 }

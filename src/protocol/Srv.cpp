@@ -42,7 +42,7 @@ qint64 localUnixTime()
 QString optionsFile()
 {
     Program &p = program();
-    const QString file = p.mainMdi().OptionsPfad;
+    const QString file = p.paths().OptionsPfad;
     return file.isEmpty() ? p.folder() + QStringLiteral("inis/optionen.ini") : file;
 }
 

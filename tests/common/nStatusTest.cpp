@@ -411,12 +411,12 @@ protected:
 TEST_F(nStatusGeometryTest, GeometryIsSavedOnlyWhenLoadedAndInTwips)
 {
     MainMdi &main = prog().mainMdi();
-    main.OptionsPfad = path(QStringLiteral("inis/optionen.ini"));
+    prog().paths().OptionsPfad = path(QStringLiteral("inis/optionen.ini"));
     main.resize(1000, 800);
     main.show();
     QMdiSubWindow *sub = main.addChild(&prog().console());
     sub->show();
-    WriteIni(main.OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionXWidth"),
+    WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionXWidth"),
              QStringLiteral("1"));
 
     sub->setGeometry(10, 20, 300, 200);
@@ -443,7 +443,8 @@ TEST_F(nStatusGeometryTest, GeometryIsSavedOnlyWhenLoadedAndInTwips)
     EXPECT_EQ(ini("OptionXWidth"), QString::number(320 * 15));
 
     sub->showMinimized();
-    WriteIni(main.OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionX"), QStringLiteral("x"));
+    WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionX"),
+             QStringLiteral("x"));
     prog().console().FormResize(1);
     EXPECT_EQ(ini("OptionX"), QStringLiteral("x"));
 }

@@ -103,15 +103,15 @@ TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
     EXPECT_EQ(options().scriptText(), Ansi::decode(bytes));
     EXPECT_TRUE(options().scriptText().contains(
         QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
-    EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), main().ScriptPfad);
+    EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), prog().paths().ScriptPfad);
 }
 
 TEST_F(LoadersTest, UnreadableScriptLeavesEditorAndPathAsTheyWere)
 {
-    const QString before = main().ScriptPfad;
+    const QString before = prog().paths().ScriptPfad;
     EXPECT_FALSE(options().LoadingFile(path(QStringLiteral("script/fehlt.kov"))));
     EXPECT_TRUE(options().scriptText().startsWith(QStringLiteral("// KovScript")));
-    EXPECT_EQ(main().ScriptPfad, before);
+    EXPECT_EQ(prog().paths().ScriptPfad, before);
     EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Kein Kovrascript definiert")));
 }
 
@@ -121,7 +121,7 @@ TEST_F(LoadersTest, ScriptLinesEndInCrLfAndBlanksStay)
                                                                                   "e  \n")));
     ASSERT_TRUE(options().LoadingFile(path(QStringLiteral("script/lf.kov"))));
     EXPECT_EQ(options().scriptText(), QStringLiteral("  [login]\r\ncout Grüße  \r\n"));
-    EXPECT_EQ(main().ScriptPfad, path(QStringLiteral("script/lf.kov")));
+    EXPECT_EQ(prog().paths().ScriptPfad, path(QStringLiteral("script/lf.kov")));
 }
 
 TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)

@@ -300,7 +300,8 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
     options().SaveSound();
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Syntax")), QStringLiteral("/sounds/op.wav"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Enable")), QStringLiteral("1"));
-    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")), QStringLiteral("\\sounds\\leave.wav"));
+    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")),
+              QStringLiteral("\\sounds\\leave.wav"));
     EXPECT_TRUE(tables().SoundTable[2].Enabled);
     EXPECT_EQ(tables().SoundTable[2].File, QStringLiteral("/sounds/op.wav"));
 
@@ -311,13 +312,13 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
 
 TEST_F(SettingsWritersTest, AFailedWriteIsReportedOnce)
 {
-    main().OptionsPfad = path(QStringLiteral("fehlt/optionen.ini"));
+    prog().paths().OptionsPfad = path(QStringLiteral("fehlt/optionen.ini"));
     options().OptionChecks[3] = 0;
     options().SaveOptions();
     EXPECT_EQ(consoleText().count(QStringLiteral("---")), 1);
     EXPECT_FALSE(tables().OptionFlags[3]); // the in-memory value follows the dialog all the same
 
-    main().FixTextsPfad = path(QStringLiteral("fehlt/kovs.ini"));
+    prog().paths().FixTextsPfad = path(QStringLiteral("fehlt/kovs.ini"));
     options().SaveShortTexts();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Fehler beim Speichern der ShortTexte!!"));
