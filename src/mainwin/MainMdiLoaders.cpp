@@ -118,10 +118,10 @@ void MainMdi::LoadTextbase()
     aOptionen &options = program().options();
     const IniFile file(program().paths().TextbasePfad);
 
-    options.List2.clear();
+    t.Autocorrect.clear();
     readWordList(file, QStringLiteral("Autokorrektur"), [&](int, const QString &value) {
         const Split pair = SplitAtHash(value);
-        options.List2.append(pair.before + kAutocorrectSeparator + pair.after);
+        t.Autocorrect.append(pair.before + kAutocorrectSeparator + pair.after);
         return true;
     });
 

@@ -66,6 +66,9 @@ struct SettingsTables
     std::array<PersonalEntry, 7> PersonalsTable;
     std::array<QString, 6> FAVChan;
     QString AutoLogPfad;
+    // The autocorrect lines, each word, kAutocorrectSeparator and replacement, in file order; the
+    // options dialog's List2 shows them.
+    QStringList Autocorrect;
     int SortKeyS = 0;
     int SortOrderS = 0;
     QStringList UsercolorsA; // nicknames

@@ -151,7 +151,7 @@ void aOptionen::RefreshPersonals()
 void aOptionen::SaveAutokorrektur()
 {
     QStringList items;
-    for (QString line : std::as_const(List2))
+    for (QString line : std::as_const(program().tables().Autocorrect))
         items.append(line.replace(kAutocorrectSeparator, QStringLiteral("#")));
     saveWordList(program().paths().TextbasePfad, QStringLiteral("Autokorrektur"), items);
 }

@@ -7,7 +7,6 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/Ansi.h"
 #include "platform/Inet.h"
 #include "platform/Winsock.h"
@@ -255,7 +254,7 @@ QString Srv::Verbes2(QString &text) const
     if (!p.tables().OptionFlags[4])
         return text;
     const QString separator = kAutocorrectSeparator;
-    for (const QString &line : p.options().List2) {
+    for (const QString &line : p.tables().Autocorrect) {
         if (line.isEmpty())
             continue;
         const qsizetype at = line.indexOf(separator);

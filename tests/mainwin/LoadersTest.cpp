@@ -66,7 +66,7 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     EXPECT_EQ(options().PersonalsItems[4].size(), 3);
 
     // textbase.ini
-    EXPECT_EQ(options().List2.first(), QStringLiteral("nciht\t => \tnicht"));
+    EXPECT_EQ(prog().tables().Autocorrect.first(), QStringLiteral("nciht\t => \tnicht"));
     EXPECT_TRUE(options().WordMatch.isEmpty());
     EXPECT_TRUE(options().Reject.isEmpty());
     EXPECT_EQ(tables().BookmarkTable[0].Title, QStringLiteral("Startseite"));
@@ -126,7 +126,7 @@ TEST_F(LoadersTest, ScriptLinesEndInCrLfAndBlanksStay)
 
 TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
 {
-    const QStringList list2 = options().List2;
+    const QStringList list2 = prog().tables().Autocorrect;
     const QStringList sounds = options().Combo3;
     const auto items = options().PersonalsItems;
     const auto bookmarks = tables().BookmarkTable;
@@ -143,7 +143,7 @@ TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
         main().LoadFixTexts();
         main().LoadPersonals();
     }
-    EXPECT_EQ(options().List2, list2);
+    EXPECT_EQ(prog().tables().Autocorrect, list2);
     EXPECT_EQ(options().Combo3, sounds);
     EXPECT_EQ(options().PersonalsItems, items);
     EXPECT_EQ(options().Layouts, QStringList{QStringLiteral("Standard")});
@@ -161,7 +161,7 @@ TEST_F(LoadersTest, WordListsEndAtTheFirstEmptyOrRefusedValue)
                QStringLiteral("Wort2=x"), QStringLiteral("Wort3=Tee"), QStringLiteral("[Reject]"),
                QStringLiteral("Wort1=Spam"), QStringLiteral("Wort2=Werbung")});
     main().LoadTextbase();
-    EXPECT_EQ(options().List2, QStringList{QStringLiteral("teh\t => \tthe")});
+    EXPECT_EQ(prog().tables().Autocorrect, QStringList{QStringLiteral("teh\t => \tthe")});
     EXPECT_EQ(options().WordMatch, QStringList{QStringLiteral("Kaffee")});
     EXPECT_EQ(options().Reject, QStringList({QStringLiteral("Spam"), QStringLiteral("Werbung")}));
 }

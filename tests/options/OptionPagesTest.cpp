@@ -331,14 +331,14 @@ TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
               QString());
 
     auto *global = page<PageGlobal>(8);
-    const qsizetype pairs = options().List2.size();
+    const qsizetype pairs = prog().tables().Autocorrect.size();
     typeInto(global->Text3, QStringLiteral("  teh "));
     QTest::keyClick(global->Text3, Qt::Key_Return);
     EXPECT_TRUE(global->Text4->hasFocus() || !global->isVisible());
     typeInto(global->Text4, QStringLiteral("the"));
     QTest::keyClick(global->Text4, Qt::Key_Return);
-    ASSERT_EQ(options().List2.size(), pairs + 1);
-    EXPECT_EQ(options().List2.constLast(), QStringLiteral("teh\t => \tthe"));
+    ASSERT_EQ(prog().tables().Autocorrect.size(), pairs + 1);
+    EXPECT_EQ(prog().tables().Autocorrect.constLast(), QStringLiteral("teh\t => \tthe"));
     EXPECT_EQ(ReadIni(prog().paths().TextbasePfad, QStringLiteral("Autokorrektur"),
                       QStringLiteral("Wort") + QString::number(pairs + 1)),
               QStringLiteral("teh#the"));
@@ -479,13 +479,13 @@ TEST_F(OptionPagesTest, AutocorrectWordsWithAHashAreRefused)
     auto *global = page<PageGlobal>(8);
     int row = 10;
     options().SetFrame(row);
-    const QStringList before = options().List2;
+    const QStringList before = prog().tables().Autocorrect;
     typeInto(global->Text3, QStringLiteral("a#b"));
     typeInto(global->Text4, QStringLiteral("ab"));
     QTest::mouseClick(global->Command4, Qt::LeftButton);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Fehler!"));
-    EXPECT_EQ(options().List2, before);
+    EXPECT_EQ(prog().tables().Autocorrect, before);
     EXPECT_EQ(snapshot(), m_before);
 }
 
