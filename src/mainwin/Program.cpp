@@ -9,6 +9,7 @@
 #include "platform/ProgramIcon.h"
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
+#include "tools/nChannelliste.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -171,8 +172,10 @@ aOptionen &Program::options()
 
 void Program::CreateServerObject()
 {
-    if (!m_srv)
-        m_srv = std::make_unique<Srv>();
+    if (m_srv)
+        return;
+    m_srv = std::make_unique<Srv>();
+    m_srv->channelListText = [] { return ChannelListChannelText(); };
 }
 
 Srv &Program::srv()

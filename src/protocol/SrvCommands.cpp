@@ -6,7 +6,6 @@
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"
-#include "tools/nChannelliste.h"
 
 namespace {
 
@@ -296,10 +295,9 @@ void Srv::GetServerName()
     Senddata(QStringLiteral("sn"));
 }
 
-void Srv::LastStoppCommand()
+void Srv::LastStoppCommand(const QString &channel)
 {
-    if (const std::optional<QString> channel = ChannelListChannelText())
-        GetChannelUser(*channel);
+    GetChannelUser(channel);
 }
 
 void Srv::GetUserinfo(const QString &nick)

@@ -228,7 +228,10 @@ void Srv::LOGIN()
 void Srv::PostLoginRequests()
 {
     // The login profiles are saved by the receivers of loginAccepted.
-    LastStoppCommand();
+    if (channelListText) {
+        if (const std::optional<QString> channel = channelListText())
+            LastStoppCommand(*channel);
+    }
     GetFriendlist();
     GetUserNumber();
     Server();
