@@ -167,7 +167,7 @@ void MainMdi::MDIForm_Resize()
                          entry("OptionYLeft", PixelsToTwips(g.left()))});
     }
 
-    if (state == 1 && p.tables().OptionFlags[31])
+    if (state == 1 && p.tables().OptionFlags[OptionHideWhenMinimised])
         TrayIcon(true, false);
 }
 

@@ -169,7 +169,7 @@ void MainMdi::LoadOptionen()
         if (i < kOptionCheckCount)
             options.OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
     }
-    Autokorrekt->setChecked(t.OptionFlags[4]);
+    Autokorrekt->setChecked(t.OptionFlags[OptionAutocorrect]);
     MirrorAcceptance();
 
     for (int i = 0; i < int(t.FAVChan.size()); ++i)
@@ -180,8 +180,8 @@ void MainMdi::LoadOptionen()
         t.AutoLogPfad = QDir::homePath() + QStringLiteral("/Kovra/");
     options.Text5 = t.AutoLogPfad;
 
-    AlignTaskbar(t.OptionFlags[0]);
-    if (t.OptionFlags[24])
+    AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);
+    if (t.OptionFlags[OptionBoldStatusBar])
         SetStatusBarFont(QStringLiteral("Arial Black"));
 
     nStatus &console = program().console();

@@ -341,7 +341,7 @@ void MainMdi::Autokorrekt_Click()
 {
     Program &p = program();
     const bool on = Autokorrekt->isChecked();
-    p.tables().OptionFlags[4] = on;
+    p.tables().OptionFlags[OptionAutocorrect] = on;
     p.options().OptionChecks[4] = on ? 1 : 0;
     p.options().FillPages();
     SetKorrekturAll();

@@ -48,12 +48,12 @@ void aOptionen::SaveOptions()
     SettingsTables &t = program().tables();
     MainMdi &main = program().mainMdi();
     // The options whose change the open windows must follow at once.
-    const bool taskbarTop = t.OptionFlags[0];
-    const bool autocorrect = t.OptionFlags[4];
-    const bool channelButtons = t.OptionFlags[9];
-    const bool ownNickHighlighted = t.OptionFlags[10];
-    const bool dialogButtons = t.OptionFlags[13];
-    const bool boldStatusBar = t.OptionFlags[24];
+    const bool taskbarTop = t.OptionFlags[OptionTaskbarTop];
+    const bool autocorrect = t.OptionFlags[OptionAutocorrect];
+    const bool channelButtons = t.OptionFlags[OptionChannelButtons];
+    const bool ownNickHighlighted = t.OptionFlags[OptionOwnNickHighlighted];
+    const bool dialogButtons = t.OptionFlags[OptionDialogButtons];
+    const bool boldStatusBar = t.OptionFlags[OptionBoldStatusBar];
 
     const QString section = QStringLiteral("Optionen");
     IniWriter ini(program().paths().OptionsPfad);
@@ -66,20 +66,22 @@ void aOptionen::SaveOptions()
     ini.put(section, QStringLiteral("AutoLogPfad"), Text5);
     ini.save();
 
-    if (t.OptionFlags[0] != taskbarTop)
-        main.AlignTaskbar(t.OptionFlags[0]);
-    if (t.OptionFlags[4] != autocorrect) {
-        main.Autokorrekt->setChecked(t.OptionFlags[4]);
+    if (t.OptionFlags[OptionTaskbarTop] != taskbarTop)
+        main.AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);
+    if (t.OptionFlags[OptionAutocorrect] != autocorrect) {
+        main.Autokorrekt->setChecked(t.OptionFlags[OptionAutocorrect]);
         SetKorrekturAll();
     }
-    if (t.OptionFlags[9] != channelButtons)
+    if (t.OptionFlags[OptionChannelButtons] != channelButtons)
         relayout(TaskChannel);
-    if (t.OptionFlags[10] != ownNickHighlighted && program().hasSrv() && program().srv().Connected)
-        ForAllWindows(program().srv().Nickname, -1, QString(), t.OptionFlags[10]);
-    if (t.OptionFlags[13] != dialogButtons)
+    if (t.OptionFlags[OptionOwnNickHighlighted] != ownNickHighlighted && program().hasSrv() &&
+        program().srv().Connected)
+        ForAllWindows(program().srv().Nickname, -1, QString(), t.OptionFlags[OptionOwnNickHighlighted]);
+    if (t.OptionFlags[OptionDialogButtons] != dialogButtons)
         relayout(TaskDialog);
-    if (t.OptionFlags[24] != boldStatusBar)
-        main.SetStatusBarFont(t.OptionFlags[24] ? QStringLiteral("Arial Black") : QStringLiteral("Arial"));
+    if (t.OptionFlags[OptionBoldStatusBar] != boldStatusBar)
+        main.SetStatusBarFont(t.OptionFlags[OptionBoldStatusBar] ? QStringLiteral("Arial Black")
+                                                                 : QStringLiteral("Arial"));
 }
 
 void aOptionen::SaveProxy()

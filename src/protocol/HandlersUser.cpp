@@ -16,6 +16,7 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
 #include "platform/TickCount.h"
@@ -134,7 +135,7 @@ void friendNotice(const QString &nick, const QString &pattern)
 
 void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
 {
-    RunTriggers(15, QString(), nick, passiv, -1);
+    RunTriggers(TriggerUser, QString(), nick, passiv, -1);
     StatusMessageAdd(
         ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")}, {nick, localTime()}),
         StatusTag::ignoreList());

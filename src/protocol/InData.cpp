@@ -81,7 +81,7 @@ void loginAccepted(const ServerMessage &m)
     CALL(ShowAccountKind, m.f[0]);
     CALL(StoreSessionId, m.f[2]);
     CALL(HandleLoginAccepted);
-    if (!program().tables().OptionFlags[30])
+    if (!program().tables().OptionFlags[OptionNoChannelListLoad])
         program().srv().GetChannelList();
 }
 

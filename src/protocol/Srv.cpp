@@ -149,7 +149,7 @@ void Srv::DifferenzCalc(const QString &serverTime)
 
 QString Srv::sTime(bool server) const
 {
-    if (server || program().tables().OptionFlags[23])
+    if (server || program().tables().OptionFlags[OptionServerTime])
         // Only the time of day is shown, so whole days of the offset may go (no overflow then).
         return DateFromUnix(localUnixTime() + TimeOffset.toLongLong() % 86400);
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
@@ -251,7 +251,7 @@ QString Srv::UserColorMatrix() const
 QString Srv::Verbes2(QString &text) const
 {
     Program &p = program();
-    if (!p.tables().OptionFlags[4])
+    if (!p.tables().OptionFlags[OptionAutocorrect])
         return text;
     const QString separator = kAutocorrectSeparator;
     for (const QString &line : p.tables().Autocorrect) {

@@ -272,7 +272,7 @@ void Srv::WinSockClose()
         emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(),
                            QString());
         Ende();
-        if (program().tables().OptionFlags[2]) {
+        if (program().tables().OptionFlags[OptionReconnect]) {
             GetCanvas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
             emit reconnectRequested();
             return;
