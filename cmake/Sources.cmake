@@ -95,6 +95,7 @@ set(KOVRA_CORE_SOURCES
     src/chat/mDialogCommands.cpp
     src/common/AwayMode.cpp
     src/common/AwayMode.h
+    src/common/ConsoleLine.h
     src/common/ConsoleState.h
     src/common/Macros.cpp
     src/common/Macros.h

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/ConsoleLine.h"
 #include "common/ConsoleState.h"
 
 #include <QString>
@@ -92,6 +93,3 @@ private:
     };
     std::array<FloodReject, 11> m_floodRejects;
 };
-
-// Appends one line to the status console of the running program; does nothing without one.
-void GetCanvas(const QString &text);

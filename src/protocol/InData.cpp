@@ -2,7 +2,7 @@
 #include "protocol/InData.h"
 
 #include "chat/TaskTable.h"
-#include "common/nStatus.h"
+#include "common/ConsoleLine.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "protocol/Handlers.h"

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
+#include "common/ConsoleLine.h"
 #include "common/Settings.h"
 #include "common/TextServices.h"
 #include "common/UnixTime.h"
-#include "common/nStatus.h"
-#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Ansi.h"
 #include "platform/Inet.h"

@@ -3,7 +3,6 @@
 
 #include "common/MsgBox.h"
 #include "common/TextServices.h"
-#include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
+#include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
 #include "common/Version.h"
-#include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "platform/NoWait.h"
 #include "platform/SystemProbes.h"
