@@ -124,10 +124,13 @@ set(KOVRA_CORE_SOURCES
     src/chat/mDialogCommands.cpp
     src/common/AwayMode.cpp
     src/common/AwayMode.h
+    src/common/ConsoleLine.h
+    src/common/ConsoleState.h
     src/common/Macros.cpp
     src/common/Macros.h
     src/common/MsgBox.cpp
     src/common/MsgBox.h
+    src/common/Paths.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
     src/common/Settings.cpp

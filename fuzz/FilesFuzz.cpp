@@ -38,7 +38,7 @@ void listLayout(MainMdi &m, const std::uint8_t *data, std::size_t size)
     name.remove(u'/').remove(QChar(0));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return;
-    const QString path = m.LayoutPfad + name + QStringLiteral(".lay");
+    const QString path = program().paths().LayoutPfad + name + QStringLiteral(".lay");
     put(path, data, size);
     m.LoadLayoutList();
     QFile::remove(path);
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t n = size - 1;
     switch (data[0] % 11) {
     case 0:
-        put(m.UsersPfad, body, n);
+        put(program().paths().UsersPfad, body, n);
         m.LoadUsers();
         break;
     case 1:
@@ -65,38 +65,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         o.LoadServerList();
         break;
     case 2:
-        put(m.FixTextsPfad, body, n);
+        put(program().paths().FixTextsPfad, body, n);
         m.LoadFixTexts();
         break;
     case 3:
-        put(m.PersonalsPfad, body, n);
+        put(program().paths().PersonalsPfad, body, n);
         m.LoadPersonals();
         break;
     case 4:
-        put(m.SoundsPfad, body, n);
+        put(program().paths().SoundsPfad, body, n);
         m.LoadSounds();
         break;
     case 5:
-        put(m.TextbasePfad, body, n);
+        put(program().paths().TextbasePfad, body, n);
         m.LoadTextbase();
         break;
     case 6:
-        put(m.OptionsPfad, body, n);
+        put(program().paths().OptionsPfad, body, n);
         m.LoadOptionen();
         break;
     case 7:
-        put(m.ProxyPfad, body, n);
+        put(program().paths().ProxyPfad, body, n);
         m.LoadProxy();
         break;
     case 8:
         if (o.LayoutsText.isEmpty() || o.LayoutsText.contains(u'/'))
             o.LayoutsText = QStringLiteral("Standard");
-        put(m.LayoutPfad + o.LayoutsText + QStringLiteral(".lay"), body, n);
+        put(program().paths().LayoutPfad + o.LayoutsText + QStringLiteral(".lay"), body, n);
         o.LayoutLoad(true);
         break;
     case 9:
-        put(m.ScriptPfad, body, n);
-        o.LoadingFile(m.ScriptPfad);
+        put(program().paths().ScriptPfad, body, n);
+        o.LoadingFile(program().paths().ScriptPfad);
         break;
     case 10:
         listLayout(m, body, n);

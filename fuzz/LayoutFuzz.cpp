@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     name.remove(QChar(0));
     o.LayoutsText = QStringLiteral("Fuzz");
-    QFile file(m.LayoutPfad + QStringLiteral("Fuzz.lay"));
+    QFile file(program().paths().LayoutPfad + QStringLiteral("Fuzz.lay"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     file.write(reinterpret_cast<const char *>(body), qint64(n));
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     o.LayoutSave();
     // Saved schemes would pile up in the list over a run.
     if (!name.isEmpty() && !name.contains(u'/') && !name.contains(QLatin1String(".."))) {
-        QFile::remove(m.LayoutPfad + name + QStringLiteral(".lay"));
+        QFile::remove(program().paths().LayoutPfad + name + QStringLiteral(".lay"));
         o.Layouts.removeAll(name);
     }
     o.LayoutsText = QStringLiteral("Fuzz");

@@ -112,7 +112,7 @@ void hostLookup(const QString &text)
 void favourites(const QString &text)
 {
     Program &p = program();
-    Favourites list(p.tables().BookmarkTable, p.mainMdi().TextbasePfad);
+    Favourites list(p.tables().BookmarkTable, p.paths().TextbasePfad);
     for (const QString &line : text.split(u'\n')) {
         if (line.startsWith(u'-')) {
             (void)list.FavoriteDel(line.mid(1).toInt());

@@ -20,9 +20,9 @@ Program &harness()
 {
     static Program &p = []() -> Program & {
         Program &program = fuzzProgram("fuzz_receive", FuzzStart::Bare);
-        nStatus &console = program.console();
-        console.MConsole = true;
-        console.CommandInTask = true;
+        program.console();
+        program.consoleState().MConsole = true;
+        program.consoleState().CommandInTask = true;
         // No handler may ever see a line break inside its arguments: the LF ends every line.
         SetHandlerTrace([](const QString &, const QStringList &args) {
             for (const QString &arg : args) {

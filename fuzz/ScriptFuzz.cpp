@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     (void)compiled;
     p.Quitting = false;
-    p.console().MConsole = false;
+    p.consoleState().MConsole = false;
     fuzzLobby();
     fuzzDialog();
     const int lobby = ChannelIndexOf(kChannel);

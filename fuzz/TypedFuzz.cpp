@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     Srv &srv = p.srv();
     srv.LoggedIn = true;
-    p.console().MConsole = (data[0] & 0x40) != 0;
+    p.consoleState().MConsole = (data[0] & 0x40) != 0;
     const QString text =
         Ansi::decode(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
     for (const QString &line : text.split(u'\n')) {

@@ -13,6 +13,7 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/Srv.h"
 #include "tools/Matrix.h"
@@ -245,9 +246,9 @@ void OpenDialog(QString &nick, bool activate)
     if (p.chatSlots().hooks.PreDialogPrint)
         p.chatSlots().hooks.PreDialogPrint(nick, s);
 
-    if (activate || p.tables().OptionFlags[14]) {
+    if (activate || p.tables().OptionFlags[OptionNewWindowToFront]) {
         setForeGround(slot.TaskNumber - 1, true, TaskDialog, s);
-        RunTriggers(15, QString(), nick, QStringLiteral("dia"), s);
+        RunTriggers(TriggerUser, QString(), nick, QStringLiteral("dia"), s);
         return;
     }
     // The window that was in front stays there, once the new one has been shown.
@@ -368,7 +369,7 @@ void AddRecentChannel(const QString &name)
 void SaveRecentChannels()
 {
     Program &p = program();
-    const QString file = p.hasMainMdi() ? p.mainMdi().OptionsPfad : QString();
+    const QString file = p.hasMainMdi() ? p.paths().OptionsPfad : QString();
     if (!file.isEmpty()) {
         const std::array<QString, 6> &recent = p.tables().FAVChan;
         for (size_t i = 0; i < recent.size(); ++i)

@@ -178,7 +178,7 @@ void VexRichText::text(const QString &received, int colour)
 
     Program *p = prog();
     qsizetype stamp = 0;
-    if (p && p->hasConsole() && p->console().TimeStamp) {
+    if (p && p->consoleState().TimeStamp) {
         const QString &prefix = timeStamp();
         stamp = prefix.size();
         line.prepend(prefix);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/Settings.h"
 
-#include "common/nStatus.h"
+#include "common/ConsoleLine.h"
 #include "mainwin/Program.h"
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"

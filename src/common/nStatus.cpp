@@ -174,7 +174,8 @@ private:
     }
 };
 
-nStatus::nStatus(QWidget *parent) : QWidget(parent), m_text(new ConsoleEdit(this))
+nStatus::nStatus(ConsoleState &state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_text(new ConsoleEdit(this))
 {
     setWindowTitle(QStringLiteral("Console"));
     auto *layout = new QVBoxLayout(this);
@@ -221,7 +222,7 @@ int nStatus::textLength() const
 void nStatus::GetCanvas(const QString &line)
 {
     QString text = toBoxText(line);
-    if (TimeStamp)
+    if (m_state.TimeStamp)
         text.prepend(u'[' + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("] "));
     if (textLength() + text.size() + text.count(u'\n') > kTextLimit) {
         ClearConsole();
@@ -284,12 +285,12 @@ void nStatus::Verarbeite(const QString &line)
         param = line.mid(blank + 1);
         word = line.left(blank);
     }
-    if (MConsole) {
+    if (m_state.MConsole) {
         const QString lower = word.toLower();
         if (lower == u"mcon") {
             GetCanvas(QStringLiteral("Already in use.") + kCrLf);
         } else if (lower == u"con") {
-            MConsole = false;
+            m_state.MConsole = false;
             GetCanvas(QStringLiteral("Set Console normal.") + kCrLf);
         } else {
             // A protocol line typed by hand goes out whole, blanks and all.
@@ -336,7 +337,7 @@ void nStatus::FormResize(int mode)
     Program *p = Program::current();
     if (!p || !p->LoadComplete)
         return;
-    const QString file = p->mainMdi().OptionsPfad;
+    const QString file = p->paths().OptionsPfad;
     if (file.isEmpty())
         return;
     const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;

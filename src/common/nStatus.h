@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/ConsoleLine.h"
+#include "common/ConsoleState.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -18,7 +21,8 @@ class nStatus : public QWidget
     Q_OBJECT
 
 public:
-    explicit nStatus(QWidget *parent = nullptr);
+    // The switches live in `state`, which outlives the window.
+    explicit nStatus(ConsoleState &state, QWidget *parent = nullptr);
     ~nStatus() override;
 
     // Appends one line in front of the prompt.
@@ -34,14 +38,10 @@ public:
     QString text() const;
     QPlainTextEdit *textBox() const;
 
+    ConsoleState &state() const { return m_state; }
+
     int AntiFlicker = 0;
     QString Prompt;
-    bool MConsole = false;
-    bool TextMode = false;
-    bool AntiFlood = false;
-    bool PreDiaFlag = false;
-    bool CommandInTask = false;
-    bool TimeStamp = false;
     int TaskNumber = -1;
 
     static constexpr int kTextLimit = 32000;
@@ -82,6 +82,7 @@ private:
     void enterPressed();
     int textLength() const;
 
+    ConsoleState &m_state;
     class ConsoleEdit;
     ConsoleEdit *m_text = nullptr;
     int m_inputStart = 0;
@@ -92,6 +93,3 @@ private:
     };
     std::array<FloodReject, 11> m_floodRejects;
 };
-
-// Appends one line to the status console of the running program; does nothing without one.
-void GetCanvas(const QString &text);

@@ -183,7 +183,7 @@ const std::vector<nStatus::Command> &nStatus::commands()
         {"con", [](nStatus &c, const QString &) { say(c, QStringLiteral("Already in use.")); }},
         {"mcon",
          [](nStatus &c, const QString &) {
-             c.MConsole = true;
+             c.state().MConsole = true;
              say(c, QStringLiteral("Set Console to mconsole."));
          }},
         {"get", get},
@@ -235,12 +235,16 @@ const std::vector<nStatus::Command> &nStatus::commands()
          }},
         {"sound", sound},
         {"text",
-         [](nStatus &c, const QString &p) { setSwitch(c, c.TextMode, p, QStringLiteral("Set Textmode: ")); }},
-        {"flood", [](nStatus &c,
-                     const QString &p) { setSwitch(c, c.AntiFlood, p, QStringLiteral("Set AntiFlood: ")); }},
+         [](nStatus &c, const QString &p) {
+             setSwitch(c, c.state().TextMode, p, QStringLiteral("Set Textmode: "));
+         }},
+        {"flood",
+         [](nStatus &c, const QString &p) {
+             setSwitch(c, c.state().AntiFlood, p, QStringLiteral("Set AntiFlood: "));
+         }},
         {"timestamp",
          [](nStatus &c, const QString &p) {
-             setSwitch(c, c.TimeStamp, p, QStringLiteral("Set TimeStamp: "));
+             setSwitch(c, c.state().TimeStamp, p, QStringLiteral("Set TimeStamp: "));
          }},
         {"sk",
          [](nStatus &c, const QString &param) {
@@ -267,11 +271,11 @@ const std::vector<nStatus::Command> &nStatus::commands()
         {"flags", [](nStatus &c, const QString &) { listLines(c, kFlagHelp); }},
         {"predia",
          [](nStatus &c, const QString &p) {
-             setSwitch(c, c.PreDiaFlag, p, QStringLiteral("Set PreDiaFlag: "));
+             setSwitch(c, c.state().PreDiaFlag, p, QStringLiteral("Set PreDiaFlag: "));
          }},
         {"cit",
          [](nStatus &c, const QString &p) {
-             setSwitch(c, c.CommandInTask, p, QStringLiteral("Set CommandInTask: "));
+             setSwitch(c, c.state().CommandInTask, p, QStringLiteral("Set CommandInTask: "));
          }},
         {"sdi", sdi},
         {"mdi", mdi},

@@ -37,15 +37,15 @@ constexpr std::array<int, 3> kPanelTwips = {960, 1440, 5000};
 
 struct RequiredFile
 {
-    QString MainMdi::*path;
+    QString Paths::*path;
     const char *label;
 };
 
 // Checked in this order; Users.ini and the script are not required.
 const RequiredFile kRequiredFiles[] = {
-    {&MainMdi::SoundsPfad, "Sound, "},     {&MainMdi::FixTextsPfad, "Short, "},
-    {&MainMdi::PersonalsPfad, "System, "}, {&MainMdi::TextbasePfad, "Textbase, "},
-    {&MainMdi::OptionsPfad, "Optionen, "}, {&MainMdi::ProxyPfad, "Proxy, "},
+    {&Paths::SoundsPfad, "Sound, "},     {&Paths::FixTextsPfad, "Short, "},
+    {&Paths::PersonalsPfad, "System, "}, {&Paths::TextbasePfad, "Textbase, "},
+    {&Paths::OptionsPfad, "Optionen, "}, {&Paths::ProxyPfad, "Proxy, "},
 };
 
 } // namespace
@@ -101,7 +101,7 @@ bool MainMdi::MDIForm_Load()
 {
     Program &p = program();
     nStatus &console = p.console();
-    console.TextMode = true;
+    p.consoleState().TextMode = true;
     p.CreateServerObject();
     SetupFrame();
     ConnectUnits();
@@ -114,19 +114,20 @@ bool MainMdi::MDIForm_Load()
     if (!folder.endsWith(u'/'))
         folder += u'/';
 
-    LayoutPfad = folder + QStringLiteral("Layouts/");
-    UsersPfad = folder + QStringLiteral("Users.ini");
-    ScriptPfad = folder + QStringLiteral("script/standard.kov");
-    SoundsPfad = folder + QStringLiteral("inis/sounds.ini");
-    FixTextsPfad = folder + QStringLiteral("inis/kovs.ini");
-    PersonalsPfad = folder + QStringLiteral("inis/personals.ini");
-    TextbasePfad = folder + QStringLiteral("inis/textbase.ini");
-    OptionsPfad = folder + QStringLiteral("inis/optionen.ini");
-    ProxyPfad = folder + QStringLiteral("inis/proxy.ini");
+    Paths &paths = p.paths();
+    paths.LayoutPfad = folder + QStringLiteral("Layouts/");
+    paths.UsersPfad = folder + QStringLiteral("Users.ini");
+    paths.ScriptPfad = folder + QStringLiteral("script/standard.kov");
+    paths.SoundsPfad = folder + QStringLiteral("inis/sounds.ini");
+    paths.FixTextsPfad = folder + QStringLiteral("inis/kovs.ini");
+    paths.PersonalsPfad = folder + QStringLiteral("inis/personals.ini");
+    paths.TextbasePfad = folder + QStringLiteral("inis/textbase.ini");
+    paths.OptionsPfad = folder + QStringLiteral("inis/optionen.ini");
+    paths.ProxyPfad = folder + QStringLiteral("inis/proxy.ini");
 
     QString missing;
     for (const RequiredFile &f : kRequiredFiles) {
-        if (!Files::fileLength(this->*f.path))
+        if (!Files::fileLength(paths.*f.path))
             missing += QString::fromLatin1(f.label);
     }
     if (!missing.isEmpty()) {
@@ -166,8 +167,8 @@ bool MainMdi::MDIForm_Load()
 
     const QString savedScript = RegGetValue(SafeFileName(QDir::cleanPath(folder)));
     if (savedScript.contains(u'/'))
-        ScriptPfad = savedScript;
-    options.LoadingFile(ScriptPfad);
+        paths.ScriptPfad = savedScript;
+    options.LoadingFile(paths.ScriptPfad);
 
     p.LoadComplete = true;
 
@@ -186,7 +187,7 @@ bool MainMdi::MDIForm_Load()
     // Loaded hidden, so the first queued private message finds it ready.
     p.vormeldung();
     p.matrix();
-    BrowserPfad = SystemProbes::defaultBrowser();
+    paths.BrowserPfad = SystemProbes::defaultBrowser();
     p.tables().LinkSuffixes = kLinkSuffixes.split(u',');
     options.Compile();
     return true;

@@ -67,16 +67,6 @@ public:
     QLabel *statusPanel(int index) const { return m_panels.at(index); }
 
     qint16 w = 0;
-    QString UsersPfad;
-    QString SoundsPfad;
-    QString FixTextsPfad;
-    QString PersonalsPfad;
-    QString ScriptPfad;
-    QString LayoutPfad;
-    QString BrowserPfad;
-    QString TextbasePfad;
-    QString OptionsPfad;
-    QString ProxyPfad;
     QString ServernameX;
 
     bool InternetFound = false;

@@ -155,19 +155,19 @@ void MainMdi::MDIForm_Resize()
     if (p.LastChildState == 2)
         FormResizeAll(2);
 
-    if (p.LoadComplete && !OptionsPfad.isEmpty()) {
+    if (p.LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
         const QRect g = geometry();
         const auto entry = [](const char *key, int value) {
             return IniEntry{kOptionsSection, QLatin1String(key), QString::number(value)};
         };
-        WriteIniEntries(OptionsPfad,
+        WriteIniEntries(program().paths().OptionsPfad,
                         {entry("OptionY", state), entry("OptionYWidth", PixelsToTwips(g.width())),
                          entry("OptionYHeight", PixelsToTwips(g.height())),
                          entry("OptionYTop", PixelsToTwips(g.top())),
                          entry("OptionYLeft", PixelsToTwips(g.left()))});
     }
 
-    if (state == 1 && p.tables().OptionFlags[31])
+    if (state == 1 && p.tables().OptionFlags[OptionHideWhenMinimised])
         TrayIcon(true, false);
 }
 

@@ -116,12 +116,12 @@ void MainMdi::LoadTextbase()
 {
     SettingsTables &t = program().tables();
     aOptionen &options = program().options();
-    const IniFile file(TextbasePfad);
+    const IniFile file(program().paths().TextbasePfad);
 
-    options.List2.clear();
+    t.Autocorrect.clear();
     readWordList(file, QStringLiteral("Autokorrektur"), [&](int, const QString &value) {
         const Split pair = SplitAtHash(value);
-        options.List2.append(pair.before + kAutocorrectSeparator + pair.after);
+        t.Autocorrect.append(pair.before + kAutocorrectSeparator + pair.after);
         return true;
     });
 
@@ -161,7 +161,7 @@ void MainMdi::LoadOptionen()
 {
     SettingsTables &t = program().tables();
     aOptionen &options = program().options();
-    const IniFile file(OptionsPfad);
+    const IniFile file(program().paths().OptionsPfad);
     const QString section = QStringLiteral("Optionen");
 
     for (int i = 0; i < kOptionFlagCount; ++i) {
@@ -169,7 +169,7 @@ void MainMdi::LoadOptionen()
         if (i < kOptionCheckCount)
             options.OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
     }
-    Autokorrekt->setChecked(t.OptionFlags[4]);
+    Autokorrekt->setChecked(t.OptionFlags[OptionAutocorrect]);
     MirrorAcceptance();
 
     for (int i = 0; i < int(t.FAVChan.size()); ++i)
@@ -180,8 +180,8 @@ void MainMdi::LoadOptionen()
         t.AutoLogPfad = QDir::homePath() + QStringLiteral("/Kovra/");
     options.Text5 = t.AutoLogPfad;
 
-    AlignTaskbar(t.OptionFlags[0]);
-    if (t.OptionFlags[24])
+    AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);
+    if (t.OptionFlags[OptionBoldStatusBar])
         SetStatusBarFont(QStringLiteral("Arial Black"));
 
     nStatus &console = program().console();
@@ -211,7 +211,7 @@ void MainMdi::LoadLayoutList()
 {
     aOptionen &options = program().options();
     options.Layouts.clear();
-    for (const QString &fileName : Files::listFiles(LayoutPfad, QStringLiteral("*.lay"))) {
+    for (const QString &fileName : Files::listFiles(program().paths().LayoutPfad, QStringLiteral("*.lay"))) {
         const QString name = fileName.chopped(4);
         if (!name.isEmpty())
             options.Layouts.append(name);
@@ -238,7 +238,7 @@ void MainMdi::LoadSounds()
     aOptionen &options = program().options();
     options.Combo3.clear();
     options.Combo3Events.clear();
-    const IniFile ini(SoundsPfad);
+    const IniFile ini(program().paths().SoundsPfad);
     for (int i = 0; i < int(t.SoundTable.size()); ++i) {
         const QString section = QString::number(i);
         const QString name = ini.read(section, QStringLiteral("Metrix"));
@@ -258,7 +258,7 @@ void MainMdi::LoadProxy()
 {
     ProxySettings &proxy = program().tables().Proxy;
     const QString section = QStringLiteral("Proxy");
-    const IniFile ini(ProxyPfad);
+    const IniFile ini(program().paths().ProxyPfad);
     const auto read = [&](const char *key) { return ini.read(section, QLatin1String(key)); };
 
     // A value that is no number in its range is reported and keeps what it would have set; the
@@ -294,7 +294,7 @@ void MainMdi::LoadProxy()
 void MainMdi::LoadFixTexts()
 {
     auto &table = program().tables().ShortTextTable;
-    const IniFile ini(FixTextsPfad);
+    const IniFile ini(program().paths().FixTextsPfad);
     const QString maxSection = QStringLiteral("Max");
     // A missing count means no categories; one that is not a number is an error.
     const auto count = [&](const char *key, int *out) {
@@ -346,7 +346,7 @@ void MainMdi::LoadPersonals()
 {
     auto &table = program().tables().PersonalsTable;
     aOptionen &options = program().options();
-    const IniFile ini(PersonalsPfad);
+    const IniFile ini(program().paths().PersonalsPfad);
     for (int i = 0; i < int(table.size()); ++i) {
         const QString section = QString::number(i);
         const QString value = ini.read(section, QStringLiteral("0"));

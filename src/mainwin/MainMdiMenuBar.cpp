@@ -341,12 +341,12 @@ void MainMdi::Autokorrekt_Click()
 {
     Program &p = program();
     const bool on = Autokorrekt->isChecked();
-    p.tables().OptionFlags[4] = on;
+    p.tables().OptionFlags[OptionAutocorrect] = on;
     p.options().OptionChecks[4] = on ? 1 : 0;
     p.options().FillPages();
     SetKorrekturAll();
     // The choice is stored at once, so that it survives the next start.
-    IniWriter ini(OptionsPfad);
+    IniWriter ini(program().paths().OptionsPfad);
     ini.put(QStringLiteral("Optionen"), QStringLiteral("Optionen4"),
             on ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -37,7 +37,7 @@ QStringList nickItems(const QComboBox *box)
 void MainMdi::LoadUsers()
 {
     aOptionen &options = program().options();
-    const IniFile ini(UsersPfad);
+    const IniFile ini(program().paths().UsersPfad);
     QStringList nicks;
     for (int i = 1; i < int(ProfileTable.size()); ++i) {
         const QString nick = ini.read(kSection, key("Nick", i));
@@ -111,5 +111,5 @@ void MainMdi::writeProfiles()
         entries.append({kSection, key("Kenn", i), PC1Encrypt(e.Kenn, cipherKey())});
         entries.append({kSection, key("KSav", i), e.KSav ? QStringLiteral("True") : QStringLiteral("False")});
     }
-    WriteIniEntries(UsersPfad, entries);
+    WriteIniEntries(program().paths().UsersPfad, entries);
 }

@@ -27,8 +27,6 @@ constexpr int kActiveEvery = 15;
 constexpr int kKeepAliveEvery = 550;
 constexpr qint64 kAutoAwayMs = 360 * 1000;
 
-constexpr int kOptionAutoAway = 3;
-
 constexpr int kPulseMax = 255;
 constexpr int kPulseLow = 61;
 constexpr qint16 kPulseStart = 10;
@@ -85,7 +83,7 @@ void MainMdi::Timer1_Timer()
 {
     Program &p = program();
     Srv &srv = p.srv();
-    if (p.tables().OptionFlags[kOptionAutoAway] && srv.Connected)
+    if (p.tables().OptionFlags[OptionAutoAway] && srv.Connected)
         CheckAutoAway();
 
     if (++ProbeTicks > kProbeEvery) {

@@ -11,6 +11,7 @@
 #include "platform/ProgramIcon.h"
 #include "platform/Registry.h"
 #include "protocol/Srv.h"
+#include "tools/nChannelliste.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -165,7 +166,7 @@ MainMdi &Program::mainMdi()
 nStatus &Program::console()
 {
     if (!m_console)
-        m_console = new nStatus(&mainMdi());
+        m_console = new nStatus(m_consoleState, &mainMdi());
     return *m_console;
 }
 
@@ -184,6 +185,7 @@ void Program::CreateServerObject()
     m_tasks->sameName = [srv = m_srv.get()](const QString &a, const QString &b) {
         return srv->isGleich(a, b);
     };
+    m_srv->channelListText = [] { return ChannelListChannelText(); };
 }
 
 Srv &Program::srv()

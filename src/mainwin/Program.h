@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/ConsoleState.h"
 #include "common/MsgBox.h"
+#include "common/Paths.h"
 #include "mainwin/SettingsTables.h"
 
 #include <QHash>
@@ -57,6 +59,8 @@ public:
     MainMdi &mainMdi();
     nStatus &console();
     bool hasConsole() const { return m_console != nullptr; }
+    // The console's switches; there with or without the console window.
+    ConsoleState &consoleState() { return m_consoleState; }
     aOptionen &options();
     bool hasOptions() const { return m_options != nullptr; }
     Srv &srv();
@@ -66,6 +70,8 @@ public:
     // The window of each task-bar entry.
     TaskWindows &taskWindows();
     SettingsTables &tables() { return m_tables; }
+    // The settings files, set when the main window loads.
+    Paths &paths() { return m_paths; }
 
     // ---- program-wide state added per unit; each block belongs to one unit ----
     // ---- timers and connection control ----
@@ -161,6 +167,8 @@ private:
     std::unique_ptr<TaskWindows> m_taskWindows;
     std::unique_ptr<Srv> m_srv;
     SettingsTables m_tables;
+    ConsoleState m_consoleState;
+    Paths m_paths;
     // Widgets: the main window owns the console; the options dialog is owned here.
     MainMdi *m_mainMdi = nullptr;
     nStatus *m_console = nullptr;

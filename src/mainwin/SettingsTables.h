@@ -56,6 +56,25 @@ constexpr QLatin1String kAutocorrectSeparator("\t => \t");
 // The community's web host, in front of the paths of its pages.
 constexpr QLatin1String kCommunityHost("https://talkoria.example");
 
+// The option flags the program acts on by name, at their index in OptionFlags (the check box).
+enum OptionFlag {
+    OptionTaskbarTop = 0,          // "Taskleiste oben ausrichten"
+    OptionCloseOnConnect = 1,      // "Fenster beim Verbinden schließen"
+    OptionReconnect = 2,           // "Beim Trennen wiederverbinden"
+    OptionAutoAway = 3,            // "Autoaway nach 6 Minuten"
+    OptionAutocorrect = 4,         // "Autokorrektur"
+    OptionJoinLeaveMessages = 5,   // "Login/Logoutmessage im Channel anzeigen"
+    OptionOpMessages = 6,          // "Op/Deopmessages anzeigen"
+    OptionChannelButtons = 9,      // "Channel-Buttons anzeigen"
+    OptionOwnNickHighlighted = 10, // "Den eigenen Nick hervorheben"
+    OptionDialogButtons = 13,      // "Dia-Buttons anzeigen"
+    OptionNewWindowToFront = 14,   // "Neues Fenster in den Vordergrund"
+    OptionServerTime = 23,         // "Die Serverzeit verwenden"
+    OptionBoldStatusBar = 24,      // "Statusleiste Fett hervorheben"
+    OptionNoChannelListLoad = 30,  // "Channelliste nicht automatisch laden"
+    OptionHideWhenMinimised = 31,  // "Beim Minimieren verstecken"
+};
+
 struct SettingsTables
 {
     std::array<bool, kOptionFlagCount> OptionFlags{};
@@ -66,6 +85,9 @@ struct SettingsTables
     std::array<PersonalEntry, 7> PersonalsTable;
     std::array<QString, 6> FAVChan;
     QString AutoLogPfad;
+    // The autocorrect lines, each word, kAutocorrectSeparator and replacement, in file order; the
+    // options dialog's List2 shows them.
+    QStringList Autocorrect;
     int SortKeyS = 0;
     int SortOrderS = 0;
     QStringList UsercolorsA; // nicknames

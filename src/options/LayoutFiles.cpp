@@ -88,7 +88,7 @@ void refuseName(const QString &name)
 
 QString layoutPath(const QString &name)
 {
-    return program().mainMdi().LayoutPfad + name + QStringLiteral(".lay");
+    return program().paths().LayoutPfad + name + QStringLiteral(".lay");
 }
 
 } // namespace

@@ -304,7 +304,7 @@ void aOptionen::TryConnection()
               (host.isEmpty() ? QString() : Com2[1]->currentText()));
     hide();
     if (!host.isEmpty()) {
-        if (program().tables().OptionFlags[1])
+        if (program().tables().OptionFlags[OptionCloseOnConnect])
             program().mainMdi().CloseWindows(true);
         connectToServer();
         return;

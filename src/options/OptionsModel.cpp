@@ -134,15 +134,16 @@ QString aOptionen::AddCorrection(const QString &word, const QString &replacement
         return QStringLiteral("Das Wort darf kein \"#\" enthalten.");
     if (word.isEmpty() || replacement.isEmpty())
         return QString();
-    List2.append(word + kAutocorrectSeparator + replacement);
+    program().tables().Autocorrect.append(word + kAutocorrectSeparator + replacement);
     SaveAutokorrektur();
     return QString();
 }
 
 void aOptionen::RemoveCorrectionAt(int index)
 {
-    if (index >= 0 && index < List2.size())
-        List2.removeAt(index);
+    QStringList &lines = program().tables().Autocorrect;
+    if (index >= 0 && index < lines.size())
+        lines.removeAt(index);
     SaveAutokorrektur();
 }
 

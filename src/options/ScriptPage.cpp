@@ -78,7 +78,7 @@ QWidget *aOptionen::buildScriptPage()
 
     connect(com1[10], &QPushButton::clicked, this, &aOptionen::OpenScript);
     connect(com1[11], &QPushButton::clicked, this,
-            [this] { SaveScriptFile(program().mainMdi().ScriptPfad, false); });
+            [this] { SaveScriptFile(program().paths().ScriptPfad, false); });
     connect(com1[3], &QPushButton::clicked, this, &aOptionen::SaveScriptAs);
     connect(com1[9], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kHelpPage); });
     return page;
@@ -106,7 +106,7 @@ bool aOptionen::LoadingFile(const QString &path)
     text.replace(u'\r', u'\n');
     Text2->setPlainText(text);
     ScriptChanged = true;
-    program().mainMdi().ScriptPfad = path;
+    program().paths().ScriptPfad = path;
     rememberScriptPath(path);
     return true;
 }
@@ -118,7 +118,7 @@ bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
         target = program().folder() + kFallbackName;
     if (target.isEmpty()) {
         SaveScriptAs();
-        return !program().mainMdi().ScriptPfad.isEmpty();
+        return !program().paths().ScriptPfad.isEmpty();
     }
     const QString text = scriptText();
     if (const QString lost = Ansi::unencodable(text); !lost.isEmpty())
@@ -127,7 +127,7 @@ bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
         GetCanvas(kNotSaved + QDir::toNativeSeparators(target));
         return false;
     }
-    program().mainMdi().ScriptPfad = target;
+    program().paths().ScriptPfad = target;
     rememberScriptPath(target);
     return true;
 }
@@ -136,7 +136,7 @@ void aOptionen::SaveScriptAs()
 {
     FileDialogs::Request request;
     request.filter = kFilter;
-    request.fileName = program().mainMdi().ScriptPfad;
+    request.fileName = program().paths().ScriptPfad;
     const FileDialogs::Answer answer = FileDialogs::saveFile(this, request);
     if (answer.accepted && !answer.path.isEmpty())
         SaveScriptFile(answer.path, false);
@@ -146,7 +146,7 @@ void aOptionen::OpenScript()
 {
     FileDialogs::Request request;
     request.filter = kFilter;
-    request.fileName = program().mainMdi().ScriptPfad;
+    request.fileName = program().paths().ScriptPfad;
     const FileDialogs::Answer answer = FileDialogs::openFile(this, request);
     // Opening does not compile; the new text marks the script as changed.
     if (answer.accepted && !answer.path.isEmpty())
@@ -161,7 +161,7 @@ void aOptionen::Compile()
     for (const QString &error : std::as_const(script.SectionErrors))
         MsgBoxY(KindMessage, Icon3, BarOk, kErrorTitle, error);
     ScriptChanged = false;
-    const bool saved = SaveScriptFile(program().mainMdi().ScriptPfad, true);
+    const bool saved = SaveScriptFile(program().paths().ScriptPfad, true);
     if (saved && !text.isEmpty())
         GetCanvas(kCompiled);
     RunTriggers(TriggerCompile, QStringLiteral("err0"), QString(), QString(), -1);

@@ -63,7 +63,7 @@ QString consoleRefusal(const QString &command, int kind, const ValueText &values
     if (word.startsWith(u'/'))
         word.remove(0, 1);
     // In raw mode every console line goes to the server as it stands.
-    if (word == u"mcon" || program().console().MConsole || values.hasMark(word))
+    if (word == u"mcon" || program().consoleState().MConsole || values.hasMark(word))
         return kCommandBlocked;
     return QString();
 }

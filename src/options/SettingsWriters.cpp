@@ -48,15 +48,15 @@ void aOptionen::SaveOptions()
     SettingsTables &t = program().tables();
     MainMdi &main = program().mainMdi();
     // The options whose change the open windows must follow at once.
-    const bool taskbarTop = t.OptionFlags[0];
-    const bool autocorrect = t.OptionFlags[4];
-    const bool channelButtons = t.OptionFlags[9];
-    const bool ownNickHighlighted = t.OptionFlags[10];
-    const bool dialogButtons = t.OptionFlags[13];
-    const bool boldStatusBar = t.OptionFlags[24];
+    const bool taskbarTop = t.OptionFlags[OptionTaskbarTop];
+    const bool autocorrect = t.OptionFlags[OptionAutocorrect];
+    const bool channelButtons = t.OptionFlags[OptionChannelButtons];
+    const bool ownNickHighlighted = t.OptionFlags[OptionOwnNickHighlighted];
+    const bool dialogButtons = t.OptionFlags[OptionDialogButtons];
+    const bool boldStatusBar = t.OptionFlags[OptionBoldStatusBar];
 
     const QString section = QStringLiteral("Optionen");
-    IniWriter ini(main.OptionsPfad);
+    IniWriter ini(program().paths().OptionsPfad);
     for (int i = 0; i < int(OptionChecks.size()); ++i) {
         const QString value = QString::number(OptionChecks[i]);
         ini.put(section, QStringLiteral("Optionen") + QString::number(i), value);
@@ -66,20 +66,22 @@ void aOptionen::SaveOptions()
     ini.put(section, QStringLiteral("AutoLogPfad"), Text5);
     ini.save();
 
-    if (t.OptionFlags[0] != taskbarTop)
-        main.AlignTaskbar(t.OptionFlags[0]);
-    if (t.OptionFlags[4] != autocorrect) {
-        main.Autokorrekt->setChecked(t.OptionFlags[4]);
+    if (t.OptionFlags[OptionTaskbarTop] != taskbarTop)
+        main.AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);
+    if (t.OptionFlags[OptionAutocorrect] != autocorrect) {
+        main.Autokorrekt->setChecked(t.OptionFlags[OptionAutocorrect]);
         SetKorrekturAll();
     }
-    if (t.OptionFlags[9] != channelButtons)
+    if (t.OptionFlags[OptionChannelButtons] != channelButtons)
         relayout(TaskChannel);
-    if (t.OptionFlags[10] != ownNickHighlighted && program().hasSrv() && program().srv().Connected)
-        ForAllWindows(program().srv().Nickname, -1, QString(), t.OptionFlags[10]);
-    if (t.OptionFlags[13] != dialogButtons)
+    if (t.OptionFlags[OptionOwnNickHighlighted] != ownNickHighlighted && program().hasSrv() &&
+        program().srv().Connected)
+        ForAllWindows(program().srv().Nickname, -1, QString(), t.OptionFlags[OptionOwnNickHighlighted]);
+    if (t.OptionFlags[OptionDialogButtons] != dialogButtons)
         relayout(TaskDialog);
-    if (t.OptionFlags[24] != boldStatusBar)
-        main.SetStatusBarFont(t.OptionFlags[24] ? QStringLiteral("Arial Black") : QStringLiteral("Arial"));
+    if (t.OptionFlags[OptionBoldStatusBar] != boldStatusBar)
+        main.SetStatusBarFont(t.OptionFlags[OptionBoldStatusBar] ? QStringLiteral("Arial Black")
+                                                                 : QStringLiteral("Arial"));
 }
 
 void aOptionen::SaveProxy()
@@ -87,7 +89,7 @@ void aOptionen::SaveProxy()
     const ProxySettings &proxy = program().tables().Proxy;
     const QString section = QStringLiteral("Proxy");
     const auto flag = [](bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); };
-    IniWriter ini(program().mainMdi().ProxyPfad);
+    IniWriter ini(program().paths().ProxyPfad);
     ini.put(section, QStringLiteral("Host"), proxy.Host);
     ini.put(section, QStringLiteral("ID"), proxy.ID);
     ini.put(section, QStringLiteral("Port"), QString::number(proxy.Port));
@@ -102,7 +104,7 @@ void aOptionen::SaveSound()
         return;
     const int event = Combo3Events.at(Combo3Index);
     const QString section = QString::number(event);
-    IniWriter ini(program().mainMdi().SoundsPfad);
+    IniWriter ini(program().paths().SoundsPfad);
     ini.put(section, QStringLiteral("Enable"), QString::number(Check4));
     ini.put(section, QStringLiteral("Syntax"), Text1);
     SoundEntry &entry = program().tables().SoundTable[event];
@@ -113,7 +115,7 @@ void aOptionen::SaveSound()
 void aOptionen::SaveShortTexts()
 {
     const auto &table = program().tables().ShortTextTable;
-    IniWriter ini(program().mainMdi().FixTextsPfad);
+    IniWriter ini(program().paths().FixTextsPfad);
     const int channelCount = GetMax(true);
     const int dialogCount = GetMax(false);
     ini.put(QStringLiteral("Max"), QStringLiteral("Max1"), QString::number(channelCount));
@@ -139,7 +141,7 @@ void aOptionen::SaveShortTexts()
 void aOptionen::RefreshPersonals()
 {
     auto &table = program().tables().PersonalsTable;
-    IniWriter ini(program().mainMdi().PersonalsPfad);
+    IniWriter ini(program().paths().PersonalsPfad);
     for (int i = 0; i < int(table.size()); ++i) {
         const QString check = QString::number(PerCheck[i]);
         ini.put(QString::number(i), QStringLiteral("0"), check + PersonalsText[i]);
@@ -151,17 +153,17 @@ void aOptionen::RefreshPersonals()
 void aOptionen::SaveAutokorrektur()
 {
     QStringList items;
-    for (QString line : std::as_const(List2))
+    for (QString line : std::as_const(program().tables().Autocorrect))
         items.append(line.replace(kAutocorrectSeparator, QStringLiteral("#")));
-    saveWordList(program().mainMdi().TextbasePfad, QStringLiteral("Autokorrektur"), items);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Autokorrektur"), items);
 }
 
 void aOptionen::SaveWordmatch()
 {
-    saveWordList(program().mainMdi().TextbasePfad, QStringLiteral("Wordmatch"), WordMatch);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Wordmatch"), WordMatch);
 }
 
 void aOptionen::SaveReject()
 {
-    saveWordList(program().mainMdi().TextbasePfad, QStringLiteral("Reject"), Reject);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Reject"), Reject);
 }

@@ -149,7 +149,6 @@ public:
     std::array<int, kOptionCheckCount> OptionChecks{};
     QString Text5; // automatic log folder
 
-    QStringList List2; // autocorrect lines: word Tab " => " Tab replacement
     QStringList WordMatch;
     QStringList Reject;
 

@@ -13,6 +13,7 @@
 #include "common/TextCore.h"
 #include "common/TrayAndSounds.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/InData.h"
 #include "protocol/Srv.h"
@@ -138,12 +139,12 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
         return;
     Program &p = program();
     t.slot->LastJoined = nick;
-    RunTriggers(2, channel, nick, QString(), t.index);
+    RunTriggers(TriggerJoin, channel, nick, QString(), t.index);
     CountChannelStat(t.index, 3);
     markActivity(t.index, 3, 0);
     t.window->VexRTF()->UserJoin(nick);
     const bool own = isOwnNick(nick);
-    if (p.tables().OptionFlags[5] || own) {
+    if (p.tables().OptionFlags[OptionJoinLeaveMessages] || own) {
         if (own) {
             t.window->ShortButton()->Disable(1);
             t.slot->OwnLevel = 0;
@@ -167,10 +168,10 @@ void HandleLeave(const QString &channel, const QString &nick)
     Target t = channelTarget(channel);
     if (!t)
         return;
-    RunTriggers(3, channel, nick, QString(), t.index);
+    RunTriggers(TriggerLeave, channel, nick, QString(), t.index);
     CountChannelStat(t.index, 4);
     markActivity(t.index, 3, 0);
-    if (program().tables().OptionFlags[5]) {
+    if (program().tables().OptionFlags[OptionJoinLeaveMessages]) {
         t.window->GetCanvas(fillTemplate(QStringLiteral("%User% verlässt %Raum%. %Time%"), kMemberFinds,
                                          {nick, channel, timeText()}),
                             ColourLeave);
@@ -200,7 +201,7 @@ void HandleWarnMe(const QString &channel, const QString &op, const QString &text
     Target t = channelTarget(channel);
     if (!t)
         return;
-    RunTriggers(13, channel, op, program().srv().Nickname, t.index);
+    RunTriggers(TriggerWarn, channel, op, program().srv().Nickname, t.index);
     t.window->GetCanvas(fillTemplate(QStringLiteral("Warnung von %Op%: ") + text + QStringLiteral(". %Time%"),
                                      QStringLiteral("%Op%#%Time%#%raum%#"), {op, timeText(), channel}),
                         ColourKick);
@@ -212,7 +213,7 @@ void HandleWarnOther(const QString &channel, const QString &nick, const QString 
     Target t = channelTarget(channel);
     if (!t)
         return;
-    RunTriggers(13, channel, op, nick, t.index);
+    RunTriggers(TriggerWarn, channel, op, nick, t.index);
     t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Op% verwarnt. %Time%"),
                                      QStringLiteral("%User%#%Raum%#%Time%#%Op%#"),
                                      {nick, channel, timeText(), op}),
@@ -239,7 +240,7 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
             return;
     }
     Program &p = program();
-    RunTriggers(8, channel, op, nick, t.index);
+    RunTriggers(TriggerOp, channel, op, nick, t.index);
     CountChannelStat(t.index, 1);
     if (isOwnNick(nick)) {
         const PersonalEntry &opText = p.tables().PersonalsTable[2];
@@ -260,7 +261,7 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
         markActivity(t.index, 2, 0);
     }
     t.window->Userliste()->ReItem(nick, level);
-    if (p.tables().OptionFlags[6]) {
+    if (p.tables().OptionFlags[OptionOpMessages]) {
         t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."),
                                          kOpFinds, {nick, op, channel, timeText()}),
                             ColourOp);
@@ -274,7 +275,7 @@ void HandleDeop(const QString &channel, const QString &nick, const QString &op)
     if (!t)
         return;
     Program &p = program();
-    RunTriggers(9, channel, op, nick, t.index);
+    RunTriggers(TriggerDeop, channel, op, nick, t.index);
     CountChannelStat(t.index, 2);
     if (isOwnNick(nick)) {
         PlaySoundEvent(5);
@@ -287,7 +288,7 @@ void HandleDeop(const QString &channel, const QString &nick, const QString &op)
         markActivity(t.index, 2, 0);
     }
     t.window->Userliste()->ReItem(nick, 0);
-    if (p.tables().OptionFlags[6]) {
+    if (p.tables().OptionFlags[OptionOpMessages]) {
         t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."),
                                          kOpFinds, {nick, op, channel, timeText()}),
                             ColourDeop);
@@ -309,7 +310,7 @@ void HandleKick(const QString &channel, const QString &nick, const QString &op, 
         t.window->GetCanvas(u'[' + reason + u']', ColourKick);
     t.window->Userliste()->KillItem(nick);
     markActivity(t.index, 2, 0);
-    RunTriggers(6, channel, op, nick, t.index);
+    RunTriggers(TriggerKick, channel, op, nick, t.index);
 }
 
 // cb/cc<channel>#<nick>#<operator>#<address>
@@ -318,7 +319,7 @@ void HandleBan(const QString &channel, const QString &nick, const QString &op, c
     Target t = channelTarget(channel);
     if (!t)
         return;
-    RunTriggers(4, channel, op, nick, t.index);
+    RunTriggers(TriggerBan, channel, op, nick, t.index);
     t.window->GetCanvas(fillTemplate(QStringLiteral("%User% (%IP%) wurde von %Operator% gebannt. %Time%"),
                                      QStringLiteral("%IP%#%User%#%Operator%#%Raum%#%Time%#"),
                                      {address, nick, op, channel, timeText()}),
@@ -331,7 +332,7 @@ void HandleDeban(const QString &channel, const QString &target, const QString &o
     Target t = channelTarget(channel);
     if (!t)
         return;
-    RunTriggers(5, channel, op, target, t.index);
+    RunTriggers(TriggerDeban, channel, op, target, t.index);
     const QString finds = QStringLiteral("%IP%#%Operator%#%Raum%#%Time%#");
     const QStringList values = {target, op, channel, timeText()};
     if (target.size() == 1) {
@@ -367,7 +368,7 @@ void HandleMute(const QString &channel, const QString &nick, const QString &op)
     t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"),
                                      kOpFinds, {nick, op, channel, timeText()}),
                         ColourMute);
-    RunTriggers(7, channel, op, nick, t.index);
+    RunTriggers(TriggerMute, channel, op, nick, t.index);
     t.window->Userliste()->ReItem(nick, -1);
 }
 
@@ -382,7 +383,7 @@ void HandleUnmute(const QString &channel, const QString &nick, const QString &op
             QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
             kOpFinds, {nick, op, channel, timeText()}),
         ColourMute);
-    RunTriggers(12, channel, op, nick, t.index);
+    RunTriggers(TriggerDemute, channel, op, nick, t.index);
     t.window->Userliste()->ReItem(nick, -2);
 }
 

@@ -2,8 +2,8 @@
 #include "protocol/Handlers.h"
 
 #include "chat/ChatSlots.h"
+#include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
-#include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"

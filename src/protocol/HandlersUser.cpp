@@ -16,6 +16,7 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
 #include "platform/TickCount.h"
@@ -134,7 +135,7 @@ void friendNotice(const QString &nick, const QString &pattern)
 
 void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
 {
-    RunTriggers(15, QString(), nick, passiv, -1);
+    RunTriggers(TriggerUser, QString(), nick, passiv, -1);
     StatusMessageAdd(
         ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")}, {nick, localTime()}),
         StatusTag::ignoreList());
@@ -187,7 +188,7 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     if (result && !isFriend)
         result = PassesRejectList(text);
 
-    const bool textMode = p.hasConsole() && p.console().TextMode;
+    const bool textMode = p.consoleState().TextMode;
     const QString line = QStringLiteral("(Dia) User ") + nick + QStringLiteral(" abgewiesen.") +
                          (textMode ? QStringLiteral(" - ") + text : QString());
     // A user whose dialogs are refused stays refused, whatever the menu accepts.

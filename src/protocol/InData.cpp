@@ -2,7 +2,7 @@
 #include "protocol/InData.h"
 
 #include "chat/TaskTable.h"
-#include "common/nStatus.h"
+#include "common/ConsoleLine.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "protocol/Handlers.h"
@@ -81,7 +81,7 @@ void loginAccepted(const ServerMessage &m)
     CALL(ShowAccountKind, m.f[0]);
     CALL(StoreSessionId, m.f[2]);
     CALL(HandleLoginAccepted);
-    if (!program().tables().OptionFlags[30])
+    if (!program().tables().OptionFlags[OptionNoChannelListLoad])
         program().srv().GetChannelList();
 }
 
@@ -170,10 +170,11 @@ int dispatchRow(const QString &code)
 
 const QString kDebugNick = QStringLiteral("rcmzxxjor");
 
-nStatus *console()
+// The console's switches; none while no program runs.
+const ConsoleState *consoleState()
 {
     Program *p = Program::current();
-    return p && p->hasConsole() ? &p->console() : nullptr;
+    return p ? &p->consoleState() : nullptr;
 }
 
 void UnknownCode(const ServerMessage &m)
@@ -182,7 +183,7 @@ void UnknownCode(const ServerMessage &m)
     const auto tail = [&srv] { return QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n"); };
     if (srv.isGleich(srv.Nickname, kDebugNick))
         GetCanvas(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
-    if (nStatus *c = console(); c && c->CommandInTask)
+    if (const ConsoleState *c = consoleState(); c && c->CommandInTask)
         GetCanvas(QStringLiteral("(Unbekannt) ") + m.rest + tail());
 }
 
@@ -199,7 +200,7 @@ void HandleServerMessage(const QString &line)
         return;
     const ServerMessage m = ParseServerMessage(line);
     program().srv().UpdateLagMeter(m.code);
-    if (nStatus *c = console(); c && c->MConsole)
+    if (const ConsoleState *c = consoleState(); c && c->MConsole)
         GetCanvas(QStringLiteral("[Server:] ") + m.code + m.rest);
     const int row = dispatchRow(m.code);
     if (row < 0)

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
+#include "common/ConsoleLine.h"
 #include "common/Settings.h"
 #include "common/TextServices.h"
 #include "common/UnixTime.h"
-#include "common/nStatus.h"
-#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/Ansi.h"
 #include "platform/Inet.h"
 #include "platform/Winsock.h"
@@ -42,7 +40,7 @@ qint64 localUnixTime()
 QString optionsFile()
 {
     Program &p = program();
-    const QString file = p.mainMdi().OptionsPfad;
+    const QString file = p.paths().OptionsPfad;
     return file.isEmpty() ? p.folder() + QStringLiteral("inis/optionen.ini") : file;
 }
 
@@ -150,7 +148,7 @@ void Srv::DifferenzCalc(const QString &serverTime)
 
 QString Srv::sTime(bool server) const
 {
-    if (server || program().tables().OptionFlags[23])
+    if (server || program().tables().OptionFlags[OptionServerTime])
         // Only the time of day is shown, so whole days of the offset may go (no overflow then).
         return DateFromUnix(localUnixTime() + TimeOffset.toLongLong() % 86400);
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
@@ -252,10 +250,10 @@ QString Srv::UserColorMatrix() const
 QString Srv::Verbes2(QString &text) const
 {
     Program &p = program();
-    if (!p.tables().OptionFlags[4])
+    if (!p.tables().OptionFlags[OptionAutocorrect])
         return text;
     const QString separator = kAutocorrectSeparator;
-    for (const QString &line : p.options().List2) {
+    for (const QString &line : p.tables().Autocorrect) {
         if (line.isEmpty())
             continue;
         const qsizetype at = line.indexOf(separator);

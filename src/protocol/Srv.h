@@ -166,7 +166,8 @@ public:
     void ClientInfo(const QString &versionText);
     void GetServerName();
     void LOGIN();
-    void LastStoppCommand();
+    // Asks for the users of the channel the channel-list window shows.
+    void LastStoppCommand(const QString &channel);
     void GetMailCount() {}
     void GetUserinfo(const QString &nick);
     void SendMail(const QString &nick);
@@ -217,6 +218,9 @@ public:
         QString password;
     };
     std::function<LoginFields()> loginFields;
+    // The channel name the channel-list window shows, for the users request after the login;
+    // unset or none: there is no such window and no request.
+    std::function<std::optional<QString>()> channelListText;
     // The outgoing-text macros for a channel text (text, slot, flag); unset: text unchanged.
     std::function<QString(const QString &, int, int)> replaceMacros;
 

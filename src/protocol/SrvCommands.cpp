@@ -3,10 +3,8 @@
 
 #include "common/MsgBox.h"
 #include "common/TextCore.h"
-#include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"
-#include "tools/nChannelliste.h"
 
 namespace {
 
@@ -182,7 +180,7 @@ void Srv::SendChannelData(const QString &channel, QString text)
     // The thought form: ".oo" at the start is written ".oO".
     if (text.left(3).toLower() == u".oo")
         text = QStringLiteral(".oO") + text.mid(3);
-    const bool antiFlood = program().hasConsole() && program().console().AntiFlood;
+    const bool antiFlood = program().consoleState().AntiFlood;
     enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
 }
 
@@ -296,10 +294,9 @@ void Srv::GetServerName()
     Senddata(QStringLiteral("sn"));
 }
 
-void Srv::LastStoppCommand()
+void Srv::LastStoppCommand(const QString &channel)
 {
-    if (const std::optional<QString> channel = ChannelListChannelText())
-        GetChannelUser(*channel);
+    GetChannelUser(channel);
 }
 
 void Srv::GetUserinfo(const QString &nick)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
+#include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
 #include "common/Version.h"
-#include "common/nStatus.h"
 #include "mainwin/Program.h"
 #include "platform/NoWait.h"
 #include "platform/SystemProbes.h"
@@ -228,7 +228,10 @@ void Srv::LOGIN()
 void Srv::PostLoginRequests()
 {
     // The login profiles are saved by the receivers of loginAccepted.
-    LastStoppCommand();
+    if (channelListText) {
+        if (const std::optional<QString> channel = channelListText())
+            LastStoppCommand(*channel);
+    }
     GetFriendlist();
     GetUserNumber();
     Server();
@@ -269,7 +272,7 @@ void Srv::WinSockClose()
         emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(),
                            QString());
         Ende();
-        if (program().tables().OptionFlags[2]) {
+        if (program().tables().OptionFlags[OptionReconnect]) {
             GetCanvas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
             emit reconnectRequested();
             return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
-#include "common/nStatus.h"
+#include "common/ConsoleLine.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
@@ -36,7 +36,7 @@ void startFor(QTimer &timer, qint64 waitNs)
 bool consoleTraces()
 {
     Program *p = Program::current();
-    return p && p->hasConsole() && p->console().MConsole;
+    return p && p->consoleState().MConsole;
 }
 
 } // namespace

@@ -200,7 +200,7 @@ void Vormeldung::OpenEntry(int index)
         }
     }
     Program &p = program();
-    if (!p.hasConsole() || !p.console().PreDiaFlag)
+    if (!p.consoleState().PreDiaFlag)
         hide();
 }
 

@@ -326,7 +326,7 @@ void nChannelliste::SortChanged()
     t.SortOrderS = m_list->cSortOrder();
     if (!p.hasMainMdi())
         return;
-    const QString &file = p.mainMdi().OptionsPfad;
+    const QString &file = p.paths().OptionsPfad;
     WriteIni(file, kOptionen, kSortOrderS, QString::number(t.SortOrderS));
     WriteIni(file, kOptionen, kSortKeyS, QString::number(t.SortKeyS));
 }

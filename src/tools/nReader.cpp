@@ -177,7 +177,7 @@ void nReader::Navigate(const QString &address)
 Favourites nReader::favourites() const
 {
     Program &p = program();
-    return Favourites(p.tables().BookmarkTable, p.hasMainMdi() ? p.mainMdi().TextbasePfad : QString());
+    return Favourites(p.tables().BookmarkTable, p.hasMainMdi() ? p.paths().TextbasePfad : QString());
 }
 
 void nReader::FillLinkList()

@@ -154,7 +154,7 @@ TEST_F(ChatSlotsTest, ClosingADialogFreesItsSlot)
 
 TEST_F(ChatSlotsTest, RecentChannelsMoveAndAreSaved)
 {
-    prog().mainMdi().OptionsPfad = path(QStringLiteral("inis/optionen.ini"));
+    prog().paths().OptionsPfad = path(QStringLiteral("inis/optionen.ini"));
     auto &recent = prog().tables().FAVChan;
     recent = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
               QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};

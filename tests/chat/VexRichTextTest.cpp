@@ -310,7 +310,7 @@ TEST_F(VexRichTextTest, UserColours)
 
 TEST_F(VexRichTextTest, TimeStampKeepsTheNickFromTheLineAsReceived)
 {
-    prog().console().TimeStamp = true;
+    prog().consoleState().TimeStamp = true;
     setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
     view->text(QStringLiteral("bob: hi"), 11);
     const QRegularExpression form(QStringLiteral("^<11><31>\\[\\d\\d:\\d\\d:\\d\\d\\] bob: hi$"));
@@ -319,7 +319,7 @@ TEST_F(VexRichTextTest, TimeStampKeepsTheNickFromTheLineAsReceived)
 
 TEST_F(VexRichTextTest, HighlightsSkipTheTimeStamp)
 {
-    prog().console().TimeStamp = true;
+    prog().consoleState().TimeStamp = true;
     // Every digit a stamp can hold; only the text's own "11" is marked.
     QStringList digits;
     for (int d = 0; d < 60; ++d)

@@ -228,14 +228,14 @@ TEST_F(ConsoleCommandsTest, TheSwitchesAreOffOnlyForFalse)
     {
         const char *word;
         const char *label;
-        bool nStatus::*flag;
+        bool ConsoleState::*flag;
     };
     const Switch switches[] = {
-        {"text", "Set Textmode: ", &nStatus::TextMode},
-        {"flood", "Set AntiFlood: ", &nStatus::AntiFlood},
-        {"predia", "Set PreDiaFlag: ", &nStatus::PreDiaFlag},
-        {"cit", "Set CommandInTask: ", &nStatus::CommandInTask},
-        {"timestamp", "Set TimeStamp: ", &nStatus::TimeStamp},
+        {"text", "Set Textmode: ", &ConsoleState::TextMode},
+        {"flood", "Set AntiFlood: ", &ConsoleState::AntiFlood},
+        {"predia", "Set PreDiaFlag: ", &ConsoleState::PreDiaFlag},
+        {"cit", "Set CommandInTask: ", &ConsoleState::CommandInTask},
+        {"timestamp", "Set TimeStamp: ", &ConsoleState::TimeStamp},
     };
     struct Param
     {
@@ -249,14 +249,14 @@ TEST_F(ConsoleCommandsTest, TheSwitchesAreOffOnlyForFalse)
             const QString typed =
                 QString::fromUtf8(s.word) + (*p.text ? u' ' + QString::fromUtf8(p.text) : QString());
             const QString out = run(typed);
-            EXPECT_EQ(console().*s.flag, p.on) << typed.toStdString();
+            EXPECT_EQ(console().state().*s.flag, p.on) << typed.toStdString();
             // With the time stamp on, the line starts with the time.
             const QString expected = QString::fromUtf8(s.label) +
                                      (p.on ? QStringLiteral("True") : QStringLiteral("False")) + kCrLf;
             EXPECT_TRUE(out.endsWith(expected)) << typed.toStdString() << " -> " << out.toStdString();
         }
     }
-    console().TimeStamp = true;
+    console().state().TimeStamp = true;
     static const QRegularExpression stamped(
         QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Set Textmode: True\r\n$"));
     EXPECT_TRUE(stamped.match(run(QStringLiteral("text"))).hasMatch());
@@ -335,7 +335,7 @@ TEST_F(ConsoleCommandsTest, RawModeSendsTypedLinesAndTracesBothDirections)
 {
     ASSERT_TRUE(connectLoggedIn());
     EXPECT_EQ(run(QStringLiteral("mcon")), lines({"Set Console to mconsole."}));
-    EXPECT_TRUE(console().MConsole);
+    EXPECT_TRUE(console().state().MConsole);
 
     // The whole typed line goes out, blanks included, and the trace shows it as it leaves.
     console().Verarbeite(QStringLiteral("csLobby#hallo du da"));
@@ -349,7 +349,7 @@ TEST_F(ConsoleCommandsTest, RawModeSendsTypedLinesAndTracesBothDirections)
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("nick")));
     EXPECT_EQ(run(QStringLiteral("MCON")), lines({"Already in use."}));
     EXPECT_EQ(run(QStringLiteral("Con egal")), lines({"Set Console normal."}));
-    EXPECT_FALSE(console().MConsole);
+    EXPECT_FALSE(console().state().MConsole);
 
     srv().Nickname = QStringLiteral("Tester");
     EXPECT_EQ(run(QStringLiteral("nick")), lines({"Nickname = Tester"}));

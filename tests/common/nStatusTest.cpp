@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        console = std::make_unique<nStatus>();
+        console = std::make_unique<nStatus>(prog().consoleState());
         console->resize(640, 400);
         console->show();
     }
@@ -91,7 +91,7 @@ TEST_F(nStatusTest, LineBreaksOfAnyFormAreCrLfInTheTextModel)
 TEST_F(nStatusTest, TimeStampPrefixesEveryLineAlsoAnEmptyOne)
 {
     cls();
-    console->TimeStamp = true;
+    console->state().TimeStamp = true;
     console->GetCanvas(QString());
     console->GetCanvas(QStringLiteral("x"));
     const QStringList lines = console->text().split(QStringLiteral("\r\n"));
@@ -146,14 +146,14 @@ TEST_F(nStatusTest, EnterEchoesTheLineAndRunsIt)
     cls();
     type(QStringLiteral("/TEXT false"));
     QTest::keyClick(edit(), Qt::Key_Return);
-    EXPECT_FALSE(console->TextMode);
+    EXPECT_FALSE(console->state().TextMode);
     EXPECT_EQ(console->text(), kBanner + QStringLiteral("\r\n") + kPrompt +
                                    QStringLiteral("/TEXT false\r\n") +
                                    QStringLiteral("Set Textmode: False\r\n\r\n") + kPrompt);
 
     type(QStringLiteral("text"));
     QTest::keyClick(edit(), Qt::Key_Enter, Qt::ShiftModifier);
-    EXPECT_TRUE(console->TextMode);
+    EXPECT_TRUE(console->state().TextMode);
     EXPECT_TRUE(
         console->text().endsWith(kPrompt + QStringLiteral("text\r\nSet Textmode: True\r\n\r\n") + kPrompt));
 
@@ -180,9 +180,9 @@ TEST_F(nStatusTest, CommandWordAndParameter)
     };
     for (const Case &c : cases) {
         cls();
-        console->TextMode = c.before;
+        console->state().TextMode = c.before;
         console->Verarbeite(QString::fromUtf8(c.line));
-        EXPECT_EQ(console->TextMode, c.after) << c.line;
+        EXPECT_EQ(console->state().TextMode, c.after) << c.line;
         EXPECT_EQ(console->text().contains(QStringLiteral("Set Textmode")), c.printed) << c.line;
     }
 }
@@ -411,12 +411,12 @@ protected:
 TEST_F(nStatusGeometryTest, GeometryIsSavedOnlyWhenLoadedAndInTwips)
 {
     MainMdi &main = prog().mainMdi();
-    main.OptionsPfad = path(QStringLiteral("inis/optionen.ini"));
+    prog().paths().OptionsPfad = path(QStringLiteral("inis/optionen.ini"));
     main.resize(1000, 800);
     main.show();
     QMdiSubWindow *sub = main.addChild(&prog().console());
     sub->show();
-    WriteIni(main.OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionXWidth"),
+    WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionXWidth"),
              QStringLiteral("1"));
 
     sub->setGeometry(10, 20, 300, 200);
@@ -443,7 +443,8 @@ TEST_F(nStatusGeometryTest, GeometryIsSavedOnlyWhenLoadedAndInTwips)
     EXPECT_EQ(ini("OptionXWidth"), QString::number(320 * 15));
 
     sub->showMinimized();
-    WriteIni(main.OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionX"), QStringLiteral("x"));
+    WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionX"),
+             QStringLiteral("x"));
     prog().console().FormResize(1);
     EXPECT_EQ(ini("OptionX"), QStringLiteral("x"));
 }

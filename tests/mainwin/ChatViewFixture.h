@@ -29,7 +29,7 @@ protected:
         ProtocolFixture::SetUp();
         ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
         // Lines are compared without time stamps.
-        prog().console().TimeStamp = false;
+        prog().consoleState().TimeStamp = false;
         m_boxes.clear();
         FileDialogs::setHandler([this](const FileDialogs::Request &request) {
             m_fileRequests.push_back(request);

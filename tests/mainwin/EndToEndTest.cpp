@@ -177,7 +177,7 @@ TEST_F(EndToEndTest, TheChannelListShowsTheChannelsAndJoinsTheChosenOne)
     prog().tables().SortKeyS = 1;
     prog().tables().SortOrderS = 0;
     srv().FriendList = QStringLiteral("#Lotte#");
-    console().MConsole = true; // the console shows every sent line
+    prog().consoleState().MConsole = true; // the console shows every sent line
     main().ToolButton(QStringLiteral("2"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return ChannelListWindow() && ChannelListWindow()->Channelliste()->model().Count() == 3; },

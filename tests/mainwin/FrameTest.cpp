@@ -35,7 +35,7 @@ protected:
     MainMdi &main() { return prog().mainMdi(); }
     QString option(const char *key)
     {
-        return ReadIni(main().OptionsPfad, QStringLiteral("Optionen"), QLatin1String(key));
+        return ReadIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QLatin1String(key));
     }
     void setTray(bool available)
     {
@@ -63,7 +63,7 @@ TEST_F(FrameTest, GeometryIsStoredInTwipsAndRestored)
 
 TEST_F(FrameTest, NothingIsWrittenBeforeStartUpIsComplete)
 {
-    WriteIni(main().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionYWidth"),
+    WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionYWidth"),
              QStringLiteral("7"));
     prog().LoadComplete = false;
     main().resize(700, 500);

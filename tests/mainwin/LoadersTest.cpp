@@ -66,7 +66,7 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     EXPECT_EQ(options().PersonalsItems[4].size(), 3);
 
     // textbase.ini
-    EXPECT_EQ(options().List2.first(), QStringLiteral("nciht\t => \tnicht"));
+    EXPECT_EQ(prog().tables().Autocorrect.first(), QStringLiteral("nciht\t => \tnicht"));
     EXPECT_TRUE(options().WordMatch.isEmpty());
     EXPECT_TRUE(options().Reject.isEmpty());
     EXPECT_EQ(tables().BookmarkTable[0].Title, QStringLiteral("Startseite"));
@@ -103,15 +103,15 @@ TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
     EXPECT_EQ(options().scriptText(), Ansi::decode(bytes));
     EXPECT_TRUE(options().scriptText().contains(
         QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
-    EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), main().ScriptPfad);
+    EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), prog().paths().ScriptPfad);
 }
 
 TEST_F(LoadersTest, UnreadableScriptLeavesEditorAndPathAsTheyWere)
 {
-    const QString before = main().ScriptPfad;
+    const QString before = prog().paths().ScriptPfad;
     EXPECT_FALSE(options().LoadingFile(path(QStringLiteral("script/fehlt.kov"))));
     EXPECT_TRUE(options().scriptText().startsWith(QStringLiteral("// KovScript")));
-    EXPECT_EQ(main().ScriptPfad, before);
+    EXPECT_EQ(prog().paths().ScriptPfad, before);
     EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Kein Kovrascript definiert")));
 }
 
@@ -121,12 +121,12 @@ TEST_F(LoadersTest, ScriptLinesEndInCrLfAndBlanksStay)
                                                                                   "e  \n")));
     ASSERT_TRUE(options().LoadingFile(path(QStringLiteral("script/lf.kov"))));
     EXPECT_EQ(options().scriptText(), QStringLiteral("  [login]\r\ncout Grüße  \r\n"));
-    EXPECT_EQ(main().ScriptPfad, path(QStringLiteral("script/lf.kov")));
+    EXPECT_EQ(prog().paths().ScriptPfad, path(QStringLiteral("script/lf.kov")));
 }
 
 TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
 {
-    const QStringList list2 = options().List2;
+    const QStringList list2 = prog().tables().Autocorrect;
     const QStringList sounds = options().Combo3;
     const auto items = options().PersonalsItems;
     const auto bookmarks = tables().BookmarkTable;
@@ -143,7 +143,7 @@ TEST_F(LoadersTest, EveryLoaderCanRunAgainWithTheSameResult)
         main().LoadFixTexts();
         main().LoadPersonals();
     }
-    EXPECT_EQ(options().List2, list2);
+    EXPECT_EQ(prog().tables().Autocorrect, list2);
     EXPECT_EQ(options().Combo3, sounds);
     EXPECT_EQ(options().PersonalsItems, items);
     EXPECT_EQ(options().Layouts, QStringList{QStringLiteral("Standard")});
@@ -161,7 +161,7 @@ TEST_F(LoadersTest, WordListsEndAtTheFirstEmptyOrRefusedValue)
                QStringLiteral("Wort2=x"), QStringLiteral("Wort3=Tee"), QStringLiteral("[Reject]"),
                QStringLiteral("Wort1=Spam"), QStringLiteral("Wort2=Werbung")});
     main().LoadTextbase();
-    EXPECT_EQ(options().List2, QStringList{QStringLiteral("teh\t => \tthe")});
+    EXPECT_EQ(prog().tables().Autocorrect, QStringList{QStringLiteral("teh\t => \tthe")});
     EXPECT_EQ(options().WordMatch, QStringList{QStringLiteral("Kaffee")});
     EXPECT_EQ(options().Reject, QStringList({QStringLiteral("Spam"), QStringLiteral("Werbung")}));
 }

@@ -382,7 +382,7 @@ TEST_F(MenuBarTest, AcceptanceMenusAndTheDialogPageMirrorEachOther)
     aOptionen &options = prog().options();
     auto *page = dynamic_cast<PageDialog *>(options.Optionen[7]);
     ASSERT_NE(page, nullptr);
-    const QString file = main().OptionsPfad;
+    const QString file = prog().paths().OptionsPfad;
     const auto stored = [&](int i) {
         return ReadIni(file, QStringLiteral("Optionen"), QStringLiteral("Optionen") + QString::number(i));
     };
@@ -414,7 +414,7 @@ TEST_F(MenuBarTest, AcceptanceMenusAndTheDialogPageMirrorEachOther)
 
 TEST_F(MenuBarTest, AutocorrectionIsStoredAtOnceWithoutMarkingTheOptions)
 {
-    const QString file = main().OptionsPfad;
+    const QString file = prog().paths().OptionsPfad;
     const bool before = prog().tables().OptionFlags[4];
     main().Autokorrekt->trigger();
     EXPECT_EQ(prog().tables().OptionFlags[4], !before);

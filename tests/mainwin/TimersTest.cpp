@@ -427,7 +427,7 @@ TEST_F(TimersTest, AwayButtonWithATextStoresItAndGoesAway)
     EXPECT_TRUE(entry.Enabled);
     EXPECT_EQ(entry.Text, QStringLiteral("Bin gleich zurück"));
     EXPECT_EQ(prog().options().PersonalsText[4], QStringLiteral("Bin gleich zurück"));
-    EXPECT_EQ(ReadIni(mdi().PersonalsPfad, QStringLiteral("4"), QStringLiteral("0")),
+    EXPECT_EQ(ReadIni(prog().paths().PersonalsPfad, QStringLiteral("4"), QStringLiteral("0")),
               QStringLiteral("1Bin gleich zurück"));
     EXPECT_FALSE(srv().AwayStart.isEmpty());
     EXPECT_TRUE(awayButton()->isChecked());

@@ -98,7 +98,7 @@ TEST_F(LoginPageTest, EnterInThePasswordBoxLogsInWithHandshakeAndPassword)
         at = std::max(at, next);
     }
     // The accepted login is remembered as the last used profile.
-    EXPECT_EQ(ReadIni(main().UsersPfad, QStringLiteral("Profil"), QStringLiteral("Nick0")),
+    EXPECT_EQ(ReadIni(prog().paths().UsersPfad, QStringLiteral("Profil"), QStringLiteral("Nick0")),
               QStringLiteral("Tester"));
 
     // The server hangs up and no reconnect is wanted: the page is back, ready for the next login.
@@ -314,7 +314,7 @@ TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
     // On the box itself: a wide check box takes clicks only on its box and caption.
     QTest::mouseClick(options().Check3, Qt::LeftButton, {}, QPoint(8, options().Check3->height() / 2));
     EXPECT_FALSE(table[2].KSav);
-    EXPECT_FALSE(Files::fileLength(main().UsersPfad));
+    EXPECT_FALSE(Files::fileLength(prog().paths().UsersPfad));
 }
 
 TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
@@ -339,7 +339,7 @@ TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
     EXPECT_EQ(listed, QStringList({"Anna", "Bea", "Dora", "Emil"}));
     EXPECT_EQ(nickBox()->currentText(), QStringLiteral("Anna"));
     EXPECT_TRUE(options().Command8->isEnabled());
-    const QString file = main().UsersPfad;
+    const QString file = prog().paths().UsersPfad;
     EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick3")), QStringLiteral("Dora"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("Profil"), QStringLiteral("Nick5")), QString());
     // The last-used profile is kept, unless it is the one deleted.

@@ -72,8 +72,8 @@ protected:
             return;
         options().show();
         // The shipped file leaves the log folder empty; the first OK would write the default.
-        ASSERT_TRUE(WriteIni(main().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("AutoLogPfad"),
-                             options().Text5));
+        ASSERT_TRUE(WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"),
+                             QStringLiteral("AutoLogPfad"), options().Text5));
         m_before = snapshot();
     }
 
@@ -311,7 +311,8 @@ TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
     options().RemoveWordString(QStringLiteral("KUCHEN"));
     EXPECT_TRUE(options().WordMatch.isEmpty());
     EXPECT_EQ(channel->WordMatch->count(), 0);
-    EXPECT_EQ(ReadIni(main().TextbasePfad, QStringLiteral("Wordmatch"), QStringLiteral("Wort1")), QString());
+    EXPECT_EQ(ReadIni(prog().paths().TextbasePfad, QStringLiteral("Wordmatch"), QStringLiteral("Wort1")),
+              QString());
 
     auto *dialog = page<PageDialog>(7);
     typeInto(dialog->rejectwort, QStringLiteral("kaufe"));
@@ -326,18 +327,19 @@ TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
     EXPECT_EQ(dialog->Reject->currentRow(), 0);
     QTest::mouseClick(dialog->Command7, Qt::LeftButton);
     EXPECT_TRUE(options().Reject.isEmpty());
-    EXPECT_EQ(ReadIni(main().TextbasePfad, QStringLiteral("Reject"), QStringLiteral("Wort1")), QString());
+    EXPECT_EQ(ReadIni(prog().paths().TextbasePfad, QStringLiteral("Reject"), QStringLiteral("Wort1")),
+              QString());
 
     auto *global = page<PageGlobal>(8);
-    const qsizetype pairs = options().List2.size();
+    const qsizetype pairs = prog().tables().Autocorrect.size();
     typeInto(global->Text3, QStringLiteral("  teh "));
     QTest::keyClick(global->Text3, Qt::Key_Return);
     EXPECT_TRUE(global->Text4->hasFocus() || !global->isVisible());
     typeInto(global->Text4, QStringLiteral("the"));
     QTest::keyClick(global->Text4, Qt::Key_Return);
-    ASSERT_EQ(options().List2.size(), pairs + 1);
-    EXPECT_EQ(options().List2.constLast(), QStringLiteral("teh\t => \tthe"));
-    EXPECT_EQ(ReadIni(main().TextbasePfad, QStringLiteral("Autokorrektur"),
+    ASSERT_EQ(prog().tables().Autocorrect.size(), pairs + 1);
+    EXPECT_EQ(prog().tables().Autocorrect.constLast(), QStringLiteral("teh\t => \tthe"));
+    EXPECT_EQ(ReadIni(prog().paths().TextbasePfad, QStringLiteral("Autokorrektur"),
                       QStringLiteral("Wort") + QString::number(pairs + 1)),
               QStringLiteral("teh#the"));
     EXPECT_EQ(global->List2->currentRow(), int(pairs));
@@ -477,13 +479,13 @@ TEST_F(OptionPagesTest, AutocorrectWordsWithAHashAreRefused)
     auto *global = page<PageGlobal>(8);
     int row = 10;
     options().SetFrame(row);
-    const QStringList before = options().List2;
+    const QStringList before = prog().tables().Autocorrect;
     typeInto(global->Text3, QStringLiteral("a#b"));
     typeInto(global->Text4, QStringLiteral("ab"));
     QTest::mouseClick(global->Command4, Qt::LeftButton);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Fehler!"));
-    EXPECT_EQ(options().List2, before);
+    EXPECT_EQ(prog().tables().Autocorrect, before);
     EXPECT_EQ(snapshot(), m_before);
 }
 
@@ -512,7 +514,7 @@ TEST_F(OptionPagesTest, TheSoundDialogStartsAtTheCurrentFileAndOffersWaveFiles)
     EXPECT_EQ(asked.fileName, path(QStringLiteral("sounds/join.wav")));
     EXPECT_EQ(asked.filter, QStringLiteral("(*.wav) Audiodatei|*.wav"));
     EXPECT_EQ(prog().tables().SoundTable[0].File, QStringLiteral("\\sounds\\leave.wav"));
-    EXPECT_EQ(ReadIni(main().SoundsPfad, QStringLiteral("0"), QStringLiteral("Syntax")),
+    EXPECT_EQ(ReadIni(prog().paths().SoundsPfad, QStringLiteral("0"), QStringLiteral("Syntax")),
               QStringLiteral("\\sounds\\leave.wav"));
     EXPECT_EQ(prog().sound().openedFile(), path(QStringLiteral("sounds/leave.wav")));
 }

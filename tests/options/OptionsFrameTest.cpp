@@ -31,7 +31,7 @@ class OptionsFrameTest : public MainLoadedFixture<>
 protected:
     QString option(int i)
     {
-        return ReadIni(main().OptionsPfad, QStringLiteral("Optionen"),
+        return ReadIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"),
                        QStringLiteral("Optionen") + QString::number(i));
     }
     void clickRow(int row)
@@ -141,14 +141,14 @@ TEST_F(OptionsFrameTest, ChangesMarkNothingUntilStartUpIsDoneOrWhileAPageIsFille
 TEST_F(OptionsFrameTest, OkStoresOnlyTheMarkedPagesAndHides)
 {
     ASSERT_EQ(option(8), QStringLiteral("0"));
-    const QByteArray personals = bytesOf(main().PersonalsPfad);
+    const QByteArray personals = bytesOf(prog().paths().PersonalsPfad);
     options().OptionChecks[8] = 1;
     options().SetChanged(4);
     options().PersonalsText[0] = QStringLiteral("nicht markiert");
     QTest::mouseClick(options().OButton[1], Qt::LeftButton);
     EXPECT_EQ(option(8), QStringLiteral("1"));
     EXPECT_TRUE(prog().tables().OptionFlags[8]);
-    EXPECT_EQ(bytesOf(main().PersonalsPfad), personals);
+    EXPECT_EQ(bytesOf(prog().paths().PersonalsPfad), personals);
     EXPECT_FALSE(options().isVisible());
     EXPECT_FALSE(options().OButton[2]->isEnabled());
     EXPECT_EQ(options().PageChanged, (std::array<int, 16>{}));
@@ -156,10 +156,10 @@ TEST_F(OptionsFrameTest, OkStoresOnlyTheMarkedPagesAndHides)
 
 TEST_F(OptionsFrameTest, ApplyKeepsTheDialogOpenAndWithoutChangesWritesNothing)
 {
-    const QByteArray before = bytesOf(main().OptionsPfad);
+    const QByteArray before = bytesOf(prog().paths().OptionsPfad);
     options().OptionChecks[8] = 1;
     options().CaseZwei(); // nothing marked: the Apply button is off
-    EXPECT_EQ(bytesOf(main().OptionsPfad), before);
+    EXPECT_EQ(bytesOf(prog().paths().OptionsPfad), before);
 
     options().SetChanged(4);
     QTest::mouseClick(options().OButton[2], Qt::LeftButton);
@@ -234,7 +234,7 @@ TEST_F(OptionsFrameTest, EscAppliesAndHidesAsTheCloseBoxDoes)
     QTest::keyClick(&options(), Qt::Key_Escape);
     EXPECT_FALSE(options().isVisible());
     EXPECT_EQ(option(8), QStringLiteral("1"));
-    EXPECT_TRUE(bytesOf(main().ScriptPfad).contains("cout nach Esc"));
+    EXPECT_TRUE(bytesOf(prog().paths().ScriptPfad).contains("cout nach Esc"));
     EXPECT_FALSE(options().OButton[2]->isEnabled());
     EXPECT_EQ(options().PageChanged, (std::array<int, 16>{}));
 }
@@ -249,7 +249,7 @@ TEST_F(OptionsFrameTest, EditsPendingInTheHiddenDialogAreStoredWhenTheProgramEnd
     EndProgram();
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(option(8), QStringLiteral("1"));
-    EXPECT_TRUE(bytesOf(main().ScriptPfad).contains("cout beim Ende"));
+    EXPECT_TRUE(bytesOf(prog().paths().ScriptPfad).contains("cout beim Ende"));
 }
 
 TEST_F(OptionsFrameTest, EndingTheProgramFromTheDialogStoresPendingChanges)

@@ -73,22 +73,22 @@ TEST_F(ScriptPageTest, StartUpRoundTripsTheScriptFileByteForByte)
     const QByteArray original = shipped.readAll();
     // Start-up loaded, compiled and saved it.
     EXPECT_TRUE(consoleText().contains(kCompiled));
-    EXPECT_EQ(bytesOf(main().ScriptPfad), original);
+    EXPECT_EQ(bytesOf(prog().paths().ScriptPfad), original);
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(options().LoadingFile(main().ScriptPfad));
+        ASSERT_TRUE(options().LoadingFile(prog().paths().ScriptPfad));
         options().Compile();
     }
-    EXPECT_EQ(bytesOf(main().ScriptPfad), original);
+    EXPECT_EQ(bytesOf(prog().paths().ScriptPfad), original);
     // Non-breaking spaces stay what they are.
     options().Text2->setPlainText(QStringLiteral("[login]\ncout a\u00A0b\n"));
     options().Compile();
-    EXPECT_EQ(bytesOf(main().ScriptPfad), QByteArray("[login]\r\ncout a\xA0"
-                                                     "b\r\n"));
+    EXPECT_EQ(bytesOf(prog().paths().ScriptPfad), QByteArray("[login]\r\ncout a\xA0"
+                                                             "b\r\n"));
 }
 
 TEST_F(ScriptPageTest, AFailedOpenKeepsThePathAndTheText)
 {
-    const QString before = main().ScriptPfad;
+    const QString before = prog().paths().ScriptPfad;
     const QString text = options().scriptText();
     m_answer = {true, path(QStringLiteral("script/fehlt.kov")), 1};
     click(10);
@@ -96,7 +96,7 @@ TEST_F(ScriptPageTest, AFailedOpenKeepsThePathAndTheText)
     EXPECT_EQ(m_dialogs[0].fileName, before);
     EXPECT_EQ(m_dialogs[0].filter,
               QStringLiteral("(*.kov) Kovra Script|*.kov|(*.txt) Windows Textfile|*.txt"));
-    EXPECT_EQ(main().ScriptPfad, before);
+    EXPECT_EQ(prog().paths().ScriptPfad, before);
     EXPECT_EQ(remembered(), before);
     EXPECT_EQ(options().scriptText(), text);
     EXPECT_FALSE(QFile::exists(m_answer.path));
@@ -110,7 +110,7 @@ TEST_F(ScriptPageTest, OpeningLoadsWithoutCompiling)
     m_answer = {true, other, 1};
     click(10);
     EXPECT_EQ(options().scriptText(), QStringLiteral("[join]\r\ncout anders\r\n"));
-    EXPECT_EQ(main().ScriptPfad, other);
+    EXPECT_EQ(prog().paths().ScriptPfad, other);
     EXPECT_EQ(remembered(), other);
     EXPECT_TRUE(options().ScriptChanged);
     EXPECT_EQ(prog().kovScript().Table[TriggerJoin].Entries[1].Action.contains(u"anders"), false);
@@ -123,28 +123,28 @@ TEST_F(ScriptPageTest, OpeningLoadsWithoutCompiling)
 TEST_F(ScriptPageTest, SavingPlacesAndFailures)
 {
     // Without a path, a compile saves into the script folder; "Speichern" asks for a name.
-    main().ScriptPfad.clear();
+    prog().paths().ScriptPfad.clear();
     options().Compile();
-    EXPECT_EQ(main().ScriptPfad, path(QStringLiteral("script/temp.kov")));
-    EXPECT_EQ(bytesOf(main().ScriptPfad), bytesOf(path(QStringLiteral("script/standard.kov"))));
-    main().ScriptPfad.clear();
+    EXPECT_EQ(prog().paths().ScriptPfad, path(QStringLiteral("script/temp.kov")));
+    EXPECT_EQ(bytesOf(prog().paths().ScriptPfad), bytesOf(path(QStringLiteral("script/standard.kov"))));
+    prog().paths().ScriptPfad.clear();
     m_answer = {true, path(QStringLiteral("script/neu.kov")), 1};
     click(11);
     ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_EQ(main().ScriptPfad, m_answer.path);
+    EXPECT_EQ(prog().paths().ScriptPfad, m_answer.path);
     EXPECT_EQ(bytesOf(m_answer.path), bytesOf(path(QStringLiteral("script/standard.kov"))));
 
     // "Speichern unter..." cancelled: nothing happens.
     m_answer = {};
     click(3);
-    EXPECT_EQ(main().ScriptPfad, path(QStringLiteral("script/neu.kov")));
+    EXPECT_EQ(prog().paths().ScriptPfad, path(QStringLiteral("script/neu.kov")));
 
     // A save that fails is reported, never as success.
     const qsizetype successes = consoleText().count(kCompiled);
-    main().ScriptPfad = path(QStringLiteral("fehlt/ordner/x.kov"));
+    prog().paths().ScriptPfad = path(QStringLiteral("fehlt/ordner/x.kov"));
     options().Compile();
     EXPECT_TRUE(consoleText().contains(QStringLiteral("---Kovra-Script konnte nicht gespeichert werden: ") +
-                                       QDir::toNativeSeparators(main().ScriptPfad)));
+                                       QDir::toNativeSeparators(prog().paths().ScriptPfad)));
     EXPECT_EQ(consoleText().count(kCompiled), successes);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ScriptPageTest, CharactersTheFileCannotHoldAreNamed)
     EXPECT_TRUE(consoleText().contains(QStringLiteral(
         "---Kovra-Script: Diese Zeichen kann die Scriptdatei nicht speichern, sie werden zu \"?\": →✓")))
         << consoleText().toStdString();
-    EXPECT_EQ(bytesOf(main().ScriptPfad), QByteArray("[login]\r\ncout 5 \x80 ? 6 ? ?\r\n"));
+    EXPECT_EQ(bytesOf(prog().paths().ScriptPfad), QByteArray("[login]\r\ncout 5 \x80 ? 6 ? ?\r\n"));
 }
 
 TEST_F(ScriptPageTest, CompileReportsSectionErrorsAndFiresCompile)

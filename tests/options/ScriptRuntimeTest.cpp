@@ -178,7 +178,7 @@ TEST_F(ScriptRuntimeTest, RemoteValuesNeverAddStatements)
     compile("[join]\nsend Hallo /aktiv\n");
     receive(QStringLiteral("cjLobby#x\";console mcon#0\n"));
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("csLobby#Hallo x\";console mcon")});
-    EXPECT_FALSE(console().MConsole);
+    EXPECT_FALSE(prog().consoleState().MConsole);
 }
 
 // Text from other people is filled into the script's own line; only that line may start a
@@ -290,7 +290,7 @@ TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
         else
             EXPECT_EQ(lines, QStringList{c.refusal});
         EXPECT_EQ(sentLines(), c.sent);
-        EXPECT_FALSE(console().MConsole);
+        EXPECT_FALSE(prog().consoleState().MConsole);
     }
 
     // A dialog window's interpreter gets the same check.

@@ -108,7 +108,8 @@ protected:
             out << QString::number(p.Enabled) << p.Text;
         for (const Bookmark &b : t.BookmarkTable)
             out << b.Title << b.Url;
-        out << t.AutoLogPfad << o.List2 << o.WordMatch << o.Reject << o.Combo3 << o.Layouts << o.LayoutsText;
+        out << t.AutoLogPfad << t.Autocorrect << o.WordMatch << o.Reject << o.Combo3 << o.Layouts
+            << o.LayoutsText;
         for (const auto &s : o.Style)
             out << QString::number(s.ForeColor) << QString::number(s.Bold) << QString::number(s.Italic)
                 << QString::number(s.Underline) << s.FontName << QString::number(s.FontSize);
@@ -143,7 +144,7 @@ TEST_F(SettingsWritersTest, WritingUnchangedSettingsKeepsEveryShippedFileByteFor
 
 TEST_F(SettingsWritersTest, LoadWriteLoadGivesTheSameTables)
 {
-    options().List2.append(QStringLiteral("teh\t => \tthe"));
+    prog().tables().Autocorrect.append(QStringLiteral("teh\t => \tthe"));
     options().WordMatch = {QStringLiteral("Kaffee"), QStringLiteral("Kuchen")};
     options().Reject = {QStringLiteral("Werbung")};
     options().OptionChecks[0] = 1;
@@ -174,11 +175,11 @@ TEST_F(SettingsWritersTest, LoadWriteLoadGivesTheSameTables)
 TEST_F(SettingsWritersTest, ShorterListsLeaveTheirOldTailBehindTheEndMarker)
 {
     const QString file = path(QStringLiteral("inis/textbase.ini"));
-    options().List2.clear();
+    prog().tables().Autocorrect.clear();
     for (int n = 1; n <= 5; ++n)
-        options().List2.append(QStringLiteral("w%1\t => \tr%1").arg(n));
+        prog().tables().Autocorrect.append(QStringLiteral("w%1\t => \tr%1").arg(n));
     options().SaveAutokorrektur();
-    options().List2 = options().List2.mid(0, 3);
+    prog().tables().Autocorrect = prog().tables().Autocorrect.mid(0, 3);
     options().SaveAutokorrektur();
 
     const QString section = QStringLiteral("Autokorrektur");
@@ -186,7 +187,7 @@ TEST_F(SettingsWritersTest, ShorterListsLeaveTheirOldTailBehindTheEndMarker)
     EXPECT_EQ(ReadIni(file, section, QStringLiteral("Wort4")), QString());
     EXPECT_EQ(ReadIni(file, section, QStringLiteral("Wort5")), QStringLiteral("w5#r5"));
     main().LoadTextbase();
-    EXPECT_EQ(options().List2.size(), 3);
+    EXPECT_EQ(prog().tables().Autocorrect.size(), 3);
 }
 
 TEST_F(SettingsWritersTest, NewKeysGoToTheEndOfTheirSection)
@@ -300,7 +301,8 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
     options().SaveSound();
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Syntax")), QStringLiteral("/sounds/op.wav"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("Enable")), QStringLiteral("1"));
-    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")), QStringLiteral("\\sounds\\leave.wav"));
+    EXPECT_EQ(ReadIni(file, QStringLiteral("1"), QStringLiteral("Syntax")),
+              QStringLiteral("\\sounds\\leave.wav"));
     EXPECT_TRUE(tables().SoundTable[2].Enabled);
     EXPECT_EQ(tables().SoundTable[2].File, QStringLiteral("/sounds/op.wav"));
 
@@ -311,13 +313,13 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
 
 TEST_F(SettingsWritersTest, AFailedWriteIsReportedOnce)
 {
-    main().OptionsPfad = path(QStringLiteral("fehlt/optionen.ini"));
+    prog().paths().OptionsPfad = path(QStringLiteral("fehlt/optionen.ini"));
     options().OptionChecks[3] = 0;
     options().SaveOptions();
     EXPECT_EQ(consoleText().count(QStringLiteral("---")), 1);
     EXPECT_FALSE(tables().OptionFlags[3]); // the in-memory value follows the dialog all the same
 
-    main().FixTextsPfad = path(QStringLiteral("fehlt/kovs.ini"));
+    prog().paths().FixTextsPfad = path(QStringLiteral("fehlt/kovs.ini"));
     options().SaveShortTexts();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Fehler beim Speichern der ShortTexte!!"));

@@ -3,9 +3,6 @@
 
 #include "chat/ChatSlots.h"
 #include "protocol/Handshake.h"
-#include "tools/nChannelliste.h"
-
-#include <QComboBox>
 
 #include <functional>
 
@@ -31,8 +28,6 @@ class CommandsTest : public ProtocolFixture
 TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
 {
     prog().tables().PersonalsTable[6].Text = QStringLiteral("Bitte benimm dich");
-    OpenChannelList();
-    ChannelListWindow()->Channelname()->setEditText(QStringLiteral("Quiz"));
     const std::vector<CommandRow> rows = {
         {"BanUser", [](Srv &s) { s.BanUser(A, L); }, {"cbLobby#Anna"}},
         {"KickUser", [](Srv &s) { s.KickUser(A, L); }, {"ckLobby#Anna"}},
@@ -108,7 +103,7 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
          [](Srv &s) { s.ClientInfo(QStringLiteral("Kovra Version 9.9")); },
          {QStringLiteral("sc4#") + versionDigits() + QStringLiteral("#Kovra Version 9.9")}},
         {"GetServerName", [](Srv &s) { s.GetServerName(); }, {"sn"}},
-        {"LastStoppCommand", [](Srv &s) { s.LastStoppCommand(); }, {"cuQuiz"}},
+        {"LastStoppCommand", [](Srv &s) { s.LastStoppCommand(QStringLiteral("Quiz")); }, {"cuQuiz"}},
         {"GetMailCount", [](Srv &s) { s.GetMailCount(); }, {}},
         {"GetUserinfo", [](Srv &s) { s.GetUserinfo(A); }, {}},
         {"SendMail", [](Srv &s) { s.SendMail(A); }, {}},

@@ -109,7 +109,7 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
     ASSERT_EQ(std::size(rows), 49u);
     // The debug output of unknown codes is on: no code of the table may end up there.
     srv().Nickname = QStringLiteral("rcmzxxjor");
-    console().CommandInTask = true;
+    prog().consoleState().CommandInTask = true;
     for (const DispatchRow &row : rows) {
         const QString line = QString::fromLatin1(row.line);
         EXPECT_EQ(dispatch(line), row.calls) << row.line;

@@ -133,7 +133,7 @@ TEST_P(RequestDecisionTest, OpensQueuesOrRefuses)
     if (row.diaIgnored)
         srv().DiaIgnoreSet(QStringLiteral("fremd"));
     prog().tables().PersonalsTable[5] = {row.noteOn, QStringLiteral("bin beschäftigt")};
-    console().TextMode = row.textMode;
+    prog().consoleState().TextMode = row.textMode;
     line(QStringLiteral("cqLobby#Thema#anna#0#bert#0#"));
     const QString sender = QString::fromUtf8(row.sender);
     const QString text = QString::fromUtf8(row.text);

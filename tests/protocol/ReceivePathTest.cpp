@@ -15,7 +15,7 @@ class ReceivePathTest : public ProtocolFixture
 
 TEST_F(ReceivePathTest, EmptyAndOneCharacterLinesAreNotEvenTraced)
 {
-    console().MConsole = true;
+    prog().consoleState().MConsole = true;
     const QString before = consoleText();
     receive(QStringLiteral("\n\nx\n\r\n"));
     EXPECT_EQ(consoleText(), before);
@@ -55,7 +55,7 @@ TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
     EXPECT_EQ(consoleText(), before);
 
     srv().Nickname = QStringLiteral(" RCMZXXJOR ");
-    console().CommandInTask = true;
+    prog().consoleState().CommandInTask = true;
     receive(QStringLiteral("zzWas#ist das\n"));
     const QString text = consoleText();
     EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) zzWas#ist das  ")));

@@ -159,7 +159,7 @@ TEST_F(SendPathTest, AClosedSocketSendsNothingAndReportsNothing)
 TEST_F(SendPathTest, TheTraceShowsEachLineAsItLeaves)
 {
     ASSERT_TRUE(connectLoggedIn());
-    console().MConsole = true;
+    prog().consoleState().MConsole = true;
     srv().Ping();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
     EXPECT_TRUE(consoleText().contains(QStringLiteral("[Client:] st")));
@@ -170,7 +170,7 @@ TEST_F(SendPathTest, TheTraceShowsEachLineAsItLeaves)
 TEST_F(SendPathTest, WithTheAntiFloodSwitchChannelLinesLeave1150MsApart)
 {
     ASSERT_TRUE(loggedInOnAStoppedClock());
-    console().AntiFlood = true;
+    prog().consoleState().AntiFlood = true;
     const qint64 called = TickCount::nowNs();
     for (const char *text : {"eins", "zwei", "drei"})
         srv().SendChannel(QStringLiteral("Lobby"), QString::fromLatin1(text));

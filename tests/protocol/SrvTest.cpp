@@ -104,8 +104,8 @@ TEST_F(SrvTest, UserColoursAndTheirStorage)
 
 TEST_F(SrvTest, WordReplacementsOnlyWithOption4)
 {
-    prog().options().List2 = {QStringLiteral("hallo") + kAutocorrectSeparator + QStringLiteral("Hallo"),
-                              QString()};
+    prog().tables().Autocorrect = {QStringLiteral("hallo") + kAutocorrectSeparator + QStringLiteral("Hallo"),
+                                   QString()};
     QString text = QStringLiteral("hallo du");
     prog().tables().OptionFlags[4] = false;
     EXPECT_EQ(srv().Verbes2(text), QStringLiteral("hallo du"));

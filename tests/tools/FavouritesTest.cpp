@@ -10,10 +10,10 @@ class FavouritesTest : public MainLoadedFixture<>
 {
 protected:
     Favourites::Table &table() { return prog().tables().BookmarkTable; }
-    Favourites favourites() { return Favourites(table(), main().TextbasePfad); }
+    Favourites favourites() { return Favourites(table(), prog().paths().TextbasePfad); }
     QString stored(int n)
     {
-        return ReadIni(main().TextbasePfad, QStringLiteral("Reader"),
+        return ReadIni(prog().paths().TextbasePfad, QStringLiteral("Reader"),
                        QStringLiteral("Wort") + QString::number(n));
     }
     void store(const QStringList &titles)
@@ -99,10 +99,11 @@ TEST_F(FavouritesTest, TitlesLoseTheirSeparatorAndBlanks)
 TEST_F(FavouritesTest, AFreeEntryInTheMiddleNeitherShiftsRowsNorLosesLinks)
 {
     // A stored line "#" (an emptied place) leaves entry 14 free.
-    WriteIni(main().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort1"),
+    WriteIni(prog().paths().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort1"),
              QStringLiteral("a#http://a.example/"));
-    WriteIni(main().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort2"), QStringLiteral("#"));
-    WriteIni(main().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort3"),
+    WriteIni(prog().paths().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort2"),
+             QStringLiteral("#"));
+    WriteIni(prog().paths().TextbasePfad, QStringLiteral("Reader"), QStringLiteral("Wort3"),
              QStringLiteral("c#http://c.example/"));
     main().LoadTextbase();
     const int rowOfC = int(favourites().titles().indexOf(QStringLiteral("c")));

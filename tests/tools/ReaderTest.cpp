@@ -201,7 +201,7 @@ TEST_F(ReaderTest, AFavouriteWithoutSchemeOpensLikeATypedAddress)
 {
     const QString page = m_pages.url(QStringLiteral("/ohne"));
     ASSERT_TRUE(page.startsWith(QStringLiteral("http://")));
-    Favourites(prog().tables().BookmarkTable, main().TextbasePfad)
+    Favourites(prog().tables().BookmarkTable, prog().paths().TextbasePfad)
         .AddLink(QStringLiteral("ohne"), page.mid(int(qstrlen("http://"))));
     OpenBrowser();
     ASSERT_TRUE(readerOpen());
@@ -212,9 +212,9 @@ TEST_F(ReaderTest, AFavouriteWithoutSchemeOpensLikeATypedAddress)
 
 TEST_F(ReaderTest, SeparatorsDoNothingAndDeleteTakesTheClickedLink)
 {
-    Favourites(prog().tables().BookmarkTable, main().TextbasePfad)
+    Favourites(prog().tables().BookmarkTable, prog().paths().TextbasePfad)
         .AddLink(QStringLiteral("a"), m_pages.url(QStringLiteral("/a")));
-    Favourites(prog().tables().BookmarkTable, main().TextbasePfad)
+    Favourites(prog().tables().BookmarkTable, prog().paths().TextbasePfad)
         .AddLink(QStringLiteral("b"), m_pages.url(QStringLiteral("/b")));
     OpenBrowser();
     ASSERT_TRUE(readerOpen());

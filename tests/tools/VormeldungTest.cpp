@@ -138,7 +138,7 @@ TEST_F(VormeldungTest, AcceptOpensDialogAndReplaysLines)
     EXPECT_FALSE(queue().isVisible());
 
     // With the console's pre-dialog switch on, the queue stays in sight.
-    prog().console().PreDiaFlag = true;
+    prog().consoleState().PreDiaFlag = true;
     queue().show();
     selectNick(QStringLiteral("Bert"));
     QTest::keyClick(queue().List1, Qt::Key_Return);

@@ -423,7 +423,7 @@ TEST_F(ChannelListWindowTest, TheSortChoiceIsStoredAndUsedWhenTheWindowOpensAgai
     const QPoint usersCaption(list().columnLeft(2) / 15 + 10, 8);
     QTest::mouseClick(&list(), Qt::LeftButton, {}, usersCaption);
     QTest::mouseClick(&list(), Qt::LeftButton, {}, usersCaption);
-    const QString &file = main().OptionsPfad;
+    const QString &file = prog().paths().OptionsPfad;
     EXPECT_EQ(ProfileIni::read(file, QStringLiteral("Optionen"), QStringLiteral("SortKeyS")),
               QStringLiteral("2"));
     // No order was stored, so the first click sorts ascending and the second reverses it.
