@@ -388,7 +388,7 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
                 m_server.dropConnection();
             }
             // The user answers after the hang-up has come.
-            QTest::qWaitFor([&] { return srv().socket().State() == Winsock::sckClosed; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return srv().socket().State() == Winsock::sckClosed; }));
             return MsgResult{request.bar == BarOk ? int(BtnOkOnly) : int(BtnOk), true, QStringLiteral("pw")};
         };
         m_server.sendLine(QLatin1String(row.line));
