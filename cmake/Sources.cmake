@@ -46,6 +46,8 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/protocol/LineFraming.h
     src/protocol/ServerMessage.cpp
     src/protocol/ServerMessage.h
+    src/protocol/SessionUi.cpp
+    src/protocol/SessionUi.h
     src/protocol/Socks4.cpp
     src/protocol/Socks4.h)
 
@@ -168,6 +170,8 @@ set(KOVRA_CORE_SOURCES
     src/mainwin/Program.h
     src/mainwin/Taskbar.cpp
     src/mainwin/Taskbar.h
+    src/mainwin/WidgetSessionUi.cpp
+    src/mainwin/WidgetSessionUi.h
     src/options/DesignPage.cpp
     src/options/IniWriter.h
     src/options/LayoutFiles.cpp
@@ -232,6 +236,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
     support/EndToEndFixture.h
+    support/FakeSessionUi.h
     support/MainLoadedFixture.h
     support/MarkerText.h
     support/MenuEntries.h

@@ -5,6 +5,7 @@
 #include "chat/TaskWindows.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
@@ -29,10 +30,12 @@ Program *g_current = nullptr;
 
 Program::Program(const QString &folder, const QString &registryFile)
     : m_folder(QDir::cleanPath(folder) + u'/'), m_registry(std::make_unique<Registry>(registryFile)),
-      m_tasks(std::make_unique<TaskTable>()), m_taskWindows(std::make_unique<TaskWindows>())
+      m_tasks(std::make_unique<TaskTable>()), m_taskWindows(std::make_unique<TaskWindows>()),
+      m_sessionUi(std::make_unique<WidgetSessionUi>())
 {
     Q_ASSERT(!g_current);
     g_current = this;
+    setSessionUi(m_sessionUi.get());
     m_tasks->onMoved = [this](int position, int delta) {
         if (hasMainMdi())
             mainMdi().TaskMoved(position, delta);
@@ -48,6 +51,7 @@ Program::~Program()
     delete std::exchange(m_mainMdi, nullptr);
     m_tasks->sameName = nullptr;
     m_srv.reset();
+    setSessionUi(nullptr);
     g_current = nullptr;
 }
 

@@ -20,6 +20,7 @@ class aOptionen;
 class Srv;
 class TaskTable;
 class TaskWindows;
+class WidgetSessionUi;
 class QCloseEvent;
 class QWidget;
 
@@ -166,6 +167,8 @@ private:
     std::unique_ptr<TaskTable> m_tasks;
     std::unique_ptr<TaskWindows> m_taskWindows;
     std::unique_ptr<Srv> m_srv;
+    // The protocol's way to the windows, installed while this program runs.
+    std::unique_ptr<WidgetSessionUi> m_sessionUi;
     SettingsTables m_tables;
     ConsoleState m_consoleState;
     Paths m_paths;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
-#include "common/ConsoleLine.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
+#include "protocol/SessionUi.h"
 
 #include <algorithm>
 
@@ -131,7 +131,7 @@ void Srv::drainQueue()
 void Srv::transmit(const QueuedLine &line)
 {
     if (consoleTraces())
-        GetCanvas(QStringLiteral("[Client:] ") + line.text);
+        sessionUi().consoleLine(QStringLiteral("[Client:] ") + line.text);
     if (line.kind == LineLast) {
         m_socket->SendLast(wireLine(line.text));
         m_lastTransmitNs = TickCount::nowNs();

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "protocol/SessionUi.h"
+
+// The session's side of the windows: each call goes to the window code that shows it.
+class WidgetSessionUi : public SessionUi
+{
+public:
+    // ---- the console and the connection ----
+    void consoleLine(const QString &text) override;
+    void playSound(int event) override;
+    // ---- end console ----
+
+    // ---- channel windows ----
+    void channelLine(int slot, const QString &text, int colour) override;
+    // ---- end channel windows ----
+
+    // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
+    void dialogLine(int slot, const QString &text, int colour) override;
+    // ---- end dialog windows ----
+
+    // ---- the server's lists and the tool windows ----
+    // ---- end lists ----
+
+    // ---- what event scripts run in a window ----
+    // ---- end script actions ----
+};

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "protocol/SessionUi.h"
+
+namespace {
+NullSessionUi g_null;
+SessionUi *g_installed = nullptr;
+} // namespace
+
+SessionUi &sessionUi()
+{
+    return g_installed ? *g_installed : g_null;
+}
+
+SessionUi *setSessionUi(SessionUi *ui)
+{
+    SessionUi *before = g_installed;
+    g_installed = ui;
+    return before;
+}
