@@ -44,6 +44,8 @@ ChatInput::ChatInput(QLineEdit *input, QWidget *scroll, QWidget *korrektur, VexR
                      std::function<void(const QString &)> run)
     : m_input(input), m_scroll(scroll), m_korrektur(korrektur), m_view(view), m_run(std::move(run))
 {
+    // A screen reader tells the typed line from the chat text above it.
+    m_input->setAccessibleName(QStringLiteral("Eingabe"));
     for (QWidget *indicator : {m_scroll, m_korrektur})
         indicator->setAutoFillBackground(true);
     ShowScrollState(true);

@@ -104,6 +104,9 @@ TEST_F(AccessibilityTest, AScreenReaderFindsTheNicksTheChannelRowsAndTheLastLine
     EXPECT_EQ(a11y::textLines(chat).value(a11y::textLines(chat).size() - 1),
               QStringLiteral("Bea: Hallo zusammen"));
     EXPECT_TRUE(chat && chat->state().readOnly);
+    // The line the user types into is named apart from the chat text.
+    QAccessibleInterface *input = a11y::find(lobby, QAccessible::EditableText, QStringLiteral("Eingabe"));
+    EXPECT_TRUE(input && !input->state().readOnly);
 
     QAccessibleInterface *rows = a11y::find(root, QAccessible::List, QStringLiteral("Channelliste"));
     const ChannelListModel &model = ChannelListWindow()->Channelliste()->model();
