@@ -6,6 +6,7 @@
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
+    src/chat/Slots.h
     src/chat/TaskTable.cpp
     src/chat/TaskTable.h
     src/common/FlagBits.cpp
