@@ -6,6 +6,9 @@
 #include "chat/mDialog.h"
 #include "common/ConsoleLine.h"
 #include "common/TrayAndSounds.h"
+#include "mainwin/Program.h"
+#include "tools/Channelliste.h"
+#include "tools/nChannelliste.h"
 
 // ---- the console and the connection ----
 void WidgetSessionUi::consoleLine(const QString &text)
@@ -36,6 +39,30 @@ void WidgetSessionUi::dialogLine(int slot, const QString &text, int colour)
 // ---- end dialog windows ----
 
 // ---- the server's lists and the tool windows ----
+void WidgetSessionUi::channelListChanged(const ChannelListUpdate &update)
+{
+    switch (update.kind) {
+    case ChannelListUpdate::Rows:
+        OpenChannelList();
+        FillChannelList(update.text);
+        break;
+    case ChannelListUpdate::Users:
+        if (nChannelliste *window = ChannelListWindow())
+            window->ShowChannelUsers(update.channel, update.text);
+        break;
+    case ChannelListUpdate::Removed:
+        if (nChannelliste *window = ChannelListWindow())
+            window->Channelliste()->RemoveItemByName(update.channel);
+        break;
+    }
+}
+
+QString WidgetSessionUi::channelListSelection()
+{
+    if (nChannelliste *window = ChannelListWindow())
+        return window->Channelliste()->pSelected();
+    return QString();
+}
 // ---- end lists ----
 
 // ---- what event scripts run in a window ----

@@ -21,6 +21,8 @@ public:
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
+    void channelListChanged(const ChannelListUpdate &update) override;
+    QString channelListSelection() override;
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----

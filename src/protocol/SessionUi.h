@@ -3,6 +3,21 @@
 
 #include <QString>
 
+// ---- types of the channel windows and the server's lists ----
+// A change to the channel-list window.
+struct ChannelListUpdate
+{
+    enum Kind {
+        Rows,    // the server's list of channels in `text`: the window opens and shows them
+        Users,   // the users of `channel` in `text` ("nick#flags#..."), when the window is open
+        Removed, // `channel` left the list, when the window is open
+    };
+    Kind kind = Rows;
+    QString channel;
+    QString text;
+};
+// ---- end types of the channel windows and the server's lists ----
+
 // How the protocol, the settings and the scripts reach the windows: one narrow interface, so that
 // the connection and the server lines' handlers need no window code. The program installs the
 // implementation that forwards to its windows (WidgetSessionUi); tests install one that records
@@ -33,6 +48,10 @@ public:
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
+    // The channel-list window changed.
+    virtual void channelListChanged(const ChannelListUpdate &update) = 0;
+    // The channel selected in the channel-list window; empty when none is or the window is closed.
+    virtual QString channelListSelection() = 0;
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----
@@ -57,6 +76,8 @@ public:
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
+    void channelListChanged(const ChannelListUpdate &) override {}
+    QString channelListSelection() override { return QString(); }
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----

@@ -38,6 +38,19 @@ public:
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
+    void channelListChanged(const ChannelListUpdate &update) override
+    {
+        static const char *const kinds[] = {"rows", "users", "removed"};
+        QString call = QStringLiteral("channelListChanged ") + QLatin1String(kinds[update.kind]);
+        if (!update.channel.isEmpty())
+            call += u' ' + update.channel;
+        if (!update.text.isEmpty())
+            call += u' ' + update.text;
+        calls << call;
+    }
+    // What the channel-list window has selected, as the test sets it (not a recorded call).
+    QString listSelection;
+    QString channelListSelection() override { return listSelection; }
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----
