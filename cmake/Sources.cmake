@@ -292,6 +292,7 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
+    protocol/ChannelHandlersUiTest.cpp
     protocol/CommandsTest.cpp
     protocol/HandlersServerTest.cpp
     protocol/HandshakeAnswerTest.cpp
