@@ -6,6 +6,7 @@
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
+    src/chat/Slots.h
     src/chat/TaskTable.cpp
     src/chat/TaskTable.h
     src/common/FlagBits.cpp
@@ -291,6 +292,7 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
+    protocol/ChannelHandlersUiTest.cpp
     protocol/CommandsTest.cpp
     protocol/HandlersServerTest.cpp
     protocol/HandshakeAnswerTest.cpp

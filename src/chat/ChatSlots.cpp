@@ -99,16 +99,20 @@ mChannel *ChannelWindow(int slot)
 {
     if (slot < 0 || slot >= kChannelSlotCount)
         return nullptr;
-    ChatSlots &table = program().chatSlots();
-    return table.ChannelSlot[size_t(slot)].Busy ? table.channels[size_t(slot)].data() : nullptr;
+    Program &p = program();
+    if (!p.chatSlots().ChannelSlot[size_t(slot)].Busy)
+        return nullptr;
+    return qobject_cast<mChannel *>(p.taskWindows().window(TaskChannel, slot));
 }
 
 mDialog *DialogWindow(int slot)
 {
     if (slot < 0 || slot >= kDialogSlotCount)
         return nullptr;
-    ChatSlots &table = program().chatSlots();
-    return table.DialogSlot[size_t(slot)].Busy ? table.dialogs[size_t(slot)].data() : nullptr;
+    Program &p = program();
+    if (!p.chatSlots().DialogSlot[size_t(slot)].Busy)
+        return nullptr;
+    return qobject_cast<mDialog *>(p.taskWindows().window(TaskDialog, slot));
 }
 
 int ChannelIndexOf(const QString &channel)
@@ -132,7 +136,7 @@ int FindChannelSlot(const QString &name)
     for (int i = 0; i < kChannelSlotCount; ++i) {
         const ChatSlot &slot = table.ChannelSlot[size_t(i)];
         if (slot.Busy && slot.Name == name) {
-            if (mChannel *window = table.channels[size_t(i)])
+            if (QWidget *window = program().taskWindows().window(TaskChannel, i))
                 window->setFocus();
             return -2;
         }
@@ -189,7 +193,6 @@ void OpenChannel(const QString &name)
 
     auto *window = new mChannel();
     window->ChannelIndex = s;
-    p.chatSlots().channels[size_t(s)] = window;
     p.taskWindows().setWindow(TaskChannel, s, window);
     window->setWindowTitle(EscapeWindowTitle(name));
     showChild(window);
@@ -231,7 +234,6 @@ void OpenDialog(QString &nick, bool activate)
 
     auto *window = new mDialog();
     window->DialogIndex = s;
-    p.chatSlots().dialogs[size_t(s)] = window;
     p.taskWindows().setWindow(TaskDialog, s, window);
     window->setWindowTitle(EscapeWindowTitle(nick));
     showChild(window);

@@ -14,6 +14,10 @@ public:
 
     // ---- channel windows ----
     void channelLine(int slot, const QString &text, int colour) override;
+    void showChannel(const QString &channel) override;
+    void channelText(int slot, const QString &nick, const QString &text) override;
+    void nickListChanged(int slot, const NickListChange &change) override;
+    void ownLevelChanged(int slot, int level) override;
     // ---- end channel windows ----
 
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
@@ -21,6 +25,9 @@ public:
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
+    void channelListChanged(const ChannelListUpdate &update) override;
+    QString channelListSelection() override;
+    void banListChanged(int slot, bool refetch) override;
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----

@@ -1,54 +1,53 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Handlers.h"
 
-#include "chat/ChatSlots.h"
+#include "chat/Slots.h"
 #include "chat/TaskTable.h"
-#include "chat/Userliste.h"
-#include "chat/VexButton.h"
-#include "chat/VexRichText.h"
-#include "chat/mChannel.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/TextCore.h"
-#include "common/TrayAndSounds.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/InData.h"
+#include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
-#include "tools/Matrix.h"
-#include "tools/nChannelliste.h"
 
 #include <QStringList>
 
 namespace {
 
-// A shown channel explorer lists its view again after a ban list changed.
-void refreshExplorer(bool fetch)
-{
-    Program &p = program();
-    if (p.hasMatrix() && p.matrix().isVisible())
-        p.matrix().ReFRESHitNOW(fetch);
-}
-
-// A channel event reaches the window of its channel; nullptr drops the event.
+// A channel event reaches the slot of its channel while the channel's window is open; an event
+// of a channel without its window is dropped.
 struct Target
 {
     int index = -1;
-    mChannel *window = nullptr;
     ChatSlot *slot = nullptr;
-    explicit operator bool() const { return window != nullptr; }
+    explicit operator bool() const { return slot != nullptr; }
 };
 
 Target channelTarget(const QString &channel)
 {
     Target t;
     t.index = ChannelIndexOf(channel);
-    t.window = ChannelWindow(t.index);
-    if (t.window)
-        t.slot = &program().chatSlots().ChannelSlot[size_t(t.index)];
+    if (t.index < 0 || t.index >= kChannelSlotCount)
+        return t;
+    ChatSlot &slot = program().chatSlots().ChannelSlot[size_t(t.index)];
+    if (slot.Busy)
+        t.slot = &slot;
     return t;
+}
+
+// One line in the channel's window.
+void showLine(const Target &t, const QString &text, int colour)
+{
+    sessionUi().channelLine(t.index, text, colour);
+}
+
+void changeNicks(const Target &t, NickListChange::Kind kind, const QString &text, int level = 0)
+{
+    sessionUi().nickListChanged(t.index, {kind, text, level});
 }
 
 // Fills a message template in one pass: a nick or channel put in is never searched for the
@@ -112,9 +111,9 @@ void HandleJoinRefused(const QString &channel, qint64 reason)
 void HandleOwnJoin(const QString &channel, const QString &users)
 {
     if (ChannelIndexOf(channel) == -1)
-        OpenChannel(channel);
+        sessionUi().showChannel(channel);
     if (Target t = channelTarget(channel))
-        t.window->Userliste()->AddList(users, true);
+        changeNicks(t, NickListChange::Fill, users);
 }
 
 // (cq) the topic is kept until the own join line arrives
@@ -127,8 +126,7 @@ void HandleChannelData(const QString &channel, const QString &topic)
 // cu<channel>#<nick>#<flags>#...: the users of a channel shown in the channel-list window
 void HandleChannelUsers(const QString &channel, const QString &users)
 {
-    if (nChannelliste *window = ChannelListWindow())
-        window->ShowChannelUsers(channel, users);
+    sessionUi().channelListChanged({ChannelListUpdate::Users, channel, users});
 }
 
 // cj<channel>#<nick>#<flags>
@@ -142,20 +140,21 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
     RunTriggers(TriggerJoin, channel, nick, QString(), t.index);
     CountChannelStat(t.index, 3);
     markActivity(t.index, 3, 0);
-    t.window->VexRTF()->UserJoin(nick);
+    changeNicks(t, NickListChange::Joined, nick);
     const bool own = isOwnNick(nick);
     if (p.tables().OptionFlags[OptionJoinLeaveMessages] || own) {
         if (own) {
-            t.window->ShortButton()->Disable(1);
+            sessionUi().ownLevelChanged(t.index, 0);
             t.slot->OwnLevel = 0;
         }
-        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% betritt %Raum%. %Time%"), kMemberFinds,
-                                         {nick, channel, timeText()}),
-                            ColourJoin);
+        showLine(t,
+                 fillTemplate(QStringLiteral("%User% betritt %Raum%. %Time%"), kMemberFinds,
+                              {nick, channel, timeText()}),
+                 ColourJoin);
     }
-    t.window->Userliste()->AddItem(nick + u'#' + flags);
+    changeNicks(t, NickListChange::Add, nick + u'#' + flags);
     if (own) {
-        t.window->GetCanvas(t.slot->Topic, ColourTopic);
+        showLine(t, t.slot->Topic, ColourTopic);
     } else if (t.slot->Greet) {
         const QString greeting = ReplaceMacros(p.tables().PersonalsTable[1].Text, t.index, 0);
         p.srv().SendChannel(channel, greeting, QString());
@@ -172,11 +171,12 @@ void HandleLeave(const QString &channel, const QString &nick)
     CountChannelStat(t.index, 4);
     markActivity(t.index, 3, 0);
     if (program().tables().OptionFlags[OptionJoinLeaveMessages]) {
-        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% verlässt %Raum%. %Time%"), kMemberFinds,
-                                         {nick, channel, timeText()}),
-                            ColourLeave);
+        showLine(t,
+                 fillTemplate(QStringLiteral("%User% verlässt %Raum%. %Time%"), kMemberFinds,
+                              {nick, channel, timeText()}),
+                 ColourLeave);
     }
-    t.window->Userliste()->KillItem(nick);
+    changeNicks(t, NickListChange::Remove, nick);
 }
 
 // cs<channel>#<nick>#<text, may hold "#">
@@ -192,7 +192,7 @@ void HandleChannelMessage(const QString &channel, const QString &nick, const QSt
         markActivity(t.index, 1, 0);
     else if (!isOwnNick(nick))
         markActivity(t.index, 1, -1);
-    t.window->PrintText(text, nick);
+    sessionUi().channelText(t.index, nick, text);
 }
 
 // cw<channel>#<operator>#<warning text>: we were warned
@@ -202,9 +202,10 @@ void HandleWarnMe(const QString &channel, const QString &op, const QString &text
     if (!t)
         return;
     RunTriggers(TriggerWarn, channel, op, program().srv().Nickname, t.index);
-    t.window->GetCanvas(fillTemplate(QStringLiteral("Warnung von %Op%: ") + text + QStringLiteral(". %Time%"),
-                                     QStringLiteral("%Op%#%Time%#%raum%#"), {op, timeText(), channel}),
-                        ColourKick);
+    showLine(t,
+             fillTemplate(QStringLiteral("Warnung von %Op%: ") + text + QStringLiteral(". %Time%"),
+                          QStringLiteral("%Op%#%Time%#%raum%#"), {op, timeText(), channel}),
+             ColourKick);
 }
 
 // cW<channel>#<warned user>#<operator>
@@ -214,10 +215,10 @@ void HandleWarnOther(const QString &channel, const QString &nick, const QString 
     if (!t)
         return;
     RunTriggers(TriggerWarn, channel, op, nick, t.index);
-    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Op% verwarnt. %Time%"),
-                                     QStringLiteral("%User%#%Raum%#%Time%#%Op%#"),
-                                     {nick, channel, timeText(), op}),
-                        ColourKick);
+    showLine(t,
+             fillTemplate(QStringLiteral("%User% wurde von %Op% verwarnt. %Time%"),
+                          QStringLiteral("%User%#%Raum%#%Time%#%Op%#"), {nick, channel, timeText(), op}),
+             ColourKick);
 }
 
 // co/cp<channel>#<nick>#<operator>, and the operator bits of a cj<channel>#<nick>#<flags>
@@ -249,22 +250,23 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
             text.replace(QStringLiteral("/user"), nick);
             p.srv().SendChannel(t.slot->Name, ReplaceMacros(text, t.index, 0), QString());
         }
-        t.window->ShortButton()->Disable(level + 1);
+        sessionUi().ownLevelChanged(t.index, level);
         t.slot->OwnLevel = qint16(level);
         markActivity(t.index, 3, -1);
         if (level == 2) {
-            PlaySoundEvent(3);
+            sessionUi().playSound(3);
             t.slot->OpPending = 0;
             p.srv().GetChannelUser(channel);
         }
     } else {
         markActivity(t.index, 2, 0);
     }
-    t.window->Userliste()->ReItem(nick, level);
+    changeNicks(t, NickListChange::Level, nick, level);
     if (p.tables().OptionFlags[OptionOpMessages]) {
-        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."),
-                                         kOpFinds, {nick, op, channel, timeText()}),
-                            ColourOp);
+        showLine(t,
+                 fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."), kOpFinds,
+                              {nick, op, channel, timeText()}),
+                 ColourOp);
     }
 }
 
@@ -278,8 +280,8 @@ void HandleDeop(const QString &channel, const QString &nick, const QString &op)
     RunTriggers(TriggerDeop, channel, op, nick, t.index);
     CountChannelStat(t.index, 2);
     if (isOwnNick(nick)) {
-        PlaySoundEvent(5);
-        t.window->ShortButton()->Disable(1);
+        sessionUi().playSound(5);
+        sessionUi().ownLevelChanged(t.index, 0);
         t.slot->OwnLevel = 0;
         t.slot->OpPending = 0;
         p.srv().GetChannelUser(channel);
@@ -287,11 +289,12 @@ void HandleDeop(const QString &channel, const QString &nick, const QString &op)
     } else {
         markActivity(t.index, 2, 0);
     }
-    t.window->Userliste()->ReItem(nick, 0);
+    changeNicks(t, NickListChange::Level, nick, 0);
     if (p.tables().OptionFlags[OptionOpMessages]) {
-        t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."),
-                                         kOpFinds, {nick, op, channel, timeText()}),
-                            ColourDeop);
+        showLine(t,
+                 fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."), kOpFinds,
+                              {nick, op, channel, timeText()}),
+                 ColourDeop);
     }
 }
 
@@ -302,13 +305,13 @@ void HandleKick(const QString &channel, const QString &nick, const QString &op, 
     if (!t)
         return;
     CountChannelStat(t.index, 6);
-    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde von %Op% gekickt. %Time%"),
-                                     QStringLiteral("%User%#%Raum%#%Time%#%Op%#"),
-                                     {nick, channel, timeText(), op}),
-                        ColourKick);
+    showLine(t,
+             fillTemplate(QStringLiteral("%User% wurde von %Op% gekickt. %Time%"),
+                          QStringLiteral("%User%#%Raum%#%Time%#%Op%#"), {nick, channel, timeText(), op}),
+             ColourKick);
     if (reason.size() > 1)
-        t.window->GetCanvas(u'[' + reason + u']', ColourKick);
-    t.window->Userliste()->KillItem(nick);
+        showLine(t, u'[' + reason + u']', ColourKick);
+    changeNicks(t, NickListChange::Remove, nick);
     markActivity(t.index, 2, 0);
     RunTriggers(TriggerKick, channel, op, nick, t.index);
 }
@@ -320,10 +323,11 @@ void HandleBan(const QString &channel, const QString &nick, const QString &op, c
     if (!t)
         return;
     RunTriggers(TriggerBan, channel, op, nick, t.index);
-    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% (%IP%) wurde von %Operator% gebannt. %Time%"),
-                                     QStringLiteral("%IP%#%User%#%Operator%#%Raum%#%Time%#"),
-                                     {address, nick, op, channel, timeText()}),
-                        ColourKick);
+    showLine(t,
+             fillTemplate(QStringLiteral("%User% (%IP%) wurde von %Operator% gebannt. %Time%"),
+                          QStringLiteral("%IP%#%User%#%Operator%#%Raum%#%Time%#"),
+                          {address, nick, op, channel, timeText()}),
+             ColourKick);
 }
 
 // cB<channel>#<operator>#<target>: a one-character target ("*") lifts every ban
@@ -337,15 +341,15 @@ void HandleDeban(const QString &channel, const QString &target, const QString &o
     const QStringList values = {target, op, channel, timeText()};
     if (target.size() == 1) {
         t.slot->BanList.clear();
-        t.window->GetCanvas(
-            fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
+        showLine(
+            t, fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
             ColourKick);
         // The explorer asks for the list again if it shows it.
-        refreshExplorer(true);
+        sessionUi().banListChanged(t.index, true);
         return;
     }
-    t.window->GetCanvas(
-        fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values), ColourKick);
+    showLine(t, fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values),
+             ColourKick);
 }
 
 // cl<channel>#<address>#<time>#<text>#...: kept as received for the statistics window
@@ -356,7 +360,7 @@ void HandleBanList(const QString &channel, const QString &list)
         return;
     t.slot->BanList = list;
     if (!list.isEmpty())
-        refreshExplorer(false);
+        sessionUi().banListChanged(t.index, false);
 }
 
 // cV<channel>#<nick>#<operator>
@@ -365,11 +369,12 @@ void HandleMute(const QString &channel, const QString &nick, const QString &op)
     Target t = channelTarget(channel);
     if (!t)
         return;
-    t.window->GetCanvas(fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"),
-                                     kOpFinds, {nick, op, channel, timeText()}),
-                        ColourMute);
+    showLine(t,
+             fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"), kOpFinds,
+                          {nick, op, channel, timeText()}),
+             ColourMute);
     RunTriggers(TriggerMute, channel, op, nick, t.index);
-    t.window->Userliste()->ReItem(nick, -1);
+    changeNicks(t, NickListChange::Level, nick, -1);
 }
 
 // cv<channel>#<nick>#<operator>
@@ -378,13 +383,13 @@ void HandleUnmute(const QString &channel, const QString &nick, const QString &op
     Target t = channelTarget(channel);
     if (!t)
         return;
-    t.window->GetCanvas(
-        fillTemplate(
-            QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
-            kOpFinds, {nick, op, channel, timeText()}),
-        ColourMute);
+    showLine(t,
+             fillTemplate(
+                 QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
+                 kOpFinds, {nick, op, channel, timeText()}),
+             ColourMute);
     RunTriggers(TriggerDemute, channel, op, nick, t.index);
-    t.window->Userliste()->ReItem(nick, -2);
+    changeNicks(t, NickListChange::Level, nick, -2);
 }
 
 // cT<channel>#<password>: an empty password opens the channel
@@ -394,15 +399,16 @@ void HandleChannelLock(const QString &channel, const QString &password)
     if (!t)
         return;
     if (password.isEmpty()) {
-        t.window->GetCanvas(fillTemplate(QStringLiteral("Der Channel ist jetzt geöffnet. %Time%"),
-                                         QStringLiteral("%Raum%#%Time%#"), {channel, timeText()}),
-                            ColourKick);
+        showLine(t,
+                 fillTemplate(QStringLiteral("Der Channel ist jetzt geöffnet. %Time%"),
+                              QStringLiteral("%Raum%#%Time%#"), {channel, timeText()}),
+                 ColourKick);
         return;
     }
-    t.window->GetCanvas(
-        fillTemplate(QStringLiteral("Channel wurde verschlossen Kennwort: '%Kennwort%'. %Time%"),
-                     QStringLiteral("%Kennwort%#%Raum%#%Time%#"), {password, channel, timeText()}),
-        ColourKick);
+    showLine(t,
+             fillTemplate(QStringLiteral("Channel wurde verschlossen Kennwort: '%Kennwort%'. %Time%"),
+                          QStringLiteral("%Kennwort%#%Raum%#%Time%#"), {password, channel, timeText()}),
+             ColourKick);
 }
 
 // ci/cI<channel>#<user>
@@ -414,5 +420,5 @@ void HandleChannelVisibility(const QString &channel, const QString &user, bool v
     const QString text =
         visible ? QStringLiteral("Dieser Channel wurde von %User% in der Liste sichtbar gemacht. %Time%")
                 : QStringLiteral("Dieser Channel wurde von %User% versteckt. %Time%");
-    t.window->GetCanvas(fillTemplate(text, kMemberFinds, {user, channel, timeText()}), ColourNotice);
+    showLine(t, fillTemplate(text, kMemberFinds, {user, channel, timeText()}), ColourNotice);
 }

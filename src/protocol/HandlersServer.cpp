@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Handlers.h"
 
-#include "chat/ChatSlots.h"
-#include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/ServerMessage.h"
+#include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
-#include "tools/Channelliste.h"
-#include "tools/nChannelliste.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,14 +85,14 @@ QString ServerErrorText(int code, const QString &f1)
 // sh<challenge>
 void HandleHandshake(const QString &challenge)
 {
-    GetCanvas(QStringLiteral("...Handshake senden"));
+    sessionUi().consoleLine(QStringLiteral("...Handshake senden"));
     program().srv().SendShake(challenge);
 }
 
 // sp
 void HandlePasswordRequest()
 {
-    GetCanvas(QStringLiteral("...Sende Kennwort"));
+    sessionUi().consoleLine(QStringLiteral("...Sende Kennwort"));
     Srv &srv = program().srv();
     srv.SetKennwort();
     srv.PasswordSent = true;
@@ -104,7 +101,8 @@ void HandlePasswordRequest()
 // sl<account kind>#<?>#<session id>: the dispatcher runs these in order.
 void ShowCaseMode(bool flag)
 {
-    GetCanvas(flag ? QStringLiteral("...Case Sensitive") : QStringLiteral("...Case Insensitive"));
+    sessionUi().consoleLine(flag ? QStringLiteral("...Case Sensitive")
+                                 : QStringLiteral("...Case Insensitive"));
     program().srv().CaseSensitive = flag;
 }
 
@@ -117,11 +115,11 @@ void ShowAccountKind(const QString &kind)
         return;
     program().srv().AccountKind = value;
     if (value == 0)
-        GetCanvas(QStringLiteral("...Unregistrierter Benutzer"));
+        sessionUi().consoleLine(QStringLiteral("...Unregistrierter Benutzer"));
     else if (value == 1)
-        GetCanvas(QStringLiteral("...Registrierter Benutzer"));
+        sessionUi().consoleLine(QStringLiteral("...Registrierter Benutzer"));
     else if (value > 2)
-        GetCanvas(QStringLiteral("...Besondere Serverrechte"));
+        sessionUi().consoleLine(QStringLiteral("...Besondere Serverrechte"));
 }
 
 void StoreSessionId(const QString &id)
@@ -134,7 +132,7 @@ void HandleLoginAccepted()
     Srv &srv = program().srv();
     srv.LoggedIn = true;
     srv.PostLoginRequests();
-    GetCanvas(QStringLiteral("...Login bestätigt und akzeptiert"));
+    sessionUi().consoleLine(QStringLiteral("...Login bestätigt und akzeptiert"));
     srv.GetMailCount();
     // Saves the profiles and rejoins the open channels; the login section runs after the rejoin.
     emit srv.loginAccepted();
@@ -150,7 +148,7 @@ void HandleServerError(int code, const QString &f1, const QString &)
     const QString text = ServerErrorText(code, f1);
     if (code == 18)
         emit srv.urlOpenRequested(Srv::UpdatePage);
-    GetCanvas(QStringLiteral("---") + text);
+    sessionUi().consoleLine(QStringLiteral("---") + text);
     // The session ends before the box shows: the server's hang-up that follows a refusal then
     // finds nothing to tear down and starts no reconnect. A restart is no end the user asked
     // for: it is torn down as a lost connection, so the automatic reconnect follows.
@@ -200,7 +198,7 @@ void HandleUserNumber(const QString &online, const QString &ours)
 // sv<text>
 void HandleServerInfo(const QString &text)
 {
-    GetCanvas(QStringLiteral("...") + text);
+    sessionUi().consoleLine(QStringLiteral("...") + text);
 }
 
 // sz<Unix seconds>
@@ -212,18 +210,15 @@ void HandleServerTime(const QString &serverTime)
 // sd<?>#<channel list>
 void HandleChannelList(const QString &answer)
 {
-    OpenChannelList();
-    FillChannelList(answer);
+    SessionUi &ui = sessionUi();
+    ui.channelListChanged({ChannelListUpdate::Rows, QString(), answer});
     // The users of the selected channel are refreshed with the list.
-    if (nChannelliste *window = ChannelListWindow()) {
-        const QString selected = window->Channelliste()->pSelected();
-        if (!selected.isEmpty())
-            program().srv().GetChannelUser(selected);
-    }
+    const QString selected = ui.channelListSelection();
+    if (!selected.isEmpty())
+        program().srv().GetChannelUser(selected);
 }
 
 void RemoveChannelFromList(const QString &name)
 {
-    if (nChannelliste *window = ChannelListWindow())
-        window->Channelliste()->RemoveItemByName(name);
+    sessionUi().channelListChanged({ChannelListUpdate::Removed, name, QString()});
 }

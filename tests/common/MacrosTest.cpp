@@ -2,6 +2,8 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/TaskTable.h"
+#include "chat/TaskWindows.h"
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
 #include "common/Macros.h"
@@ -116,7 +118,7 @@ TEST_F(MacrosTest, SelectAndUuTakeTheMarkedNicksOfTheChannel)
 {
     auto window = std::make_unique<mChannel>();
     window->ChannelIndex = 3;
-    prog().chatSlots().channels[3] = window.get();
+    prog().taskWindows().setWindow(TaskChannel, 3, window.get());
     window->Userliste()->AddList(QStringLiteral("anna#0#bert#0#"), true);
     window->Userliste()->SelectItem(QStringLiteral("bert"));
     EXPECT_EQ(ReplaceMacros(QStringLiteral("hi /select, /uu!"), 3, 0), QStringLiteral("hi bert, bert!"));

@@ -28,6 +28,25 @@ public:
     {
         calls << QStringLiteral("channelLine %1 %2 ").arg(slot).arg(colour) + text;
     }
+    void showChannel(const QString &channel) override { calls << QStringLiteral("showChannel ") + channel; }
+    void channelText(int slot, const QString &nick, const QString &text) override
+    {
+        calls << QStringLiteral("channelText %1 ").arg(slot) + nick + u' ' + text;
+    }
+    void nickListChanged(int slot, const NickListChange &change) override
+    {
+        static const char *const kinds[] = {"fill", "joined", "add", "remove", "level"};
+        QString call =
+            QStringLiteral("nickListChanged %1 %2 ").arg(slot).arg(QLatin1String(kinds[change.kind])) +
+            change.text;
+        if (change.kind == NickListChange::Level)
+            call += QStringLiteral(" %1").arg(change.level);
+        calls << call;
+    }
+    void ownLevelChanged(int slot, int level) override
+    {
+        calls << QStringLiteral("ownLevelChanged %1 %2").arg(slot).arg(level);
+    }
     // ---- end channel windows ----
 
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
@@ -38,6 +57,23 @@ public:
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
+    void channelListChanged(const ChannelListUpdate &update) override
+    {
+        static const char *const kinds[] = {"rows", "users", "removed"};
+        QString call = QStringLiteral("channelListChanged ") + QLatin1String(kinds[update.kind]);
+        if (!update.channel.isEmpty())
+            call += u' ' + update.channel;
+        if (!update.text.isEmpty())
+            call += u' ' + update.text;
+        calls << call;
+    }
+    // What the channel-list window has selected, as the test sets it (not a recorded call).
+    QString listSelection;
+    QString channelListSelection() override { return listSelection; }
+    void banListChanged(int slot, bool refetch) override
+    {
+        calls << QStringLiteral("banListChanged %1 %2").arg(slot).arg(refetch ? "refetch" : "shown");
+    }
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// The records of the chat windows' slots, without the windows (those are in the task windows,
+// under the kind and the slot's index): what the server's lines read and change.
+
+constexpr int kChannelSlotCount = 9;
+constexpr int kDialogSlotCount = 17;
+
+// Style codes of the chat lines the channel and dialog windows print.
+constexpr int ColourJoin = 5;
+constexpr int ColourTopic = 6;
+constexpr int ColourOp = 7;
+constexpr int ColourDeop = 8;
+constexpr int ColourKick = 9;
+constexpr int ColourMute = 10;
+constexpr int ColourNormal = 11;
+constexpr int ColourAction = 14;
+constexpr int ColourFriend = 15;
+constexpr int ColourNotice = 16;
+constexpr int ColourLeave = 18;
+
+// The state of one channel or dialog window; channel and dialog slots share the layout, and a
+// dialog uses only Busy, TaskNumber, Name, RequestTag, LineCount and AutoSave.
+struct ChatSlot
+{
+    // Own operator level in the channel: 0 none, 1 permanent, 2 temporary.
+    qint16 OwnLevel = 0;
+    qint16 OpPending = 0;
+    QString Topic;
+    // True while the slot's window is open.
+    bool Busy = false;
+    int TaskNumber = 0;
+    // Channel name, or the dialog partner's nick; kept after the window closed.
+    QString Name;
+    QString RequestTag;
+    int LineCount = 0;
+    QString BanList;
+    QString CssList;
+    // Collected links: pairs of companion text and link, each followed by "#".
+    QString UrlList;
+    QString SntList;
+    QString Spare;
+    QString LastJoined;
+    bool Greet = false;
+    QString SavedOps;
+    bool AutoSave = false;
+    int Spare2 = 0;
+    qint16 StatSetOP = 0;
+    qint16 StatDelOP = 0;
+    qint16 StatJoin = 0;
+    qint16 StatLeave = 0;
+    qint16 StatMsg = 0;
+    qint16 StatKicks = 0;
+};
+
+// The slots of the chat windows (the same index selects the window among the task windows).
+class ChatSlots
+{
+public:
+    std::array<ChatSlot, kChannelSlotCount> ChannelSlot;
+    std::array<ChatSlot, kDialogSlotCount> DialogSlot;
+
+    // Units that come with other windows; an unset entry is skipped.
+    struct Hooks
+    {
+        // The pre-dialog queue writes its waiting lines of the nick into the new dialog.
+        std::function<void(const QString &nick, int dialogIndex)> PreDialogPrint;
+    };
+    Hooks hooks;
+};
+
+// The slot of the channel's open window (the window table's entry, else a busy slot of that
+// name, for a window that opened while the table was full); -1 when none.
+int ChannelIndexOf(const QString &channel);
+// Kinds 1..6: StatSetOP, StatDelOP, StatJoin, StatLeave, StatMsg, StatKicks.
+void CountChannelStat(int slot, int kind);

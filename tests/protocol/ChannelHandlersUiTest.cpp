@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "protocol/ProtocolFixture.h"
+#include "support/FakeSessionUi.h"
+
+#include "chat/Slots.h"
+#include "chat/TaskTable.h"
+#include "mainwin/Program.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The channel Lobby is open in slot 3; Keller's window was closed (its slot keeps the name).
+constexpr int kLobby = 3;
+constexpr int kKeller = 5;
+
+struct HandlerCase
+{
+    const char *line;
+    std::vector<const char *> calls; // "<t>" stands for the time of day
+    std::vector<const char *> wire;
+    bool greet = false;
+};
+
+} // namespace
+
+// What the channel handlers ask of the windows, and what they send, for a line fed to the
+// receive path, with no window at all: the core's slot records alone decide what reaches a window.
+class ChannelHandlersUiTest : public ProtocolFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolFixture::SetUp();
+        ASSERT_TRUE(connectLoggedIn());
+        srv().Nickname = QStringLiteral("Tester");
+        srv().ServerName = QStringLiteral("Hauptserver");
+        prog().tables().OptionFlags[OptionJoinLeaveMessages] = true;
+        prog().tables().OptionFlags[OptionOpMessages] = true;
+        prog().tables().PersonalsTable[1].Text = QStringLiteral("Willkommen!");
+        prog().tables().PersonalsTable[2] = {true, QStringLiteral("Danke, /user!")};
+        ChatSlot &lobby = prog().chatSlots().ChannelSlot[kLobby];
+        lobby.Busy = true;
+        lobby.Name = QStringLiteral("Lobby");
+        lobby.Topic = QStringLiteral("Thema");
+        prog().tasks().AddTaskEntry(1, 1, lobby.Name, TaskChannel, kLobby);
+        prog().chatSlots().ChannelSlot[kKeller].Name = QStringLiteral("Keller");
+        // Installed over the program's windows.
+        m_ui = std::make_unique<FakeSessionUi>();
+    }
+
+    void TearDown() override
+    {
+        m_ui.reset();
+        ProtocolFixture::TearDown();
+    }
+
+    QStringList calls() const
+    {
+        QStringList out;
+        static const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        for (QString call : m_ui->calls)
+            out << call.replace(time, QStringLiteral("<t>"));
+        return out;
+    }
+
+    QStringList sentLines() { return linesUntil(QStringLiteral("st"), false); }
+
+    static QStringList strings(const std::vector<const char *> &texts)
+    {
+        QStringList out;
+        for (const char *text : texts)
+            out << QString::fromUtf8(text);
+        return out;
+    }
+
+    std::unique_ptr<FakeSessionUi> m_ui;
+};
+
+TEST_F(ChannelHandlersUiTest, EachChannelEventAsksTheWindowsAndTheServer)
+{
+    const std::vector<HandlerCase> cases = {
+        {"cjLobby#anna#0",
+         {"nickListChanged 3 joined anna", "channelLine 3 5 anna betritt Lobby. <t>",
+          "nickListChanged 3 add anna#0"},
+         {}},
+        {"cjLobby#anna#0",
+         {"nickListChanged 3 joined anna", "channelLine 3 5 anna betritt Lobby. <t>",
+          "nickListChanged 3 add anna#0"},
+         {"csLobby#Willkommen!"},
+         true},
+        // Our own join: the buttons lose their rights and the topic follows the join line.
+        {"cjLobby#tester#0",
+         {"nickListChanged 3 joined tester", "ownLevelChanged 3 0",
+          "channelLine 3 5 tester betritt Lobby. <t>", "nickListChanged 3 add tester#0",
+          "channelLine 3 6 Thema"},
+         {}},
+        // The operator bits of a join line make the user an operator.
+        {"cjLobby#anna#4",
+         {"nickListChanged 3 joined anna", "channelLine 3 5 anna betritt Lobby. <t>",
+          "nickListChanged 3 add anna#4", "nickListChanged 3 level anna 2",
+          "channelLine 3 7 anna wurde von Hauptserver geoppt. <t>."},
+         {}},
+        {"cJLobby#anna", {"channelLine 3 18 anna verlässt Lobby. <t>", "nickListChanged 3 remove anna"}, {}},
+        {"csLobby#anna#hallo #Tester", {"channelText 3 anna hallo #Tester"}, {}},
+        {"coLobby#anna#bert",
+         {"nickListChanged 3 level anna 2", "channelLine 3 7 anna wurde von bert geoppt. <t>."},
+         {}},
+        // Our own temporary rights: the thanks, a sound, and the users are asked for again.
+        {"coLobby#Tester#bert",
+         {"ownLevelChanged 3 2", "playSound 3", "nickListChanged 3 level Tester 2",
+          "channelLine 3 7 Tester wurde von bert geoppt. <t>."},
+         {"csLobby#Danke, Tester!", "cuLobby"}},
+        {"cpLobby#Tester#bert",
+         {"ownLevelChanged 3 1", "nickListChanged 3 level Tester 1",
+          "channelLine 3 7 Tester wurde von bert geoppt. <t>."},
+         {}},
+        {"cOLobby#Tester#bert",
+         {"playSound 5", "ownLevelChanged 3 0", "nickListChanged 3 level Tester 0",
+          "channelLine 3 8 Tester wurde von bert deoppt. <t>."},
+         {"cuLobby"}},
+        {"cPLobby#anna#bert",
+         {"nickListChanged 3 level anna 0", "channelLine 3 8 anna wurde von bert deoppt. <t>."},
+         {}},
+        {"ckLobby#anna#bert#Spam #2",
+         {"channelLine 3 9 anna wurde von bert gekickt. <t>", "channelLine 3 9 [Spam #2]",
+          "nickListChanged 3 remove anna"},
+         {}},
+        {"cVLobby#anna#bert",
+         {"channelLine 3 10 anna wurde stummgestellt von bert. <t>", "nickListChanged 3 level anna -1"},
+         {}},
+        {"cvLobby#anna#bert",
+         {"channelLine 3 10 Die Stummschaltung von anna wurde durch bert aufgehoben. <t>",
+          "nickListChanged 3 level anna -2"},
+         {}},
+        {"cTLobby#geheim", {"channelLine 3 9 Channel wurde verschlossen Kennwort: 'geheim'. <t>"}, {}},
+        {"cTLobby", {"channelLine 3 9 Der Channel ist jetzt geöffnet. <t>"}, {}},
+        {"cwLobby#bert#Lass das", {"channelLine 3 9 Warnung von bert: Lass das. <t>"}, {}},
+        {"cWLobby#anna#bert", {"channelLine 3 9 anna wurde von bert verwarnt. <t>"}, {}},
+        {"cILobby#bert",
+         {"channelLine 3 16 Dieser Channel wurde von bert in der Liste sichtbar gemacht. <t>"},
+         {}},
+        {"cbLobby#anna#bert#1.2.3.4", {"channelLine 3 9 anna (1.2.3.4) wurde von bert gebannt. <t>"}, {}},
+        {"cBLobby#bert#1.2.3.4", {"channelLine 3 9 1.2.3.4 wurde von bert debannt. <t>"}, {}},
+        // Every ban lifted: the explorer asks for the list again.
+        {"cBLobby#bert#*",
+         {"channelLine 3 9 Alle User wurden von bert debannt. <t>", "banListChanged 3 refetch"},
+         {}},
+        {"clLobby#1.2.3.4#1600000000#Spam#", {"banListChanged 3 shown"}, {}},
+        {"clLobby", {}, {}},
+        // A second confirmation of our join fills the list again, in the open window.
+        {"cqLobby#Neues Thema#anna#0#bert#0#", {"nickListChanged 3 fill anna#0#bert#0#"}, {}},
+        // The users of a channel go to the channel-list window, open or not.
+        {"cuKeller#anna#0#", {"channelListChanged users Keller anna#0#"}, {}},
+        // A channel without its window: the window is asked to open; a window that did not open
+        // gets nothing (here none does).
+        {"cqKeller#Thema#anna#0#", {"showChannel Keller"}, {}},
+        // Events of a channel whose window is closed are dropped.
+        {"cjKeller#anna#0", {}, {}},
+        {"coKeller#Tester#bert", {}, {}},
+        {"csKeller#anna#hallo", {}, {}},
+        {"cBKeller#bert#*", {}, {}},
+    };
+    sentLines();
+    for (const HandlerCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        ChatSlot &lobby = prog().chatSlots().ChannelSlot[kLobby];
+        lobby.Greet = c.greet;
+        lobby.OwnLevel = 0;
+        m_ui->calls.clear();
+        receive(QString::fromUtf8(c.line) + u'\n');
+        EXPECT_EQ(calls(), strings(c.calls));
+        EXPECT_EQ(sentLines(), strings(c.wire));
+    }
+    // The slot records follow, with no window to hold them.
+    const ChatSlot &lobby = prog().chatSlots().ChannelSlot[kLobby];
+    EXPECT_EQ(lobby.Topic, QStringLiteral("Neues Thema"));
+    EXPECT_TRUE(lobby.BanList.isEmpty());
+    EXPECT_FALSE(prog().chatSlots().ChannelSlot[kKeller].Busy);
+}
+
+TEST_F(ChannelHandlersUiTest, TheChannelListAnswerAsksForTheUsersOfTheSelectedChannel)
+{
+    sentLines();
+    receive(QStringLiteral("sd0#Lobby#12#Thema#\n"));
+    EXPECT_EQ(calls(), QStringList{QStringLiteral("channelListChanged rows Lobby#12#Thema#")});
+    EXPECT_EQ(sentLines(), QStringList());
+
+    m_ui->listSelection = QStringLiteral("Lobby");
+    m_ui->calls.clear();
+    receive(QStringLiteral("sd0#Lobby#12#Thema#\n"));
+    EXPECT_EQ(calls(), QStringList{QStringLiteral("channelListChanged rows Lobby#12#Thema#")});
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("cuLobby")});
+}
