@@ -211,7 +211,7 @@ void MainMdi::LoadLayoutList()
 {
     aOptionen &options = program().options();
     options.Layouts.clear();
-    for (const QString &fileName : Files::listFiles(program().paths().LayoutPfad, QStringLiteral("*.lay"))) {
+    for (const QString &fileName : Files::listFiles(program().paths().LayoutPfad, u".lay")) {
         const QString name = fileName.chopped(4);
         if (!name.isEmpty())
             options.Layouts.append(name);

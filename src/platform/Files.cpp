@@ -25,9 +25,13 @@ bool makePath(const QString &path)
     return QDir().mkpath(path);
 }
 
-QStringList listFiles(const QString &folder, const QString &pattern)
+QStringList listFiles(const QString &folder, QStringView suffix)
 {
-    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Unsorted);
+    // Compared here rather than as a name filter: a filter is a regular expression, and compiling
+    // one at start-up brings the expression compiler's code into memory for good.
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+    names.removeIf([suffix](const QString &name) { return !name.endsWith(suffix, Qt::CaseInsensitive); });
+    return names;
 }
 
 bool readAll(const QString &path, QByteArray *out)

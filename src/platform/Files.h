@@ -13,8 +13,9 @@ bool fileLength(const QString &path);
 void makeDir(const QString &path);
 // Creates the folder and every missing level above it.
 bool makePath(const QString &path);
-// Names of the files matching the pattern in the folder, in the order the file system lists them.
-QStringList listFiles(const QString &folder, const QString &pattern);
+// Names of the files in the folder whose names end in `suffix` (any case), in the order the file
+// system lists them. Hidden files are left out.
+QStringList listFiles(const QString &folder, QStringView suffix);
 // Reads a whole file; false when it cannot be opened.
 bool readAll(const QString &path, QByteArray *out);
 // Writes a whole file atomically; false on any failure. With `ownerOnly` the file is readable

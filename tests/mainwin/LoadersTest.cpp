@@ -414,10 +414,16 @@ TEST_F(LoadersTest, LayoutListShowsTheRememberedLayout)
 {
     ASSERT_TRUE(
         QFile::copy(path(QStringLiteral("Layouts/Standard.lay")), path(QStringLiteral("Layouts/Nacht.lay"))));
+    ASSERT_TRUE(
+        QFile::copy(path(QStringLiteral("Layouts/Standard.lay")), path(QStringLiteral("Layouts/Gross.LAY"))));
+    // Neither a nameless hidden file, a folder nor another kind of file is a layout.
     ASSERT_TRUE(Files::writeAll(path(QStringLiteral("Layouts/.lay")), QByteArray()));
+    ASSERT_TRUE(Files::makePath(path(QStringLiteral("Layouts/Ordner.lay"))));
+    ASSERT_TRUE(Files::writeAll(path(QStringLiteral("Layouts/Notiz.lay.txt")), QByteArray()));
     RegSetValue(QStringLiteral("Layout"), QStringLiteral("Nacht"));
     main().LoadLayoutList();
-    EXPECT_EQ(options().Layouts, QStringList({QStringLiteral("Nacht"), QStringLiteral("Standard")}));
+    EXPECT_EQ(options().Layouts,
+              QStringList({QStringLiteral("Gross"), QStringLiteral("Nacht"), QStringLiteral("Standard")}));
     EXPECT_EQ(options().LayoutsText, QStringLiteral("Nacht"));
 
     RegSetValue(QStringLiteral("Layout"), QString());
