@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 namespace {
 
 using ProgramIconTest = MainLoadedFixture<>;
@@ -40,6 +42,36 @@ TEST_F(ProgramIconTest, FrameConsoleAndBoxesShowKovrasIconAtEverySize)
             EXPECT_EQ(picture(window->windowIcon(), size),
                       expected.convertToFormat(QImage::Format_ARGB32_Premultiplied))
                 << size;
+        }
+    }
+}
+
+// The large sizes are read on request: what a window, the tray or a box gets must stay what Qt's
+// own icon of the same pictures gives, at sizes between and beyond them, in every mode.
+TEST(ProgramIconPictures, EqualQtsIconOfTheSamePictures)
+{
+    QIcon reference;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        reference.addFile(QStringLiteral(":/icons/kovra-%1.png").arg(size), QSize(size, size));
+    const QIcon icon = ProgramIcon();
+    EXPECT_EQ(icon.availableSizes(), reference.availableSizes());
+    EXPECT_EQ(icon.availableSizes(QIcon::Disabled), reference.availableSizes(QIcon::Disabled));
+    const QSize sizes[] = {{16, 16},   {20, 20},   {64, 64},   {65, 65},  {100, 100}, {128, 128},
+                           {129, 129}, {256, 256}, {300, 300}, {200, 90}, {40, 150}};
+    for (const QSize &size : sizes) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " mode " << mode);
+            EXPECT_EQ(icon.actualSize(size, mode), reference.actualSize(size, mode));
+            EXPECT_EQ(icon.pixmap(size, mode).toImage(), reference.pixmap(size, mode).toImage());
+            // Painted into a rectangle, as a button or a label draws it.
+            const auto painted = [&size, mode](const QIcon &source) {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                source.paint(&painter, QRect(QPoint(), size), Qt::AlignCenter, mode);
+                return image;
+            };
+            EXPECT_EQ(painted(icon), painted(reference));
         }
     }
 }
