@@ -71,6 +71,7 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/Modules.h
     src/platform/Printer.cpp
     src/platform/Printer.h
+    src/platform/PrintDevice.h
     src/platform/ProgramIcon.cpp
     src/platform/ProgramIcon.h
     src/platform/RichText.cpp

@@ -4,6 +4,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Modules.h"
+#include "platform/PrintDevice.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevice.h"
 #include "platform/Translations.h"
@@ -53,9 +54,11 @@ int checkModules()
 {
     QString error;
     Modules::load<SoundDevice>(QStringLiteral("kovra_sound"), &error);
+    Modules::load<PrintDevice>(QStringLiteral("kovra_print"), &error);
     Web::engine();
     int failed = 0;
-    for (const QString &name : {QStringLiteral("kovra_sound"), QStringLiteral("kovra_web")}) {
+    for (const QString &name :
+         {QStringLiteral("kovra_sound"), QStringLiteral("kovra_print"), QStringLiteral("kovra_web")}) {
         if (name == u"kovra_web" && !Web::isBuilt()) {
             std::printf("%s: nicht gebaut\n", qPrintable(name));
             continue;

@@ -11,14 +11,15 @@
 #include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
+#include "platform/Printer.h"
 #include "platform/RichTextAccessible.h"
 #include "platform/TickCount.h"
 #include "protocol/Srv.h"
 
 #include <QDateTime>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPalette>
-#include <QPrinter>
 #include <QTextDocument>
 #include <QTime>
 #include <QVarLengthArray>
@@ -700,7 +701,7 @@ QString VexRichText::printText(bool fromFirstVisible)
     return lines.join(u'\n');
 }
 
-void VexRichText::gDrucken(QPrinter *printer)
+void VexRichText::gDrucken(QPagedPaintDevice *printer)
 {
     const MsgResult answer =
         MsgBoxY(KindMessage, Icon0, BarYesNoCancel, QStringLiteral("Drucken"),
@@ -710,8 +711,13 @@ void VexRichText::gDrucken(QPrinter *printer)
     QTextDocument document;
     document.setDefaultFont(m_surface->viewFont());
     document.setPlainText(printText(answer.button == BtnYes3));
-    QPrinter fallback;
-    document.print(printer ? printer : &fallback);
+    std::unique_ptr<QPagedPaintDevice> fallback;
+    if (!printer) {
+        fallback = Printer::standard();
+        printer = fallback.get();
+    }
+    if (printer)
+        document.print(printer);
 }
 
 bool VexRichText::Save(const QString &path, int kind, bool append)

@@ -12,7 +12,7 @@
 #include <deque>
 #include <optional>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 // Text from outside as a chat view keeps it: the style marker and NUL go, every other control
 // character (C0 but tab, DEL, C1) becomes U+FFFD. The logs are written from the view's lines, so
@@ -73,7 +73,7 @@ public:
     QString Markierung() const;
     // Prints after asking whether only the part from the first line in sight on is wanted;
     // without a printer, on the default one.
-    void gDrucken(QPrinter *printer = nullptr);
+    void gDrucken(QPagedPaintDevice *printer = nullptr);
     // The text gDrucken prints: from the first line in sight on, or all of it.
     QString printText(bool fromFirstVisible);
     // Writes a chat log (1 RTF, 2 HTML, 3 plain text) and remembers path and kind; false when it

@@ -14,8 +14,8 @@
 #include "platform/Printer.h"
 
 #include <QDate>
+#include <QPagedPaintDevice>
 #include <QPointer>
-#include <QPrinter>
 
 namespace {
 
@@ -114,10 +114,10 @@ void MainMdi::DoPrint()
     QPointer<VexRichText> view = ActiveChatView();
     if (!view)
         return;
-    const std::unique_ptr<QPrinter> printer = Printer::choose(this);
+    const std::unique_ptr<QPagedPaintDevice> printer = Printer::choose(this);
     if (!printer || !view)
         return;
     view->gDrucken(printer.get());
-    if (printer->printerState() == QPrinter::Error)
+    if (Printer::failed(printer.get()))
         GetCanvas(QStringLiteral("---Der Text konnte nicht gedruckt werden."));
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Printer.h"
 
+#include "platform/Modules.h"
 #include "platform/NoWait.h"
+#include "platform/PrintDevice.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace {
 
@@ -12,6 +13,18 @@ Printer::Handler &handler()
 {
     static Printer::Handler h;
     return h;
+}
+
+// Loaded once; when that fails nothing can be printed, as if every dialog were cancelled.
+PrintDevice *device()
+{
+    static bool tried = false;
+    static PrintDevice *module = nullptr;
+    if (!tried) {
+        tried = true;
+        module = Modules::load<PrintDevice>(QStringLiteral("kovra_print"), nullptr);
+    }
+    return module;
 }
 
 } // namespace
@@ -23,24 +36,31 @@ void setHandler(Handler h)
     handler() = std::move(h);
 }
 
-std::unique_ptr<QPrinter> choose(QWidget *parent)
+std::unique_ptr<QPagedPaintDevice> choose(QWidget *parent)
 {
     NoWait::check("a print dialog");
     if (handler())
         return handler()();
-    auto printer = std::make_unique<QPrinter>();
-    QPrintDialog dialog(printer.get(), parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return nullptr;
-    return printer;
+    PrintDevice *module = device();
+    return module ? module->choose(parent) : nullptr;
 }
 
-std::unique_ptr<QPrinter> pdfPrinter(const QString &path)
+std::unique_ptr<QPagedPaintDevice> standard()
 {
-    auto printer = std::make_unique<QPrinter>();
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    return printer;
+    PrintDevice *module = device();
+    return module ? module->standard() : nullptr;
+}
+
+std::unique_ptr<QPagedPaintDevice> pdfPrinter(const QString &path)
+{
+    PrintDevice *module = device();
+    return module ? module->pdf(path) : nullptr;
+}
+
+bool failed(const QPagedPaintDevice *printer)
+{
+    PrintDevice *module = device();
+    return module && printer && module->failed(printer);
 }
 
 } // namespace Printer

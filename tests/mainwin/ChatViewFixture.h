@@ -35,7 +35,7 @@ protected:
             m_fileRequests.push_back(request);
             return m_fileAnswer;
         });
-        Printer::setHandler([this]() -> std::unique_ptr<QPrinter> {
+        Printer::setHandler([this]() -> std::unique_ptr<QPagedPaintDevice> {
             ++m_printerRequests;
             return m_pdfPath.isEmpty() ? nullptr : Printer::pdfPrinter(m_pdfPath);
         });
