@@ -101,7 +101,7 @@ const QStringList &noWords()
 const QStringList &highlightWords()
 {
     Program *p = prog();
-    return p ? p->options().WordMatch : noWords();
+    return p ? p->tables().WordMatch : noWords();
 }
 
 const QStringList &linkSuffixes()

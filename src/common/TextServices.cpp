@@ -58,11 +58,9 @@ QString CheckWordEntry(const QString &word)
         if (word.contains(piece))
             return QStringLiteral("Das Zeichen '") + piece + QStringLiteral("' ist verbotenes!");
     }
-    if (program().hasOptions()) {
-        for (const QString &entry : std::as_const(program().options().WordMatch)) {
-            if (entry.compare(word, Qt::CaseInsensitive) == 0)
-                return QStringLiteral("Doppelter Eintrag!");
-        }
+    for (const QString &entry : std::as_const(program().tables().WordMatch)) {
+        if (entry.compare(word, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Doppelter Eintrag!");
     }
     return QString();
 }

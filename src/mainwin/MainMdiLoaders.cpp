@@ -115,7 +115,6 @@ void restoreWindow(QWidget *window, const IniFile &ini, const QString &prefix)
 void MainMdi::LoadTextbase()
 {
     SettingsTables &t = program().tables();
-    aOptionen &options = program().options();
     const IniFile file(program().paths().TextbasePfad);
 
     t.Autocorrect.clear();
@@ -126,17 +125,17 @@ void MainMdi::LoadTextbase()
     });
 
     // A word the word-list check refuses ends the list.
-    options.WordMatch.clear();
+    t.WordMatch.clear();
     readWordList(file, QStringLiteral("Wordmatch"), [&](int, const QString &value) {
         if (!CheckWordEntry(value).isEmpty())
             return false;
-        options.WordMatch.append(value);
+        t.WordMatch.append(value);
         return true;
     });
 
-    options.Reject.clear();
+    t.Reject.clear();
     readWordList(file, QStringLiteral("Reject"), [&](int, const QString &value) {
-        options.Reject.append(value);
+        t.Reject.append(value);
         return true;
     });
 

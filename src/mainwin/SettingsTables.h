@@ -88,6 +88,10 @@ struct SettingsTables
     // The autocorrect lines, each word, kAutocorrectSeparator and replacement, in file order; the
     // options dialog's List2 shows them.
     QStringList Autocorrect;
+    // The words the chat views highlight (the [wordmatch] events), in file order.
+    QStringList WordMatch;
+    // A dialog request whose text holds one of these words is refused (friends excepted).
+    QStringList Reject;
     int SortKeyS = 0;
     int SortOrderS = 0;
     QStringList UsercolorsA; // nicknames

@@ -85,7 +85,7 @@ void aOptionen::AddMatch(const QString &word)
     }
     // The open views highlight the word at once.
     ForAllWindows(QString(), -1, word, true);
-    WordMatch.append(word);
+    program().tables().WordMatch.append(word);
     SaveWordmatch();
     FillPages();
 }
@@ -93,8 +93,9 @@ void aOptionen::AddMatch(const QString &word)
 void aOptionen::RemoveWordString(const QString &word)
 {
     const QString wanted = word.toLower();
-    for (int i = 0; i < WordMatch.size(); ++i) {
-        if (WordMatch.at(i).toLower() == wanted) {
+    const QStringList &words = program().tables().WordMatch;
+    for (int i = 0; i < words.size(); ++i) {
+        if (words.at(i).toLower() == wanted) {
             RemoveWordAt(i);
             return;
         }
@@ -103,10 +104,11 @@ void aOptionen::RemoveWordString(const QString &word)
 
 void aOptionen::RemoveWordAt(int index)
 {
-    if (index < 0 || index >= WordMatch.size())
+    QStringList &words = program().tables().WordMatch;
+    if (index < 0 || index >= words.size())
         return;
-    ForAllWindows(QString(), -1, WordMatch.at(index), false);
-    WordMatch.removeAt(index);
+    ForAllWindows(QString(), -1, words.at(index), false);
+    words.removeAt(index);
     SaveWordmatch();
     FillPages();
 }
@@ -115,15 +117,16 @@ void aOptionen::AddReject(const QString &word)
 {
     if (word.isEmpty())
         return;
-    Reject.append(word);
+    program().tables().Reject.append(word);
     SaveReject();
 }
 
 void aOptionen::RemoveRejectAt(int index)
 {
-    if (index < 0 || index >= Reject.size())
+    QStringList &words = program().tables().Reject;
+    if (index < 0 || index >= words.size())
         return;
-    Reject.removeAt(index);
+    words.removeAt(index);
     SaveReject();
 }
 

@@ -2,6 +2,7 @@
 #include "options/OptionsPages.h"
 
 #include "common/MsgBox.h"
+#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
 #include <QCheckBox>
@@ -30,7 +31,7 @@ PageChannel::PageChannel(aOptionen &owner) : OptionsPage(owner, QStringLiteral("
     auto *words = new QVBoxLayout;
     row->addLayout(words);
     label(words, "Wordmatch:");
-    WordMatch = bindList(new QListWidget(this), o.WordMatch);
+    WordMatch = bindList(new QListWidget(this), program().tables().WordMatch);
     words->addWidget(WordMatch, 1);
     auto *buttons = new QHBoxLayout;
     words->addLayout(buttons);

@@ -54,7 +54,7 @@ PageDialog::PageDialog(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Di
 
     QGroupBox *frame = group(row, "Match Reject (gilt nicht für Freunde)");
     auto *rejects = new QVBoxLayout(frame);
-    Reject = bindList(new QListWidget(frame), o.Reject);
+    Reject = bindList(new QListWidget(frame), program().tables().Reject);
     rejects->addWidget(Reject, 1);
     rejectwort = new QLineEdit(frame);
     rejects->addWidget(rejectwort);

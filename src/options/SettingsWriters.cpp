@@ -160,10 +160,10 @@ void aOptionen::SaveAutokorrektur()
 
 void aOptionen::SaveWordmatch()
 {
-    saveWordList(program().paths().TextbasePfad, QStringLiteral("Wordmatch"), WordMatch);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Wordmatch"), program().tables().WordMatch);
 }
 
 void aOptionen::SaveReject()
 {
-    saveWordList(program().paths().TextbasePfad, QStringLiteral("Reject"), Reject);
+    saveWordList(program().paths().TextbasePfad, QStringLiteral("Reject"), program().tables().Reject);
 }

@@ -149,9 +149,6 @@ public:
     std::array<int, kOptionCheckCount> OptionChecks{};
     QString Text5; // automatic log folder
 
-    QStringList WordMatch;
-    QStringList Reject;
-
     QStringList Combo3;      // sound events
     QList<int> Combo3Events; // the sound event number of each Combo3 row
     int Combo3Index = 0;

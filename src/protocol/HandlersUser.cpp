@@ -165,11 +165,8 @@ bool inSharedChannel(const QString &nick)
 // True when no word of the "Reject" list is in the text (an empty word is in every non-empty text).
 bool PassesRejectList(const QString &text)
 {
-    Program &p = program();
-    if (!p.hasOptions())
-        return true;
     const QString lower = text.toLower();
-    for (const QString &word : p.options().Reject) {
+    for (const QString &word : program().tables().Reject) {
         if (word.isEmpty() ? !text.isEmpty() : lower.contains(word.toLower()))
             return false;
     }

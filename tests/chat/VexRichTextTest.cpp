@@ -246,7 +246,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
         SCOPED_TRACE(c.name);
         view = std::make_unique<VexRichText>();
         view->ViewMode = c.viewMode;
-        prog().options().WordMatch = c.highlights;
+        prog().tables().WordMatch = c.highlights;
         prog().tables().OptionFlags[10] = c.ownNick;
         QSignalSpy links(view.get(), &VexRichText::MatrixFound);
         QSignalSpy matched(view.get(), &VexRichText::WordMatched);
@@ -271,7 +271,7 @@ TEST_F(VexRichTextTest, EventsNameTheSender)
 {
     QSignalSpy links(view.get(), &VexRichText::MatrixFound);
     QSignalSpy matched(view.get(), &VexRichText::WordMatched);
-    prog().options().WordMatch = {QStringLiteral("pizza")};
+    prog().tables().WordMatch = {QStringLiteral("pizza")};
     view->text(QStringLiteral("bob: pizza at www.x.de"), 11);
     ASSERT_EQ(links.count(), 1);
     EXPECT_EQ(links.at(0).at(1).toString(), QStringLiteral("bob:"));
@@ -324,7 +324,7 @@ TEST_F(VexRichTextTest, HighlightsSkipTheTimeStamp)
     QStringList digits;
     for (int d = 0; d < 60; ++d)
         digits.append(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
-    prog().options().WordMatch = digits + QStringList{QStringLiteral(":"), QStringLiteral("[")};
+    prog().tables().WordMatch = digits + QStringList{QStringLiteral(":"), QStringLiteral("[")};
     QSignalSpy matched(view.get(), &VexRichText::WordMatched);
     view->text(QStringLiteral("bob: 11 Uhr"), 11);
     const QRegularExpression form(QStringLiteral("^<11>\\[\\d\\d:\\d\\d:\\d\\d\\] bob: <12>11<11> Uhr$"));
@@ -339,7 +339,7 @@ TEST_F(VexRichTextTest, HighlightsSkipTheTimeStamp)
 TEST_F(VexRichTextTest, AppendAndRebuildShowTheSame)
 {
     setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
-    prog().options().WordMatch = {QStringLiteral("pizza"), QStringLiteral("x")};
+    prog().tables().WordMatch = {QStringLiteral("pizza"), QStringLiteral("x")};
     prog().tables().OptionFlags[10] = true;
     const QList<QPair<QString, int>> lines = {
         {"bob: pizza at www.x.de now", 11},
@@ -378,17 +378,17 @@ TEST_F(VexRichTextTest, AppendAndRebuildShowTheSame)
         EXPECT_EQ(view->surface()->style(code).colour, colours.at(code));
 
     // A highlight word added later marks the lines already shown; removing it unmarks them.
-    prog().options().WordMatch = {QStringLiteral("dances")};
+    prog().tables().WordMatch = {QStringLiteral("dances")};
     view->REFRESHit(QString(), -1, QStringLiteral("dances"), true);
     EXPECT_EQ(stored().at(2), QStringLiteral("<14>* bob <12>dances<14>"));
-    prog().options().WordMatch.clear();
+    prog().tables().WordMatch.clear();
     view->REFRESHit(QString(), -1, QStringLiteral("dances"), false);
     EXPECT_EQ(stored().at(2), QStringLiteral("<14>* bob dances"));
 }
 
 TEST_F(VexRichTextTest, HostileTextShowsLiterally)
 {
-    prog().options().WordMatch = {QStringLiteral("11"), QString(), QStringLiteral("\\par")};
+    prog().tables().WordMatch = {QStringLiteral("11"), QString(), QStringLiteral("\\par")};
     view->text(QStringLiteral("ann: first line"), 11);
     const QString first = view->storedLine(0);
     const QStringList hostile = {"\\",          "{",          "}",     "\\par",  "<b>",
@@ -417,8 +417,8 @@ TEST_F(VexRichTextTest, HostileTextShowsLiterally)
 
 TEST_F(VexRichTextTest, NoInputLoopsGrowsOrLosesLines)
 {
-    prog().options().WordMatch = {QStringLiteral("."), QStringLiteral(":"), QStringLiteral("1"), QString(),
-                                  QStringLiteral("de")};
+    prog().tables().WordMatch = {QStringLiteral("."), QStringLiteral(":"), QStringLiteral("1"), QString(),
+                                 QStringLiteral("de")};
     prog().tables().OptionFlags[10] = true;
     setUserColour(QStringLiteral("bob"), QStringLiteral("255"));
     const QStringList pieces = {
@@ -452,7 +452,7 @@ TEST_F(VexRichTextTest, NoInputLoopsGrowsOrLosesLines)
 
 TEST_F(VexRichTextTest, LongLinesFullOfLinksAndWords)
 {
-    prog().options().WordMatch = {QStringLiteral("de"), QStringLiteral("a")};
+    prog().tables().WordMatch = {QStringLiteral("de"), QStringLiteral("a")};
     QSignalSpy links(view.get(), &VexRichText::MatrixFound);
     const QString line = QStringLiteral("bob: see ") + QStringLiteral("a.de ").repeated(20000);
     view->text(line, 11);
@@ -694,7 +694,7 @@ TEST_F(VexRichTextTest, ScrollHaltKeepsTheReaderInPlace)
 TEST_F(VexRichTextTest, ChatLogs)
 {
     prog().console();
-    prog().options().WordMatch.clear();
+    prog().tables().WordMatch.clear();
     view->text(QStringLiteral("bob: a\\b {c} <b>&\"'"), 11);
     view->text(QStringLiteral("ann: Grüße € 中 www.x.de"), 11);
     const QString rtf = m_dir->filePath(QStringLiteral("log.rtf"));
@@ -768,7 +768,7 @@ TEST_F(VexRichTextTest, ChatLogs)
 // by line, carries them as the view shows them, and no control byte but tab and the line ends.
 TEST_F(VexRichTextTest, LogsCarryNoControlCharactersFromTheSender)
 {
-    prog().options().WordMatch.clear();
+    prog().tables().WordMatch.clear();
     const QString hostile = QStringLiteral("bob: a\u0007b\u001b[2Jc\u007fd\u000be\rf\ng\th\u0081\u009b31mi");
     const QString fffd(QChar::ReplacementCharacter);
     const QString shown = QStringLiteral("bob: a") + fffd + u'b' + fffd + QStringLiteral("[2Jc") + fffd +
@@ -823,7 +823,7 @@ TEST_F(VexRichTextTest, AutomaticLogAddsEachLineAndKeepsWhatTheViewDrops)
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     };
-    prog().options().WordMatch.clear();
+    prog().tables().WordMatch.clear();
     for (const int kind : {int(ChatLog::Rtf), int(ChatLog::Html), int(ChatLog::Plain)}) {
         SCOPED_TRACE(kind);
         const QString path = m_dir->filePath(QStringLiteral("auto-%1.log").arg(kind));

@@ -26,7 +26,7 @@ protected:
 TEST_F(TextServicesTest, CheckWordEntry)
 {
     prog().srv().OwnNick = QStringLiteral("Annabell");
-    prog().options().WordMatch = {QStringLiteral("Hallo")};
+    prog().tables().WordMatch = {QStringLiteral("Hallo")};
     struct Case
     {
         QString word;

@@ -67,8 +67,8 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
 
     // textbase.ini
     EXPECT_EQ(prog().tables().Autocorrect.first(), QStringLiteral("nciht\t => \tnicht"));
-    EXPECT_TRUE(options().WordMatch.isEmpty());
-    EXPECT_TRUE(options().Reject.isEmpty());
+    EXPECT_TRUE(prog().tables().WordMatch.isEmpty());
+    EXPECT_TRUE(prog().tables().Reject.isEmpty());
     EXPECT_EQ(tables().BookmarkTable[0].Title, QStringLiteral("Startseite"));
     EXPECT_EQ(tables().BookmarkTable[0].Url,
               QStringLiteral("https://talkoria.example/ext/startseite.php?sid=%sessionid%&buchid=%buchid%"));
@@ -162,8 +162,8 @@ TEST_F(LoadersTest, WordListsEndAtTheFirstEmptyOrRefusedValue)
                QStringLiteral("Wort1=Spam"), QStringLiteral("Wort2=Werbung")});
     main().LoadTextbase();
     EXPECT_EQ(prog().tables().Autocorrect, QStringList{QStringLiteral("teh\t => \tthe")});
-    EXPECT_EQ(options().WordMatch, QStringList{QStringLiteral("Kaffee")});
-    EXPECT_EQ(options().Reject, QStringList({QStringLiteral("Spam"), QStringLiteral("Werbung")}));
+    EXPECT_EQ(prog().tables().WordMatch, QStringList{QStringLiteral("Kaffee")});
+    EXPECT_EQ(prog().tables().Reject, QStringList({QStringLiteral("Spam"), QStringLiteral("Werbung")}));
 }
 
 TEST_F(LoadersTest, AtMostEighteenUserBookmarks)

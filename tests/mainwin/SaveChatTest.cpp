@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         ChatViewFixture::SetUp();
-        prog().options().WordMatch.clear();
+        prog().tables().WordMatch.clear();
     }
 
     QString file(const QString &name) const { return m_dir->filePath(name); }

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         ChatViewFixture::SetUp();
-        prog().options().WordMatch.clear();
+        prog().tables().WordMatch.clear();
         ASSERT_TRUE(connectLoggedIn());
         channelView = openChat(TaskChannel, 2, QStringLiteral("#treff"));
         dialogView = openChat(TaskDialog, 6, QStringLiteral("Anna"));

@@ -303,13 +303,13 @@ TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
     auto *channel = page<PageChannel>(6);
     answerText(QStringLiteral("Kuchen"));
     QTest::mouseClick(channel->Command2, Qt::LeftButton);
-    EXPECT_EQ(options().WordMatch, QStringList{QStringLiteral("Kuchen")});
+    EXPECT_EQ(prog().tables().WordMatch, QStringList{QStringLiteral("Kuchen")});
     EXPECT_EQ(channel->WordMatch->count(), 1);
     EXPECT_EQ(changedKeys(), (QStringList{QStringLiteral("textbase.ini:wordmatch/wort1=Kuchen"),
                                           QStringLiteral("textbase.ini:wordmatch/wort2=")}));
 
     options().RemoveWordString(QStringLiteral("KUCHEN"));
-    EXPECT_TRUE(options().WordMatch.isEmpty());
+    EXPECT_TRUE(prog().tables().WordMatch.isEmpty());
     EXPECT_EQ(channel->WordMatch->count(), 0);
     EXPECT_EQ(ReadIni(prog().paths().TextbasePfad, QStringLiteral("Wordmatch"), QStringLiteral("Wort1")),
               QString());
@@ -319,14 +319,14 @@ TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
     QTest::keyClick(dialog->rejectwort, Qt::Key_Return);
     typeInto(dialog->rejectwort, QStringLiteral("werbung"));
     QTest::mouseClick(dialog->Command6, Qt::LeftButton);
-    EXPECT_EQ(options().Reject, (QStringList{QStringLiteral("kaufe"), QStringLiteral("werbung")}));
+    EXPECT_EQ(prog().tables().Reject, (QStringList{QStringLiteral("kaufe"), QStringLiteral("werbung")}));
     EXPECT_EQ(dialog->Reject->currentRow(), 1);
     // Deleting the last row selects the new last one; deleting the only row leaves nothing selected.
     QTest::keyClick(dialog->Reject, Qt::Key_Delete);
-    EXPECT_EQ(options().Reject, QStringList{QStringLiteral("kaufe")});
+    EXPECT_EQ(prog().tables().Reject, QStringList{QStringLiteral("kaufe")});
     EXPECT_EQ(dialog->Reject->currentRow(), 0);
     QTest::mouseClick(dialog->Command7, Qt::LeftButton);
-    EXPECT_TRUE(options().Reject.isEmpty());
+    EXPECT_TRUE(prog().tables().Reject.isEmpty());
     EXPECT_EQ(ReadIni(prog().paths().TextbasePfad, QStringLiteral("Reject"), QStringLiteral("Wort1")),
               QString());
 

@@ -408,7 +408,7 @@ TEST_F(ScriptRuntimeTest, WordmatchFiresOncePerLineWithTheLine)
     };
     compile(
         "[wordmatch]\nif passiv(\"pizza\") then cout nie\nif passiv(\"kaffee\") then cout /aktiv: /passiv\n");
-    prog().options().WordMatch = {QStringLiteral("und")};
+    prog().tables().WordMatch = {QStringLiteral("und")};
 
     receive(QStringLiteral("csLobby#bob#pizza und pizza und kaffee\n"));
     ASSERT_EQ(fired.size(), 1u);
@@ -419,7 +419,7 @@ TEST_F(ScriptRuntimeTest, WordmatchFiresOncePerLineWithTheLine)
     // Highlight words alone, the own lines and a word that is also a highlight word fire nothing.
     receive(QStringLiteral("csLobby#bob#und und\n"));
     receive(QStringLiteral("csLobby#Tester#pizza\n"));
-    prog().options().WordMatch = {QStringLiteral("Pizza")};
+    prog().tables().WordMatch = {QStringLiteral("Pizza")};
     receive(QStringLiteral("csLobby#bob#pizza\n"));
     EXPECT_EQ(fired.size(), 1u);
 }

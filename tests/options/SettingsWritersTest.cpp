@@ -108,7 +108,7 @@ protected:
             out << QString::number(p.Enabled) << p.Text;
         for (const Bookmark &b : t.BookmarkTable)
             out << b.Title << b.Url;
-        out << t.AutoLogPfad << t.Autocorrect << o.WordMatch << o.Reject << o.Combo3 << o.Layouts
+        out << t.AutoLogPfad << t.Autocorrect << t.WordMatch << t.Reject << o.Combo3 << o.Layouts
             << o.LayoutsText;
         for (const auto &s : o.Style)
             out << QString::number(s.ForeColor) << QString::number(s.Bold) << QString::number(s.Italic)
@@ -145,8 +145,8 @@ TEST_F(SettingsWritersTest, WritingUnchangedSettingsKeepsEveryShippedFileByteFor
 TEST_F(SettingsWritersTest, LoadWriteLoadGivesTheSameTables)
 {
     prog().tables().Autocorrect.append(QStringLiteral("teh\t => \tthe"));
-    options().WordMatch = {QStringLiteral("Kaffee"), QStringLiteral("Kuchen")};
-    options().Reject = {QStringLiteral("Werbung")};
+    prog().tables().WordMatch = {QStringLiteral("Kaffee"), QStringLiteral("Kuchen")};
+    prog().tables().Reject = {QStringLiteral("Werbung")};
     options().OptionChecks[0] = 1;
     options().OptionChecks[14] = 1;
     options().Text5 = QStringLiteral("/home/anna/Chatlogs/");
@@ -193,7 +193,7 @@ TEST_F(SettingsWritersTest, ShorterListsLeaveTheirOldTailBehindTheEndMarker)
 TEST_F(SettingsWritersTest, NewKeysGoToTheEndOfTheirSection)
 {
     const QString file = path(QStringLiteral("inis/textbase.ini"));
-    options().WordMatch = {QStringLiteral("Kaffee"), QStringLiteral("Kuchen"), QStringLiteral("Tee")};
+    prog().tables().WordMatch = {QStringLiteral("Kaffee"), QStringLiteral("Kuchen"), QStringLiteral("Tee")};
     options().SaveWordmatch();
     EXPECT_EQ(ProfileIni::keys(file, QStringLiteral("Wordmatch")),
               QStringList({QStringLiteral("Wort1"), QStringLiteral("Wort2"), QStringLiteral("Wort3"),

@@ -129,7 +129,7 @@ TEST_P(RequestDecisionTest, OpensQueuesOrRefuses)
     f[18] = row.confirm;
     srv().FriendList = QStringLiteral("#Freund#");
     if (row.rejectWord)
-        prog().options().Reject = {QStringLiteral("kaufe")};
+        prog().tables().Reject = {QStringLiteral("kaufe")};
     if (row.diaIgnored)
         srv().DiaIgnoreSet(QStringLiteral("fremd"));
     prog().tables().PersonalsTable[5] = {row.noteOn, QStringLiteral("bin beschäftigt")};
