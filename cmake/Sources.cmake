@@ -306,6 +306,7 @@ set(KOVRA_TESTS_PROTOCOL
     protocol/SrvTest.cpp
     protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp
+    protocol/UserHandlersUiTest.cpp
     protocol/WebPageTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp

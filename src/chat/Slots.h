@@ -24,6 +24,13 @@ constexpr int ColourAction = 14;
 constexpr int ColourFriend = 15;
 constexpr int ColourNotice = 16;
 constexpr int ColourLeave = 18;
+constexpr int ColourDiaOwn = 20;
+constexpr int ColourDiaOwnAction = 21;
+constexpr int ColourDiaPartner = 22;
+constexpr int ColourDiaPartnerAction = 23;
+constexpr int ColourDiaReply = 26;  // away and note replies
+constexpr int ColourDiaSystem = 27; // the partner came, went or left the chat
+constexpr int ColourDiaResult = 28; // results and hints
 
 // The state of one channel or dialog window; channel and dialog slots share the layout, and a
 // dialog uses only Busy, TaskNumber, Name, RequestTag, LineCount and AutoSave.
@@ -65,6 +72,16 @@ class ChatSlots
 public:
     std::array<ChatSlot, kChannelSlotCount> ChannelSlot;
     std::array<ChatSlot, kDialogSlotCount> DialogSlot;
+
+    // True when the slot is in range and busy: its window is open.
+    bool isChannelBusy(int slot) const
+    {
+        return slot >= 0 && slot < kChannelSlotCount && ChannelSlot[size_t(slot)].Busy;
+    }
+    bool isDialogBusy(int slot) const
+    {
+        return slot >= 0 && slot < kDialogSlotCount && DialogSlot[size_t(slot)].Busy;
+    }
 
     // Units that come with other windows; an unset entry is skipped.
     struct Hooks

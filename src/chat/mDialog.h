@@ -3,6 +3,7 @@
 
 #include "chat/ChatInput.h"
 #include "chat/ChatWindow.h"
+#include "chat/Slots.h"
 #include "common/ValueText.h"
 
 #include <QString>
@@ -15,15 +16,6 @@ class QTabBar;
 class ShortTexte;
 class VexRichText;
 struct ChatSlot;
-
-// Style codes of the dialog lines.
-constexpr int ColourDiaOwn = 20;
-constexpr int ColourDiaOwnAction = 21;
-constexpr int ColourDiaPartner = 22;
-constexpr int ColourDiaPartnerAction = 23;
-constexpr int ColourDiaReply = 26;  // away and note replies
-constexpr int ColourDiaSystem = 27; // the partner came, went or left the chat
-constexpr int ColourDiaResult = 28; // results and hints
 
 // The window of one private dialog: its chat text, an input line and the quick texts. It owns
 // its dialog slot until it closes; closing sends nothing to the server.

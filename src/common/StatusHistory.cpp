@@ -13,15 +13,6 @@ constexpr qint64 kPanelHoldMs = 3000;
 
 } // namespace
 
-StatusTag StatusTag::fromSrv(const QString &tag)
-{
-    if (tag.isEmpty())
-        return none();
-    if (tag.startsWith(QLatin1String("http://")) || tag.startsWith(QLatin1String("https://")))
-        return url(tag);
-    return nick(tag);
-}
-
 bool StatusHistory::add(const QString &text, const StatusTag &tag)
 {
     const QString trimmed = TrimBlanks(text);

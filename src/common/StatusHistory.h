@@ -1,40 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "protocol/SessionUi.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <utility>
-
-// What a click on a status-bar message does. The kind is kept apart from the value, so that a
-// nickname such as "igor", "clipper" or "http" still opens a dialog.
-struct StatusTag
-{
-    enum class Kind {
-        None,       // nothing
-        Clip,       // value goes to the clipboard
-        Url,        // value is opened as a web address
-        IgnoreList, // the lists window opens on its dialog-ignore tab
-        Mail,       // the web reader opens the mailbox page; value: the unread count
-        Nick,       // the private dialog with value opens or comes to the front
-    };
-
-    Kind kind = Kind::None;
-    QString value;
-
-    static StatusTag none() { return {}; }
-    static StatusTag clip(const QString &text) { return {Kind::Clip, text}; }
-    static StatusTag url(const QString &address) { return {Kind::Url, address}; }
-    static StatusTag ignoreList() { return {Kind::IgnoreList, QString()}; }
-    static StatusTag mail(const QString &count = QStringLiteral("0")) { return {Kind::Mail, count}; }
-    static StatusTag nick(const QString &name) { return {Kind::Nick, name}; }
-    // The tag text the server-command object sends with its messages: "" (none), a web address
-    // ("http://" or "https://") or a nickname. Other actions are passed typed.
-    static StatusTag fromSrv(const QString &tag);
-
-    bool operator==(const StatusTag &) const = default;
-};
 
 // The status-bar message history: a ring of 999 used slots (1..999) with an action tag per entry,
 // stepped through by slot number; and the address memory of which nickname was first seen with

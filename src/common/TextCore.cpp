@@ -165,3 +165,14 @@ bool FileLength(const QString &path)
 {
     return Files::fileLength(path);
 }
+
+QString RemoveListNick(const QString &list, const QString &nick)
+{
+    const QString wanted = nick.toLower();
+    QStringList kept;
+    for (const QString &entry : list.split(u'#')) {
+        if (entry.isEmpty() || entry.toLower() != wanted)
+            kept.append(entry);
+    }
+    return kept.join(u'#');
+}

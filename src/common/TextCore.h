@@ -39,3 +39,6 @@ QString ZahlZuBuchstaben(qint64 number);
 QString FindWholeWord(const QString &text, const QString &word, const QString &replacement, bool wholeWord);
 // True when the file exists and its length can be read.
 bool FileLength(const QString &path);
+// Removes every entry equal to `nick` (ignoring case) from a "#"-list such as "#Anna#Bert#";
+// the other entries keep their spelling and order.
+QString RemoveListNick(const QString &list, const QString &nick);

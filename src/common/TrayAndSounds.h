@@ -1,24 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "protocol/SessionUi.h"
+
 #include <QString>
 
 class QWidget;
 
 // Sound events and the tray icon of the main window.
-
-// The program events that play a sound; 4, 6 and 9 can be set up but nothing raises them.
-enum SoundEvent {
-    SoundChannelOpened = 1,
-    SoundChannelClosed = 2,
-    SoundOpGained = 3,
-    SoundOpLost = 5,
-    SoundDialogRefused = 7,
-    SoundNewMail = 8,
-    SoundWordMatch = 10,
-    SoundOwnNick = 11,
-};
-constexpr int kSoundEventCount = 11;
 
 // Plays the event's file when the event is enabled; events outside 1..11 do nothing. Always 0.
 int PlaySoundEvent(int event);

@@ -5,13 +5,20 @@
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
+#include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/ConsoleLine.h"
+#include "common/StatusHistory.h"
 #include "common/TrayAndSounds.h"
+#include "common/nStatus.h"
+#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "protocol/Srv.h"
 #include "tools/Channelliste.h"
+#include "tools/Kovys.h"
 #include "tools/Matrix.h"
+#include "tools/Vormeldung.h"
 #include "tools/nChannelliste.h"
 
 // ---- the console and the connection ----
@@ -82,6 +89,94 @@ void WidgetSessionUi::dialogLine(int slot, const QString &text, int colour)
     if (mDialog *window = DialogWindow(slot))
         window->GetCanvas(text, colour);
 }
+
+void WidgetSessionUi::dialogText(int slot, const QString &nick, const QString &text)
+{
+    if (mDialog *window = DialogWindow(slot))
+        window->PrintText(nick, text);
+}
+
+void WidgetSessionUi::showDialog(const QString &nick, bool activate)
+{
+    OpenDialog(nick, activate);
+}
+
+void WidgetSessionUi::dialogTitle(int slot, const QString &title)
+{
+    if (mDialog *window = DialogWindow(slot))
+        window->setWindowTitle(EscapeWindowTitle(title));
+}
+
+bool WidgetSessionUi::isDialogShown(int slot)
+{
+    const mDialog *window = DialogWindow(slot);
+    return window && !window->isHidden();
+}
+
+void WidgetSessionUi::peopleListsChanged(bool online)
+{
+    // The lists window redraws its friends or ignore tab, whichever is selected; a hidden one only
+    // when a friend came or went.
+    Program &p = program();
+    if (p.hasKovys()) {
+        Kovys &lists = p.kovys();
+        if (online || lists.isVisible()) {
+            if (lists.SelectedTab() == Kovys::TabFriends)
+                lists.PrintFriends();
+            else if (lists.SelectedTab() == Kovys::TabIgnore)
+                lists.PrintIgnore();
+        }
+    }
+    if (!online)
+        return;
+    if (nChannelliste *window = ChannelListWindow())
+        window->PrintFriends();
+}
+
+void WidgetSessionUi::preDialogQueued(const QString &nick, const QString &text)
+{
+    program().vormeldung().Adding(nick, text, 0);
+}
+
+bool WidgetSessionUi::isPreDialogQueued(const QString &nick)
+{
+    return program().vormeldung().isEntry(nick);
+}
+
+void WidgetSessionUi::dialogRefused(const QString &nick, const QString &line)
+{
+    Program &p = program();
+    if (p.hasConsole() && p.console().AddUserAblehnen(nick)) {
+        GetCanvas(line);
+        StatusMessageAdd(line, StatusTag::nick(nick));
+    }
+}
+
+void WidgetSessionUi::statusMessage(const QString &text, const StatusTag &tag)
+{
+    StatusMessageAdd(text, tag);
+}
+
+int WidgetSessionUi::activeTask()
+{
+    Program &p = program();
+    return p.hasMainMdi() ? p.mainMdi().w : -1;
+}
+
+bool WidgetSessionUi::inChannelNickList(const QString &nick)
+{
+    const Srv &srv = program().srv();
+    for (int i = 0; i < kChannelSlotCount; ++i) {
+        mChannel *w = ChannelWindow(i);
+        if (!w)
+            continue;
+        for (int k = 1; k <= w->Userliste()->Listcount(); ++k) {
+            if (srv.isGleich(nick, w->Userliste()->Item(k)))
+                return true;
+        }
+    }
+    return false;
+}
 // ---- end dialog windows ----
 
 // ---- the server's lists and the tool windows ----
@@ -119,4 +214,25 @@ void WidgetSessionUi::banListChanged(int, bool refetch)
 // ---- end lists ----
 
 // ---- what event scripts run in a window ----
+void WidgetSessionUi::runInChannel(int slot, const QString &line, const ValueText &values, bool asTyped)
+{
+    mChannel *window = ChannelWindow(slot);
+    if (!window)
+        return;
+    if (asTyped)
+        window->AllroundCommand(line, false, values);
+    else
+        window->RunLine(line, values);
+}
+
+void WidgetSessionUi::runInDialog(int slot, const QString &line, const ValueText &values)
+{
+    if (mDialog *window = DialogWindow(slot))
+        window->AllroundCommand(line, values);
+}
+
+void WidgetSessionUi::runConsoleCommand(const QString &line)
+{
+    program().console().Verarbeite(line);
+}
 // ---- end script actions ----

@@ -22,6 +22,17 @@ public:
 
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
     void dialogLine(int slot, const QString &text, int colour) override;
+    void dialogText(int slot, const QString &nick, const QString &text) override;
+    void showDialog(const QString &nick, bool activate) override;
+    void dialogTitle(int slot, const QString &title) override;
+    bool isDialogShown(int slot) override;
+    void peopleListsChanged(bool online) override;
+    void preDialogQueued(const QString &nick, const QString &text) override;
+    bool isPreDialogQueued(const QString &nick) override;
+    void dialogRefused(const QString &nick, const QString &line) override;
+    void statusMessage(const QString &text, const StatusTag &tag) override;
+    int activeTask() override;
+    bool inChannelNickList(const QString &nick) override;
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
@@ -31,5 +42,8 @@ public:
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----
+    void runInChannel(int slot, const QString &line, const ValueText &values, bool asTyped) override;
+    void runInDialog(int slot, const QString &line, const ValueText &values) override;
+    void runConsoleCommand(const QString &line) override;
     // ---- end script actions ----
 };

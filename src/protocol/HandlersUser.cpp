@@ -1,30 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Handlers.h"
 
-#include "chat/ChatSlots.h"
+#include "chat/Slots.h"
 #include "chat/TaskTable.h"
-#include "chat/Userliste.h"
-#include "chat/WindowMode.h"
-#include "chat/mChannel.h"
-#include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/TextCore.h"
-#include "common/TrayAndSounds.h"
-#include "common/nStatus.h"
-#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
-#include "options/aOptionen.h"
 #include "platform/TickCount.h"
 #include "protocol/InData.h"
+#include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
-#include "tools/Kovys.h"
-#include "tools/Vormeldung.h"
-#include "tools/nChannelliste.h"
 
 #include <QHash>
 #include <QTime>
@@ -104,39 +94,23 @@ bool isReplyText(const QString &text)
     return head == u"away" || head == u"note";
 }
 
-// Redraws the lists window's friends or ignore tab, whichever is selected.
-void refreshLists(bool visibleOnly)
-{
-    Program &p = program();
-    if (!p.hasKovys())
-        return;
-    Kovys &lists = p.kovys();
-    if (visibleOnly && !lists.isVisible())
-        return;
-    if (lists.SelectedTab() == Kovys::TabFriends)
-        lists.PrintFriends();
-    else if (lists.SelectedTab() == Kovys::TabIgnore)
-        lists.PrintIgnore();
-}
-
 // A notice about a friend going on- or offline: dialog (option 12), console, status bar.
 void friendNotice(const QString &nick, const QString &pattern)
 {
     const QString message = ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")},
                                             {nick, program().srv().sTime(false)});
     const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
-    if (idx != -1 && hasOption(12)) {
-        if (mDialog *w = DialogWindow(idx))
-            w->GetCanvas(message, ColourDiaSystem);
-    }
-    GetCanvas(message);
-    StatusMessageAdd(message, StatusTag::nick(nick));
+    SessionUi &ui = sessionUi();
+    if (idx != -1 && hasOption(12))
+        ui.dialogLine(idx, message, ColourDiaSystem);
+    ui.consoleLine(message);
+    ui.statusMessage(message, StatusTag::nick(nick));
 }
 
 void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
 {
     RunTriggers(TriggerUser, QString(), nick, passiv, -1);
-    StatusMessageAdd(
+    sessionUi().statusMessage(
         ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")}, {nick, localTime()}),
         StatusTag::ignoreList());
 }
@@ -144,22 +118,6 @@ void ignoreChanged(const QString &nick, const QString &passiv, const QString &pa
 QString ignoreEntry(const QString &nick)
 {
     return QStringLiteral("#³") + nick + QStringLiteral("³#");
-}
-
-// True when the nick is in the nick list of an open channel window.
-bool inSharedChannel(const QString &nick)
-{
-    const Srv &srv = program().srv();
-    for (int i = 0; i < kChannelSlotCount; ++i) {
-        mChannel *w = ChannelWindow(i);
-        if (!w)
-            continue;
-        for (int k = 1; k <= w->Userliste()->Listcount(); ++k) {
-            if (srv.isGleich(nick, w->Userliste()->Item(k)))
-                return true;
-        }
-    }
-    return false;
 }
 
 // True when no word of the "Reject" list is in the text (an empty word is in every non-empty text).
@@ -179,7 +137,8 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     Program &p = program();
     Srv &srv = p.srv();
     const bool isFriend = srv.isFiend(nick);
-    const bool inChannel = inSharedChannel(nick);
+    SessionUi &ui = sessionUi();
+    const bool inChannel = ui.inChannelNickList(nick);
     bool result = (hasOption(16) && isFriend) || (hasOption(15) && inChannel) ||
                   (hasOption(17) && !isFriend && !inChannel);
     if (result && !isFriend)
@@ -192,18 +151,15 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     if (result && srv.isDiaIgnore(nick))
         result = false;
     if (!result) {
-        if (p.hasConsole() && p.console().AddUserAblehnen(nick)) {
-            GetCanvas(line);
-            StatusMessageAdd(line, StatusTag::nick(nick));
-        }
+        ui.dialogRefused(nick, line);
         const PersonalEntry &note = p.tables().PersonalsTable[5];
         if (replyable && note.Enabled)
             sendAutoReply(nick, QStringLiteral("NOTE: ") + note.Text, index);
-        PlaySoundEvent(SoundDialogRefused);
+        ui.playSound(SoundDialogRefused);
         return false;
     }
     if (hasOption(18)) {
-        p.vormeldung().Adding(nick, text, 0);
+        ui.preDialogQueued(nick, text);
         return false;
     }
     return true;
@@ -214,8 +170,7 @@ void markUnread(int idx)
 {
     Program &p = program();
     const int position = p.tasks().FindTaskByIndex(TaskDialog, idx);
-    const int active = p.hasMainMdi() ? p.mainMdi().w : -1;
-    if (position == active)
+    if (position == sessionUi().activeTask())
         return;
     ChatSlot &slot = p.chatSlots().DialogSlot[size_t(idx)];
     if (slot.LineCount < INT_MAX)
@@ -236,11 +191,12 @@ void HandleFriendAdded(const QString &nick)
         if (srv.FriendList.isEmpty())
             srv.FriendList = QStringLiteral("#");
         srv.FriendList += nick + u'#';
-        StatusMessageAdd(ReplaceList(QStringLiteral("%user% wurde zu deiner Freundesliste hinzugefügt"),
-                                     QStringLiteral("%user%#"), nick + u'#'),
-                         StatusTag::nick(nick));
+        sessionUi().statusMessage(
+            ReplaceList(QStringLiteral("%user% wurde zu deiner Freundesliste hinzugefügt"),
+                        QStringLiteral("%user%#"), nick + u'#'),
+            StatusTag::nick(nick));
     }
-    refreshLists(true);
+    sessionUi().peopleListsChanged(false);
 }
 
 // "bz": f0 = nick
@@ -250,17 +206,19 @@ void HandleFriendRemoved(const QString &nick)
     if (srv.isFiend(nick)) {
         // The other friends keep their spelling.
         srv.FriendList = RemoveListNick(srv.FriendList, nick);
-        StatusMessageAdd(ReplaceList(QStringLiteral("%user% wurde von deiner Freundesliste entfernt"),
-                                     QStringLiteral("%user%#"), nick + u'#'));
+        sessionUi().statusMessage(
+            ReplaceList(QStringLiteral("%user% wurde von deiner Freundesliste entfernt"),
+                        QStringLiteral("%user%#"), nick + u'#'),
+            StatusTag::none());
     }
-    refreshLists(true);
+    sessionUi().peopleListsChanged(false);
 }
 
 // "bx": the whole friend list, "#"-separated
 void HandleFriendList(const QString &list)
 {
     program().srv().FriendList = u'#' + list + u'#';
-    GetCanvas(QStringLiteral("...Freundesliste wurde geladen"));
+    sessionUi().consoleLine(QStringLiteral("...Freundesliste wurde geladen"));
 }
 
 // "ba" (1): the friends online, "#"-separated; "bb" (2) / "bc" (3): f0 = nick on- / offline
@@ -286,9 +244,7 @@ void HandleFriendStatus(qint32 kind, const QString &text)
     default:
         return;
     }
-    refreshLists(false);
-    if (nChannelliste *window = ChannelListWindow())
-        window->PrintFriends();
+    sessionUi().peopleListsChanged(true);
 }
 
 // "ui": f0 = nick
@@ -299,7 +255,7 @@ void HandleIgnore(const QString &nick)
     QString &list = program().srv().IgnoreList;
     if (!list.contains(ignoreEntry(nick)))
         list += ignoreEntry(nick);
-    refreshLists(true);
+    sessionUi().peopleListsChanged(false);
 }
 
 // "uI": f0 = nick
@@ -308,7 +264,7 @@ void HandleUnignore(const QString &nick)
     ignoreChanged(nick, QStringLiteral("unignore"),
                   QStringLiteral("Der User %user% wird jetzt _nicht_ mehr ignoriert. %time%"));
     program().srv().IgnoreList.remove(ignoreEntry(nick));
-    refreshLists(true);
+    sessionUi().peopleListsChanged(false);
 }
 
 // "mu": f0 = number of unread mails
@@ -316,8 +272,9 @@ void HandleMailCount(const QString &count)
 {
     if (count.trimmed() == u"0")
         return;
-    PlaySoundEvent(SoundNewMail);
-    StatusMessageAdd(ReplaceEachOnce(QStringLiteral("Sie haben %mail% ungelesene Mails - %time%"),
+    SessionUi &ui = sessionUi();
+    ui.playSound(SoundNewMail);
+    ui.statusMessage(ReplaceEachOnce(QStringLiteral("Sie haben %mail% ungelesene Mails - %time%"),
                                      {QStringLiteral("%mail%"), QStringLiteral("%time%")},
                                      {count, localTime()}),
                      StatusTag::mail());
@@ -326,8 +283,9 @@ void HandleMailCount(const QString &count)
 // "mn": f0 = sender (f1 unused)
 void HandleNewMail(const QString &from, const QString &)
 {
-    PlaySoundEvent(SoundNewMail);
-    StatusMessageAdd(ReplaceEachOnce(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
+    SessionUi &ui = sessionUi();
+    ui.playSound(SoundNewMail);
+    ui.statusMessage(ReplaceEachOnce(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
                                      {QStringLiteral("%user%"), QStringLiteral("%time%")},
                                      {from, program().srv().sTime(false)}),
                      StatusTag::mail(from));
@@ -352,19 +310,19 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
                           away.Text,
                       idx);
     }
-    if (idx == -1 && !p.vormeldung().isEntry(nick)) {
+    SessionUi &ui = sessionUi();
+    if (idx == -1 && !ui.isPreDialogQueued(nick)) {
         if (!DecideDialogRequest(nick, idx, replyable, text))
             return;
-        OpenDialog(nick, false);
+        ui.showDialog(nick, false);
     }
     idx = p.tasks().FindTaskByName(nick, TaskDialog);
-    mDialog *window = idx == -1 ? nullptr : DialogWindow(idx);
-    if (!window) {
-        p.vormeldung().Adding(nick, text, 0);
+    if (!program().chatSlots().isDialogBusy(idx)) {
+        ui.preDialogQueued(nick, text);
         return;
     }
     markUnread(idx);
-    window->PrintText(nick, text);
+    ui.dialogText(idx, nick, text);
 }
 
 // "uS": f0 = partner, rest1 = the own text
@@ -372,23 +330,25 @@ void HandleAwayNote(const QString &nick, const QString &text)
 {
     Program &p = program();
     if (p.tasks().FindTaskByName(nick, TaskDialog) == -1 && !isReplyText(text))
-        OpenDialog(nick, true);
+        sessionUi().showDialog(nick, true);
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
-    if (mDialog *w = idx == -1 ? nullptr : DialogWindow(idx))
-        w->PrintText(p.srv().Nickname, text);
+    if (idx != -1)
+        sessionUi().dialogText(idx, p.srv().Nickname, text);
 }
 
 // "ux": f0 = nick
 void HandleUserOffline(const QString &nick)
 {
     const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
-    if (mDialog *w = idx == -1 ? nullptr : DialogWindow(idx)) {
-        w->GetCanvas(ReplaceList(QStringLiteral("[Der User %user% befindet sich nicht mehr im Chat]"),
-                                 QStringLiteral("%user%"), nick),
-                     ColourDiaSystem);
+    if (program().chatSlots().isDialogBusy(idx)) {
+        sessionUi().dialogLine(
+            idx,
+            ReplaceList(QStringLiteral("[Der User %user% befindet sich nicht mehr im Chat]"),
+                        QStringLiteral("%user%"), nick),
+            ColourDiaSystem);
         return;
     }
-    GetCanvas(QStringLiteral("(User) ") + nick + QStringLiteral(" offline!\r\n"));
+    sessionUi().consoleLine(QStringLiteral("(User) ") + nick + QStringLiteral(" offline!\r\n"));
 }
 
 // "uw": f0 = nick, f1, f2 unused, f3 = network address, f4 = client name
@@ -399,29 +359,30 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     ChatSlot *slot = idx == -1 ? nullptr : &p.chatSlots().DialogSlot[size_t(idx)];
     const bool report = !slot || (!slot->RequestTag.isEmpty() && slot->RequestTag != u"area");
+    SessionUi &ui = sessionUi();
     if (report) {
-        GetCanvas(QStringLiteral("(Client) ") + nick + QStringLiteral(": ") + client + QStringLiteral(" (") +
-                  address + u')');
-        StatusMessageAdd(nick + QStringLiteral(" - Client: ") + client + QStringLiteral(" - Ip-Adresse: ") +
+        ui.consoleLine(QStringLiteral("(Client) ") + nick + QStringLiteral(": ") + client +
+                       QStringLiteral(" (") + address + u')');
+        ui.statusMessage(nick + QStringLiteral(" - Client: ") + client + QStringLiteral(" - Ip-Adresse: ") +
                              address,
                          StatusTag::clip(address));
     }
     if (!slot)
         return;
-    mDialog *window = DialogWindow(idx);
-    if (window && !window->isHidden()) {
+    if (ui.isDialogShown(idx)) {
         const QString known = NickForAddress(address);
         if (hasOption(11) && !known.isEmpty() && !p.srv().isGleich(known, nick)) {
-            window->GetCanvas(QStringLiteral("Hierbei könnte es sich um den Benutzer ") + known +
-                                  QStringLiteral(" handeln."),
-                              ColourDiaResult);
+            ui.dialogLine(idx,
+                          QStringLiteral("Hierbei könnte es sich um den Benutzer ") + known +
+                              QStringLiteral(" handeln."),
+                          ColourDiaResult);
         }
         if (slot->Busy) {
             const bool wasArea = slot->RequestTag == u"area";
             slot->RequestTag = address;
             if (wasArea)
-                window->AllroundCommand(QStringLiteral(".area"));
-            window->setWindowTitle(EscapeWindowTitle(slot->Name + QStringLiteral(" - ") + address));
+                ui.runInDialog(idx, QStringLiteral(".area"), {});
+            ui.dialogTitle(idx, slot->Name + QStringLiteral(" - ") + address);
         }
     }
     if (!address.startsWith(QLatin1String("127")))
@@ -431,5 +392,5 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
 // "!d": f0 = nick
 void HandleOpenDialog(const QString &nick)
 {
-    OpenDialog(nick, true);
+    sessionUi().showDialog(nick, true);
 }

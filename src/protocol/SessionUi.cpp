@@ -6,6 +6,15 @@ NullSessionUi g_null;
 SessionUi *g_installed = nullptr;
 } // namespace
 
+StatusTag StatusTag::fromSrv(const QString &tag)
+{
+    if (tag.isEmpty())
+        return none();
+    if (tag.startsWith(QLatin1String("http://")) || tag.startsWith(QLatin1String("https://")))
+        return url(tag);
+    return nick(tag);
+}
+
 SessionUi &sessionUi()
 {
     return g_installed ? *g_installed : g_null;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "common/ValueText.h"
+
 #include <QString>
 
 // ---- types of the channel windows and the server's lists ----
@@ -32,6 +34,50 @@ struct ChannelListUpdate
     QString text;
 };
 // ---- end types of the channel windows and the server's lists ----
+
+// ---- dialog windows, friends and ignore lists, the pre-dialog queue: status tags, sounds ----
+// What a click on a status-bar message does. The kind is kept apart from the value, so that a
+// nickname such as "igor", "clipper" or "http" still opens a dialog.
+struct StatusTag
+{
+    enum class Kind {
+        None,       // nothing
+        Clip,       // value goes to the clipboard
+        Url,        // value is opened as a web address
+        IgnoreList, // the lists window opens on its dialog-ignore tab
+        Mail,       // the web reader opens the mailbox page; value: the unread count
+        Nick,       // the private dialog with value opens or comes to the front
+    };
+
+    Kind kind = Kind::None;
+    QString value;
+
+    static StatusTag none() { return {}; }
+    static StatusTag clip(const QString &text) { return {Kind::Clip, text}; }
+    static StatusTag url(const QString &address) { return {Kind::Url, address}; }
+    static StatusTag ignoreList() { return {Kind::IgnoreList, QString()}; }
+    static StatusTag mail(const QString &count = QStringLiteral("0")) { return {Kind::Mail, count}; }
+    static StatusTag nick(const QString &name) { return {Kind::Nick, name}; }
+    // The tag text the server-command object sends with its messages: "" (none), a web address
+    // ("http://" or "https://") or a nickname. Other actions are passed typed.
+    static StatusTag fromSrv(const QString &tag);
+
+    bool operator==(const StatusTag &) const = default;
+};
+
+// The program events that play a sound; 4, 6 and 9 can be set up but nothing raises them.
+enum SoundEvent {
+    SoundChannelOpened = 1,
+    SoundChannelClosed = 2,
+    SoundOpGained = 3,
+    SoundOpLost = 5,
+    SoundDialogRefused = 7,
+    SoundNewMail = 8,
+    SoundWordMatch = 10,
+    SoundOwnNick = 11,
+};
+constexpr int kSoundEventCount = 11;
+// ---- end status tags, sounds ----
 
 // How the protocol, the settings and the scripts reach the windows: one narrow interface, so that
 // the connection and the server lines' handlers need no window code. The program installs the
@@ -69,6 +115,30 @@ public:
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
     // The same for dialog slot `slot`.
     virtual void dialogLine(int slot, const QString &text, int colour) = 0;
+    // A private line of `nick` (the partner, or the own nick for the own line) in the window of
+    // dialog slot `slot`; nothing when the slot has no window.
+    virtual void dialogText(int slot, const QString &nick, const QString &text) = 0;
+    // Opens the dialog window with the nick; `activate` also brings it to the front.
+    virtual void showDialog(const QString &nick, bool activate) = 0;
+    // The title of the window of dialog slot `slot`.
+    virtual void dialogTitle(int slot, const QString &title) = 0;
+    // True when the window of dialog slot `slot` is open and not hidden (state of the window).
+    virtual bool isDialogShown(int slot) = 0;
+    // The friends or the ignore list changed; `online`: a friend came or went.
+    virtual void peopleListsChanged(bool online) = 0;
+    // A private message of a nick without a dialog window waits in the pre-dialog queue.
+    virtual void preDialogQueued(const QString &nick, const QString &text) = 0;
+    // True when the pre-dialog queue holds lines of the nick (the queue lives on its window).
+    virtual bool isPreDialogQueued(const QString &nick) = 0;
+    // A refused dialog request: `line` goes to the console and the status bar, unless the
+    // console's flood filter holds back this nick's notices.
+    virtual void dialogRefused(const QString &nick, const QString &line) = 0;
+    // (also for the console) A message in the status bar's history; `tag` says what a click does.
+    virtual void statusMessage(const QString &text, const StatusTag &tag) = 0;
+    // (also for the task bar) The task-bar position of the active window; -1 when none.
+    virtual int activeTask() = 0;
+    // (also for channel windows) True when the nick is in the nick list of an open channel window.
+    virtual bool inChannelNickList(const QString &nick) = 0;
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
@@ -82,6 +152,14 @@ public:
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----
+    // Runs a line in the window of channel slot `slot` as if typed there (`asTyped`: also kept in
+    // its input history); the command word comes from `line`, the values are filled in after.
+    // Nothing when the slot has no window.
+    virtual void runInChannel(int slot, const QString &line, const ValueText &values, bool asTyped) = 0;
+    // The same in the window of dialog slot `slot`, always kept in its input history.
+    virtual void runInDialog(int slot, const QString &line, const ValueText &values) = 0;
+    // Runs a line as typed into the console.
+    virtual void runConsoleCommand(const QString &line) = 0;
     // ---- end script actions ----
 };
 
@@ -104,6 +182,17 @@ public:
 
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
     void dialogLine(int, const QString &, int) override {}
+    void dialogText(int, const QString &, const QString &) override {}
+    void showDialog(const QString &, bool) override {}
+    void dialogTitle(int, const QString &) override {}
+    bool isDialogShown(int) override { return false; }
+    void peopleListsChanged(bool) override {}
+    void preDialogQueued(const QString &, const QString &) override {}
+    bool isPreDialogQueued(const QString &) override { return false; }
+    void dialogRefused(const QString &, const QString &) override {}
+    void statusMessage(const QString &, const StatusTag &) override {}
+    int activeTask() override { return -1; }
+    bool inChannelNickList(const QString &) override { return false; }
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
@@ -113,6 +202,9 @@ public:
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----
+    void runInChannel(int, const QString &, const ValueText &, bool) override {}
+    void runInDialog(int, const QString &, const ValueText &) override {}
+    void runConsoleCommand(const QString &) override {}
     // ---- end script actions ----
 };
 

@@ -24,17 +24,6 @@ QString UnwrapIgnoreList(QString list)
     return list;
 }
 
-QString RemoveListNick(const QString &list, const QString &nick)
-{
-    const QString wanted = nick.toLower();
-    QStringList kept;
-    for (const QString &entry : list.split(u'#')) {
-        if (entry.isEmpty() || entry.toLower() != wanted)
-            kept.append(entry);
-    }
-    return kept.join(u'#');
-}
-
 Kovys::Kovys(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::Tool), TabStrip1(new QTabBar(this)), Userliste1(new Userliste(this))
 {

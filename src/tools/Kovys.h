@@ -12,10 +12,6 @@ class Userliste;
 // The ignore list's "#³" nick "³#" entries as nicks each followed by "#".
 QString UnwrapIgnoreList(QString list);
 
-// Removes every entry equal to `nick` (ignoring case) from a "#"-list such as "#Anna#Bert#";
-// the other entries keep their spelling and order.
-QString RemoveListNick(const QString &list, const QString &nick);
-
 // The friends and ignore window ("Userliste"): one nick list showing the friends, the users
 // ignored on the server or the users whose dialogs are refused. The lists themselves belong to
 // the server-command object; this window only shows them.

@@ -54,6 +54,43 @@ public:
     {
         calls << QStringLiteral("dialogLine %1 %2 ").arg(slot).arg(colour) + text;
     }
+    void dialogText(int slot, const QString &nick, const QString &text) override
+    {
+        calls << QStringLiteral("dialogText %1 ").arg(slot) + nick + u' ' + text;
+    }
+    void showDialog(const QString &nick, bool activate) override
+    {
+        calls << QStringLiteral("showDialog ") + nick + (activate ? QStringLiteral(" activate") : QString());
+    }
+    void dialogTitle(int slot, const QString &title) override
+    {
+        calls << QStringLiteral("dialogTitle %1 ").arg(slot) + title;
+    }
+    // Answers as the test sets them.
+    bool dialogShown = false;
+    bool isDialogShown(int) override { return dialogShown; }
+    void peopleListsChanged(bool online) override
+    {
+        calls << QStringLiteral("peopleListsChanged ") + (online ? QStringLiteral("online") : QString());
+    }
+    void preDialogQueued(const QString &nick, const QString &text) override
+    {
+        calls << QStringLiteral("preDialogQueued ") + nick + u' ' + text;
+    }
+    QStringList preDialogNicks;
+    bool isPreDialogQueued(const QString &nick) override { return preDialogNicks.contains(nick); }
+    void dialogRefused(const QString &nick, const QString &line) override
+    {
+        calls << QStringLiteral("dialogRefused ") + nick + u' ' + line;
+    }
+    void statusMessage(const QString &text, const StatusTag &tag) override
+    {
+        calls << QStringLiteral("statusMessage %1 ").arg(int(tag.kind)) + tag.value + u' ' + text;
+    }
+    int active = -1;
+    int activeTask() override { return active; }
+    QStringList channelNicks;
+    bool inChannelNickList(const QString &nick) override { return channelNicks.contains(nick); }
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
@@ -77,6 +114,19 @@ public:
     // ---- end lists ----
 
     // ---- what event scripts run in a window ----
+    void runInChannel(int slot, const QString &line, const ValueText &values, bool asTyped) override
+    {
+        calls << QStringLiteral("runInChannel %1 ").arg(slot) + values.fill(line) +
+                     (asTyped ? QStringLiteral(" (typed)") : QString());
+    }
+    void runInDialog(int slot, const QString &line, const ValueText &values) override
+    {
+        calls << QStringLiteral("runInDialog %1 ").arg(slot) + values.fill(line);
+    }
+    void runConsoleCommand(const QString &line) override
+    {
+        calls << QStringLiteral("runConsoleCommand ") + line;
+    }
     // ---- end script actions ----
 
 private:

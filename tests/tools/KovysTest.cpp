@@ -2,6 +2,7 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/Userliste.h"
+#include "common/TextCore.h"
 #include "protocol/Srv.h"
 #include "tools/Kovys.h"
 

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "support/ChatFixtures.h"
+#include "support/FakeSessionUi.h"
+
+#include "chat/Slots.h"
+#include "chat/TaskTable.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <optional>
+
+// What the user handlers ask of the windows, recorded without any window: the decisions are the
+// core's, the windows only show them.
+class UserHandlersUiTest : public LoggedInFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoggedInFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        srv().ServerName = QStringLiteral("Talkoria");
+        srv().FriendList = QStringLiteral("#Freund#");
+        TickCount::resetForTest();
+        m_ui.emplace();
+    }
+    void TearDown() override
+    {
+        m_ui.reset();
+        TickCount::resetForTest();
+        LoggedInFixture::TearDown();
+    }
+
+    // A dialog with the nick in slot `slot`, as its window would register it.
+    void openDialogSlot(int slot, const QString &nick)
+    {
+        ChatSlot &s = prog().chatSlots().DialogSlot[size_t(slot)];
+        s.Busy = true;
+        s.Name = nick;
+        s.TaskNumber = prog().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
+    }
+    // Each row of a table starts without dialogs.
+    void closeDialogSlots()
+    {
+        for (int slot = 0; slot < kDialogSlotCount; ++slot) {
+            if (prog().chatSlots().isDialogBusy(slot)) {
+                prog().chatSlots().DialogSlot[size_t(slot)] = {};
+                prog().tasks().RemoveTaskEntry(TaskDialog, slot);
+            }
+        }
+    }
+    // The calls of one server line, the clock's times as "hh:mm:ss".
+    QStringList callsOf(const QString &line)
+    {
+        m_ui->calls.clear();
+        receive(line + u'\n');
+        QStringList calls = m_ui->calls;
+        calls.replaceInStrings(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d")),
+                               QStringLiteral("hh:mm:ss"));
+        return calls;
+    }
+
+    std::optional<FakeSessionUi> m_ui;
+};
+
+// A private line goes to the dialog, the pre-dialog queue or is refused; the core decides that from
+// its own state and the few window answers it still asks for.
+TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
+{
+    struct Row
+    {
+        const char *name;
+        bool sameChannel, friends, others, confirm; // the menu "Dialoge annehmen"
+        std::function<void(FakeSessionUi &)> setup;
+        const char *line;
+        QStringList calls;
+        QStringList sent;
+    };
+    const auto none = [](FakeSessionUi &) {};
+    const Row rows[] = {
+        {"a nick on the pre-dialog queue stays queued, whatever the menu says",
+         false,
+         false,
+         false,
+         false,
+         [](FakeSessionUi &ui) { ui.preDialogNicks = {QStringLiteral("fremd")}; },
+         "usfremd#noch da",
+         {"preDialogQueued fremd noch da"},
+         {}},
+        {"a request the menu accepts opens a dialog; without its window the line waits",
+         false,
+         false,
+         true,
+         false,
+         none,
+         "usfremd#hallo",
+         {"showDialog fremd", "preDialogQueued fremd hallo"},
+         {}},
+        {"a request to confirm first waits",
+         false,
+         false,
+         true,
+         true,
+         none,
+         "usfremd#hallo",
+         {"preDialogQueued fremd hallo"},
+         {}},
+        {"a refused request: console notice, sound and the note",
+         false,
+         false,
+         false,
+         false,
+         [this](FakeSessionUi &) {
+             prog().tables().PersonalsTable[5] = {true, QStringLiteral("bin weg")};
+         },
+         "usfremd#hallo",
+         {"dialogRefused fremd (Dia) User fremd abgewiesen.", "playSound 7"},
+         {"usfremd#NOTE: bin weg"}},
+        {"a reject word refuses a stranger",
+         false,
+         false,
+         true,
+         false,
+         [this](FakeSessionUi &) { prog().tables().Reject = {QStringLiteral("kaufe")}; },
+         "usfremd#Kaufe jetzt",
+         {"dialogRefused fremd (Dia) User fremd abgewiesen.", "playSound 7"},
+         {}},
+        {"a nick of an open channel's list is accepted by the channel switch",
+         true,
+         false,
+         false,
+         false,
+         [](FakeSessionUi &ui) { ui.channelNicks = {QStringLiteral("anna")}; },
+         "usanna#hallo",
+         {"showDialog anna", "preDialogQueued anna hallo"},
+         {}},
+        {"the channel switch refuses a nick of no channel list",
+         true,
+         false,
+         false,
+         false,
+         none,
+         "usanna#hallo",
+         {"dialogRefused anna (Dia) User anna abgewiesen.", "playSound 7"},
+         {}},
+        {"an open dialog gets the line",
+         false,
+         false,
+         false,
+         false,
+         [this](FakeSessionUi &) { openDialogSlot(3, QStringLiteral("anna")); },
+         "usanna#hallo du",
+         {"dialogText 3 anna hallo du"},
+         {}},
+        {"the own line of an away note goes into an open dialog as the own nick",
+         false,
+         false,
+         false,
+         false,
+         [this](FakeSessionUi &) { openDialogSlot(3, QStringLiteral("anna")); },
+         "uSanna#bin gleich da",
+         {"dialogText 3 Tester bin gleich da"},
+         {}},
+        {"an away note to a nick without dialog opens one",
+         false,
+         false,
+         false,
+         false,
+         none,
+         "uSanna#bin gleich da",
+         {"showDialog anna activate"},
+         {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto &f = prog().tables().OptionFlags;
+        f[15] = row.sameChannel;
+        f[16] = row.friends;
+        f[17] = row.others;
+        f[18] = row.confirm;
+        m_ui.emplace();
+        row.setup(*m_ui);
+        EXPECT_EQ(callsOf(QString::fromUtf8(row.line)), row.calls);
+        EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^us"))), row.sent);
+        closeDialogSlots();
+        prog().tables().Reject.clear();
+        prog().tables().PersonalsTable[5] = {};
+        TickCount::resetForTest();
+    }
+}
+
+// Lines for an inactive dialog are counted and mark its task button; the active one stays unmarked.
+TEST_F(UserHandlersUiTest, UnreadLinesAreCountedOnlyForAnInactiveDialog)
+{
+    openDialogSlot(4, QStringLiteral("anna"));
+    const int position = prog().tasks().FindTaskByIndex(TaskDialog, 4);
+    m_ui->active = position;
+    callsOf(QStringLiteral("usanna#eins"));
+    EXPECT_EQ(prog().chatSlots().DialogSlot[4].LineCount, 0);
+    m_ui->active = -1;
+    callsOf(QStringLiteral("usanna#zwei"));
+    EXPECT_EQ(prog().chatSlots().DialogSlot[4].LineCount, 1);
+}
+
+TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(FakeSessionUi &)> setup;
+        const char *line;
+        QStringList calls;
+    };
+    const auto none = [](FakeSessionUi &) {};
+    const auto dialog = [this](FakeSessionUi &) { openDialogSlot(2, QStringLiteral("Freund")); };
+    const Row rows[] = {
+        {"a friend added",
+         none,
+         "byDora",
+         {"statusMessage 5 Dora Dora wurde zu deiner Freundesliste hinzugefügt", "peopleListsChanged "}},
+        {"a friend removed",
+         none,
+         "bzFreund",
+         {"statusMessage 0  Freund wurde von deiner Freundesliste entfernt", "peopleListsChanged "}},
+        {"the friend list loaded", none, "bxFreund#Dora", {"consoleLine ...Freundesliste wurde geladen"}},
+        {"a friend online, with the dialog open and its notice on (option 12)",
+         [this](FakeSessionUi &) {
+             openDialogSlot(2, QStringLiteral("Freund"));
+             prog().tables().OptionFlags[12] = true;
+         },
+         "bbFreund",
+         {"dialogLine 2 27 Freund ist online hh:mm:ss", "consoleLine Freund ist online hh:mm:ss",
+          "statusMessage 5 Freund Freund ist online hh:mm:ss", "peopleListsChanged online"}},
+        {"a friend offline, the dialog's notice off",
+         dialog,
+         "bcFreund",
+         {"consoleLine Freund geht offline hh:mm:ss", "statusMessage 5 Freund Freund geht offline hh:mm:ss",
+          "peopleListsChanged online"}},
+        {"ignored",
+         none,
+         "uiTroll",
+         {"statusMessage 3  Der User Troll wird jetzt ignoriert. hh:mm:ss", "peopleListsChanged "}},
+        {"mail", none, "mu3", {"playSound 8", "statusMessage 4 0 Sie haben 3 ungelesene Mails - hh:mm:ss"}},
+        {"no unread mail", none, "mu0", {}},
+        {"a partner leaves the chat: into the dialog",
+         dialog,
+         "uxFreund",
+         {"dialogLine 2 27 [Der User Freund befindet sich nicht mehr im Chat]"}},
+        {"a nick without dialog leaves: the console",
+         none,
+         "uxFreund",
+         {"consoleLine (User) Freund offline!\r\n"}},
+        {"the address asked for by the area command runs it in the shown dialog and titles it",
+         [this](FakeSessionUi &ui) {
+             openDialogSlot(2, QStringLiteral("Freund"));
+             prog().chatSlots().DialogSlot[2].RequestTag = QStringLiteral("area");
+             ui.dialogShown = true;
+         },
+         "uwFreund#x#y#10.0.0.5#Kovra 1.0",
+         {"runInDialog 2 .area", "dialogTitle 2 Freund - 10.0.0.5"}},
+        {"a hidden dialog gets neither", dialog, "uwFreund#x#y#10.0.0.5#Kovra 1.0", {}},
+        {"the server opens a dialog", none, "!dFreund", {"showDialog Freund activate"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_ui.emplace();
+        row.setup(*m_ui);
+        EXPECT_EQ(callsOf(QString::fromUtf8(row.line)), row.calls);
+        closeDialogSlots();
+        prog().tables().OptionFlags[12] = false;
+        srv().FriendList = QStringLiteral("#Freund#");
+    }
+}
