@@ -348,6 +348,7 @@ set(KOVRA_TESTS_OPTIONS
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp
+    options/ScriptActionsUiTest.cpp
     options/ScriptPageTest.cpp
     options/ScriptRuntimeTest.cpp
     options/SettingsWritersTest.cpp)

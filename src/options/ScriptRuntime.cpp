@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/ScriptRuntime.h"
 
-#include "chat/ChatSlots.h"
+#include "chat/Slots.h"
 #include "chat/TaskTable.h"
-#include "chat/mChannel.h"
-#include "chat/mDialog.h"
 #include "common/MsgBox.h"
 #include "common/TextCore.h"
 #include "common/ValueText.h"
-#include "common/nStatus.h"
-#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
+#include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
 #include <QPointer>
@@ -44,7 +41,7 @@ bool withinLimits(KovScript &script, bool overLimit)
     if (!overLimit)
         return true;
     if (!script.LimitReported)
-        GetCanvas(kTooMany);
+        sessionUi().consoleLine(kTooMany);
     script.LimitReported = true;
     return false;
 }
@@ -115,30 +112,32 @@ void showScriptBox(const QString &text)
 {
     KovScript &script = program().kovScript();
     if (script.BoxOpen) {
-        GetCanvas(kBoxDropped + text);
+        sessionUi().consoleLine(kBoxDropped + text);
         return;
     }
     script.BoxOpen = true;
     QTimer::singleShot(0, &script, [guard = QPointer<KovScript>(&script), text] {
-        if (!program().Quitting)
-            MsgBoxY(KindMessage, Icon4, BarOk, kBoxTitle, text);
-        if (guard)
-            guard->BoxOpen = false;
+        const auto closed = [guard](const MsgResult &) {
+            if (guard)
+                guard->BoxOpen = false;
+        };
+        if (program().Quitting)
+            closed({});
+        else
+            program().srv().MsgBoxThen(KindMessage, Icon4, BarOk, kBoxTitle, text, closed);
     });
 }
 
 void refuse(const QString &message)
 {
-    GetCanvas(message);
+    sessionUi().consoleLine(message);
 }
 
 // The active task's window runs the text as typed into it.
 void runVariant(const QString &argument, int kind, const ValueText &values)
 {
     Program &p = program();
-    if (!p.hasMainMdi())
-        return;
-    const int w = p.mainMdi().w;
+    const int w = sessionUi().activeTask();
     const TaskTable &tasks = p.tasks();
     if (w < 0 || w >= tasks.TaskCount() || !tasks.at(w).Busy)
         return;
@@ -147,12 +146,10 @@ void runVariant(const QString &argument, int kind, const ValueText &values)
         return;
     if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
         return refuse(why);
-    if (task.WTyp == TaskChannel) {
-        if (mChannel *window = ChannelWindow(task.WIndex))
-            window->AllroundCommand(argument, false, values);
-    } else if (mDialog *window = DialogWindow(task.WIndex)) {
-        window->AllroundCommand(argument, values);
-    }
+    if (task.WTyp == TaskChannel)
+        sessionUi().runInChannel(task.WIndex, argument, values, true);
+    else
+        sessionUi().runInDialog(task.WIndex, argument, values);
 }
 
 // Runs one statement; false ends the line. The argument carries its values as marks, so the
@@ -165,37 +162,36 @@ bool runStatement(const QString &verb, const QString &argument, int windowIndex,
         if (target < 0 || target >= kChannelSlotCount)
             return false;
         // The window is looked up again for every statement: it may have closed meanwhile.
-        mChannel *window = ChannelWindow(target);
-        if (!window)
+        if (!program().chatSlots().isChannelBusy(target))
             return true;
         if (verb == u"write")
-            window->GetCanvas(QStringLiteral("(Script) ") + values.fill(argument), ColourNotice);
+            sessionUi().channelLine(target, QStringLiteral("(Script) ") + values.fill(argument),
+                                    ColourNotice);
         else if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
             refuse(why);
         else
-            window->RunLine(argument, values);
+            sessionUi().runInChannel(target, argument, values, false);
     } else if (verb == u"cout") {
-        GetCanvas(QStringLiteral("[Script] ") + values.fill(argument));
+        sessionUi().consoleLine(QStringLiteral("[Script] ") + values.fill(argument));
     } else if (verb == u"variant") {
         runVariant(argument, kind, values);
     } else if (verb == u"dialog") {
         const int target = dialogTarget(kind, windowIndex);
         if (target < 0 || target >= kDialogSlotCount)
             return false;
-        mDialog *window = DialogWindow(target);
-        if (!window)
+        if (!program().chatSlots().isDialogBusy(target))
             return true;
         if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
             refuse(why);
         else
-            window->AllroundCommand(argument, values);
+            sessionUi().runInDialog(target, argument, values);
     } else if (verb == u"console") {
         if (const QString why = consoleRefusal(argument, kind, values); !why.isEmpty()) {
             refuse(why);
         } else {
             const QString line = values.fill(argument);
-            GetCanvas(QStringLiteral("[Script] ") + line);
-            program().console().Verarbeite(line);
+            sessionUi().consoleLine(QStringLiteral("[Script] ") + line);
+            sessionUi().runConsoleCommand(line);
         }
     } else if (verb == u"msgbox" || verb == u"msg") {
         showScriptBox(values.fill(argument));
