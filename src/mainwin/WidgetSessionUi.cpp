@@ -9,6 +9,7 @@
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/ConsoleLine.h"
+#include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
@@ -30,6 +31,14 @@ void WidgetSessionUi::consoleLine(const QString &text)
 void WidgetSessionUi::playSound(int event)
 {
     PlaySoundEvent(event);
+}
+
+void WidgetSessionUi::askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done)
+{
+    const MsgResult result = MsgBoxY(request.kind, request.icon, request.bar, request.title, request.text,
+                                     request.defaultText, request.list);
+    if (done)
+        done(result);
 }
 // ---- end console ----
 

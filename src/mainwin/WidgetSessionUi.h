@@ -10,6 +10,7 @@ public:
     // ---- the console and the connection ----
     void consoleLine(const QString &text) override;
     void playSound(int event) override;
+    void askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done) override;
     // ---- end console ----
 
     // ---- channel windows ----

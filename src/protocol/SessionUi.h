@@ -5,6 +5,49 @@
 
 #include <QString>
 
+#include <functional>
+
+// ---- the console and the connection: what a box asks and answers ----
+// The kinds, icons and button bars of the program's boxes.
+enum MsgBoxKind { KindMessage = 0, KindList = 1, KindInput = 2 };
+enum MsgBoxIcon { Icon0 = 0, Icon1 = 1, Icon2 = 2, Icon3 = 3, Icon4 = 4 };
+enum MsgBoxBar { BarOkCancel = 0, BarOk = 1, BarYesNoCancel = 2, BarYesNo = 3 };
+
+// Button indexes as callers compare them: OK 0 or 3, yes 4 or 7, no 2 or 6, cancel 1 or 5.
+enum MsgButton {
+    BtnOk = 0,
+    BtnCancel = 1,
+    BtnNo3 = 2,
+    BtnOkOnly = 3,
+    BtnYes3 = 4,
+    BtnCancel3 = 5,
+    BtnNo = 6,
+    BtnYes = 7
+};
+
+// One box: what it shows and, for the input and list kinds, what it offers.
+struct MsgRequest
+{
+    int kind = KindMessage;
+    int icon = Icon0;
+    int bar = BarOk;
+    QString title;
+    QString text;
+    QString defaultText;
+    QString list; // "#"-separated choices for KindList
+};
+
+// How the user answered a box.
+struct MsgResult
+{
+    int button = -1;       // index of the pressed button; -1 when no box was shown
+    bool accepted = false; // an accepting button (0, 3, 4, 7) was pressed
+    QString text;          // entered or chosen text of the input kinds when accepted, maybe ""
+
+    bool shown() const { return button >= 0; }
+};
+// ---- end boxes ----
+
 // ---- types of the channel windows and the server's lists ----
 // A change to the nick list of a channel window, or to the nicks its view knows.
 struct NickListChange
@@ -95,6 +138,9 @@ public:
     virtual void consoleLine(const QString &text) = 0;
     // The sound of a program event (the numbers of the sound options), if the user set one.
     virtual void playSound(int event) = 0;
+    // Shows a box and hands the answer to `done` (when set). The one call that may wait for the
+    // user, so it is never made inside the receive path: Srv::MsgBoxLater defers those boxes.
+    virtual void askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done) = 0;
     // ---- end console ----
 
     // ---- channel windows ----
@@ -170,6 +216,12 @@ public:
     // ---- the console and the connection ----
     void consoleLine(const QString &) override {}
     void playSound(int) override {}
+    // No box can be shown: answered at once as not shown (button -1), so no box waits forever.
+    void askBox(const MsgRequest &, std::function<void(const MsgResult &)> done) override
+    {
+        if (done)
+            done(MsgResult{});
+    }
     // ---- end console ----
 
     // ---- channel windows ----

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "common/MsgBox.h"
 #include "mainwin/SettingsTables.h"
 #include "protocol/LineFraming.h"
+#include "protocol/SessionUi.h"
 
 #include <QByteArray>
 #include <QObject>

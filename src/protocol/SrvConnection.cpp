@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
-#include "common/ConsoleLine.h"
-#include "common/MsgBox.h"
 #include "common/Version.h"
 #include "mainwin/Program.h"
 #include "platform/NoWait.h"
 #include "platform/SystemProbes.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
+#include "protocol/SessionUi.h"
 #include "protocol/Socks4.h"
 
 #include <QPointer>
@@ -36,7 +35,7 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
     m_targetPort = port;
     m_proxy = proxy;
     if (proxy.Verwenden) {
-        GetCanvas(QStringLiteral(":::Zum ProxyServer verbinden"));
+        sessionUi().consoleLine(QStringLiteral(":::Zum ProxyServer verbinden"));
         m_socket->Connect(proxy.Host, proxy.Port);
     } else {
         m_socket->Connect(host, port);
@@ -50,12 +49,12 @@ void Srv::onSocketConnected()
     EndRequested = false;
     ClearReceiveBuffer();
     emit connectedChanged(true);
-    GetCanvas(QStringLiteral("...Verbindung aufgebaut"));
+    sessionUi().consoleLine(QStringLiteral("...Verbindung aufgebaut"));
     IgnoreList.clear();
     FriendList.clear();
     OnlineFriendList.clear();
     FriendsText.clear();
-    GetCanvas(QStringLiteral("...Userlisten vorbereitet"));
+    sessionUi().consoleLine(QStringLiteral("...Userlisten vorbereitet"));
     if (m_proxy.Verwenden)
         SendProxyRequest();
     else
@@ -110,7 +109,7 @@ void Srv::onSocketClosed()
 void Srv::onSocketError(int number, const QString &description)
 {
     const NoWait::Scope scope("the socket handler");
-    GetCanvas(QStringLiteral("---Systemerror: ") + description);
+    sessionUi().consoleLine(QStringLiteral("---Systemerror: ") + description);
     m_socket->Close();
     WinSockClose();
     if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
@@ -134,9 +133,7 @@ void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QS
 {
     if (NoWait::active())
         return MsgBoxLater(kind, icon, bar, title, text, std::move(answered));
-    const MsgResult result = MsgBoxY(kind, icon, bar, title, text);
-    if (answered)
-        answered(result);
+    sessionUi().askBox({kind, icon, bar, title, text, QString(), QString()}, std::move(answered));
 }
 
 void Srv::NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text)
@@ -164,17 +161,18 @@ void Srv::showNextBox()
     if (box.noticeText)
         box.request.text = box.noticeText(box.count);
     m_boxOpen = true;
-    const QPointer<Srv> self(this);
-    const MsgRequest &r = box.request;
-    const MsgResult result = MsgBoxY(r.kind, r.icon, r.bar, r.title, r.text, r.defaultText, r.list);
-    // The program may have ended while the box was open.
-    if (!self)
-        return;
-    m_boxOpen = false;
-    if (box.answered)
-        box.answered(result);
-    if (!m_pendingBoxes.empty())
-        QTimer::singleShot(0, this, &Srv::showNextBox);
+    sessionUi().askBox(box.request, [self = QPointer<Srv>(this),
+                                     answered = std::move(box.answered)](const MsgResult &result) {
+        // The program may have ended while the box was open.
+        if (!self)
+            return;
+        self->m_boxOpen = false;
+        if (answered)
+            answered(result);
+        // The answer, too, may have ended the program.
+        if (self && !self->m_pendingBoxes.empty())
+            QTimer::singleShot(0, self, &Srv::showNextBox);
+    });
 }
 
 void Srv::SendProxyRequest()
@@ -183,7 +181,7 @@ void Srv::SendProxyRequest()
     if (request.isEmpty()) {
         // SOCKS4 carries only a dotted IPv4 address; without one there is no request to make.
         Ende();
-        GetCanvas(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen"));
+        sessionUi().consoleLine(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen"));
         return;
     }
     m_framing.expectProxyReply();
@@ -197,7 +195,7 @@ void Srv::CheckProxyReply(const QByteArray &reply)
         Ende();
     else
         StartLogin();
-    GetCanvas(message);
+    sessionUi().consoleLine(message);
 }
 
 void Srv::StartLogin()
@@ -261,7 +259,7 @@ void Srv::WinSockClose()
     // until the server has accepted that login.
     LoggedIn = false;
     if (!SystemProbes::internetConnected() && !EndRequested) {
-        GetCanvas(
+        sessionUi().consoleLine(
             QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
         EndRequested = true;
     }
@@ -273,13 +271,13 @@ void Srv::WinSockClose()
                            QString());
         Ende();
         if (program().tables().OptionFlags[OptionReconnect]) {
-            GetCanvas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
+            sessionUi().consoleLine(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
             emit reconnectRequested();
             return;
         }
     }
     emit connectedChanged(false);
-    GetCanvas(QStringLiteral("---Verbindung getrennt"));
+    sessionUi().consoleLine(QStringLiteral("---Verbindung getrennt"));
 }
 
 void Srv::UpdateLagMeter(const QString &code)

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ProtocolFixture.h"
 
+#include "support/FakeSessionUi.h"
+
+#include "platform/SystemProbes.h"
+
+#include <QTcpServer>
+
 class ProxyConnectTest : public ProtocolFixture
 {
 protected:
@@ -81,4 +87,47 @@ TEST_F(ProxyConnectTest, AServerHostThatIsNoDottedAddressGivesNoRequest)
     // Whatever the client sent before it let go of the connection.
     EXPECT_TRUE(m_server.waitForDisconnect());
     EXPECT_TRUE(m_server.received().isEmpty() || m_server.received() == "se\n");
+}
+
+TEST_F(ProxyConnectTest, ARefusedConnectionWritesItsConsoleLinesInOrderAndTheProxyBoxAfterThem)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    prog().tables().OptionFlags[OptionReconnect] = false;
+    // A machine without a network says so before the connection counts as gone.
+    QStringList offline;
+    if (!SystemProbes::internetConnected())
+        offline << QStringLiteral(
+            "consoleLine ---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet.");
+    struct Row
+    {
+        const char *name;
+        bool proxy;
+        QStringList calls;
+    };
+    const QString refused = QStringLiteral("consoleLine ---Systemerror: Connection refused");
+    const QString gone = QStringLiteral("consoleLine ---Verbindung getrennt");
+    const Row rows[] = {
+        {"direct", false, QStringList{refused} + offline + QStringList{gone}},
+        {"proxy", true,
+         QStringList{QStringLiteral("consoleLine :::Zum ProxyServer verbinden"), refused} + offline +
+             QStringList{gone, QStringLiteral("askBox 0 1 1 Information: Keine Verbindung zum Proxy. Die "
+                                              "Proxyeinstellungen sollten überprüft werden.")}},
+    };
+    for (const Row &row : rows) {
+        FakeSessionUi ui;
+        srv().EndRequested = false;
+        ProxySettings proxy;
+        proxy.Host = QStringLiteral("127.0.0.1");
+        proxy.Port = qint16(closedPort);
+        proxy.Verwenden = row.proxy;
+        srv().GoConnect(QStringLiteral("127.0.0.1"), closedPort, proxy);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.calls.contains(gone) && srv().pendingBoxes() == 0; }))
+            << row.name;
+        EXPECT_EQ(ui.calls, row.calls) << row.name;
+    }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ProtocolFixture.h"
 
+#include "support/FakeSessionUi.h"
+
 #include "platform/NoWait.h"
 #include "platform/TickCount.h"
 #include "protocol/InData.h"
@@ -151,4 +153,30 @@ TEST_F(ReceivePathTest, ALineArrivingDuringANestedLoopIsHandledWhenTheLoopEnds)
     NoWait::setChecking(true);
     EXPECT_TRUE(nested);
     EXPECT_TRUE(handled);
+}
+
+TEST_F(ReceivePathTest, BoxesThatServerLinesAskForComeAfterTheLinesOneAtATimeInOrder)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    FakeSessionUi ui;
+    QList<int> waiting;
+    ui.answerBox = [&](const MsgRequest &request) {
+        waiting << srv().pendingBoxes();
+        return request.kind == KindInput ? MsgResult{BtnOk, true, QStringLiteral("pw")}
+                                         : MsgResult{BtnOkOnly, true, QString()};
+    };
+    receive(QStringLiteral("cXLobby#4\ncXMusik#2\n"));
+    // Both lines are handled; the boxes wait until the receive path has returned (the fake checks
+    // that it is not asked from inside it, as the real box does).
+    EXPECT_TRUE(ui.calls.isEmpty());
+    EXPECT_EQ(srv().pendingBoxes(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.calls.size() == 2 && srv().pendingBoxes() == 0; }));
+    EXPECT_EQ(ui.calls.at(0), QStringLiteral("askBox 2 4 0 Geschlossener Raum: Kennwort:"));
+    EXPECT_TRUE(ui.calls.at(1).startsWith(
+        QStringLiteral("askBox 0 4 1 Kein Login: Musik ist voll. Versuch es später nochmal. ")))
+        << ui.calls.at(1).toStdString();
+    // One box at a time: the second was still waiting while the first was open.
+    EXPECT_EQ(waiting, (QList<int>{1, 0}));
+    // The answer to the closed room's box joins it with the password.
+    EXPECT_EQ(linesUntil(QStringLiteral("snEnde")), QStringList{QStringLiteral("cjLobby#pw")});
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "platform/NoWait.h"
 #include "protocol/SessionUi.h"
 
 #include <QString>
@@ -21,6 +22,18 @@ public:
     // ---- the console and the connection ----
     void consoleLine(const QString &text) override { calls << QStringLiteral("consoleLine ") + text; }
     void playSound(int event) override { calls << QStringLiteral("playSound %1").arg(event); }
+    // A box is checked like the real one (never inside the receive path), recorded as "askBox kind
+    // icon bar title: text" and answered by answerBox (unset: as not shown).
+    std::function<MsgResult(const MsgRequest &)> answerBox;
+    void askBox(const MsgRequest &r, std::function<void(const MsgResult &)> done) override
+    {
+        NoWait::check("a message box");
+        calls << QStringLiteral("askBox %1 %2 %3 ").arg(r.kind).arg(r.icon).arg(r.bar) + r.title +
+                     QStringLiteral(": ") + r.text;
+        const MsgResult result = answerBox ? answerBox(r) : MsgResult{};
+        if (done)
+            done(result);
+    }
     // ---- end console ----
 
     // ---- channel windows ----
