@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
-#include "common/MsgBox.h"
 #include "common/TextCore.h"
 #include "mainwin/Program.h"
 #include "protocol/Handshake.h"
+#include "protocol/SessionUi.h"
 
 namespace {
 
