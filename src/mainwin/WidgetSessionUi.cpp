@@ -11,6 +11,7 @@
 #include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
+#include "common/TextServices.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
@@ -39,6 +40,11 @@ void WidgetSessionUi::askBox(const MsgRequest &request, std::function<void(const
                                      request.defaultText, request.list);
     if (done)
         done(result);
+}
+
+void WidgetSessionUi::nickColourChanged(const QString &nick, int removed)
+{
+    ForAllWindows(nick, removed, QString(), false);
 }
 // ---- end console ----
 

@@ -11,6 +11,7 @@ public:
     void consoleLine(const QString &text) override;
     void playSound(int event) override;
     void askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done) override;
+    void nickColourChanged(const QString &nick, int removed) override;
     // ---- end console ----
 
     // ---- channel windows ----

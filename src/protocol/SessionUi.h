@@ -141,6 +141,9 @@ public:
     // Shows a box and hands the answer to `done` (when set). The one call that may wait for the
     // user, so it is never made inside the receive path: Srv::MsgBoxLater defers those boxes.
     virtual void askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done) = 0;
+    // A nick's colour was set (`removed` -1) or removed (`removed` its index; the later ones moved
+    // down): the chat windows show their lines again in the current colours.
+    virtual void nickColourChanged(const QString &nick, int removed) = 0;
     // ---- end console ----
 
     // ---- channel windows ----
@@ -222,6 +225,7 @@ public:
         if (done)
             done(MsgResult{});
     }
+    void nickColourChanged(const QString &, int) override {}
     // ---- end console ----
 
     // ---- channel windows ----

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
-#include "common/ConsoleLine.h"
 #include "common/Settings.h"
-#include "common/TextServices.h"
+#include "common/TextCore.h"
 #include "common/UnixTime.h"
 #include "mainwin/Program.h"
 #include "platform/Ansi.h"
 #include "platform/Inet.h"
 #include "platform/Winsock.h"
 #include "protocol/InData.h"
+#include "protocol/SessionUi.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -92,7 +92,7 @@ Srv::Srv(QObject *parent) : QObject(parent), m_socket(new Winsock(this)), m_inet
 
     m_framing.onLine = [](const QByteArray &line) { HandleServerMessage(Ansi::decode(line)); };
     m_framing.onOverlong = [] {
-        GetCanvas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
+        sessionUi().consoleLine(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
     };
     m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
 }
@@ -181,7 +181,7 @@ qint64 Srv::UserColorGet(const QString &nick) const
     bool ok = false;
     const qint64 colour = colours.at(i).trimmed().toLongLong(&ok);
     if (!ok) {
-        GetCanvas(QStringLiteral("(Error) Typen unverträglich"));
+        sessionUi().consoleLine(QStringLiteral("(Error) Typen unverträglich"));
         return 0;
     }
     return colour;
@@ -201,7 +201,7 @@ void Srv::UserColorSet(const QString &nick, qint64 colour)
             t.UsercolorsB.append(QString());
         t.UsercolorsB[i] = QString::number(colour);
     }
-    ForAllWindows(nick, -1, QString(), false);
+    sessionUi().nickColourChanged(nick, -1);
     saveUserColors();
 }
 
@@ -215,7 +215,7 @@ void Srv::UserColorDel(const QString &nick)
     if (i < t.UsercolorsB.size())
         t.UsercolorsB.removeAt(i);
     // The views drop colour i and move the later ones down.
-    ForAllWindows(nick, i, QString(), false);
+    sessionUi().nickColourChanged(nick, i);
     saveUserColors();
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "support/FakeSessionUi.h"
 #include "support/ProgramFixture.h"
 
 #include "common/Settings.h"
@@ -100,6 +101,37 @@ TEST_F(SrvTest, UserColoursAndTheirStorage)
     t.UsercolorsB[0] = QStringLiteral("blau");
     EXPECT_EQ(srv().UserColorGet(QStringLiteral("Bob")), 0);
     EXPECT_TRUE(prog().console().text().contains(QStringLiteral("(Error) ")));
+}
+
+TEST_F(SrvTest, TheWindowsHearOfEachColourChangeWithTheIndexOfARemovedColour)
+{
+    SettingsTables &t = prog().tables();
+    t.UsercolorsA = {QStringLiteral("Anna"), QStringLiteral("Bob")};
+    t.UsercolorsB = {QStringLiteral("255"), QStringLiteral("blau")};
+    FakeSessionUi ui;
+    struct Row
+    {
+        std::function<void()> change;
+        QStringList calls;
+    };
+    const Row rows[] = {
+        {[&] { srv().UserColorSet(QStringLiteral("Carl"), 1); },
+         {QStringLiteral("nickColourChanged Carl -1")}},
+        {[&] { srv().UserColorSet(QStringLiteral("ANNA"), 2); },
+         {QStringLiteral("nickColourChanged ANNA -1")}},
+        {[&] { srv().UserColorDel(QStringLiteral("bob")); }, {QStringLiteral("nickColourChanged bob 1")}},
+        {[&] { srv().UserColorDel(QStringLiteral("Niemand")); }, {}},
+        {[&] {
+             t.UsercolorsB[0] = QStringLiteral("rot");
+             srv().UserColorGet(QStringLiteral("Anna"));
+         },
+         {QStringLiteral("consoleLine (Error) Typen unverträglich")}},
+    };
+    for (const Row &row : rows) {
+        ui.calls.clear();
+        row.change();
+        EXPECT_EQ(ui.calls, row.calls);
+    }
 }
 
 TEST_F(SrvTest, WordReplacementsOnlyWithOption4)

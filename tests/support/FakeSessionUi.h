@@ -34,6 +34,10 @@ public:
         if (done)
             done(result);
     }
+    void nickColourChanged(const QString &nick, int removed) override
+    {
+        calls << QStringLiteral("nickColourChanged %1 %2").arg(nick).arg(removed);
+    }
     // ---- end console ----
 
     // ---- channel windows ----
