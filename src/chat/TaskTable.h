@@ -54,6 +54,8 @@ public:
     // Registration results of the two single windows; 0 while they are not registered.
     int ChannelListTask = 0;
     int ReaderTask = 0;
+    // The position of the active window, kept by the main window; -1 while there is none.
+    qint16 active = -1;
 
     // The server's nick comparison for FindTaskByName; while there is none, names compare with
     // their blanks trimmed and ignoring case.

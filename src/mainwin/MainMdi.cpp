@@ -50,8 +50,10 @@ const RequiredFile kRequiredFiles[] = {
 
 } // namespace
 
-MainMdi::MainMdi(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
+MainMdi::MainMdi(QWidget *parent)
+    : QMainWindow(parent), w(program().tasks().active), m_mdi(new QMdiArea(this))
 {
+    w = 0;
     setWindowTitle(QStringLiteral("Kovra"));
     setCentralWidget(m_mdi);
     resize(960, 680);

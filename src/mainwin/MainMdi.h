@@ -66,7 +66,8 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QLabel *statusPanel(int index) const { return m_panels.at(index); }
 
-    qint16 w = 0;
+    // The position of the active window: the task table's, where the protocol reads it.
+    qint16 &w;
     QString ServernameX;
 
     bool InternetFound = false;

@@ -49,6 +49,7 @@ Program::~Program()
     // The options dialog is owned by the main window as its parent; the console by its MDI frame.
     // Windows that go with the frame see it as gone already, not half destroyed.
     delete std::exchange(m_mainMdi, nullptr);
+    m_tasks->active = -1;
     m_tasks->sameName = nullptr;
     m_srv.reset();
     setSessionUi(nullptr);

@@ -46,6 +46,12 @@ void WidgetSessionUi::nickColourChanged(const QString &nick, int removed)
 {
     ForAllWindows(nick, removed, QString(), false);
 }
+
+void WidgetSessionUi::taskActivity(int task)
+{
+    if (Program *p = Program::current(); p && p->hasMainMdi())
+        p->mainMdi().RePrint(task);
+}
 // ---- end console ----
 
 // ---- channel windows ----

@@ -12,6 +12,7 @@ public:
     void playSound(int event) override;
     void askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done) override;
     void nickColourChanged(const QString &nick, int removed) override;
+    void taskActivity(int task) override;
     // ---- end console ----
 
     // ---- channel windows ----

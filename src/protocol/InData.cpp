@@ -2,10 +2,9 @@
 #include "protocol/InData.h"
 
 #include "chat/TaskTable.h"
-#include "common/ConsoleLine.h"
-#include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "protocol/Handlers.h"
+#include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
 #include <climits>
@@ -182,9 +181,9 @@ void UnknownCode(const ServerMessage &m)
     Srv &srv = program().srv();
     const auto tail = [&srv] { return QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n"); };
     if (srv.isGleich(srv.Nickname, kDebugNick))
-        GetCanvas(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
+        sessionUi().consoleLine(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
     if (const ConsoleState *c = consoleState(); c && c->CommandInTask)
-        GetCanvas(QStringLiteral("(Unbekannt) ") + m.rest + tail());
+        sessionUi().consoleLine(QStringLiteral("(Unbekannt) ") + m.rest + tail());
 }
 
 } // namespace
@@ -201,7 +200,7 @@ void HandleServerMessage(const QString &line)
     const ServerMessage m = ParseServerMessage(line);
     program().srv().UpdateLagMeter(m.code);
     if (const ConsoleState *c = consoleState(); c && c->MConsole)
-        GetCanvas(QStringLiteral("[Server:] ") + m.code + m.rest);
+        sessionUi().consoleLine(QStringLiteral("[Server:] ") + m.code + m.rest);
     const int row = dispatchRow(m.code);
     if (row < 0)
         UnknownCode(m);
@@ -211,17 +210,13 @@ void HandleServerMessage(const QString &line)
 
 void MarkTaskActivity(int task, int level, int mark)
 {
-    Program &p = program();
+    TaskTable &tasks = program().tasks();
     if (!TaskTable::isPosition(task))
         return;
-    const int active = p.hasMainMdi() ? p.mainMdi().w : -1;
-    TaskEntry &entry = p.tasks().at(task);
-    if (task == active || !entry.Busy)
+    TaskEntry &entry = tasks.at(task);
+    if (task == tasks.active || !entry.Busy)
         return;
-    const auto repaint = [&p, task] {
-        if (p.hasMainMdi())
-            p.mainMdi().RePrint(task);
-    };
+    const auto repaint = [task] { sessionUi().taskActivity(task); };
     if (entry.ActivityLevel == 0) {
         entry.PulseStep = 0;
         entry.ActivityLevel = quint8(level);

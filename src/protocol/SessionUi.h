@@ -144,6 +144,8 @@ public:
     // A nick's colour was set (`removed` -1) or removed (`removed` its index; the later ones moved
     // down): the chat windows show their lines again in the current colours.
     virtual void nickColourChanged(const QString &nick, int removed) = 0;
+    // The activity mark of task-bar position `task` changed: the task bar shows it.
+    virtual void taskActivity(int task) = 0;
     // ---- end console ----
 
     // ---- channel windows ----
@@ -226,6 +228,7 @@ public:
             done(MsgResult{});
     }
     void nickColourChanged(const QString &, int) override {}
+    void taskActivity(int) override {}
     // ---- end console ----
 
     // ---- channel windows ----

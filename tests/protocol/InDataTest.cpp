@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ProtocolFixture.h"
 
+#include "support/FakeSessionUi.h"
+
 #include "chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "protocol/Handlers.h"
@@ -210,4 +212,46 @@ TEST_F(InDataTest, ActivityMarksOnTheTaskBar)
     MarkTaskActivity(anna, 3, 1);
     EXPECT_EQ(tasks.at(anna).ActivityLevel, 3);
     EXPECT_EQ(tasks.at(anna).ActivityMark, 1);
+}
+
+// The core keeps the active task: the task bar is told of the marks of every window but the
+// active one, and without a main window of every window.
+TEST_F(InDataTest, TheTaskBarIsToldOfTheActivityOfEveryWindowButTheActiveOne)
+{
+    TaskTable &tasks = prog().tasks();
+    ASSERT_FALSE(prog().hasMainMdi());
+    EXPECT_EQ(tasks.active, -1);
+    tasks.AddTaskEntry(0, 1, QStringLiteral("Lobby"), TaskChannel, 0);
+    tasks.AddTaskEntry(0, 2, QStringLiteral("Anna"), TaskDialog, 0);
+    const int lobby = tasks.FindTaskByIndex(TaskChannel, 0);
+    const int anna = tasks.FindTaskByIndex(TaskDialog, 0);
+    const int free = tasks.TaskCount();
+    FakeSessionUi ui;
+    struct Row
+    {
+        const char *name;
+        int active;
+        int task;
+        int level;
+        int mark;
+        bool told;
+        int levelAfter;
+    };
+    const Row rows[] = {
+        {"no main window", -1, lobby, 2, 1, true, 2},
+        {"the active window", anna, anna, 2, 1, false, 0},
+        {"another window", anna, lobby, 3, 0, true, 3},
+        {"a free position", anna, free, 2, 1, false, 0},
+        {"a first mark of -1", lobby, anna, 1, -1, true, 1},
+        {"a 0 against the kept -1", lobby, anna, 3, 0, false, 1},
+    };
+    for (const Row &row : rows) {
+        tasks.active = qint16(row.active);
+        ui.calls.clear();
+        MarkTaskActivity(row.task, row.level, row.mark);
+        EXPECT_EQ(!ui.calls.isEmpty(), row.told) << row.name;
+        for (const QString &call : std::as_const(ui.calls))
+            EXPECT_EQ(call, QStringLiteral("taskActivity %1").arg(row.task)) << row.name;
+        EXPECT_EQ(tasks.at(row.task).ActivityLevel, row.levelAfter) << row.name;
+    }
 }

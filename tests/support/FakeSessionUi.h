@@ -38,6 +38,7 @@ public:
     {
         calls << QStringLiteral("nickColourChanged %1 %2").arg(nick).arg(removed);
     }
+    void taskActivity(int task) override { calls << QStringLiteral("taskActivity %1").arg(task); }
     // ---- end console ----
 
     // ---- channel windows ----
