@@ -178,12 +178,6 @@ void WidgetSessionUi::statusMessage(const QString &text, const StatusTag &tag)
     StatusMessageAdd(text, tag);
 }
 
-int WidgetSessionUi::activeTask()
-{
-    Program &p = program();
-    return p.hasMainMdi() ? p.mainMdi().w : -1;
-}
-
 bool WidgetSessionUi::inChannelNickList(const QString &nick)
 {
     const Srv &srv = program().srv();

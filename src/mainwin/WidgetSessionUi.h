@@ -34,7 +34,6 @@ public:
     bool isPreDialogQueued(const QString &nick) override;
     void dialogRefused(const QString &nick, const QString &line) override;
     void statusMessage(const QString &text, const StatusTag &tag) override;
-    int activeTask() override;
     bool inChannelNickList(const QString &nick) override;
     // ---- end dialog windows ----
 

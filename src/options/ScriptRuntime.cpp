@@ -3,7 +3,6 @@
 
 #include "chat/Slots.h"
 #include "chat/TaskTable.h"
-#include "common/MsgBox.h"
 #include "common/TextCore.h"
 #include "common/ValueText.h"
 #include "mainwin/Program.h"
@@ -137,7 +136,7 @@ void refuse(const QString &message)
 void runVariant(const QString &argument, int kind, const ValueText &values)
 {
     Program &p = program();
-    const int w = sessionUi().activeTask();
+    const int w = program().tasks().active;
     const TaskTable &tasks = p.tasks();
     if (w < 0 || w >= tasks.TaskCount() || !tasks.at(w).Busy)
         return;

@@ -5,7 +5,6 @@
 #include "chat/TaskTable.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
-#include "common/MsgBox.h"
 #include "common/TextCore.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Handlers.h"
 
-#include "common/MsgBox.h"
 #include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"

@@ -5,7 +5,6 @@
 #include "chat/TaskTable.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
-#include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/TextCore.h"
 #include "mainwin/Program.h"
@@ -170,7 +169,7 @@ void markUnread(int idx)
 {
     Program &p = program();
     const int position = p.tasks().FindTaskByIndex(TaskDialog, idx);
-    if (position == sessionUi().activeTask())
+    if (position == program().tasks().active)
         return;
     ChatSlot &slot = p.chatSlots().DialogSlot[size_t(idx)];
     if (slot.LineCount < INT_MAX)

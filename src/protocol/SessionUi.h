@@ -186,8 +186,6 @@ public:
     virtual void dialogRefused(const QString &nick, const QString &line) = 0;
     // (also for the console) A message in the status bar's history; `tag` says what a click does.
     virtual void statusMessage(const QString &text, const StatusTag &tag) = 0;
-    // (also for the task bar) The task-bar position of the active window; -1 when none.
-    virtual int activeTask() = 0;
     // (also for channel windows) True when the nick is in the nick list of an open channel window.
     virtual bool inChannelNickList(const QString &nick) = 0;
     // ---- end dialog windows ----
@@ -250,7 +248,6 @@ public:
     bool isPreDialogQueued(const QString &) override { return false; }
     void dialogRefused(const QString &, const QString &) override {}
     void statusMessage(const QString &, const StatusTag &) override {}
-    int activeTask() override { return -1; }
     bool inChannelNickList(const QString &) override { return false; }
     // ---- end dialog windows ----
 

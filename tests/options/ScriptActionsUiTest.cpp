@@ -124,12 +124,12 @@ TEST_F(ScriptActionsUiTest, VariantRunsInTheActiveWindowAsTyped)
 {
     ASSERT_GT(prog().tasks().AddTaskEntry(1, 1, QStringLiteral("Lobby"), TaskChannel, 2), 0);
     ASSERT_GT(prog().tasks().AddTaskEntry(1, 2, QStringLiteral("anna"), TaskDialog, 5), 0);
-    m_ui->active = prog().tasks().FindTaskByIndex(TaskChannel, 2);
+    prog().tasks().active = qint16(prog().tasks().FindTaskByIndex(TaskChannel, 2));
     EXPECT_EQ(callsOf("[join]\nvariant hallo /aktiv\n", TriggerJoin, QStringLiteral("anna"), 2),
               QStringList{QStringLiteral("runInChannel 2 hallo anna (typed)")});
-    m_ui->active = prog().tasks().FindTaskByIndex(TaskDialog, 5);
+    prog().tasks().active = qint16(prog().tasks().FindTaskByIndex(TaskDialog, 5));
     EXPECT_EQ(callsOf("[join]\nvariant /away\n", TriggerJoin, QStringLiteral("anna"), 2),
               QStringList{QStringLiteral("runInDialog 5 /away")});
-    m_ui->active = -1;
+    prog().tasks().active = -1;
     EXPECT_EQ(callsOf("[join]\nvariant hallo\n", TriggerJoin, QStringLiteral("anna"), 2), QStringList{});
 }

@@ -195,10 +195,10 @@ TEST_F(UserHandlersUiTest, UnreadLinesAreCountedOnlyForAnInactiveDialog)
 {
     openDialogSlot(4, QStringLiteral("anna"));
     const int position = prog().tasks().FindTaskByIndex(TaskDialog, 4);
-    m_ui->active = position;
+    prog().tasks().active = qint16(position);
     callsOf(QStringLiteral("usanna#eins"));
     EXPECT_EQ(prog().chatSlots().DialogSlot[4].LineCount, 0);
-    m_ui->active = -1;
+    prog().tasks().active = -1;
     callsOf(QStringLiteral("usanna#zwei"));
     EXPECT_EQ(prog().chatSlots().DialogSlot[4].LineCount, 1);
 }

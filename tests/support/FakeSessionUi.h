@@ -105,8 +105,6 @@ public:
     {
         calls << QStringLiteral("statusMessage %1 ").arg(int(tag.kind)) + tag.value + u' ' + text;
     }
-    int active = -1;
-    int activeTask() override { return active; }
     QStringList channelNicks;
     bool inChannelNickList(const QString &nick) override { return channelNicks.contains(nick); }
     // ---- end dialog windows ----
