@@ -9,10 +9,12 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/chat/Slots.h
     src/chat/TaskTable.cpp
     src/chat/TaskTable.h
+    src/common/ConsoleState.h
     src/common/FlagBits.cpp
     src/common/FlagBits.h
     src/common/PasswordCipher.cpp
     src/common/PasswordCipher.h
+    src/common/Paths.h
     src/common/TextCore.cpp
     src/common/TextCore.h
     src/common/UnixTime.cpp
@@ -47,6 +49,8 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/protocol/LineFraming.h
     src/protocol/ServerMessage.cpp
     src/protocol/ServerMessage.h
+    src/protocol/Session.cpp
+    src/protocol/Session.h
     src/protocol/SessionUi.cpp
     src/protocol/SessionUi.h
     src/protocol/Socks4.cpp
@@ -129,12 +133,10 @@ set(KOVRA_CORE_SOURCES
     src/common/AwayMode.cpp
     src/common/AwayMode.h
     src/common/ConsoleLine.h
-    src/common/ConsoleState.h
     src/common/Macros.cpp
     src/common/Macros.h
     src/common/MsgBox.cpp
     src/common/MsgBox.h
-    src/common/Paths.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
     src/common/Settings.cpp

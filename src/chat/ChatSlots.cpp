@@ -88,13 +88,6 @@ void callNeueWerte(QWidget *window)
 
 } // namespace
 
-ChatSlots &Program::chatSlots()
-{
-    if (!m_chatSlots)
-        m_chatSlots = std::make_shared<ChatSlots>();
-    return *m_chatSlots;
-}
-
 mChannel *ChannelWindow(int slot)
 {
     if (slot < 0 || slot >= kChannelSlotCount)
