@@ -6,6 +6,7 @@
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
+    src/chat/Slots.cpp
     src/chat/Slots.h
     src/chat/TaskTable.cpp
     src/chat/TaskTable.h
@@ -265,6 +266,7 @@ set(KOVRA_TESTS_CORE
     core/ProfileIniTest.cpp
     core/RegistryTest.cpp
     core/ServerMessageTest.cpp
+    core/SlotsTest.cpp
     core/Socks4Test.cpp
     core/TaskTableTest.cpp
     core/TextCoreTest.cpp
