@@ -6,13 +6,16 @@
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
     src/chat/DesignTables.h
+    src/chat/Slots.cpp
     src/chat/Slots.h
     src/chat/TaskTable.cpp
     src/chat/TaskTable.h
+    src/common/ConsoleState.h
     src/common/FlagBits.cpp
     src/common/FlagBits.h
     src/common/PasswordCipher.cpp
     src/common/PasswordCipher.h
+    src/common/Paths.h
     src/common/TextCore.cpp
     src/common/TextCore.h
     src/common/UnixTime.cpp
@@ -47,6 +50,8 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/protocol/LineFraming.h
     src/protocol/ServerMessage.cpp
     src/protocol/ServerMessage.h
+    src/protocol/Session.cpp
+    src/protocol/Session.h
     src/protocol/SessionUi.cpp
     src/protocol/SessionUi.h
     src/protocol/Socks4.cpp
@@ -129,12 +134,10 @@ set(KOVRA_CORE_SOURCES
     src/common/AwayMode.cpp
     src/common/AwayMode.h
     src/common/ConsoleLine.h
-    src/common/ConsoleState.h
     src/common/Macros.cpp
     src/common/Macros.h
     src/common/MsgBox.cpp
     src/common/MsgBox.h
-    src/common/Paths.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
     src/common/Settings.cpp
@@ -263,6 +266,7 @@ set(KOVRA_TESTS_CORE
     core/ProfileIniTest.cpp
     core/RegistryTest.cpp
     core/ServerMessageTest.cpp
+    core/SlotsTest.cpp
     core/Socks4Test.cpp
     core/TaskTableTest.cpp
     core/TextCoreTest.cpp

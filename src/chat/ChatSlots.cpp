@@ -25,8 +25,6 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include <limits>
-
 namespace {
 
 const QString kLimitTitle = QStringLiteral("Begrenzung");
@@ -88,13 +86,6 @@ void callNeueWerte(QWidget *window)
 
 } // namespace
 
-ChatSlots &Program::chatSlots()
-{
-    if (!m_chatSlots)
-        m_chatSlots = std::make_shared<ChatSlots>();
-    return *m_chatSlots;
-}
-
 mChannel *ChannelWindow(int slot)
 {
     if (slot < 0 || slot >= kChannelSlotCount)
@@ -115,20 +106,6 @@ mDialog *DialogWindow(int slot)
     return qobject_cast<mDialog *>(p.taskWindows().window(TaskDialog, slot));
 }
 
-int ChannelIndexOf(const QString &channel)
-{
-    Program &p = program();
-    const int i = p.tasks().FindTaskByName(channel, TaskChannel);
-    if (i >= 0)
-        return i;
-    for (int s = 0; s < kChannelSlotCount; ++s) {
-        const ChatSlot &slot = p.chatSlots().ChannelSlot[size_t(s)];
-        if (slot.Busy && p.hasSrv() && p.srv().isGleich(slot.Name, channel))
-            return s;
-    }
-    return -1;
-}
-
 int FindChannelSlot(const QString &name)
 {
     int result = -1;
@@ -140,20 +117,6 @@ int FindChannelSlot(const QString &name)
                 window->setFocus();
             return -2;
         }
-        if (!slot.Busy)
-            result = i;
-    }
-    return result;
-}
-
-int FindDialogSlot(const QString &nick)
-{
-    int result = -1;
-    Program &p = program();
-    for (int i = 0; i < kDialogSlotCount; ++i) {
-        const ChatSlot &slot = p.chatSlots().DialogSlot[size_t(i)];
-        if (slot.Busy && p.srv().isGleich(slot.Name, nick))
-            return -2;
         if (!slot.Busy)
             result = i;
     }
@@ -324,20 +287,6 @@ void RejoinAllChannels()
         if (slot.Busy)
             p.srv().JoinChannel(slot.Name, QString());
     }
-}
-
-void CountChannelStat(int slot, int kind)
-{
-    if (slot < 0 || slot >= kChannelSlotCount)
-        return;
-    ChatSlot &s = program().chatSlots().ChannelSlot[size_t(slot)];
-    qint16 *counters[] = {&s.StatSetOP, &s.StatDelOP, &s.StatJoin, &s.StatLeave, &s.StatMsg, &s.StatKicks};
-    if (kind < 1 || kind > 6)
-        return;
-    // The counters are 16-bit; a full one stays at its top.
-    qint16 &counter = *counters[kind - 1];
-    if (counter < std::numeric_limits<qint16>::max())
-        ++counter;
 }
 
 void SetKorrekturAll()

@@ -17,8 +17,6 @@ mDialog *DialogWindow(int slot);
 // A free slot for the channel (the highest free index), -2 when its window is open (that window
 // gets the focus), -1 when all are in use.
 int FindChannelSlot(const QString &name);
-// The same for a dialog partner, compared as nicks; -2 changes no focus.
-int FindDialogSlot(const QString &nick);
 
 // Opens the window of a channel whose join the server confirmed.
 void OpenChannel(const QString &name);

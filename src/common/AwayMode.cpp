@@ -4,6 +4,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"
+#include "protocol/Session.h"
 #include "protocol/Srv.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ void followSentTexts(Srv &srv)
 
 UserFlagBits DecodeFlagBits(const QString &text)
 {
-    Program *p = Program::current();
+    Session *p = Session::current();
     if (!p)
         return DecodeFlagNumber(text);
     if (text == p->FlagBitsCacheText)

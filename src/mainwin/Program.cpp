@@ -6,11 +6,9 @@
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/WidgetSessionUi.h"
-#include "options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Files.h"
 #include "platform/ProgramIcon.h"
-#include "platform/Registry.h"
 #include "protocol/Srv.h"
 #include "tools/nChannelliste.h"
 
@@ -29,14 +27,19 @@ Program *g_current = nullptr;
 }
 
 Program::Program(const QString &folder, const QString &registryFile)
-    : m_folder(QDir::cleanPath(folder) + u'/'), m_registry(std::make_unique<Registry>(registryFile)),
-      m_tasks(std::make_unique<TaskTable>()), m_taskWindows(std::make_unique<TaskWindows>()),
-      m_sessionUi(std::make_unique<WidgetSessionUi>())
+    : m_folder(QDir::cleanPath(folder) + u'/'), m_session(registryFile),
+      m_taskWindows(std::make_unique<TaskWindows>()), m_sessionUi(std::make_unique<WidgetSessionUi>())
 {
     Q_ASSERT(!g_current);
     g_current = this;
     setSessionUi(m_sessionUi.get());
-    m_tasks->onMoved = [this](int position, int delta) {
+    m_session.makeServer = [this] {
+        Session::ServerPtr srv(new Srv(), [](Srv *s) { delete s; });
+        tasks().sameName = [s = srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
+        srv->channelListText = [] { return ChannelListChannelText(); };
+        return srv;
+    };
+    tasks().onMoved = [this](int position, int delta) {
         if (hasMainMdi())
             mainMdi().TaskMoved(position, delta);
     };
@@ -49,9 +52,8 @@ Program::~Program()
     // The options dialog is owned by the main window as its parent; the console by its MDI frame.
     // Windows that go with the frame see it as gone already, not half destroyed.
     delete std::exchange(m_mainMdi, nullptr);
-    m_tasks->active = -1;
-    m_tasks->sameName = nullptr;
-    m_srv.reset();
+    tasks().active = -1;
+    m_session.endServer();
     setSessionUi(nullptr);
     g_current = nullptr;
 }
@@ -156,11 +158,6 @@ bool Program::seedFolder(const QString &folder)
     return Files::copyTree(shippedFolder(QCoreApplication::applicationDirPath()), folder);
 }
 
-Registry &Program::registry()
-{
-    return *m_registry;
-}
-
 MainMdi &Program::mainMdi()
 {
     if (!m_mainMdi)
@@ -171,7 +168,7 @@ MainMdi &Program::mainMdi()
 nStatus &Program::console()
 {
     if (!m_console)
-        m_console = new nStatus(m_consoleState, &mainMdi());
+        m_console = new nStatus(m_session.consoleState(), &mainMdi());
     return *m_console;
 }
 
@@ -182,36 +179,7 @@ aOptionen &Program::options()
     return *m_options;
 }
 
-void Program::CreateServerObject()
-{
-    if (m_srv)
-        return;
-    m_srv = std::make_unique<Srv>();
-    m_tasks->sameName = [srv = m_srv.get()](const QString &a, const QString &b) {
-        return srv->isGleich(a, b);
-    };
-    m_srv->channelListText = [] { return ChannelListChannelText(); };
-}
-
-Srv &Program::srv()
-{
-    CreateServerObject();
-    return *m_srv;
-}
-
-TaskTable &Program::tasks()
-{
-    return *m_tasks;
-}
-
 TaskWindows &Program::taskWindows()
 {
     return *m_taskWindows;
-}
-
-KovScript &Program::kovScript()
-{
-    if (!m_kovScript)
-        m_kovScript = std::make_shared<KovScript>();
-    return *m_kovScript;
 }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "common/ConsoleState.h"
 #include "common/MsgBox.h"
-#include "common/Paths.h"
 #include "mainwin/SettingsTables.h"
+#include "protocol/Session.h"
 
 #include <QHash>
 #include <QPoint>
@@ -56,23 +55,25 @@ public:
     // Always ends with "/".
     const QString &folder() const { return m_folder; }
 
-    Registry &registry();
+    // The chat session's state, without windows; the accessors below forward to it.
+    Session &session() { return m_session; }
+    Registry &registry() { return m_session.registry(); }
     MainMdi &mainMdi();
     nStatus &console();
     bool hasConsole() const { return m_console != nullptr; }
     // The console's switches; there with or without the console window.
-    ConsoleState &consoleState() { return m_consoleState; }
+    ConsoleState &consoleState() { return m_session.consoleState(); }
     aOptionen &options();
     bool hasOptions() const { return m_options != nullptr; }
-    Srv &srv();
-    bool hasSrv() const { return m_srv != nullptr; }
-    void CreateServerObject();
-    TaskTable &tasks();
+    Srv &srv() { return m_session.srv(); }
+    bool hasSrv() const { return m_session.hasSrv(); }
+    void CreateServerObject() { m_session.CreateServerObject(); }
+    TaskTable &tasks() { return m_session.tasks(); }
     // The window of each task-bar entry.
     TaskWindows &taskWindows();
     SettingsTables &tables() { return m_tables; }
     // The settings files, set when the main window loads.
-    Paths &paths() { return m_paths; }
+    Paths &paths() { return m_session.paths(); }
 
     // ---- program-wide state added per unit; each block belongs to one unit ----
     // ---- timers and connection control ----
@@ -100,9 +101,6 @@ public:
     int LastFrameState = 0;
     // ---- end window table ----
     // ---- console commands, away mode ----
-    // The flag text decoded last and its bits (DecodeFlagBits).
-    QString FlagBitsCacheText;
-    std::array<bool, 13> FlagBitsCache{};
     // ---- end console ----
     // ---- status history, status bar, tray, sounds, frame ----
     class StatusHistory &statusHistory();
@@ -120,9 +118,8 @@ public:
     // ---- end status ----
 
     // ---- channel and dialog slots ----
-    // The chat window slots and their windows, made on first use.
-    class ChatSlots &chatSlots();
-    std::shared_ptr<ChatSlots> m_chatSlots;
+    // The chat window slots' records (their windows are among the task windows).
+    ChatSlots &chatSlots() { return m_session.chatSlots(); }
     // Channel of the channel window activated last.
     QString CurrentChannelName;
     // The nicks a popup action applies to, each followed by "#".
@@ -149,8 +146,7 @@ public:
 
     // ---- event scripts ----
     // The compiled triggers and the word list of the [wordmatch] section, made on first use.
-    class KovScript &kovScript();
-    std::shared_ptr<KovScript> m_kovScript;
+    KovScript &kovScript() { return m_session.kovScript(); }
     // ---- end event scripts ----
 
     bool LoadComplete = false;
@@ -163,15 +159,12 @@ public:
 
 private:
     QString m_folder;
-    std::unique_ptr<Registry> m_registry;
-    std::unique_ptr<TaskTable> m_tasks;
+    Session m_session;
     std::unique_ptr<TaskWindows> m_taskWindows;
-    std::unique_ptr<Srv> m_srv;
     // The protocol's way to the windows, installed while this program runs.
     std::unique_ptr<WidgetSessionUi> m_sessionUi;
+    // Not in the session yet: its standard design is made with the window colours.
     SettingsTables m_tables;
-    ConsoleState m_consoleState;
-    Paths m_paths;
     // Widgets: the main window owns the console; the options dialog is owned here.
     MainMdi *m_mainMdi = nullptr;
     nStatus *m_console = nullptr;

@@ -21,18 +21,18 @@ TEST_F(AwayModeTest, TheLastDecodedTextIsRemembered)
     UserFlagBits five{};
     five[0] = five[2] = true;
     EXPECT_EQ(DecodeFlagBits(QStringLiteral("5")), five);
-    EXPECT_EQ(prog().FlagBitsCacheText, QStringLiteral("5"));
+    EXPECT_EQ(prog().session().FlagBitsCacheText, QStringLiteral("5"));
     // The same text again is answered from the cache, without converting it a second time.
-    prog().FlagBitsCache[7] = true;
+    prog().session().FlagBitsCache[7] = true;
     UserFlagBits fromCache = five;
     fromCache[7] = true;
     EXPECT_EQ(DecodeFlagBits(QStringLiteral("5")), fromCache);
     // A different text replaces the cache entry; the comparison is exact.
     EXPECT_EQ(DecodeFlagBits(QStringLiteral(" 5")), five);
-    EXPECT_EQ(prog().FlagBitsCacheText, QStringLiteral(" 5"));
+    EXPECT_EQ(prog().session().FlagBitsCacheText, QStringLiteral(" 5"));
     // At start the cache holds the empty text with every bit off.
-    prog().FlagBitsCacheText.clear();
-    prog().FlagBitsCache = {};
+    prog().session().FlagBitsCacheText.clear();
+    prog().session().FlagBitsCache = {};
     EXPECT_EQ(DecodeFlagBits(QString()), UserFlagBits{});
 }
 

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "support/QtPrinters.h"
+
+#include "chat/Slots.h"
+#include "chat/TaskTable.h"
+#include "protocol/Session.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// A session with no window and no server object, its registry in a temporary file.
+class SlotsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    Session s{dir.filePath(QStringLiteral("registry.ini"))};
+};
+
+TEST_F(SlotsTest, ChannelIndexOfFindsTheWindowOfTheChannelsTask)
+{
+    s.tasks().AddTaskEntry(0, TaskChannel, QStringLiteral("Lobby"), TaskChannel, 3);
+    s.tasks().AddTaskEntry(0, TaskDialog, QStringLiteral("Talk"), TaskDialog, 5);
+    // A busy slot whose window has no task entry is compared only once a server object exists.
+    s.chatSlots().ChannelSlot[6].Busy = true;
+    s.chatSlots().ChannelSlot[6].Name = QStringLiteral("Talk");
+
+    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Lobby")), 3);
+    EXPECT_EQ(ChannelIndexOf(QStringLiteral(" lobby ")), 3);
+    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Talk")), -1);
+    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Keller")), -1);
+    EXPECT_FALSE(s.hasSrv());
+}
+
+TEST_F(SlotsTest, CountChannelStatCountsEachKindAndStopsAtTheTop)
+{
+    struct Case
+    {
+        int kind;
+        qint16 ChatSlot::*counter;
+    };
+    const Case cases[] = {{1, &ChatSlot::StatSetOP}, {2, &ChatSlot::StatDelOP}, {3, &ChatSlot::StatJoin},
+                          {4, &ChatSlot::StatLeave}, {5, &ChatSlot::StatMsg},   {6, &ChatSlot::StatKicks}};
+    ChatSlot &slot = s.chatSlots().ChannelSlot[2];
+    for (const Case &c : cases) {
+        CountChannelStat(2, c.kind);
+        CountChannelStat(2, c.kind);
+        EXPECT_EQ(slot.*c.counter, 2) << c.kind;
+        slot.*c.counter = std::numeric_limits<qint16>::max();
+        CountChannelStat(2, c.kind);
+        EXPECT_EQ(slot.*c.counter, std::numeric_limits<qint16>::max()) << c.kind;
+        slot.*c.counter = 0;
+    }
+    // Unknown kinds and slots outside the table change nothing.
+    CountChannelStat(2, 0);
+    CountChannelStat(2, 7);
+    CountChannelStat(-1, 3);
+    CountChannelStat(kChannelSlotCount, 3);
+    for (const Case &c : cases)
+        EXPECT_EQ(slot.*c.counter, 0) << c.kind;
+    for (const ChatSlot &other : s.chatSlots().ChannelSlot)
+        EXPECT_EQ(other.StatJoin, 0);
+}
+
+} // namespace
