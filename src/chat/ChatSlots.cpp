@@ -88,20 +88,16 @@ void callNeueWerte(QWidget *window)
 
 mChannel *ChannelWindow(int slot)
 {
-    if (slot < 0 || slot >= kChannelSlotCount)
-        return nullptr;
     Program &p = program();
-    if (!p.chatSlots().ChannelSlot[size_t(slot)].Busy)
+    if (!p.chatSlots().isChannelBusy(slot))
         return nullptr;
     return qobject_cast<mChannel *>(p.taskWindows().window(TaskChannel, slot));
 }
 
 mDialog *DialogWindow(int slot)
 {
-    if (slot < 0 || slot >= kDialogSlotCount)
-        return nullptr;
     Program &p = program();
-    if (!p.chatSlots().DialogSlot[size_t(slot)].Busy)
+    if (!p.chatSlots().isDialogBusy(slot))
         return nullptr;
     return qobject_cast<mDialog *>(p.taskWindows().window(TaskDialog, slot));
 }

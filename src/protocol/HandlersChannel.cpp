@@ -30,11 +30,9 @@ Target channelTarget(const QString &channel)
 {
     Target t;
     t.index = ChannelIndexOf(channel);
-    if (t.index < 0 || t.index >= kChannelSlotCount)
-        return t;
-    ChatSlot &slot = program().chatSlots().ChannelSlot[size_t(t.index)];
-    if (slot.Busy)
-        t.slot = &slot;
+    ChatSlots &records = program().chatSlots();
+    if (records.isChannelBusy(t.index))
+        t.slot = &records.ChannelSlot[size_t(t.index)];
     return t;
 }
 
