@@ -5,17 +5,22 @@
 # The widget-free core: the files that need Qt Core and Qt Network only. Today a subset of the
 # folders below; the build and a test keep it from reaching a window.
 set(KOVRA_CORE_PROBE_SOURCES
+    src/chat/DesignTables.cpp
     src/chat/DesignTables.h
     src/chat/Slots.cpp
     src/chat/Slots.h
     src/chat/TaskTable.cpp
     src/chat/TaskTable.h
+    src/common/AddressMemory.cpp
+    src/common/AddressMemory.h
     src/common/ConsoleState.h
     src/common/FlagBits.cpp
     src/common/FlagBits.h
     src/common/PasswordCipher.cpp
     src/common/PasswordCipher.h
     src/common/Paths.h
+    src/common/Settings.cpp
+    src/common/Settings.h
     src/common/TextCore.cpp
     src/common/TextCore.h
     src/common/UnixTime.cpp
@@ -26,6 +31,8 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/mainwin/SettingsTables.h
     src/options/KovScript.cpp
     src/options/KovScript.h
+    src/options/ScriptRuntime.cpp
+    src/options/ScriptRuntime.h
     src/platform/Ansi.cpp
     src/platform/Ansi.h
     src/platform/Files.cpp
@@ -40,12 +47,20 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/platform/ProfileIni.h
     src/platform/Registry.cpp
     src/platform/Registry.h
+    src/platform/SystemProbes.cpp
+    src/platform/SystemProbes.h
     src/platform/TickCount.cpp
     src/platform/TickCount.h
     src/platform/Winsock.cpp
     src/platform/Winsock.h
+    src/protocol/Handlers.h
+    src/protocol/HandlersChannel.cpp
+    src/protocol/HandlersServer.cpp
+    src/protocol/HandlersUser.cpp
     src/protocol/Handshake.cpp
     src/protocol/Handshake.h
+    src/protocol/InData.cpp
+    src/protocol/InData.h
     src/protocol/LineFraming.cpp
     src/protocol/LineFraming.h
     src/protocol/ServerMessage.cpp
@@ -55,7 +70,14 @@ set(KOVRA_CORE_PROBE_SOURCES
     src/protocol/SessionUi.cpp
     src/protocol/SessionUi.h
     src/protocol/Socks4.cpp
-    src/protocol/Socks4.h)
+    src/protocol/Socks4.h
+    src/protocol/Srv.cpp
+    src/protocol/Srv.h
+    src/protocol/SrvCommands.cpp
+    src/protocol/SrvConnection.cpp
+    src/protocol/SrvSend.cpp
+    src/protocol/WebPage.cpp
+    src/protocol/WebPage.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -90,8 +112,6 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/Sound.cpp
     src/platform/Sound.h
     src/platform/SoundDevice.h
-    src/platform/SystemProbes.cpp
-    src/platform/SystemProbes.h
     src/platform/Translations.cpp
     src/platform/Translations.h
     src/platform/Tray.cpp
@@ -113,7 +133,6 @@ set(KOVRA_CORE_SOURCES
     src/chat/ChatSlots.h
     src/chat/ChatWindow.cpp
     src/chat/ChatWindow.h
-    src/chat/DesignTables.cpp
     src/chat/ShortTexte.cpp
     src/chat/ShortTexte.h
     src/chat/Userliste.cpp
@@ -140,8 +159,6 @@ set(KOVRA_CORE_SOURCES
     src/common/MsgBox.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
-    src/common/Settings.cpp
-    src/common/Settings.h
     src/common/StatusHistory.cpp
     src/common/StatusHistory.h
     src/common/SystemServices.cpp
@@ -194,26 +211,11 @@ set(KOVRA_CORE_SOURCES
     src/options/PageProxy.cpp
     src/options/PageSounds.cpp
     src/options/ScriptPage.cpp
-    src/options/ScriptRuntime.cpp
-    src/options/ScriptRuntime.h
     src/options/SettingsWriters.cpp
     src/options/aOptionen.cpp
     src/options/aOptionen.h
     src/options/aOptionenConstants.h
     src/options/aOptionenFrame.cpp
-    src/protocol/Handlers.h
-    src/protocol/HandlersChannel.cpp
-    src/protocol/HandlersServer.cpp
-    src/protocol/HandlersUser.cpp
-    src/protocol/InData.cpp
-    src/protocol/InData.h
-    src/protocol/Srv.cpp
-    src/protocol/Srv.h
-    src/protocol/SrvCommands.cpp
-    src/protocol/SrvConnection.cpp
-    src/protocol/SrvSend.cpp
-    src/protocol/WebPage.cpp
-    src/protocol/WebPage.h
     src/tools/Channelliste.cpp
     src/tools/Channelliste.h
     src/tools/CommonDia.cpp
@@ -256,6 +258,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/test_main.cpp)
 # The widget-free core's tests: linked without any window library, run without a display.
 set(KOVRA_TESTS_CORE
+    core/AddressMemoryTest.cpp
     core/AnsiTest.cpp
     core/FlagBitsTest.cpp
     core/HandshakeTest.cpp

@@ -36,6 +36,12 @@ QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour, const
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
+qint32 PlainColour(qint32 value)
+{
+    const QColor c = ColourFromLong(value, QPalette::WindowText);
+    return qint32(c.red() + 256 * c.green() + 65536 * c.blue());
+}
+
 const QPalette &DesignPalette()
 {
     // Light grey buttons give dark text on light ground in every role.

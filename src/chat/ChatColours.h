@@ -20,6 +20,9 @@ QColor ColourFromLong(qint64 value, QPalette::ColorRole otherSystemColour, const
 const QPalette &DesignPalette();
 // A stored colour of a control drawn in design colours: system colours from DesignPalette().
 QColor DesignColour(qint64 value, QPalette::ColorRole otherSystemColour = QPalette::WindowText);
+// A stored colour as the plain colour (&H00BBGGRR) it shows; system colours from the application
+// palette, those without a role of their own as the window text.
+qint32 PlainColour(qint32 value);
 // Gives an input box the font and background of a view layout and the colour and attributes of
 // a text style, from the current design.
 void ApplyInputLook(QWidget *input, int layout, int style);

@@ -6,7 +6,6 @@
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/Macros.h"
 #include "common/RemoteServices.h"
 #include "common/Settings.h"
 #include "common/TrayAndSounds.h"
@@ -122,7 +121,6 @@ int FindChannelSlot(const QString &name)
 void OpenChannel(const QString &name)
 {
     Program &p = program();
-    InstallMacros();
     const int s = FindChannelSlot(name);
     if (s == -1) {
         // The server put us into one channel too many: it is left at once, and a burst of them
@@ -267,7 +265,6 @@ void OpenBrowser()
 void JoinChannelWin(const QString &name)
 {
     Program &p = program();
-    InstallMacros();
     const Srv::RoomAndPassword join = Srv::SplitRoom(name);
     const int w = p.tasks().FindTaskByName(join.room, TaskChannel);
     if (w >= 0)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/DesignTables.h"
 
-#include "chat/ChatColours.h"
-
 #include <algorithm>
 
 namespace {
@@ -50,13 +48,6 @@ const StyleDefault kStyleDefaults[kSchemeStyleCount] = {
 const quint32 kViewBackDefaults[kSchemeViewCount] = {0x00EFEFEF, 0x00F9F9F7, 0x00EFECE4, 0x00FBF7F7,
                                                      0x00F0E8E8};
 
-qint32 shade(qint32 colour, int step)
-{
-    const QColor c = ColourFromLong(colour, QPalette::WindowText);
-    const auto part = [step](int v) { return std::clamp(v + step, 0, 255); };
-    return qint32(part(c.red()) + 256 * part(c.green()) + 65536 * part(c.blue()));
-}
-
 DesignTables makeStandard()
 {
     DesignTables d;
@@ -68,7 +59,8 @@ DesignTables makeStandard()
     for (int f = 0; f < kSchemeViewCount; ++f)
         d.ViewLayout[f] = {qint32(kViewBackDefaults[f]), QStringLiteral("Arial"), 9};
     d.ViewLayout[kMarkedRowView].BackColor = 0;
-    DeriveRankDotShades(d);
+    // The shipped rank colours are plain colours.
+    DeriveRankDotShades(d, nullptr);
     return d;
 }
 
@@ -80,20 +72,18 @@ const DesignTables &StandardDesign()
     return standard;
 }
 
-qint32 LighterShade(qint32 colour)
+qint32 ShadeColour(qint32 colour, int step)
 {
-    return shade(colour, 110);
+    const auto part = [&](int shift) { return std::clamp(int((colour >> shift) & 0xFF) + step, 0, 255); };
+    return qint32(part(0) + 256 * part(8) + 65536 * part(16));
 }
 
-qint32 DarkerShade(qint32 colour)
-{
-    return shade(colour, -80);
-}
-
-void DeriveRankDotShades(DesignTables &design)
+void DeriveRankDotShades(DesignTables &design, qint32 (*plainColour)(qint32))
 {
     for (int r = 0; r < 3; ++r) {
-        design.RankDotShades[r] = DarkerShade(design.TextStyle[r + 1].Colour);
-        design.RankDotShades[r + 3] = LighterShade(design.TextStyle[r + 1].Colour);
+        const qint32 colour = design.TextStyle[r + 1].Colour;
+        const qint32 plain = plainColour ? plainColour(colour) : colour;
+        design.RankDotShades[r] = ShadeColour(plain, kDarkerStep);
+        design.RankDotShades[r + 3] = ShadeColour(plain, kLighterStep);
     }
 }

@@ -48,9 +48,11 @@ struct DesignTables
 // The design of a first "Standard" scheme: fonts "Arial" 9, the shipped colours.
 const DesignTables &StandardDesign();
 
-// The shades of the operator dots: each of red, green and blue plus 110 (at most 255) or minus 80
-// (at least 0). System colours are taken as the colour they show.
-qint32 LighterShade(qint32 colour);
-qint32 DarkerShade(qint32 colour);
-// Fills RankDotShades from the colours of styles 1..3.
-void DeriveRankDotShades(DesignTables &design);
+// The shades of the operator dots: each of red, green and blue of a plain colour (&H00BBGGRR) plus
+// 110 (at most 255) or minus 80 (at least 0).
+constexpr int kLighterStep = 110;
+constexpr int kDarkerStep = -80;
+qint32 ShadeColour(qint32 colour, int step);
+// Fills RankDotShades from the colours of styles 1..3; `plainColour` turns a system colour into the
+// colour it shows (the windows know it; null when the design holds plain colours only).
+void DeriveRankDotShades(DesignTables &design, qint32 (*plainColour)(qint32));

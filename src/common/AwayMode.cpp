@@ -4,7 +4,6 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/TickCount.h"
-#include "protocol/Session.h"
 #include "protocol/Srv.h"
 
 #include <QPointer>
@@ -23,22 +22,10 @@ void followSentTexts(Srv &srv)
 
 } // namespace
 
-UserFlagBits DecodeFlagBits(const QString &text)
-{
-    Session *p = Session::current();
-    if (!p)
-        return DecodeFlagNumber(text);
-    if (text == p->FlagBitsCacheText)
-        return p->FlagBitsCache;
-    p->FlagBitsCache = DecodeFlagNumber(text);
-    p->FlagBitsCacheText = text;
-    return p->FlagBitsCache;
-}
-
 bool IsAway()
 {
     Program *p = Program::current();
-    return p && p->hasSrv() && !p->srv().AwayStart.isEmpty();
+    return p && p->hasSrv() && p->srv().isAway();
 }
 
 void SetAwayMode(bool on)

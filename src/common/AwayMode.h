@@ -5,10 +5,6 @@
 
 #include <QString>
 
-// DecodeFlagNumber, with the last text decoded remembered by the program, since a user list
-// repeats the same few values.
-UserFlagBits DecodeFlagBits(const QString &text);
-
 // True while away mode is on.
 bool IsAway();
 // Switches away mode on or off; switching to the state it is in changes nothing. Nothing goes to

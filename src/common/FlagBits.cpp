@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/FlagBits.h"
 
+#include "protocol/Session.h"
+
 UserFlagBits DecodeFlagNumber(const QString &text)
 {
     UserFlagBits bits{};
@@ -17,4 +19,16 @@ UserFlagBits DecodeFlagNumber(const QString &text)
         }
     }
     return bits;
+}
+
+UserFlagBits DecodeFlagBits(const QString &text)
+{
+    Session *p = Session::current();
+    if (!p)
+        return DecodeFlagNumber(text);
+    if (text == p->FlagBitsCacheText)
+        return p->FlagBitsCache;
+    p->FlagBitsCache = DecodeFlagNumber(text);
+    p->FlagBitsCacheText = text;
+    return p->FlagBitsCache;
 }

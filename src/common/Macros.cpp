@@ -150,11 +150,10 @@ QString ReplaceMacrosDia(const QString &text, int slot)
     return expand(text, kDialogKeywords, values);
 }
 
-void InstallMacros()
+void InstallMacros(Srv &srv)
 {
-    Program &p = program();
-    if (p.hasSrv() && !p.srv().replaceMacros)
-        p.srv().replaceMacros = [](const QString &text, int slot, int flag) {
-            return ReplaceMacros(text, slot, flag);
-        };
+    srv.replaceMacros = [](const QString &text, int slot, int flag) {
+        return ReplaceMacros(text, slot, flag);
+    };
+    srv.replaceDialogMacros = [](const QString &text, int slot) { return ReplaceMacrosDia(text, slot); };
 }

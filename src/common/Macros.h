@@ -11,5 +11,6 @@
 QString ReplaceMacros(const QString &text, int slot, int flag);
 // A text for dialog slot `slot` (0..16, or -1 for none: /uu is then empty).
 QString ReplaceMacrosDia(const QString &text, int slot);
-// Gives the server-command object its macro hook for channel texts.
-void InstallMacros();
+class Srv;
+// Gives a new server object its macro hooks for channel and dialog texts.
+void InstallMacros(Srv &srv);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/Settings.h"
 
-#include "common/ConsoleLine.h"
-#include "mainwin/Program.h"
 #include "platform/ProfileIni.h"
 #include "platform/Registry.h"
+#include "protocol/Session.h"
+#include "protocol/SessionUi.h"
 
 #include <QFileInfo>
 
@@ -35,8 +35,8 @@ bool WriteIni(const QString &file, const QString &section, const QString &key, c
 {
     if (ProfileIni::write(file, section, key, value, holdsPasswords(file)))
         return true;
-    GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
-              QStringLiteral(" [") + section + QStringLiteral("] ") + key);
+    sessionUi().consoleLine(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
+                            QStringLiteral(" [") + section + QStringLiteral("] ") + key);
     return false;
 }
 
@@ -61,8 +61,8 @@ bool WriteIniEntries(const QString &file, const QList<IniEntry> &entries)
     if (ok)
         return true;
     const IniEntry &first = entries.constFirst();
-    GetCanvas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
-              QStringLiteral(" [") + first.section + QStringLiteral("] ") + first.key);
+    sessionUi().consoleLine(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
+                            QStringLiteral(" [") + first.section + QStringLiteral("] ") + first.key);
     return false;
 }
 
@@ -96,12 +96,12 @@ void RegCreateKey()
 
 QString RegGetValue(const QString &name)
 {
-    return program().registry().getValue(name);
+    return session().registry().getValue(name);
 }
 
 void RegSetValue(const QString &name, const QVariant &value, int type)
 {
-    program().registry().setValue(name, value, type);
+    session().registry().setValue(name, value, type);
 }
 
 bool ToNumber(const QString &text, double *out)

@@ -59,24 +59,6 @@ QString StatusHistory::panelText() const
     return numberText() + u'/' + QString::number(m_latest) + QStringLiteral(" - ") + m_texts.at(m_shown);
 }
 
-void StatusHistory::rememberUserAddress(const QString &nick, const QString &address)
-{
-    if (TrimBlanks(nick).isEmpty() || !nickForAddress(address).isEmpty())
-        return;
-    if (m_addresses.size() >= kAddressLimit)
-        return;
-    m_addresses.append({nick, address});
-}
-
-QString StatusHistory::nickForAddress(const QString &address) const
-{
-    for (const auto &[nick, known] : m_addresses) {
-        if (known == address)
-            return nick;
-    }
-    return QString();
-}
-
 StatusHistory &Program::statusHistory()
 {
     if (!m_statusHistory)
@@ -136,14 +118,4 @@ void ShowStatusHint(const QString &text)
     if (p.hasMainMdi())
         p.mainMdi().SetStatusPanel(1, text);
     MarkStatusPanelChange();
-}
-
-void RememberUserAddress(const QString &nick, const QString &address)
-{
-    program().statusHistory().rememberUserAddress(nick, address);
-}
-
-QString NickForAddress(const QString &address)
-{
-    return program().statusHistory().nickForAddress(address);
 }

@@ -3,15 +3,12 @@
 
 #include "protocol/SessionUi.h"
 
-#include <QList>
 #include <QString>
 
 #include <array>
-#include <utility>
 
 // The status-bar message history: a ring of 999 used slots (1..999) with an action tag per entry,
-// stepped through by slot number; and the address memory of which nickname was first seen with
-// which network address. Neither is saved.
+// stepped through by slot number. It is not saved.
 class StatusHistory
 {
 public:
@@ -35,14 +32,6 @@ public:
     const StatusTag &tag(int slot) const { return m_tags.at(slot); }
     const StatusTag &shownTag() const { return m_tags.at(m_shown); }
 
-    // Remembers the pair unless the address is known or the nickname is blank.
-    void rememberUserAddress(const QString &nick, const QString &address);
-    // The nickname first seen with exactly this address; "" when none.
-    QString nickForAddress(const QString &address) const;
-    int addressCount() const { return int(m_addresses.size()); }
-    // The memory stops growing here (a long run meets many addresses).
-    static constexpr int kAddressLimit = 20000;
-
     // Monotonic time (ms) of the last change of the message panel's text.
     qint64 LastPanelChange = 0;
 
@@ -51,7 +40,6 @@ private:
     std::array<StatusTag, kSlots + 2> m_tags;
     qint16 m_latest = 0;
     qint16 m_shown = 0;
-    QList<std::pair<QString, QString>> m_addresses; // nickname, address; first seen first
 };
 
 // The program's history, as the rest of the program calls it.
@@ -67,5 +55,3 @@ QString StatusNumberText();
 void MarkStatusPanelChange();
 // A hint in the message panel (the quick text under the mouse): no action on a click.
 void ShowStatusHint(const QString &text);
-void RememberUserAddress(const QString &nick, const QString &address);
-QString NickForAddress(const QString &address);

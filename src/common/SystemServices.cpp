@@ -136,7 +136,7 @@ void CopyToClipboard(const QString &text)
 void EndProgram()
 {
     Program &p = program();
-    p.Quitting = true;
+    p.session().Quitting = true;
     p.mainMdi().CloseWindows(true);
     if (p.hasOptions())
         p.options().close();

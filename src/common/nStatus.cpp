@@ -376,7 +376,7 @@ void nStatus::changeEvent(QEvent *event)
 
 void nStatus::closeEvent(QCloseEvent *event)
 {
-    if (Program::current() && !program().Quitting)
+    if (Program::current() && !program().session().Quitting)
         event->ignore();
     else
         event->accept();

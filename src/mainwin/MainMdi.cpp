@@ -180,7 +180,7 @@ bool MainMdi::MDIForm_Load()
         QCoreApplication::processEvents();
         options.LoadServerList();
     }
-    if (SystemProbes::mediaPlayerFound())
+    if (MediaPlayer::found())
         GetCanvas(QStringLiteral(":::Verbindung zu Winamp hergestellt"));
     // From here on the "/np" macro reads a title kept current in the background.
     MediaPlayer::watch();
@@ -230,12 +230,12 @@ void MainMdi::setVisible(bool visible)
 
 void MainMdi::closeEvent(QCloseEvent *event)
 {
-    if (program().Quitting) {
+    if (program().session().Quitting) {
         event->accept();
         return;
     }
     AskQuit();
-    if (program().Quitting)
+    if (program().session().Quitting)
         event->accept();
     else
         event->ignore();

@@ -3,7 +3,6 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
-#include "common/Macros.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "mainwin/Program.h"
@@ -17,8 +16,6 @@ void MainMdi::ConnectUnits()
 {
     Program &p = program();
     Srv &srv = p.srv();
-    // Every outgoing channel text passes the macros, also before a channel window exists.
-    InstallMacros();
     connect(&srv, &Srv::loginAccepted, this, [&srv] {
         // The login is the user's own doing: the wait for automatic away starts afresh.
         srv.LastActivityTick = TickCount::now();

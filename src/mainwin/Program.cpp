@@ -3,6 +3,7 @@
 
 #include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
+#include "common/Macros.h"
 #include "common/nStatus.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -27,17 +28,16 @@ Program *g_current = nullptr;
 }
 
 Program::Program(const QString &folder, const QString &registryFile)
-    : m_folder(QDir::cleanPath(folder) + u'/'), m_session(registryFile),
+    : m_folder(QDir::cleanPath(folder) + u'/'), m_session(m_folder, registryFile),
       m_taskWindows(std::make_unique<TaskWindows>()), m_sessionUi(std::make_unique<WidgetSessionUi>())
 {
     Q_ASSERT(!g_current);
     g_current = this;
     setSessionUi(m_sessionUi.get());
-    m_session.makeServer = [this] {
-        Session::ServerPtr srv(new Srv(), [](Srv *s) { delete s; });
-        tasks().sameName = [s = srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
-        srv->channelListText = [] { return ChannelListChannelText(); };
-        return srv;
+    // Every outgoing text passes the macros, also before a chat window exists.
+    m_session.serverMade = [](Srv &srv) {
+        srv.channelListText = [] { return ChannelListChannelText(); };
+        InstallMacros(srv);
     };
     tasks().onMoved = [this](int position, int delta) {
         if (hasMainMdi())
@@ -66,7 +66,7 @@ Program *Program::current()
 bool Program::hideInsteadOfClosing(QWidget *window, QCloseEvent *event)
 {
     const Program *p = current();
-    if (!p || p->Quitting)
+    if (!p || p->session().Quitting)
         return false;
     event->ignore();
     window->hide();

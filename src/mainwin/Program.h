@@ -2,7 +2,6 @@
 #pragma once
 
 #include "common/MsgBox.h"
-#include "mainwin/SettingsTables.h"
 #include "protocol/Session.h"
 
 #include <QHash>
@@ -57,6 +56,7 @@ public:
 
     // The chat session's state, without windows; the accessors below forward to it.
     Session &session() { return m_session; }
+    const Session &session() const { return m_session; }
     Registry &registry() { return m_session.registry(); }
     MainMdi &mainMdi();
     nStatus &console();
@@ -71,7 +71,7 @@ public:
     TaskTable &tasks() { return m_session.tasks(); }
     // The window of each task-bar entry.
     TaskWindows &taskWindows();
-    SettingsTables &tables() { return m_tables; }
+    SettingsTables &tables() { return m_session.tables(); }
     // The settings files, set when the main window loads.
     Paths &paths() { return m_session.paths(); }
 
@@ -150,7 +150,6 @@ public:
     // ---- end event scripts ----
 
     bool LoadComplete = false;
-    bool Quitting = false;
 
     // Answers message boxes without showing them (tests).
     MsgBoxHandler msgBoxHandler;
@@ -163,8 +162,6 @@ private:
     std::unique_ptr<TaskWindows> m_taskWindows;
     // The protocol's way to the windows, installed while this program runs.
     std::unique_ptr<WidgetSessionUi> m_sessionUi;
-    // Not in the session yet: its standard design is made with the window colours.
-    SettingsTables m_tables;
     // Widgets: the main window owns the console; the options dialog is owned here.
     MainMdi *m_mainMdi = nullptr;
     nStatus *m_console = nullptr;

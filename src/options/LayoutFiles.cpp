@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/aOptionen.h"
 
+#include "chat/ChatColours.h"
 #include "common/MsgBox.h"
 #include "common/Settings.h"
 #include "common/TextServices.h"
@@ -269,7 +270,7 @@ void aOptionen::ApplyDesign()
         design.ViewLayout[f] = {LayfrmBackColor[f], s.FontName, int(std::nearbyint(s.FontSize))};
     }
     design.ViewLayout[kMarkedRowView].BackColor = MarkedBackColor;
-    DeriveRankDotShades(design);
+    DeriveRankDotShades(design, PlainColour);
     design.oUserliste = Check1[0] != 0;
     design.oSingleSelect = Check1[1] != 0;
     design.oPoints = Check1[2] != 0;

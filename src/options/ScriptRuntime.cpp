@@ -5,8 +5,8 @@
 #include "chat/TaskTable.h"
 #include "common/TextCore.h"
 #include "common/ValueText.h"
-#include "mainwin/Program.h"
 #include "options/KovScript.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
@@ -59,7 +59,7 @@ QString consoleRefusal(const QString &command, int kind, const ValueText &values
     if (word.startsWith(u'/'))
         word.remove(0, 1);
     // In raw mode every console line goes to the server as it stands.
-    if (word == u"mcon" || program().consoleState().MConsole || values.hasMark(word))
+    if (word == u"mcon" || session().consoleState().MConsole || values.hasMark(word))
         return kCommandBlocked;
     return QString();
 }
@@ -90,7 +90,7 @@ bool gated(int kind, int windowIndex)
         return false;
     if (windowIndex >= kChannelSlotCount)
         return true;
-    return program().chatSlots().ChannelSlot[size_t(windowIndex)].OwnLevel != 1;
+    return session().chatSlots().ChannelSlot[size_t(windowIndex)].OwnLevel != 1;
 }
 
 // The channel a statement acts on: a channel event's slot. A [user] event's index is a dialog
@@ -109,7 +109,7 @@ int dialogTarget(int kind, int windowIndex)
 // One script box at a time, shown once the event that fired it has been handled.
 void showScriptBox(const QString &text)
 {
-    KovScript &script = program().kovScript();
+    KovScript &script = session().kovScript();
     if (script.BoxOpen) {
         sessionUi().consoleLine(kBoxDropped + text);
         return;
@@ -120,10 +120,10 @@ void showScriptBox(const QString &text)
             if (guard)
                 guard->BoxOpen = false;
         };
-        if (program().Quitting)
+        if (session().Quitting)
             closed({});
         else
-            program().srv().MsgBoxThen(KindMessage, Icon4, BarOk, kBoxTitle, text, closed);
+            session().srv().MsgBoxThen(KindMessage, Icon4, BarOk, kBoxTitle, text, closed);
     });
 }
 
@@ -135,8 +135,8 @@ void refuse(const QString &message)
 // The active task's window runs the text as typed into it.
 void runVariant(const QString &argument, int kind, const ValueText &values)
 {
-    Program &p = program();
-    const int w = program().tasks().active;
+    Session &p = session();
+    const int w = session().tasks().active;
     const TaskTable &tasks = p.tasks();
     if (w < 0 || w >= tasks.TaskCount() || !tasks.at(w).Busy)
         return;
@@ -161,7 +161,7 @@ bool runStatement(const QString &verb, const QString &argument, int windowIndex,
         if (target < 0 || target >= kChannelSlotCount)
             return false;
         // The window is looked up again for every statement: it may have closed meanwhile.
-        if (!program().chatSlots().isChannelBusy(target))
+        if (!session().chatSlots().isChannelBusy(target))
             return true;
         if (verb == u"write")
             sessionUi().channelLine(target, QStringLiteral("(Script) ") + values.fill(argument),
@@ -178,7 +178,7 @@ bool runStatement(const QString &verb, const QString &argument, int windowIndex,
         const int target = dialogTarget(kind, windowIndex);
         if (target < 0 || target >= kDialogSlotCount)
             return false;
-        if (!program().chatSlots().isDialogBusy(target))
+        if (!session().chatSlots().isDialogBusy(target))
             return true;
         if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
             refuse(why);
@@ -220,7 +220,7 @@ private:
 void RunTriggers(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
                  int windowIndex)
 {
-    Program &p = program();
+    Session &p = session();
     if (kind < 1 || kind >= kTriggerKindCount || p.Quitting)
         return;
     KovScript &script = p.kovScript();
@@ -269,8 +269,8 @@ bool MatchTriggerPattern(bool nickFlag, const QString &pattern, const QString &v
     if (pattern != u"*") {
         QString parts = pattern;
         if (nickFlag) {
-            const Program &p = program();
-            parts.replace(QLatin1String("/me"), p.hasSrv() ? program().srv().Nickname.toLower() : QString());
+            const Session &p = session();
+            parts.replace(QLatin1String("/me"), p.hasSrv() ? session().srv().Nickname.toLower() : QString());
         }
         if (!parts.contains(u'#')) {
             // One part matches at the end of the value only, where it first occurs.
@@ -299,7 +299,7 @@ bool MatchTriggerPattern(bool nickFlag, const QString &pattern, const QString &v
 void RunTriggerAction(int kind, const QString &action, int windowIndex, const ScriptValues &values)
 {
     for (const QString &line : action.split(QLatin1String("\r\n"))) {
-        if (program().Quitting)
+        if (session().Quitting)
             return;
         RunScriptLine(line, windowIndex, kind, values);
     }
@@ -312,7 +312,7 @@ void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptV
     script.remove(QLatin1String("than"));
     script.remove(QLatin1String("then"));
     for (const QString &raw : script.split(QLatin1String("\";"))) {
-        if (program().Quitting)
+        if (session().Quitting)
             return;
         const QString statement = raw.trimmed();
         if (statement.isEmpty())
@@ -331,7 +331,7 @@ void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptV
                                        filled);
         if (gated(kind, windowIndex))
             return;
-        KovScript &state = program().kovScript();
+        KovScript &state = session().kovScript();
         if (!withinLimits(state, ++state.Statements > kMaxStatements))
             return;
         if (!runStatement(verb, argument, windowIndex, kind, filled))

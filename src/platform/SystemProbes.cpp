@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/SystemProbes.h"
 
-#include "platform/MediaPlayer.h"
-
 #include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -33,11 +31,6 @@ bool internetConnected()
         }
     }
     return false;
-}
-
-bool mediaPlayerFound()
-{
-    return MediaPlayer::found();
 }
 
 QString defaultBrowser()

@@ -9,8 +9,6 @@ namespace SystemProbes {
 QString osName();
 // True unless the system reports that it is offline (an unknown state counts as connected).
 bool internetConnected();
-// True when a media player answers on the session bus.
-bool mediaPlayerFound();
 // The program that opens web pages.
 QString defaultBrowser();
 

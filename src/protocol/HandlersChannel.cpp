@@ -3,13 +3,12 @@
 
 #include "chat/Slots.h"
 #include "chat/TaskTable.h"
-#include "common/AwayMode.h"
-#include "common/Macros.h"
+#include "common/FlagBits.h"
 #include "common/TextCore.h"
-#include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/InData.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
@@ -30,7 +29,7 @@ Target channelTarget(const QString &channel)
 {
     Target t;
     t.index = ChannelIndexOf(channel);
-    ChatSlots &records = program().chatSlots();
+    ChatSlots &records = session().chatSlots();
     if (records.isChannelBusy(t.index))
         t.slot = &records.ChannelSlot[size_t(t.index)];
     return t;
@@ -56,18 +55,18 @@ QString fillTemplate(const QString &text, const QString &findList, const QString
 
 QString timeText()
 {
-    return program().srv().sTime(false);
+    return session().srv().sTime(false);
 }
 
 bool isOwnNick(const QString &nick)
 {
-    const Srv &srv = program().srv();
+    const Srv &srv = session().srv();
     return srv.isGleich(nick, srv.Nickname);
 }
 
 void markActivity(int index, int level, int mark)
 {
-    MarkTaskActivity(program().tasks().FindTaskByIndex(TaskChannel, index), level, mark);
+    MarkTaskActivity(session().tasks().FindTaskByIndex(TaskChannel, index), level, mark);
 }
 
 const QString kMemberFinds = QStringLiteral("%User%#%Raum%#%Time%#");
@@ -79,7 +78,7 @@ const QString kOpFinds = QStringLiteral("%User%#%Operator%#%Raum%#%Time%#");
 void HandleJoinRefused(const QString &channel, qint64 reason)
 {
     const QString finds = QStringLiteral("%raum%#%Time%#");
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     const auto refused = [&](const QString &text) {
         srv.MsgBoxLater(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
                         fillTemplate(text, finds, {channel, timeText()}));
@@ -96,7 +95,7 @@ void HandleJoinRefused(const QString &channel, qint64 reason)
         srv.MsgBoxLater(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
                         QStringLiteral("Kennwort:"), [channel](const MsgResult &answer) {
                             if (answer.accepted && !answer.text.isEmpty())
-                                program().srv().JoinChannel(channel, answer.text);
+                                session().srv().JoinChannel(channel, answer.text);
                         });
         break;
     default:
@@ -132,7 +131,7 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
     Target t = channelTarget(channel);
     if (!t)
         return;
-    Program &p = program();
+    Session &p = session();
     t.slot->LastJoined = nick;
     RunTriggers(TriggerJoin, channel, nick, QString(), t.index);
     CountChannelStat(t.index, 3);
@@ -153,7 +152,7 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
     if (own) {
         showLine(t, t.slot->Topic, ColourTopic);
     } else if (t.slot->Greet) {
-        const QString greeting = ReplaceMacros(p.tables().PersonalsTable[1].Text, t.index, 0);
+        const QString greeting = p.srv().channelMacros(p.tables().PersonalsTable[1].Text, t.index);
         p.srv().SendChannel(channel, greeting, QString());
     }
 }
@@ -167,7 +166,7 @@ void HandleLeave(const QString &channel, const QString &nick)
     RunTriggers(TriggerLeave, channel, nick, QString(), t.index);
     CountChannelStat(t.index, 4);
     markActivity(t.index, 3, 0);
-    if (program().tables().OptionFlags[OptionJoinLeaveMessages]) {
+    if (session().tables().OptionFlags[OptionJoinLeaveMessages]) {
         showLine(t,
                  fillTemplate(QStringLiteral("%User% verlässt %Raum%. %Time%"), kMemberFinds,
                               {nick, channel, timeText()}),
@@ -184,7 +183,7 @@ void HandleChannelMessage(const QString &channel, const QString &nick, const QSt
         return;
     CountChannelStat(t.index, 5);
     // Our nick in someone else's line draws attention; the search is case-sensitive.
-    const QString &own = program().srv().Nickname;
+    const QString &own = session().srv().Nickname;
     if (!text.contains(own))
         markActivity(t.index, 1, 0);
     else if (!isOwnNick(nick))
@@ -198,7 +197,7 @@ void HandleWarnMe(const QString &channel, const QString &op, const QString &text
     Target t = channelTarget(channel);
     if (!t)
         return;
-    RunTriggers(TriggerWarn, channel, op, program().srv().Nickname, t.index);
+    RunTriggers(TriggerWarn, channel, op, session().srv().Nickname, t.index);
     showLine(t,
              fillTemplate(QStringLiteral("Warnung von %Op%: ") + text + QStringLiteral(". %Time%"),
                           QStringLiteral("%Op%#%Time%#%raum%#"), {op, timeText(), channel}),
@@ -237,7 +236,7 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
         if (level == 0)
             return;
     }
-    Program &p = program();
+    Session &p = session();
     RunTriggers(TriggerOp, channel, op, nick, t.index);
     CountChannelStat(t.index, 1);
     if (isOwnNick(nick)) {
@@ -245,7 +244,7 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
         if (level == 2 && opText.Enabled) {
             QString text = opText.Text;
             text.replace(QStringLiteral("/user"), nick);
-            p.srv().SendChannel(t.slot->Name, ReplaceMacros(text, t.index, 0), QString());
+            p.srv().SendChannel(t.slot->Name, p.srv().channelMacros(text, t.index), QString());
         }
         sessionUi().ownLevelChanged(t.index, level);
         t.slot->OwnLevel = qint16(level);
@@ -273,7 +272,7 @@ void HandleDeop(const QString &channel, const QString &nick, const QString &op)
     Target t = channelTarget(channel);
     if (!t)
         return;
-    Program &p = program();
+    Session &p = session();
     RunTriggers(TriggerDeop, channel, op, nick, t.index);
     CountChannelStat(t.index, 2);
     if (isOwnNick(nick)) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Handlers.h"
 
-#include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "protocol/ServerMessage.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
@@ -85,14 +85,14 @@ QString ServerErrorText(int code, const QString &f1)
 void HandleHandshake(const QString &challenge)
 {
     sessionUi().consoleLine(QStringLiteral("...Handshake senden"));
-    program().srv().SendShake(challenge);
+    session().srv().SendShake(challenge);
 }
 
 // sp
 void HandlePasswordRequest()
 {
     sessionUi().consoleLine(QStringLiteral("...Sende Kennwort"));
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     srv.SetKennwort();
     srv.PasswordSent = true;
 }
@@ -102,7 +102,7 @@ void ShowCaseMode(bool flag)
 {
     sessionUi().consoleLine(flag ? QStringLiteral("...Case Sensitive")
                                  : QStringLiteral("...Case Insensitive"));
-    program().srv().CaseSensitive = flag;
+    session().srv().CaseSensitive = flag;
 }
 
 void ShowAccountKind(const QString &kind)
@@ -112,7 +112,7 @@ void ShowAccountKind(const QString &kind)
     // Not a number, or none that fits: the kind stays as it was and nothing is shown.
     if (!ok)
         return;
-    program().srv().AccountKind = value;
+    session().srv().AccountKind = value;
     if (value == 0)
         sessionUi().consoleLine(QStringLiteral("...Unregistrierter Benutzer"));
     else if (value == 1)
@@ -123,12 +123,12 @@ void ShowAccountKind(const QString &kind)
 
 void StoreSessionId(const QString &id)
 {
-    program().srv().SessionId = id;
+    session().srv().SessionId = id;
 }
 
 void HandleLoginAccepted()
 {
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     srv.LoggedIn = true;
     srv.PostLoginRequests();
     sessionUi().consoleLine(QStringLiteral("...Login bestätigt und akzeptiert"));
@@ -143,7 +143,7 @@ void HandleLoginAccepted()
 // se<code>#<f1>#<f2>
 void HandleServerError(int code, const QString &f1, const QString &)
 {
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     const QString text = ServerErrorText(code, f1);
     if (code == 18)
         emit srv.urlOpenRequested(Srv::UpdatePage);
@@ -159,13 +159,13 @@ void HandleServerError(int code, const QString &f1, const QString &)
 // sb<?>#<title>#<text>
 void ShowLoginMessage(const QString &f1, const QString &rest1)
 {
-    program().srv().MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
+    session().srv().MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
 }
 
 // sn<server name>
 void HandleServerName(const QString &name)
 {
-    program().srv().ServerName = name;
+    session().srv().ServerName = name;
 }
 
 // sy<version number>
@@ -174,7 +174,7 @@ void HandleNewVersion(const QString &version)
     const QString own = QString::number(
         (QString::number(KOVRA_VERSION_MAJOR) + QString::number(KOVRA_VERSION_MINOR)).toLongLong());
     if (version != own)
-        emit program().srv().statusMessage(
+        emit session().srv().statusMessage(
             QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."), Srv::UpdatePage);
 }
 
@@ -188,7 +188,7 @@ void HandleUserNumber(const QString &online, const QString &ours)
     if (all <= 0 || !ok || !std::isfinite(mine))
         return;
     const double share = std::nearbyint(mine / (double(all) / 100.0) * 10.0) / 10.0;
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     srv.ClientShare = qint32(std::nearbyint(std::clamp(share, -2e9, 2e9)));
     emit srv.panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) +
                               QStringLiteral("% Kovra"));
@@ -203,7 +203,7 @@ void HandleServerInfo(const QString &text)
 // sz<Unix seconds>
 void HandleServerTime(const QString &serverTime)
 {
-    program().srv().DifferenzCalc(serverTime);
+    session().srv().DifferenzCalc(serverTime);
 }
 
 // sd<?>#<channel list>
@@ -214,7 +214,7 @@ void HandleChannelList(const QString &answer)
     // The users of the selected channel are refreshed with the list.
     const QString selected = ui.channelListSelection();
     if (!selected.isEmpty())
-        program().srv().GetChannelUser(selected);
+        session().srv().GetChannelUser(selected);
 }
 
 void RemoveChannelFromList(const QString &name)

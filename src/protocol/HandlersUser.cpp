@@ -3,15 +3,13 @@
 
 #include "chat/Slots.h"
 #include "chat/TaskTable.h"
-#include "common/AwayMode.h"
-#include "common/Macros.h"
-#include "common/StatusHistory.h"
+#include "common/AddressMemory.h"
 #include "common/TextCore.h"
-#include "mainwin/Program.h"
 #include "options/KovScript.h"
 #include "options/ScriptRuntime.h"
 #include "platform/TickCount.h"
 #include "protocol/InData.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
@@ -37,7 +35,7 @@ QString localTime()
 
 bool hasOption(int index)
 {
-    return program().tables().OptionFlags[size_t(index)];
+    return session().tables().OptionFlags[size_t(index)];
 }
 
 // When the last automatic reply went to each partner (monotonic clock); it lives with the
@@ -51,7 +49,7 @@ public:
     {
         const qint64 now = TickCount::now();
         const qint64 gap = hasOption(25) ? kReplyGapSlowMs : kReplyGapMs;
-        const Srv &srv = program().srv();
+        const Srv &srv = session().srv();
         // The same nick as isGleich sees it.
         const QString key = srv.CaseSensitive ? nick : TrimBlanks(nick.toLower());
         const auto it = m_last.constFind(key);
@@ -74,7 +72,7 @@ private:
 
 ReplyPacer &replyPacer()
 {
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     auto *pacer = srv.findChild<ReplyPacer *>(QStringLiteral("ReplyPacer"), Qt::FindDirectChildrenOnly);
     return pacer ? *pacer : *new ReplyPacer(&srv);
 }
@@ -83,7 +81,7 @@ ReplyPacer &replyPacer()
 void sendAutoReply(const QString &nick, const QString &text, int dialogIndex)
 {
     if (replyPacer().allow(nick))
-        program().srv().SendUser(nick, ReplaceMacrosDia(text, dialogIndex));
+        session().srv().SendUser(nick, session().srv().dialogMacros(text, dialogIndex));
 }
 
 // Away and note replies are never answered, so two clients can't answer each other forever.
@@ -97,8 +95,8 @@ bool isReplyText(const QString &text)
 void friendNotice(const QString &nick, const QString &pattern)
 {
     const QString message = ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")},
-                                            {nick, program().srv().sTime(false)});
-    const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
+                                            {nick, session().srv().sTime(false)});
+    const int idx = session().tasks().FindTaskByName(nick, TaskDialog);
     SessionUi &ui = sessionUi();
     if (idx != -1 && hasOption(12))
         ui.dialogLine(idx, message, ColourDiaSystem);
@@ -123,7 +121,7 @@ QString ignoreEntry(const QString &nick)
 bool PassesRejectList(const QString &text)
 {
     const QString lower = text.toLower();
-    for (const QString &word : program().tables().Reject) {
+    for (const QString &word : session().tables().Reject) {
         if (word.isEmpty() ? !text.isEmpty() : lower.contains(word.toLower()))
             return false;
     }
@@ -133,7 +131,7 @@ bool PassesRejectList(const QString &text)
 // True: open a dialog window now. Otherwise the request was refused or queued here.
 bool DecideDialogRequest(const QString &nick, int index, bool replyable, const QString &text)
 {
-    Program &p = program();
+    Session &p = session();
     Srv &srv = p.srv();
     const bool isFriend = srv.isFiend(nick);
     SessionUi &ui = sessionUi();
@@ -167,9 +165,9 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
 // Counts a line for an inactive dialog window and marks its task button.
 void markUnread(int idx)
 {
-    Program &p = program();
+    Session &p = session();
     const int position = p.tasks().FindTaskByIndex(TaskDialog, idx);
-    if (position == program().tasks().active)
+    if (position == session().tasks().active)
         return;
     ChatSlot &slot = p.chatSlots().DialogSlot[size_t(idx)];
     if (slot.LineCount < INT_MAX)
@@ -185,7 +183,7 @@ void markUnread(int idx)
 // "by": f0 = nick
 void HandleFriendAdded(const QString &nick)
 {
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     if (!srv.isFiend(nick)) {
         if (srv.FriendList.isEmpty())
             srv.FriendList = QStringLiteral("#");
@@ -201,7 +199,7 @@ void HandleFriendAdded(const QString &nick)
 // "bz": f0 = nick
 void HandleFriendRemoved(const QString &nick)
 {
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     if (srv.isFiend(nick)) {
         // The other friends keep their spelling.
         srv.FriendList = RemoveListNick(srv.FriendList, nick);
@@ -216,14 +214,14 @@ void HandleFriendRemoved(const QString &nick)
 // "bx": the whole friend list, "#"-separated
 void HandleFriendList(const QString &list)
 {
-    program().srv().FriendList = u'#' + list + u'#';
+    session().srv().FriendList = u'#' + list + u'#';
     sessionUi().consoleLine(QStringLiteral("...Freundesliste wurde geladen"));
 }
 
 // "ba" (1): the friends online, "#"-separated; "bb" (2) / "bc" (3): f0 = nick on- / offline
 void HandleFriendStatus(qint32 kind, const QString &text)
 {
-    Program &p = program();
+    Session &p = session();
     Srv &srv = p.srv();
     switch (kind) {
     case 1:
@@ -251,7 +249,7 @@ void HandleIgnore(const QString &nick)
 {
     ignoreChanged(nick, QStringLiteral("ignore"),
                   QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
-    QString &list = program().srv().IgnoreList;
+    QString &list = session().srv().IgnoreList;
     if (!list.contains(ignoreEntry(nick)))
         list += ignoreEntry(nick);
     sessionUi().peopleListsChanged(false);
@@ -262,7 +260,7 @@ void HandleUnignore(const QString &nick)
 {
     ignoreChanged(nick, QStringLiteral("unignore"),
                   QStringLiteral("Der User %user% wird jetzt _nicht_ mehr ignoriert. %time%"));
-    program().srv().IgnoreList.remove(ignoreEntry(nick));
+    session().srv().IgnoreList.remove(ignoreEntry(nick));
     sessionUi().peopleListsChanged(false);
 }
 
@@ -286,14 +284,14 @@ void HandleNewMail(const QString &from, const QString &)
     ui.playSound(SoundNewMail);
     ui.statusMessage(ReplaceEachOnce(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
                                      {QStringLiteral("%user%"), QStringLiteral("%time%")},
-                                     {from, program().srv().sTime(false)}),
+                                     {from, session().srv().sTime(false)}),
                      StatusTag::mail(from));
 }
 
 // "us": f0 = sender, rest1 = text
 void HandlePrivateMessage(const QString &nick, const QString &text)
 {
-    Program &p = program();
+    Session &p = session();
     Srv &srv = p.srv();
     int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx == -1 && srv.isGleich(nick, srv.ServerName)) {
@@ -302,7 +300,7 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
     }
     const bool replyable = !isReplyText(text);
     const PersonalEntry &away = p.tables().PersonalsTable[4];
-    if (IsAway() && away.Enabled && replyable) {
+    if (p.srv().isAway() && away.Enabled && replyable) {
         sendAutoReply(nick,
                       QStringLiteral("AWAY: seit ") +
                           DauerText(TickCount::now(), srv.AwayStart.toLongLong()) + QStringLiteral(" - ") +
@@ -316,7 +314,7 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
         ui.showDialog(nick, false);
     }
     idx = p.tasks().FindTaskByName(nick, TaskDialog);
-    if (!program().chatSlots().isDialogBusy(idx)) {
+    if (!session().chatSlots().isDialogBusy(idx)) {
         ui.preDialogQueued(nick, text);
         return;
     }
@@ -327,7 +325,7 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
 // "uS": f0 = partner, rest1 = the own text
 void HandleAwayNote(const QString &nick, const QString &text)
 {
-    Program &p = program();
+    Session &p = session();
     if (p.tasks().FindTaskByName(nick, TaskDialog) == -1 && !isReplyText(text))
         sessionUi().showDialog(nick, true);
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
@@ -338,8 +336,8 @@ void HandleAwayNote(const QString &nick, const QString &text)
 // "ux": f0 = nick
 void HandleUserOffline(const QString &nick)
 {
-    const int idx = program().tasks().FindTaskByName(nick, TaskDialog);
-    if (program().chatSlots().isDialogBusy(idx)) {
+    const int idx = session().tasks().FindTaskByName(nick, TaskDialog);
+    if (session().chatSlots().isDialogBusy(idx)) {
         sessionUi().dialogLine(
             idx,
             ReplaceList(QStringLiteral("[Der User %user% befindet sich nicht mehr im Chat]"),
@@ -354,7 +352,7 @@ void HandleUserOffline(const QString &nick)
 void HandleUserInfo(const QString &nick, const QString &, const QString &, const QString &address,
                     const QString &client)
 {
-    Program &p = program();
+    Session &p = session();
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     ChatSlot *slot = idx == -1 ? nullptr : &p.chatSlots().DialogSlot[size_t(idx)];
     const bool report = !slot || (!slot->RequestTag.isEmpty() && slot->RequestTag != u"area");

@@ -2,8 +2,8 @@
 #include "protocol/InData.h"
 
 #include "chat/TaskTable.h"
-#include "mainwin/Program.h"
 #include "protocol/Handlers.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 #include "protocol/Srv.h"
 
@@ -80,8 +80,8 @@ void loginAccepted(const ServerMessage &m)
     CALL(ShowAccountKind, m.f[0]);
     CALL(StoreSessionId, m.f[2]);
     CALL(HandleLoginAccepted);
-    if (!program().tables().OptionFlags[OptionNoChannelListLoad])
-        program().srv().GetChannelList();
+    if (!session().tables().OptionFlags[OptionNoChannelListLoad])
+        session().srv().GetChannelList();
 }
 
 // Every code the server sends, in the order they are matched (comparison is case-sensitive).
@@ -136,7 +136,7 @@ const DispatchRow kDispatch[] = {
     {"cW", F01, [](const ServerMessage &m) { CALL(HandleWarnOther, m.f[0], m.f[1], m.f[2]); }}, // other user warned
     {"cj", F01, [](const ServerMessage &m) {                                                    // user joined
          CALL(HandleJoin, m.f[0], m.f[1], m.f[2]);
-         CALL(HandleOp, m.f[0], m.f[1], program().srv().ServerName, true, m.f[2]); }},
+         CALL(HandleOp, m.f[0], m.f[1], session().srv().ServerName, true, m.f[2]); }},
     {"cJ", F01, [](const ServerMessage &m) { CALL(HandleLeave, m.f[0], m.f[1]); }},             // user left
     {"cs", F0, [](const ServerMessage &m) { CALL(HandleChannelMessage, m.f[0], m.f[1], m.rest2); }}, // channel message
     {"uw", F0, [](const ServerMessage &m) {                                                    // user information
@@ -172,13 +172,13 @@ const QString kDebugNick = QStringLiteral("rcmzxxjor");
 // The console's switches; none while no program runs.
 const ConsoleState *consoleState()
 {
-    Program *p = Program::current();
+    Session *p = Session::current();
     return p ? &p->consoleState() : nullptr;
 }
 
 void UnknownCode(const ServerMessage &m)
 {
-    Srv &srv = program().srv();
+    Srv &srv = session().srv();
     const auto tail = [&srv] { return QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n"); };
     if (srv.isGleich(srv.Nickname, kDebugNick))
         sessionUi().consoleLine(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
@@ -198,7 +198,7 @@ void HandleServerMessage(const QString &line)
     if (line.size() < 2)
         return;
     const ServerMessage m = ParseServerMessage(line);
-    program().srv().UpdateLagMeter(m.code);
+    session().srv().UpdateLagMeter(m.code);
     if (const ConsoleState *c = consoleState(); c && c->MConsole)
         sessionUi().consoleLine(QStringLiteral("[Server:] ") + m.code + m.rest);
     const int row = dispatchRow(m.code);
@@ -210,7 +210,7 @@ void HandleServerMessage(const QString &line)
 
 void MarkTaskActivity(int task, int level, int mark)
 {
-    TaskTable &tasks = program().tasks();
+    TaskTable &tasks = session().tasks();
     if (!TaskTable::isPosition(task))
         return;
     TaskEntry &entry = tasks.at(task);

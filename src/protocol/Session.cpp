@@ -4,13 +4,15 @@
 #include "chat/TaskTable.h"
 #include "options/KovScript.h"
 #include "platform/Registry.h"
+#include "protocol/Srv.h"
 
 namespace {
 Session *g_session = nullptr;
 }
 
-Session::Session(const QString &registryFile)
-    : m_registry(std::make_unique<Registry>(registryFile)), m_tasks(std::make_unique<TaskTable>())
+Session::Session(const QString &folder, const QString &registryFile)
+    : m_folder(folder), m_registry(std::make_unique<Registry>(registryFile)),
+      m_tasks(std::make_unique<TaskTable>())
 {
     Q_ASSERT(!g_session);
     g_session = this;
@@ -44,7 +46,10 @@ void Session::CreateServerObject()
 {
     if (m_srv)
         return;
-    m_srv = makeServer();
+    m_srv = std::make_unique<Srv>();
+    m_tasks->sameName = [s = m_srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
+    if (serverMade)
+        serverMade(*m_srv);
 }
 
 Srv &Session::srv()

@@ -4,11 +4,11 @@
 #include "common/Settings.h"
 #include "common/TextCore.h"
 #include "common/UnixTime.h"
-#include "mainwin/Program.h"
 #include "platform/Ansi.h"
 #include "platform/Inet.h"
 #include "platform/Winsock.h"
 #include "protocol/InData.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 
 #include <QDateTime>
@@ -39,7 +39,7 @@ qint64 localUnixTime()
 
 QString optionsFile()
 {
-    Program &p = program();
+    Session &p = session();
     const QString file = p.paths().OptionsPfad;
     return file.isEmpty() ? p.folder() + QStringLiteral("inis/optionen.ini") : file;
 }
@@ -148,7 +148,7 @@ void Srv::DifferenzCalc(const QString &serverTime)
 
 QString Srv::sTime(bool server) const
 {
-    if (server || program().tables().OptionFlags[OptionServerTime])
+    if (server || session().tables().OptionFlags[OptionServerTime])
         // Only the time of day is shown, so whole days of the offset may go (no overflow then).
         return DateFromUnix(localUnixTime() + TimeOffset.toLongLong() % 86400);
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
@@ -163,7 +163,7 @@ QString Srv::Unix2Normal(const QString &text)
 
 int Srv::UserColorStr(const QString &nick) const
 {
-    const QStringList &nicks = program().tables().UsercolorsA;
+    const QStringList &nicks = session().tables().UsercolorsA;
     const QString wanted = nick.toLower();
     for (int i = 0; i < nicks.size(); ++i) {
         if (nicks.at(i).toLower() == wanted)
@@ -175,7 +175,7 @@ int Srv::UserColorStr(const QString &nick) const
 qint64 Srv::UserColorGet(const QString &nick) const
 {
     const int i = UserColorStr(nick);
-    const QStringList &colours = program().tables().UsercolorsB;
+    const QStringList &colours = session().tables().UsercolorsB;
     if (i < 0 || i >= colours.size() || colours.at(i).isEmpty())
         return 0;
     bool ok = false;
@@ -189,7 +189,7 @@ qint64 Srv::UserColorGet(const QString &nick) const
 
 void Srv::UserColorSet(const QString &nick, qint64 colour)
 {
-    SettingsTables &t = program().tables();
+    SettingsTables &t = session().tables();
     const int i = UserColorStr(nick);
     if (i == -1) {
         t.UsercolorsA.append(nick);
@@ -207,7 +207,7 @@ void Srv::UserColorSet(const QString &nick, qint64 colour)
 
 void Srv::UserColorDel(const QString &nick)
 {
-    SettingsTables &t = program().tables();
+    SettingsTables &t = session().tables();
     const int i = UserColorStr(nick);
     if (i < 0)
         return;
@@ -221,7 +221,7 @@ void Srv::UserColorDel(const QString &nick)
 
 void Srv::saveUserColors() const
 {
-    const SettingsTables &t = program().tables();
+    const SettingsTables &t = session().tables();
     const QString file = optionsFile();
     const QString section = QStringLiteral("Optionen");
     const int count = int(t.UsercolorsA.size());
@@ -242,14 +242,14 @@ QString Srv::UserColorRGB(const QString &nick) const
 QString Srv::UserColorMatrix() const
 {
     QString matrix;
-    for (const QString &colour : program().tables().UsercolorsB)
+    for (const QString &colour : session().tables().UsercolorsB)
         matrix += rgbPiece(colour.trimmed().toLongLong());
     return matrix;
 }
 
 QString Srv::Verbes2(QString &text) const
 {
-    Program &p = program();
+    Session &p = session();
     if (!p.tables().OptionFlags[OptionAutocorrect])
         return text;
     const QString separator = kAutocorrectSeparator;

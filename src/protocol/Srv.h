@@ -45,6 +45,7 @@ public:
     qint32 GameProcessId = 0;
     // Tick count (decimal) at which away mode began; "" while present.
     QString AwayStart;
+    bool isAway() const { return !AwayStart.isEmpty(); }
     QString FriendsText;
     qint16 StatusValue = 0;
     // Code of the last line handed to Senddata followed by its time (seconds since midnight).
@@ -221,8 +222,18 @@ public:
     // The channel name the channel-list window shows, for the users request after the login;
     // unset or none: there is no such window and no request.
     std::function<std::optional<QString>()> channelListText;
-    // The outgoing-text macros for a channel text (text, slot, flag); unset: text unchanged.
+    // The outgoing-text macros for a channel text (text, slot, flag) and a dialog text (text,
+    // slot); unset: text unchanged.
     std::function<QString(const QString &, int, int)> replaceMacros;
+    std::function<QString(const QString &, int)> replaceDialogMacros;
+    QString channelMacros(const QString &text, int slot) const
+    {
+        return replaceMacros ? replaceMacros(text, slot, 0) : text;
+    }
+    QString dialogMacros(const QString &text, int slot) const
+    {
+        return replaceDialogMacros ? replaceDialogMacros(text, slot) : text;
+    }
 
     // The update page and the address for error reports.
     static const QString UpdatePage;

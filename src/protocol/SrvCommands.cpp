@@ -2,8 +2,8 @@
 #include "protocol/Srv.h"
 
 #include "common/TextCore.h"
-#include "mainwin/Program.h"
 #include "protocol/Handshake.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 
 namespace {
@@ -13,11 +13,6 @@ const QString kHash = QStringLiteral("#");
 QString channelLine(const char *code, const QString &channel, const QString &value)
 {
     return QLatin1String(code) + channel + kHash + value;
-}
-
-QString macros(const Srv &srv, const QString &text, int slot)
-{
-    return srv.replaceMacros ? srv.replaceMacros(text, slot, 0) : text;
 }
 
 } // namespace
@@ -67,7 +62,7 @@ void Srv::DeMuteUser(const QString &nick, const QString &channel)
 
 void Srv::Warn(const QString &nick, const QString &channel, int index)
 {
-    const QString text = macros(*this, program().tables().PersonalsTable[6].Text, index);
+    const QString text = channelMacros(session().tables().PersonalsTable[6].Text, index);
     Senddata(channelLine("cw", channel, nick) + kHash + text);
 }
 
@@ -138,9 +133,9 @@ void Srv::JoinChannel(const QString &typed)
 void Srv::JoinChannel(const QString &room, const QString &password)
 {
     Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
-    const PersonalEntry &greeting = program().tables().PersonalsTable[0];
+    const PersonalEntry &greeting = session().tables().PersonalsTable[0];
     if (greeting.Enabled)
-        SendChannel(room, macros(*this, greeting.Text, -1));
+        SendChannel(room, channelMacros(greeting.Text, -1));
 }
 
 void Srv::LeaveChannel(const QString &channel)
@@ -180,7 +175,7 @@ void Srv::SendChannelData(const QString &channel, QString text)
     // The thought form: ".oo" at the start is written ".oO".
     if (text.left(3).toLower() == u".oo")
         text = QStringLiteral(".oO") + text.mid(3);
-    const bool antiFlood = program().consoleState().AntiFlood;
+    const bool antiFlood = session().consoleState().AntiFlood;
     enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
 }
 

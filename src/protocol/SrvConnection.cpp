@@ -2,11 +2,11 @@
 #include "protocol/Srv.h"
 
 #include "common/Version.h"
-#include "mainwin/Program.h"
 #include "platform/NoWait.h"
 #include "platform/SystemProbes.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 #include "protocol/Socks4.h"
 
@@ -270,7 +270,7 @@ void Srv::WinSockClose()
         emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(),
                            QString());
         Ende();
-        if (program().tables().OptionFlags[OptionReconnect]) {
+        if (session().tables().OptionFlags[OptionReconnect]) {
             sessionUi().consoleLine(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
             emit reconnectRequested();
             return;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/Srv.h"
 
-#include "mainwin/Program.h"
 #include "platform/TickCount.h"
 #include "platform/Winsock.h"
+#include "protocol/Session.h"
 #include "protocol/SessionUi.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ void startFor(QTimer &timer, qint64 waitNs)
 
 bool consoleTraces()
 {
-    Program *p = Program::current();
+    Session *p = Session::current();
     return p && p->consoleState().MConsole;
 }
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/WebPage.h"
 
-#include "mainwin/Program.h"
 #include "platform/Inet.h"
+#include "protocol/Session.h"
 #include "protocol/Srv.h"
 
 void GetPage(const QString &url, std::function<void(const QString &text)> done)
 {
-    Inet &inet = program().srv().inet();
+    Inet &inet = session().srv().inet();
     inet.Cancel();
     inet.OpenURL(url, [done = std::move(done)](const QString &page) {
         if (done)

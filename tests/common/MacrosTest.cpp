@@ -109,9 +109,8 @@ TEST_F(MacrosTest, AValuePutInIsNeverSearchedForKeywords)
 
 TEST_F(MacrosTest, ServerObjectUsesTheMacros)
 {
-    InstallMacros();
-    ASSERT_TRUE(bool(prog().srv().replaceMacros));
-    EXPECT_EQ(prog().srv().replaceMacros(QStringLiteral("/insert"), 3, 0), QStringLiteral("n"));
+    EXPECT_EQ(prog().srv().channelMacros(QStringLiteral("/insert"), 3), QStringLiteral("n"));
+    EXPECT_EQ(prog().srv().dialogMacros(QStringLiteral("/insert"), 3), QStringLiteral("n"));
 }
 
 TEST_F(MacrosTest, SelectAndUuTakeTheMarkedNicksOfTheChannel)

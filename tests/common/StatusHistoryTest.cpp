@@ -138,22 +138,6 @@ TEST_F(StatusHistoryTest, SrvTagTextsAreAnAddressOrANickname)
     }
 }
 
-TEST_F(StatusHistoryTest, AddressMemoryKeepsTheFirstNickname)
-{
-    EXPECT_TRUE(NickForAddress(QStringLiteral("10.0.0.7")).isEmpty());
-    RememberUserAddress(QStringLiteral("Anna"), QStringLiteral("10.0.0.7"));
-    RememberUserAddress(QStringLiteral("Berta"), QStringLiteral("10.0.0.7"));
-    RememberUserAddress(QStringLiteral("Berta"), QStringLiteral("10.0.0.8"));
-    RememberUserAddress(QStringLiteral("  "), QStringLiteral("10.0.0.9"));
-    EXPECT_EQ(NickForAddress(QStringLiteral("10.0.0.7")), QStringLiteral("Anna"));
-    EXPECT_EQ(NickForAddress(QStringLiteral("10.0.0.8")), QStringLiteral("Berta"));
-    EXPECT_TRUE(NickForAddress(QStringLiteral("10.0.0.9")).isEmpty());
-    // Addresses compare exactly; a part of one is no match.
-    EXPECT_TRUE(NickForAddress(QStringLiteral("10.0.0")).isEmpty());
-    EXPECT_TRUE(NickForAddress(QStringLiteral("Anna")).isEmpty());
-    EXPECT_EQ(history().addressCount(), 2);
-}
-
 TEST_F(StatusHistoryTest, AnUnforcedShowWaitsMoreThanThreeSecondsAfterTheLastChange)
 {
     TickCount::resetForTest();

@@ -148,9 +148,9 @@ TEST_F(SystemServicesTest, CopyToClipboardReplacesItsText)
 
 TEST_F(SystemServicesTest, EndProgramSetsQuittingAndEndsOnce)
 {
-    EXPECT_FALSE(prog().Quitting);
+    EXPECT_FALSE(prog().session().Quitting);
     EndProgram();
-    EXPECT_TRUE(prog().Quitting);
+    EXPECT_TRUE(prog().session().Quitting);
     EXPECT_EQ(m_ends, 1);
     EXPECT_TRUE(m_boxes.empty());
 }

@@ -388,7 +388,7 @@ TEST_F(nStatusTest, ConsoleClosesOnlyWhenQuitting)
 {
     EXPECT_FALSE(console->close());
     EXPECT_TRUE(console->isVisible());
-    prog().Quitting = true;
+    prog().session().Quitting = true;
     EXPECT_TRUE(console->close());
 }
 

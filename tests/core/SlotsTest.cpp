@@ -18,7 +18,7 @@ class SlotsTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    Session s{dir.filePath(QStringLiteral("registry.ini"))};
+    Session s{QString(), dir.filePath(QStringLiteral("registry.ini"))};
 };
 
 TEST_F(SlotsTest, ChannelIndexOfFindsTheWindowOfTheChannelsTask)

@@ -49,11 +49,11 @@ TEST_F(StartupTest, QuitQuestionEndsOnlyOnYes)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Soll Kovra wirklich beendet werden?"));
     EXPECT_EQ(m_boxes[0].bar, int(BarYesNo));
-    EXPECT_FALSE(prog().Quitting);
+    EXPECT_FALSE(prog().session().Quitting);
     EXPECT_EQ(m_ends, 0);
 
     answerButton(BtnYes);
     prog().mainMdi().AskQuit();
-    EXPECT_TRUE(prog().Quitting);
+    EXPECT_TRUE(prog().session().Quitting);
     EXPECT_EQ(m_ends, 1);
 }

@@ -125,8 +125,8 @@ TEST_F(DesignPageTest, AttributeBoxesEditTheStyleAndUserListRowsNeverTakeItalic)
 
 TEST_F(DesignPageTest, ShadesOfTheOperatorDots)
 {
-    EXPECT_EQ(LighterShade(0x001432A5), 0x0082A0FF); // RGB(255, 160, 130)
-    EXPECT_EQ(DarkerShade(0x001432A5), 0x00000055);  // RGB(85, 0, 0)
+    EXPECT_EQ(ShadeColour(0x001432A5, kLighterStep), 0x0082A0FF); // RGB(255, 160, 130)
+    EXPECT_EQ(ShadeColour(0x001432A5, kDarkerStep), 0x00000055);  // RGB(85, 0, 0)
     options().Style[1].ForeColor = 0x001432A5;
     options().ApplyDesign();
     EXPECT_EQ(applied().RankDotShades[0], 0x00000055);

@@ -258,7 +258,7 @@ TEST_F(OptionsFrameTest, EndingTheProgramFromTheDialogStoresPendingChanges)
     options().SetChanged(4);
     QTest::mouseClick(options().OButton[0], Qt::LeftButton);
     EXPECT_EQ(m_ends, 1);
-    EXPECT_TRUE(prog().Quitting);
+    EXPECT_TRUE(prog().session().Quitting);
     EXPECT_EQ(option(8), QStringLiteral("1"));
 }
 

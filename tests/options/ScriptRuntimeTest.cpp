@@ -391,7 +391,7 @@ TEST_F(ScriptRuntimeTest, NothingRunsOnceTheProgramEnds)
     activateChannel();
     compile("[join]\nvariant /key\ncout danach\n");
     prog().msgBoxHandler = [this](const MsgRequest &) {
-        prog().Quitting = true;
+        prog().session().Quitting = true;
         return MsgResult{BtnCancel, false, {}};
     };
     fire(TriggerJoin, QStringLiteral("Anna"));
