@@ -3,11 +3,11 @@
 // painting as it happens between socket reads, the bare surface, and a full rebuild; lines paced
 // as a busy channel sends them, each frame painted; one giant line without blanks.
 #include "chat/VexRichText.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/AccessibleItems.h"
 #include "platform/RichText.h"
-#include "protocol/Srv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -27,7 +27,7 @@ function(kovra_check_widget_free target)
                 # $<LINK_ONLY:x> and similar wrappers name the library inside.
                 string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" link "${link}")
                 if(link MATCHES "Qt6?::(Gui|Widgets|PrintSupport|Multimedia|WebEngine|OpenGL|Quick|Qml|Svg)"
-                   OR link MATCHES "^(kovra_platform|kovra_core|kovra_test_support)$"
+                   OR link MATCHES "^(kovra_platform|kovra_ui|kovra_test_support)$"
                    OR link MATCHES "(^|[/:])(X11|xcb|wayland|GL|EGL|OpenGL)([^/]*)$")
                     message(FATAL_ERROR "${target} must stay widget-free, but ${current} links ${link}")
                 endif()

@@ -4,80 +4,80 @@
 
 # The widget-free core: the files that need Qt Core and Qt Network only. Today a subset of the
 # folders below; the build and a test keep it from reaching a window.
-set(KOVRA_CORE_PROBE_SOURCES
-    src/chat/DesignTables.cpp
-    src/chat/DesignTables.h
-    src/chat/Slots.cpp
-    src/chat/Slots.h
-    src/chat/TaskTable.cpp
-    src/chat/TaskTable.h
-    src/common/AddressMemory.cpp
-    src/common/AddressMemory.h
-    src/common/ConsoleState.h
-    src/common/FlagBits.cpp
-    src/common/FlagBits.h
-    src/common/PasswordCipher.cpp
-    src/common/PasswordCipher.h
-    src/common/Paths.h
-    src/common/Settings.cpp
-    src/common/Settings.h
-    src/common/TextCore.cpp
-    src/common/TextCore.h
-    src/common/UnixTime.cpp
-    src/common/UnixTime.h
-    src/common/ValueText.cpp
-    src/common/ValueText.h
-    src/common/Version.h
-    src/mainwin/SettingsTables.h
-    src/options/KovScript.cpp
-    src/options/KovScript.h
-    src/options/ScriptRuntime.cpp
-    src/options/ScriptRuntime.h
-    src/platform/Ansi.cpp
-    src/platform/Ansi.h
-    src/platform/Files.cpp
-    src/platform/Files.h
-    src/platform/HostLookup.cpp
-    src/platform/HostLookup.h
-    src/platform/Inet.cpp
-    src/platform/Inet.h
-    src/platform/NoWait.cpp
-    src/platform/NoWait.h
-    src/platform/ProfileIni.cpp
-    src/platform/ProfileIni.h
-    src/platform/Registry.cpp
-    src/platform/Registry.h
-    src/platform/SystemProbes.cpp
-    src/platform/SystemProbes.h
-    src/platform/TickCount.cpp
-    src/platform/TickCount.h
-    src/platform/Winsock.cpp
-    src/platform/Winsock.h
-    src/protocol/Handlers.h
-    src/protocol/HandlersChannel.cpp
-    src/protocol/HandlersServer.cpp
-    src/protocol/HandlersUser.cpp
-    src/protocol/Handshake.cpp
-    src/protocol/Handshake.h
-    src/protocol/InData.cpp
-    src/protocol/InData.h
-    src/protocol/LineFraming.cpp
-    src/protocol/LineFraming.h
-    src/protocol/ServerMessage.cpp
-    src/protocol/ServerMessage.h
-    src/protocol/Session.cpp
-    src/protocol/Session.h
-    src/protocol/SessionUi.cpp
-    src/protocol/SessionUi.h
-    src/protocol/Socks4.cpp
-    src/protocol/Socks4.h
-    src/protocol/Srv.cpp
-    src/protocol/Srv.h
-    src/protocol/SrvCommands.cpp
-    src/protocol/SrvConnection.cpp
-    src/protocol/SrvSend.cpp
-    src/protocol/WebPage.cpp
-    src/protocol/WebPage.h)
+set(KOVRA_CORE_SOURCES
+    src/core/chat/DesignTables.cpp
+    src/core/chat/DesignTables.h
+    src/core/chat/Slots.cpp
+    src/core/chat/Slots.h
+    src/core/chat/TaskTable.cpp
+    src/core/chat/TaskTable.h
+    src/core/common/AddressMemory.cpp
+    src/core/common/AddressMemory.h
+    src/core/common/ConsoleState.h
+    src/core/common/FlagBits.cpp
+    src/core/common/FlagBits.h
+    src/core/common/PasswordCipher.cpp
+    src/core/common/PasswordCipher.h
+    src/core/common/Paths.h
+    src/core/common/Settings.cpp
+    src/core/common/Settings.h
+    src/core/common/TextCore.cpp
+    src/core/common/TextCore.h
+    src/core/common/UnixTime.cpp
+    src/core/common/UnixTime.h
+    src/core/common/ValueText.cpp
+    src/core/common/ValueText.h
+    src/core/common/Version.h
+    src/core/options/SettingsTables.h
+    src/core/options/KovScript.cpp
+    src/core/options/KovScript.h
+    src/core/options/ScriptRuntime.cpp
+    src/core/options/ScriptRuntime.h
+    src/core/platform/Ansi.cpp
+    src/core/platform/Ansi.h
+    src/core/platform/Files.cpp
+    src/core/platform/Files.h
+    src/core/platform/HostLookup.cpp
+    src/core/platform/HostLookup.h
+    src/core/platform/Inet.cpp
+    src/core/platform/Inet.h
+    src/core/platform/NoWait.cpp
+    src/core/platform/NoWait.h
+    src/core/platform/ProfileIni.cpp
+    src/core/platform/ProfileIni.h
+    src/core/platform/Registry.cpp
+    src/core/platform/Registry.h
+    src/core/platform/SystemProbes.cpp
+    src/core/platform/SystemProbes.h
+    src/core/platform/TickCount.cpp
+    src/core/platform/TickCount.h
+    src/core/platform/Winsock.cpp
+    src/core/platform/Winsock.h
+    src/core/protocol/Handlers.h
+    src/core/protocol/HandlersChannel.cpp
+    src/core/protocol/HandlersServer.cpp
+    src/core/protocol/HandlersUser.cpp
+    src/core/protocol/Handshake.cpp
+    src/core/protocol/Handshake.h
+    src/core/protocol/InData.cpp
+    src/core/protocol/InData.h
+    src/core/protocol/LineFraming.cpp
+    src/core/protocol/LineFraming.h
+    src/core/protocol/ServerMessage.cpp
+    src/core/protocol/ServerMessage.h
+    src/core/Session.cpp
+    src/core/Session.h
+    src/core/SessionUi.cpp
+    src/core/SessionUi.h
+    src/core/protocol/Socks4.cpp
+    src/core/protocol/Socks4.h
+    src/core/protocol/Srv.cpp
+    src/core/protocol/Srv.h
+    src/core/protocol/SrvCommands.cpp
+    src/core/protocol/SrvConnection.cpp
+    src/core/protocol/SrvSend.cpp
+    src/core/protocol/WebPage.cpp
+    src/core/protocol/WebPage.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -122,7 +122,7 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/WebView.h)
 
 # The six subsystems, one library.
-set(KOVRA_CORE_SOURCES
+set(KOVRA_UI_SOURCES
     src/chat/ChatColours.cpp
     src/chat/ChatColours.h
     src/chat/ChatInput.cpp

@@ -2,29 +2,19 @@
 #include "FuzzProgram.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "common/MsgBox.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-// The temporary program folder; its files are removed at exit.
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 const QString kChannel = QStringLiteral("Lobby");
 const QString kDialogNick = QStringLiteral("anna");
@@ -42,13 +32,9 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         static std::string appName = name;
         static char *argv[] = {appName.data(), nullptr};
         new QApplication(argc, argv);
-        QTemporaryDir &dir = folder();
-        dir.setAutoRemove(false);
-        static const std::string path = dir.path().toStdString();
-        std::atexit([] { std::filesystem::remove_all(path); });
-        const QString programFolder = dir.filePath(QStringLiteral("kovra"));
+        const QString programFolder = fuzzFolder() + QStringLiteral("/kovra");
         Program::seedFolder(programFolder);
-        auto *program = new Program(programFolder, dir.filePath(QStringLiteral("registry.ini")));
+        auto *program = new Program(programFolder, fuzzFolder() + QStringLiteral("/registry.ini"));
         program->msgBoxHandler = [](const MsgRequest &r) {
             return MsgResult{BtnOkOnly, true, r.defaultText};
         };
@@ -98,17 +84,4 @@ bool fuzzSkipsCommand(const QString &line)
     while (w.startsWith(u'/') || w.startsWith(u'.'))
         w.remove(0, 1);
     return w == u"dns" || w == u"dnsprint" || w == u"quit" || w == u"connect" || w == u"sdi" || w == u"mdi";
-}
-
-void fuzzStartInput(Srv &srv, std::uint8_t flags)
-{
-    fuzzEndInput(srv);
-    srv.LoggedIn = (flags & 1) != 0;
-    srv.CaseSensitive = (flags & 2) != 0;
-}
-
-void fuzzEndInput(Srv &srv)
-{
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
 }

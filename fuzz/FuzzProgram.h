@@ -3,6 +3,8 @@
 // folder, made on the first input and kept for the whole run.
 #pragma once
 
+#include "FuzzSession.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -28,9 +30,3 @@ mDialog *fuzzDialog();
 // Typed commands the harnesses leave out: they wait on a name look-up, end the program or
 // connect somewhere.
 bool fuzzSkipsCommand(const QString &line);
-
-// Each input starts from a fresh connection: nothing half-received, nothing waiting to be sent.
-// The flags come from the input's first byte: 1 logged in, 2 case-sensitive nicks.
-void fuzzStartInput(Srv &srv, std::uint8_t flags);
-// What an input left behind is dropped before the next.
-void fuzzEndInput(Srv &srv);

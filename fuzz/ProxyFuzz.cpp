@@ -7,9 +7,9 @@
 #include "FuzzChunks.h"
 #include "FuzzProgram.h"
 
+#include "core/platform/Winsock.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "platform/Winsock.h"
-#include "protocol/Srv.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -4,11 +4,11 @@
 // SOCKS4 request and reply, 3 the page-fetch header cut and clock difference, 4 a Windows-1252
 // round trip, 5 an ini section look-up.
 
-#include "common/PasswordCipher.h"
-#include "platform/Ansi.h"
-#include "platform/ProfileIni.h"
-#include "protocol/Socks4.h"
-#include "protocol/WebPage.h"
+#include "core/common/PasswordCipher.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/ProfileIni.h"
+#include "core/protocol/Socks4.h"
+#include "core/protocol/WebPage.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,26 +3,25 @@
 // framing, the SOCKS4 reply check, the split into fields and the dispatch to every handler.
 
 #include "FuzzChunks.h"
-#include "FuzzProgram.h"
+#include "FuzzSession.h"
 
-#include "common/nStatus.h"
-#include "mainwin/Program.h"
-#include "protocol/InData.h"
-#include "protocol/LineFraming.h"
-#include "protocol/Srv.h"
+#include "core/Session.h"
+#include "core/protocol/InData.h"
+#include "core/protocol/LineFraming.h"
+#include "core/protocol/Srv.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-Program &harness()
+// The core alone, with no window: what the handlers ask of the windows is dropped.
+Session &harness()
 {
-    static Program &p = []() -> Program & {
-        Program &program = fuzzProgram("fuzz_receive", FuzzStart::Bare);
-        program.console();
-        program.consoleState().MConsole = true;
-        program.consoleState().CommandInTask = true;
+    static Session &s = []() -> Session & {
+        Session &session = fuzzSession("fuzz_receive");
+        session.consoleState().MConsole = true;
+        session.consoleState().CommandInTask = true;
         // No handler may ever see a line break inside its arguments: the LF ends every line.
         SetHandlerTrace([](const QString &, const QStringList &args) {
             for (const QString &arg : args) {
@@ -31,9 +30,9 @@ Program &harness()
                     __builtin_trap();
             }
         });
-        return program;
+        return session;
     }();
-    return p;
+    return s;
 }
 
 } // namespace

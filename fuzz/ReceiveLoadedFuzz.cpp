@@ -7,8 +7,8 @@
 #include "FuzzChunks.h"
 #include "FuzzProgram.h"
 
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "protocol/Srv.h"
 
 #include <cstddef>
 #include <cstdint>

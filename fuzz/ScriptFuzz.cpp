@@ -13,15 +13,15 @@
 #include "FuzzProgram.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/mDialog.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/options/KovScript.h"
+#include "core/options/ScriptRuntime.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "options/KovScript.h"
-#include "options/ScriptRuntime.h"
-#include "platform/Ansi.h"
-#include "platform/Winsock.h"
-#include "protocol/Srv.h"
 
 #include <QCoreApplication>
 #include <QObject>

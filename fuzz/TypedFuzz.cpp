@@ -10,9 +10,9 @@
 #include "chat/mDialog.h"
 #include "common/Macros.h"
 #include "common/nStatus.h"
+#include "core/platform/Ansi.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "platform/Ansi.h"
-#include "protocol/Srv.h"
 
 #include <cstddef>
 #include <cstdint>

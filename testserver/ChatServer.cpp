@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "testserver/ChatServer.h"
 
-#include "platform/Ansi.h"
+#include "core/platform/Ansi.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "testserver/ChatServer.h"
 
-#include "protocol/Handshake.h"
+#include "core/protocol/Handshake.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "common/Version.h"
 #include "common/nStatus.h"
+#include "core/common/Version.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Modules.h"

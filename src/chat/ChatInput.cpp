@@ -7,11 +7,11 @@
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
-#include "common/TextCore.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/RichText.h"
-#include "protocol/Srv.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "chat/Slots.h"
+#include "core/chat/Slots.h"
 
 #include <QString>
 

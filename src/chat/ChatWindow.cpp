@@ -2,9 +2,9 @@
 #include "chat/ChatWindow.h"
 
 #include "chat/WindowMode.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "protocol/Srv.h"
 
 #include <QApplication>
 #include <QCloseEvent>

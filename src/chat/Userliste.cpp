@@ -3,9 +3,9 @@
 
 #include "chat/ChatColours.h"
 #include "common/AwayMode.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "platform/AccessibleItems.h"
-#include "protocol/Srv.h"
 
 #include <QApplication>
 #include <QCoreApplication>

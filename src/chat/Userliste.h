@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "chat/DesignTables.h"
+#include "core/chat/DesignTables.h"
 #include "platform/VexHooker.h"
 
 #include <QList>

@@ -7,14 +7,14 @@
 #include "common/TrayAndSounds.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/options/KovScript.h"
+#include "core/platform/Files.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "options/KovScript.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
 #include "platform/Printer.h"
 #include "platform/RichTextAccessible.h"
-#include "platform/TickCount.h"
-#include "protocol/Srv.h"
 
 #include <QDateTime>
 #include <QMouseEvent>

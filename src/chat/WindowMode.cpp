@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/WindowMode.h"
 
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "common/MsgBox.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "platform/Winsock.h"
-#include "protocol/Srv.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -3,7 +3,7 @@
 
 #include "chat/ChatInput.h"
 #include "chat/ChatWindow.h"
-#include "common/ValueText.h"
+#include "core/common/ValueText.h"
 
 #include <QElapsedTimer>
 #include <QString>

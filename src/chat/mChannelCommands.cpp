@@ -9,13 +9,13 @@
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/RemoteServices.h"
-#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "protocol/Srv.h"
 
 #include <QTimer>
 

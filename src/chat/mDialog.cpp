@@ -5,19 +5,19 @@
 #include "chat/ChatSlots.h"
 #include "chat/ChatWindow.h"
 #include "chat/ShortTexte.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
-#include "common/TextCore.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
-#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QCursor>

@@ -3,8 +3,8 @@
 
 #include "chat/ChatInput.h"
 #include "chat/ChatWindow.h"
-#include "chat/Slots.h"
-#include "common/ValueText.h"
+#include "core/chat/Slots.h"
+#include "core/common/ValueText.h"
 
 #include <QString>
 #include <QWidget>

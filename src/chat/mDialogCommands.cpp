@@ -4,13 +4,13 @@
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
-#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
+#include "core/protocol/WebPage.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "protocol/Srv.h"
-#include "protocol/WebPage.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/AwayMode.h"
 
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "platform/TickCount.h"
-#include "protocol/Srv.h"
 
 #include <QPointer>
 

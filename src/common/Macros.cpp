@@ -5,12 +5,12 @@
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
 #include "common/RemoteServices.h"
-#include "common/TextCore.h"
-#include "common/Version.h"
 #include "common/nStatus.h"
+#include "core/common/TextCore.h"
+#include "core/common/Version.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "platform/Winsock.h"
-#include "protocol/Srv.h"
 
 #include <QDate>
 #include <QLocale>

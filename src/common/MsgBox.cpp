@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/MsgBox.h"
 
+#include "core/platform/NoWait.h"
 #include "mainwin/Program.h"
-#include "platform/NoWait.h"
 #include "tools/nMsgbox.h"
 
 int shownBar(int bar)

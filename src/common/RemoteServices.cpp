@@ -2,7 +2,7 @@
 #include "common/RemoteServices.h"
 
 #include "common/nStatus.h"
-#include "platform/HostLookup.h"
+#include "core/platform/HostLookup.h"
 #include "platform/MediaPlayer.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/StatusHistory.h"
 
-#include "common/TextCore.h"
+#include "core/common/TextCore.h"
+#include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "platform/TickCount.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
-#include "platform/Files.h"
 
 #include <QFileInfo>
 

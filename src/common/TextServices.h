@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "common/TextCore.h"
+#include "core/common/TextCore.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "protocol/SessionUi.h"
+#include "core/SessionUi.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 #include "common/WebOpen.h"
 
 #include "chat/ChatSlots.h"
-#include "common/TextCore.h"
+#include "core/common/TextCore.h"
+#include "core/options/SettingsTables.h"
 #include "mainwin/Program.h"
-#include "mainwin/SettingsTables.h"
 #include "platform/Shell.h"
 #include "tools/nReader.h"
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/nStatus.h"
 
-#include "chat/TaskTable.h"
-#include "common/Settings.h"
-#include "common/Version.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/common/Version.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Clipboard.h"
 #include "platform/Twips.h"
-#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QInputMethodEvent>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/ConsoleLine.h"
-#include "common/ConsoleState.h"
+#include "core/common/ConsoleState.h"
 
 #include <QString>
 #include <QWidget>

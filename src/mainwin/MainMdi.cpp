@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
-#include "chat/TaskTable.h"
 #include "common/MsgBox.h"
-#include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "common/Teardown.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/platform/Files.h"
+#include "core/platform/SystemProbes.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
 #include "platform/MediaPlayer.h"
-#include "platform/SystemProbes.h"
 #include "platform/Twips.h"
-#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

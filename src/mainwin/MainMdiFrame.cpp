@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
-#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
-#include "common/Settings.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
 #include "common/TrayAndSounds.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
-#include "protocol/Srv.h"
 #include "tools/nReader.h"
 
 #include <QEvent>

@@ -2,12 +2,12 @@
 #include "mainwin/MainMdi.h"
 
 #include "common/MsgBox.h"
-#include "common/Settings.h"
 #include "common/TextServices.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
+#include "core/platform/Files.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
 #include "platform/Twips.h"
 
 #include <QDir>

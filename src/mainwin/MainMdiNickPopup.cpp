@@ -2,15 +2,15 @@
 #include "mainwin/MainMdi.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "common/SystemServices.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "platform/ColorDialogs.h"
-#include "protocol/Srv.h"
 #include "tools/Matrix.h"
 
 #include <QAction>

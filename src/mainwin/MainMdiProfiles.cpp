@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
-#include "common/PasswordCipher.h"
-#include "common/Settings.h"
+#include "core/common/PasswordCipher.h"
+#include "core/common/Settings.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 

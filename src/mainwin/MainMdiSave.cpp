@@ -2,15 +2,15 @@
 #include "mainwin/MainMdi.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/SystemServices.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/Files.h"
 #include "mainwin/Program.h"
 #include "platform/FileDialogs.h"
-#include "platform/Files.h"
 #include "platform/Printer.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
-#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 #include "mainwin/Taskbar.h"
 

@@ -2,14 +2,14 @@
 #include "mainwin/MainMdi.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "common/SystemServices.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
-#include "protocol/Srv.h"
 
 #include <QAction>
 #include <QKeySequence>

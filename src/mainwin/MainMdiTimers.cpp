@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
-#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "common/AwayMode.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/SystemProbes.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "platform/SystemProbes.h"
-#include "platform/TickCount.h"
-#include "protocol/Srv.h"
 
 #include <QTimer>
 

@@ -3,14 +3,14 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "common/AwayMode.h"
 #include "common/MsgBox.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 #include "tools/Kovys.h"
 
 #include <QAction>

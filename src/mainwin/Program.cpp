@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/Program.h"
 
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "common/Macros.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/Files.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
 #include "platform/ProgramIcon.h"
-#include "protocol/Srv.h"
 #include "tools/nChannelliste.h"
 
 #include <QCloseEvent>

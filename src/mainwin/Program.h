@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/MsgBox.h"
-#include "protocol/Session.h"
+#include "core/Session.h"
 
 #include <QHash>
 #include <QPoint>

@@ -2,8 +2,8 @@
 #include "mainwin/Taskbar.h"
 
 #include "chat/ChatColours.h"
-#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
+#include "core/chat/TaskTable.h"
 #include "platform/AccessibleItems.h"
 
 #include <QCoreApplication>

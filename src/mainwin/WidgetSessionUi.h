@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "protocol/SessionUi.h"
+#include "core/SessionUi.h"
 
 // The session's side of the windows: each call goes to the window code that shows it.
 class WidgetSessionUi : public SessionUi

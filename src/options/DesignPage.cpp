@@ -2,8 +2,8 @@
 #include "options/aOptionen.h"
 
 #include "chat/ChatColours.h"
-#include "chat/DesignTables.h"
 #include "common/WebOpen.h"
+#include "core/chat/DesignTables.h"
 #include "mainwin/Program.h"
 #include "platform/ColorDialogs.h"
 #include "platform/FontDialogs.h"

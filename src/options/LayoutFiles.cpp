@@ -3,9 +3,9 @@
 
 #include "chat/ChatColours.h"
 #include "common/MsgBox.h"
-#include "common/Settings.h"
 #include "common/TextServices.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/IniWriter.h"

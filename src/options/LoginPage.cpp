@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/aOptionen.h"
 
-#include "common/Settings.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/OptionsPage.h"
 #include "options/aOptionenConstants.h"
-#include "platform/Ansi.h"
-#include "platform/Files.h"
-#include "protocol/Srv.h"
 
 #include <QCheckBox>
 #include <QComboBox>

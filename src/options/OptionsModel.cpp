@@ -6,9 +6,9 @@
 #include "chat/mDialog.h"
 #include "common/MsgBox.h"
 #include "common/TextServices.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/OptionsPages.h"
-#include "protocol/Srv.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

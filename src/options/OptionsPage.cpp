@@ -2,7 +2,7 @@
 #include "options/OptionsPage.h"
 
 #include "common/WebOpen.h"
-#include "mainwin/SettingsTables.h"
+#include "core/options/SettingsTables.h"
 #include "options/aOptionen.h"
 
 #include <QCheckBox>

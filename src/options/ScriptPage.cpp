@@ -4,17 +4,17 @@
 #include "options/aOptionen.h"
 
 #include "common/MsgBox.h"
-#include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
+#include "core/options/KovScript.h"
+#include "core/options/ScriptRuntime.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/KovScript.h"
-#include "options/ScriptRuntime.h"
-#include "platform/Ansi.h"
 #include "platform/FileDialogs.h"
-#include "platform/Files.h"
 
 #include <QDir>
 #include <QFontDatabase>

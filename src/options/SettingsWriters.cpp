@@ -3,15 +3,15 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/ChatWindow.h"
-#include "chat/TaskTable.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
-#include "common/Settings.h"
 #include "common/TextServices.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/IniWriter.h"
-#include "protocol/Srv.h"
 
 #include <QAction>
 

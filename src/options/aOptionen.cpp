@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/aOptionen.h"
 
-#include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "common/Teardown.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "platform/Ansi.h"
-#include "platform/Files.h"
 
 #include <QDir>
 #include <QRegularExpression>

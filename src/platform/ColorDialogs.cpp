@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/ColorDialogs.h"
 
-#include "platform/NoWait.h"
+#include "core/platform/NoWait.h"
 
 #include <QColor>
 #include <QColorDialog>

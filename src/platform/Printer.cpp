@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Printer.h"
 
+#include "core/platform/NoWait.h"
 #include "platform/Modules.h"
-#include "platform/NoWait.h"
 #include "platform/PrintDevice.h"
 
 #include <QPagedPaintDevice>

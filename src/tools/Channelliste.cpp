@@ -2,11 +2,11 @@
 #include "tools/Channelliste.h"
 
 #include "chat/ChatColours.h"
-#include "chat/DesignTables.h"
 #include "chat/WindowMode.h"
+#include "core/chat/DesignTables.h"
+#include "core/platform/TickCount.h"
 #include "mainwin/Program.h"
 #include "platform/AccessibleItems.h"
-#include "platform/TickCount.h"
 #include "platform/VexHooker.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 #include "tools/Favourites.h"
 
 #include "common/nStatus.h"
+#include "core/platform/Ansi.h"
 #include "options/IniWriter.h"
-#include "platform/Ansi.h"
 
 namespace {
 

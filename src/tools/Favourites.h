@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "mainwin/SettingsTables.h"
+#include "core/options/SettingsTables.h"
 
 #include <QList>
 #include <QString>

@@ -2,14 +2,14 @@
 #include "tools/Info.h"
 
 #include "common/SystemServices.h"
-#include "common/TextCore.h"
 #include "common/nStatus.h"
+#include "core/common/TextCore.h"
+#include "core/options/SettingsTables.h"
+#include "core/platform/Files.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "mainwin/SettingsTables.h"
-#include "platform/Files.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "platform/Twips.h"
-#include "protocol/Srv.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>

@@ -2,15 +2,15 @@
 #include "tools/Matrix.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
 #include "common/MsgBox.h"
 #include "common/RemoteServices.h"
 #include "common/SystemServices.h"
 #include "common/WebOpen.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,15 +3,15 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
-#include "common/TextCore.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/TextCore.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
-#include "platform/TickCount.h"
-#include "protocol/Srv.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,15 +3,15 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/WindowMode.h"
-#include "common/Settings.h"
-#include "common/TextCore.h"
 #include "common/WebOpen.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "protocol/Srv.h"
 #include "tools/Channelliste.h"
 
 #include <QComboBox>

@@ -3,19 +3,19 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "chat/DesignTables.h"
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
-#include "common/TextCore.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/chat/DesignTables.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 
 #include <QAction>
 #include <QCursor>

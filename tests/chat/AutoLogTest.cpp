@@ -4,8 +4,8 @@
 #include "chat/ChatSlots.h"
 #include "chat/mChannel.h"
 #include "common/SystemServices.h"
+#include "core/platform/Ansi.h"
 #include "mainwin/Program.h"
-#include "platform/Ansi.h"
 
 #include <QDir>
 #include <QFile>

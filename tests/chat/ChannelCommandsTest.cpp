@@ -2,7 +2,6 @@
 #include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
@@ -11,6 +10,7 @@
 #include "common/AwayMode.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 
 #include <QLineEdit>

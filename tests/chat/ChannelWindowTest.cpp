@@ -2,11 +2,11 @@
 #include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 

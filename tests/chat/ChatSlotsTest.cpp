@@ -2,12 +2,12 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/Settings.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 

@@ -3,10 +3,10 @@
 #include "support/PageServer.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 
 #include <QPointer>

@@ -3,9 +3,9 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/ShortTexte.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 

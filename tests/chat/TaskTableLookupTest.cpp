@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "chat/TaskTable.h"
-#include "protocol/Srv.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 
 class TaskTableLookupTest : public ProgramFixture
 {

@@ -2,8 +2,8 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/Userliste.h"
+#include "core/protocol/Srv.h"
 #include "options/aOptionen.h"
-#include "protocol/Srv.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -4,10 +4,10 @@
 #include "chat/ChatLog.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
 #include "options/aOptionen.h"
-#include "platform/Ansi.h"
-#include "platform/TickCount.h"
-#include "protocol/Srv.h"
 #include "support/MarkerText.h"
 #include "support/ProgramFixture.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "platform/Winsock.h"
-#include "protocol/Srv.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "common/AwayMode.h"
+#include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
-#include "platform/TickCount.h"
 
 class AwayModeTest : public ProtocolFixture
 {

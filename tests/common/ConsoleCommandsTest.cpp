@@ -2,9 +2,9 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "common/AwayMode.h"
-#include "options/KovScript.h"
+#include "core/chat/TaskTable.h"
+#include "core/options/KovScript.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 #include "tools/Channelliste.h"

@@ -2,13 +2,13 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
 #include "common/Macros.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
-#include "protocol/Srv.h"
 
 #include <QDate>
 #include <QLocale>

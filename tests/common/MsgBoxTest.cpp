@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "platform/NoWait.h"
-#include "protocol/Srv.h"
+#include "core/platform/NoWait.h"
+#include "core/protocol/Srv.h"
 #include "tools/nMsgbox.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "common/Settings.h"
+#include "core/common/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 #include "support/ProgramFixture.h"
 
 #include "common/StatusHistory.h"
+#include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
-#include "platform/TickCount.h"
 
 #include <QLabel>
 

@@ -3,8 +3,8 @@
 #include "support/ProgramFixture.h"
 
 #include "common/TextServices.h"
+#include "core/protocol/Srv.h"
 #include "options/aOptionen.h"
-#include "protocol/Srv.h"
 
 #include <QFile>
 

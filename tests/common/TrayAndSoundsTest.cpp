@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
-#include "common/Settings.h"
 #include "common/TrayAndSounds.h"
+#include "core/common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "platform/Sound.h"
 #include "platform/Tray.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "common/Settings.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "platform/Clipboard.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "common/AddressMemory.h"
+#include "core/common/AddressMemory.h"
 
 #include <gtest/gtest.h>
 

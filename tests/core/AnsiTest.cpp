@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/Ansi.h"
+#include "core/platform/Ansi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "common/FlagBits.h"
+#include "core/common/FlagBits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/QtPrinters.h"
 
-#include "protocol/Handshake.h"
+#include "core/protocol/Handshake.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "protocol/LineFraming.h"
+#include "core/protocol/LineFraming.h"
 
 #include <QList>
 #include <QRandomGenerator>

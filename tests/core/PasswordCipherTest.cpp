@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "common/PasswordCipher.h"
+#include "core/common/PasswordCipher.h"
 
-#include "platform/Ansi.h"
+#include "core/platform/Ansi.h"
 
 #include <gtest/gtest.h>
 

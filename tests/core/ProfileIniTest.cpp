@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/ProfileIni.h"
+#include "core/platform/ProfileIni.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/Registry.h"
+#include "core/platform/Registry.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/QtPrinters.h"
 
-#include "protocol/ServerMessage.h"
+#include "core/protocol/ServerMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/QtPrinters.h"
 
-#include "chat/Slots.h"
-#include "chat/TaskTable.h"
-#include "protocol/Session.h"
+#include "core/Session.h"
+#include "core/chat/Slots.h"
+#include "core/chat/TaskTable.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/QtPrinters.h"
 
-#include "protocol/Socks4.h"
+#include "core/protocol/Socks4.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/QtPrinters.h"
 
-#include "chat/TaskTable.h"
+#include "core/chat/TaskTable.h"
 
 #include <QStringList>
 

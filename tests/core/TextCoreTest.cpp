@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/QtPrinters.h"
 
-#include "common/TextCore.h"
+#include "core/common/TextCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "common/UnixTime.h"
+#include "core/common/UnixTime.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/Winsock.h"
+#include "core/platform/Winsock.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -4,9 +4,9 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "chat/VexRichText.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/FileDialogs.h"

@@ -3,7 +3,6 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/ShortTexte.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
@@ -11,6 +10,7 @@
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Taskbar.h"
 #include "platform/RichText.h"
 #include "tools/Channelliste.h"
@@ -102,7 +102,6 @@ protected:
     {
         return qobject_cast<QMdiSubWindow *>(window->parentWidget());
     }
-
 
     // Two channels and the channel list, as a user has them after a first look around.
     QList<ChatWindow *> openChatWindows()

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
-#include "common/Settings.h"
 #include "common/StatusHistory.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 #include "platform/Tray.h"
-#include "protocol/Srv.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
-#include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/Ansi.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "support/MenuEntries.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/mChannel.h"
-#include "common/Settings.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
 #include "mainwin/MainMdi.h"
 #include "options/OptionsPages.h"
 #include "options/aOptionen.h"

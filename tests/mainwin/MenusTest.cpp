@@ -2,10 +2,10 @@
 #include "support/MenuEntries.h"
 #include "support/ProgramFixture.h"
 
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Taskbar.h"
 #include "platform/Clipboard.h"

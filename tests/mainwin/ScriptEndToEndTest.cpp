@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/EndToEndFixture.h"
 
-#include "options/KovScript.h"
+#include "core/options/KovScript.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "chat/TaskTable.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 
 #include <QFile>

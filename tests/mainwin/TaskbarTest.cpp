@@ -2,10 +2,10 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Taskbar.h"
 

@@ -2,14 +2,14 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
-#include "common/Settings.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Handshake.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/TickCount.h"
 #include "platform/WebView.h"
-#include "protocol/Handshake.h"
 #include "tools/Kovys.h"
 
 #include <QAction>

@@ -3,14 +3,14 @@
 #include "support/MainLoadedFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/DesignTables.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/Settings.h"
+#include "core/chat/DesignTables.h"
+#include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
+#include "core/platform/Files.h"
 #include "platform/ColorDialogs.h"
-#include "platform/Files.h"
 #include "platform/FontDialogs.h"
 
 #include <QCheckBox>

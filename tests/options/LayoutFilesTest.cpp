@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "common/Settings.h"
+#include "core/common/Settings.h"
+#include "core/platform/Files.h"
+#include "core/platform/ProfileIni.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
-#include "platform/ProfileIni.h"
 
 #include <QFile>
 

@@ -3,12 +3,12 @@
 #include "support/MainLoadedFixture.h"
 #include "testserver/ChatServer.h"
 
-#include "common/Settings.h"
 #include "common/WebOpen.h"
+#include "core/common/Settings.h"
+#include "core/platform/Files.h"
+#include "core/protocol/Handshake.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
-#include "protocol/Handshake.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "options/ScriptRuntime.h"
-#include "protocol/Srv.h"
+#include "core/options/ScriptRuntime.h"
+#include "core/protocol/Srv.h"
 
 class MatchTriggerPatternTest : public ProgramFixture
 {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
-#include "common/Settings.h"
+#include "core/common/Settings.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "options/OptionsPages.h"
 #include "options/aOptionen.h"
-#include "platform/Ansi.h"
 #include "platform/FileDialogs.h"
-#include "platform/Files.h"
 #include "platform/Sound.h"
 #include "tools/CommonDia.h"
 

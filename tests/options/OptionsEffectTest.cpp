@@ -2,7 +2,7 @@
 #include "protocol/ProtocolFixture.h"
 #include "support/MainLoadedFixture.h"
 
-#include "chat/TaskTable.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "options/OptionsPages.h"
 #include "options/aOptionen.h"

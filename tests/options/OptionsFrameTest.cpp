@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
-#include "common/Settings.h"
 #include "common/SystemServices.h"
+#include "core/common/Settings.h"
+#include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
 
 #include <QBackingStore>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 #include "support/FakeSessionUi.h"
 #include "support/ProgramFixture.h"
 
-#include "chat/Slots.h"
-#include "chat/TaskTable.h"
-#include "options/KovScript.h"
-#include "options/ScriptRuntime.h"
+#include "core/chat/Slots.h"
+#include "core/chat/TaskTable.h"
+#include "core/options/KovScript.h"
+#include "core/options/ScriptRuntime.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
-#include "common/Settings.h"
 #include "common/SystemServices.h"
-#include "options/KovScript.h"
+#include "core/common/Settings.h"
+#include "core/options/KovScript.h"
+#include "core/platform/Files.h"
 #include "platform/FileDialogs.h"
-#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ChatFixtures.h"
 
-#include "chat/TaskTable.h"
+#include "core/chat/TaskTable.h"
+#include "core/options/KovScript.h"
+#include "core/options/ScriptRuntime.h"
+#include "core/platform/Winsock.h"
 #include "mainwin/MainMdi.h"
-#include "options/KovScript.h"
-#include "options/ScriptRuntime.h"
 #include "options/aOptionen.h"
-#include "platform/Winsock.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/ProgramFixture.h"
 
-#include "common/Settings.h"
+#include "core/common/Settings.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
+#include "core/platform/ProfileIni.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/Ansi.h"
-#include "platform/Files.h"
-#include "platform/ProfileIni.h"
 
 #include <QDir>
 #include <QStatusBar>

@@ -2,10 +2,10 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 
 #include <QRegularExpression>

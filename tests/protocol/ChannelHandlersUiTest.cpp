@@ -2,8 +2,8 @@
 #include "protocol/ProtocolFixture.h"
 #include "support/FakeSessionUi.h"
 
-#include "chat/Slots.h"
-#include "chat/TaskTable.h"
+#include "core/chat/Slots.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 #include "ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "protocol/Handshake.h"
+#include "core/protocol/Handshake.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 #include "ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "common/UnixTime.h"
-#include "protocol/Handshake.h"
+#include "core/common/UnixTime.h"
+#include "core/protocol/Handshake.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 

@@ -3,10 +3,10 @@
 
 #include "support/FakeSessionUi.h"
 
-#include "chat/TaskTable.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Handlers.h"
+#include "core/protocol/InData.h"
 #include "mainwin/MainMdi.h"
-#include "protocol/Handlers.h"
-#include "protocol/InData.h"
 
 namespace {
 

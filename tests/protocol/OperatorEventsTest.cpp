@@ -6,8 +6,8 @@
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
+#include "core/options/KovScript.h"
 #include "mainwin/Program.h"
-#include "options/KovScript.h"
 
 #include <QRegularExpression>
 

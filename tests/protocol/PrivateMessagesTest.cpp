@@ -2,14 +2,14 @@
 #include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/StatusHistory.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/TickCount.h"
 #include "tools/Vormeldung.h"
 
 #include <QRegularExpression>

@@ -5,10 +5,10 @@
 #include "support/ScriptedServer.h"
 
 #include "common/nStatus.h"
-#include "platform/Ansi.h"
-#include "platform/TickCount.h"
-#include "platform/Winsock.h"
-#include "protocol/Srv.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/TickCount.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/Srv.h"
 
 #include <QSignalSpy>
 #include <QTest>

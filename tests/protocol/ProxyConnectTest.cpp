@@ -3,7 +3,7 @@
 
 #include "support/FakeSessionUi.h"
 
-#include "platform/SystemProbes.h"
+#include "core/platform/SystemProbes.h"
 
 #include <QTcpServer>
 

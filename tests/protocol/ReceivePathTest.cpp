@@ -3,9 +3,9 @@
 
 #include "support/FakeSessionUi.h"
 
-#include "platform/NoWait.h"
-#include "platform/TickCount.h"
-#include "protocol/InData.h"
+#include "core/platform/NoWait.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/InData.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 

@@ -2,11 +2,11 @@
 #include "support/FakeSessionUi.h"
 #include "support/ProgramFixture.h"
 
-#include "common/Settings.h"
 #include "common/nStatus.h"
+#include "core/common/Settings.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "protocol/Srv.h"
 
 #include <QSignalSpy>
 

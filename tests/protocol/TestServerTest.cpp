@@ -3,8 +3,8 @@
 #include "support/WireClient.h"
 #include "testserver/ChatServer.h"
 
-#include "platform/Ansi.h"
-#include "protocol/Handshake.h"
+#include "core/platform/Ansi.h"
+#include "core/protocol/Handshake.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>

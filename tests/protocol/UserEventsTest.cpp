@@ -2,11 +2,11 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
 #include "common/StatusHistory.h"
+#include "core/chat/TaskTable.h"
 #include "tools/Kovys.h"
 
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 #include "ProtocolFixture.h"
 #include "support/PageServer.h"
 
-#include "platform/Inet.h"
-#include "protocol/WebPage.h"
+#include "core/platform/Inet.h"
+#include "core/protocol/WebPage.h"
 
 class WebPageTest : public ProtocolFixture
 {

@@ -4,10 +4,10 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 
 #include <QLineEdit>

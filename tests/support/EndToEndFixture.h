@@ -7,16 +7,16 @@
 #include "testserver/ChatServer.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/nStatus.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/Files.h"
 #include "tools/Vormeldung.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "platform/NoWait.h"
-#include "protocol/SessionUi.h"
+#include "core/SessionUi.h"
+#include "core/platform/NoWait.h"
 
 #include <QString>
 #include <QStringList>

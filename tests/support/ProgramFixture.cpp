@@ -2,10 +2,10 @@
 #include "support/ProgramFixture.h"
 
 #include "common/nStatus.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
 #include "platform/Shell.h"
-#include "platform/TickCount.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 
 #include <QTest>
 

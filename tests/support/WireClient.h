@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "platform/Ansi.h"
-#include "protocol/Handshake.h"
+#include "core/platform/Ansi.h"
+#include "core/protocol/Handshake.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/NoWait.h"
+#include "core/platform/NoWait.h"
 
 #include <QApplication>
 

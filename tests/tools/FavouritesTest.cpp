@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
-#include "common/Settings.h"
+#include "core/common/Settings.h"
 #include "tools/Favourites.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
+#include "core/protocol/Srv.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 #include "tools/Info.h"
 
 #include <QDir>

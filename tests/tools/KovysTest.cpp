@@ -2,8 +2,8 @@
 #include "support/ProgramFixture.h"
 
 #include "chat/Userliste.h"
-#include "common/TextCore.h"
-#include "protocol/Srv.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Srv.h"
 #include "tools/Kovys.h"
 
 #include <QCoreApplication>

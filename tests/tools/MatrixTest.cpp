@@ -3,7 +3,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/mChannel.h"
-#include "protocol/Srv.h"
+#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "tools/Matrix.h"
 

@@ -4,11 +4,11 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
 #include "chat/TaskWindows.h"
 #include "common/WebOpen.h"
+#include "core/chat/TaskTable.h"
+#include "core/protocol/Srv.h"
 #include "platform/WebView.h"
-#include "protocol/Srv.h"
 #include "tools/nReader.h"
 
 #include <QAction>

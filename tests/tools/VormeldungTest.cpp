@@ -2,10 +2,10 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "chat/TaskTable.h"
+#include "core/chat/TaskTable.h"
+#include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
-#include "platform/TickCount.h"
 #include "tools/Vormeldung.h"
 
 #include <QListWidget>

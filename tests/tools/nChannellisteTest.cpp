@@ -5,7 +5,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
 #include "chat/WindowMode.h"
-#include "platform/ProfileIni.h"
+#include "core/platform/ProfileIni.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 

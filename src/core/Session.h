@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "core/chat/Slots.h"
+#include "core/common/AddressMemory.h"
+#include "core/common/ConsoleState.h"
+#include "core/common/Paths.h"
+#include "core/options/SettingsTables.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class KovScript;
+class Registry;
+class Srv;
+class TaskTable;
+
+// The chat session's state, with no window: the server object, the task table, the chat slots,
+// the console switches, the paths, the registry and the event scripts.
+// One exists per run (the program owns it); core code reaches it through session().
+class Session
+{
+public:
+    // `folder`: the program folder, ending with "/"; `registryFile`: an ini file standing in for
+    // the user's registry values (empty: the user's configuration).
+    explicit Session(const QString &folder = QString(), const QString &registryFile = QString());
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    static Session *current();
+
+    // Always ends with "/" (empty when none was given).
+    const QString &folder() const { return m_folder; }
+    Registry &registry() { return *m_registry; }
+    TaskTable &tasks() { return *m_tasks; }
+    ConsoleState &consoleState() { return m_consoleState; }
+    // The settings files, set when the main window loads.
+    Paths &paths() { return m_paths; }
+    // The settings tables (options, design, lists) as the program reads them.
+    SettingsTables &tables() { return m_tables; }
+    // Which nickname was first seen with which address.
+    AddressMemory &addresses() { return m_addresses; }
+    // The chat window slots' records.
+    ChatSlots &chatSlots() { return m_chatSlots; }
+    // The compiled triggers and the word list of the [wordmatch] section, made on first use.
+    KovScript &kovScript();
+
+    // The server object, made on first use.
+    Srv &srv();
+    bool hasSrv() const { return m_srv != nullptr; }
+    void CreateServerObject();
+    // Deletes the server object (before the windows' way to the program goes).
+    void endServer();
+    // Nicks and channel names compared as the server object does (made if needed); the task
+    // table compares with it too.
+    bool isGleich(const QString &a, const QString &b);
+
+    // Called with each new server object, for the windows' hooks into it.
+    std::function<void(Srv &)> serverMade;
+
+    // Set once the program has begun to end: no event script runs any more.
+    bool Quitting = false;
+
+    // The flag text decoded last and its bits (DecodeFlagBits).
+    QString FlagBitsCacheText;
+    std::array<bool, 13> FlagBitsCache{};
+
+private:
+    QString m_folder;
+    std::unique_ptr<Registry> m_registry;
+    std::unique_ptr<TaskTable> m_tasks;
+    std::unique_ptr<Srv> m_srv;
+    std::unique_ptr<KovScript> m_kovScript;
+    SettingsTables m_tables;
+    ConsoleState m_consoleState;
+    Paths m_paths;
+    ChatSlots m_chatSlots;
+    AddressMemory m_addresses;
+};
+
+// The running session; core code's way to it until it is handed in.
+Session &session();

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/protocol/Srv.h"
+
+#include "core/Session.h"
+#include "core/SessionUi.h"
+#include "core/common/Settings.h"
+#include "core/common/TextCore.h"
+#include "core/common/UnixTime.h"
+#include "core/platform/Ansi.h"
+#include "core/platform/Inet.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/InData.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+const QString Srv::UpdatePage = kCommunityHost + QStringLiteral("/download/");
+const QString Srv::SupportAddress = QStringLiteral("feedback@kovra.example");
+
+namespace {
+
+const QString kUserColorKey = QStringLiteral("Usercolor");
+
+// Unix seconds of the local wall clock taken as UTC, as the server's time difference is kept.
+qint64 localUnixTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    UnixTimeRecord r;
+    r.seconds = now.time().second();
+    r.minutes = now.time().minute();
+    r.hours = now.time().hour();
+    r.day = now.date().day();
+    r.month = now.date().month();
+    r.year = now.date().year() - 1900;
+    return UnixFromDate(r);
+}
+
+QString optionsFile()
+{
+    Session &p = session();
+    const QString file = p.paths().OptionsPfad;
+    return file.isEmpty() ? p.folder() + QStringLiteral("inis/optionen.ini") : file;
+}
+
+QString rgbPiece(qint64 c)
+{
+    return QStringLiteral("\\red") + QString::number(c & 0xFF) + QStringLiteral("\\green") +
+           QString::number((c & 0xFF00) >> 8) + QStringLiteral("\\blue") +
+           QString::number((c & 0xFF0000) >> 16) + u';';
+}
+
+} // namespace
+
+QString TimerText()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(QTime::currentTime().msecsSinceStartOfDay() / 1000.0, 'g', 7);
+}
+
+QString LocaleNumber(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double scale = std::pow(10.0, decimals);
+    return locale.toString(std::nearbyint(value * scale) / scale, 'g', 15);
+}
+
+Srv::Srv(QObject *parent) : QObject(parent), m_socket(new Winsock(this)), m_inet(new Inet(this))
+{
+    SrvTrigger.setSingleShot(true);
+    SrvTrigger.setInterval(60);
+    SrvTrigger.setTimerType(Qt::PreciseTimer);
+    NoFloodFilter.setSingleShot(true);
+    NoFloodFilter.setTimerType(Qt::PreciseTimer);
+    NoFloodFilter.setInterval(1150);
+    connect(&SrvTrigger, &QTimer::timeout, this, &Srv::drainQueue);
+    connect(&NoFloodFilter, &QTimer::timeout, this, &Srv::drainQueue);
+    m_trafficPanel.setSingleShot(true);
+    m_trafficPanel.setInterval(250);
+    connect(&m_trafficPanel, &QTimer::timeout, this, [this] {
+        if (m_trafficPending)
+            showTraffic();
+    });
+
+    connect(m_socket, &Winsock::connected, this, &Srv::onSocketConnected);
+    connect(m_socket, &Winsock::dataArrival, this, &Srv::onSocketData);
+    connect(m_socket, &Winsock::closedByPeer, this, &Srv::onSocketClosed);
+    connect(m_socket, &Winsock::errorOccurred, this, &Srv::onSocketError);
+
+    m_framing.onLine = [](const QByteArray &line) { HandleServerMessage(Ansi::decode(line)); };
+    m_framing.onOverlong = [] {
+        sessionUi().consoleLine(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
+    };
+    m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
+}
+
+Srv::~Srv() = default;
+
+bool Srv::isGleich(const QString &a, const QString &b) const
+{
+    if (CaseSensitive)
+        return a == b;
+    return TrimBlanks(QStringView(a)).compare(TrimBlanks(QStringView(b)), Qt::CaseInsensitive) == 0;
+}
+
+int Srv::ZähleRaute(const QString &text)
+{
+    return int(text.count(u'#'));
+}
+
+bool Srv::isFiend(const QString &nick) const
+{
+    return FriendList.contains(u'#' + nick + u'#', Qt::CaseInsensitive);
+}
+
+bool Srv::isDiaIgnore(const QString &nick) const
+{
+    return DiaIgnoreList.contains(u'#' + nick.toLower() + u'#');
+}
+
+void Srv::DiaIgnoreSet(const QString &nick)
+{
+    if (DiaIgnoreList.isEmpty())
+        DiaIgnoreList = QStringLiteral("#");
+    if (!isDiaIgnore(nick))
+        DiaIgnoreList += nick.toLower() + u'#';
+    emit diaIgnoreListChanged();
+}
+
+void Srv::DiaIgnoreDel(const QString &nick)
+{
+    DiaIgnoreList.replace(u'#' + nick.toLower() + u'#', QStringLiteral("#"));
+    emit diaIgnoreListChanged();
+}
+
+void Srv::DifferenzCalc(const QString &serverTime)
+{
+    bool ok = false;
+    const qint64 server = serverTime.trimmed().toLongLong(&ok);
+    qint64 offset = 0;
+    if (!ok || __builtin_sub_overflow(server, localUnixTime(), &offset))
+        return;
+    TimeOffset = QString::number(offset);
+}
+
+QString Srv::sTime(bool server) const
+{
+    if (server || session().tables().OptionFlags[OptionServerTime])
+        // Only the time of day is shown, so whole days of the offset may go (no overflow then).
+        return DateFromUnix(localUnixTime() + TimeOffset.toLongLong() % 86400);
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString Srv::Unix2Normal(const QString &text)
+{
+    bool ok = false;
+    const qint64 t = text.trimmed().toLongLong(&ok);
+    return ok ? DateFromUnix(t) : QString();
+}
+
+int Srv::UserColorStr(const QString &nick) const
+{
+    const QStringList &nicks = session().tables().UsercolorsA;
+    const QString wanted = nick.toLower();
+    for (int i = 0; i < nicks.size(); ++i) {
+        if (nicks.at(i).toLower() == wanted)
+            return i;
+    }
+    return -1;
+}
+
+qint64 Srv::UserColorGet(const QString &nick) const
+{
+    const int i = UserColorStr(nick);
+    const QStringList &colours = session().tables().UsercolorsB;
+    if (i < 0 || i >= colours.size() || colours.at(i).isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 colour = colours.at(i).trimmed().toLongLong(&ok);
+    if (!ok) {
+        sessionUi().consoleLine(QStringLiteral("(Error) Typen unverträglich"));
+        return 0;
+    }
+    return colour;
+}
+
+void Srv::UserColorSet(const QString &nick, qint64 colour)
+{
+    SettingsTables &t = session().tables();
+    const int i = UserColorStr(nick);
+    if (i == -1) {
+        t.UsercolorsA.append(nick);
+        while (t.UsercolorsB.size() < t.UsercolorsA.size() - 1)
+            t.UsercolorsB.append(QString());
+        t.UsercolorsB.append(QString::number(colour));
+    } else {
+        while (t.UsercolorsB.size() <= i)
+            t.UsercolorsB.append(QString());
+        t.UsercolorsB[i] = QString::number(colour);
+    }
+    sessionUi().nickColourChanged(nick, -1);
+    saveUserColors();
+}
+
+void Srv::UserColorDel(const QString &nick)
+{
+    SettingsTables &t = session().tables();
+    const int i = UserColorStr(nick);
+    if (i < 0)
+        return;
+    t.UsercolorsA.removeAt(i);
+    if (i < t.UsercolorsB.size())
+        t.UsercolorsB.removeAt(i);
+    // The views drop colour i and move the later ones down.
+    sessionUi().nickColourChanged(nick, i);
+    saveUserColors();
+}
+
+void Srv::saveUserColors() const
+{
+    const SettingsTables &t = session().tables();
+    const QString file = optionsFile();
+    const QString section = QStringLiteral("Optionen");
+    const int count = int(t.UsercolorsA.size());
+    for (int i = 0; i < count; ++i) {
+        const QString colour = i < t.UsercolorsB.size() ? t.UsercolorsB.at(i) : QString();
+        WriteIni(file, section, kUserColorKey + QString::number(i + 1), t.UsercolorsA.at(i) + u'#' + colour);
+    }
+    // The loader stops at the first empty value.
+    WriteIni(file, section, kUserColorKey + QString::number(count + 1), QString());
+}
+
+QString Srv::UserColorRGB(const QString &nick) const
+{
+    const qint64 c = UserColorGet(nick);
+    return c == 0 ? QString() : rgbPiece(c);
+}
+
+QString Srv::UserColorMatrix() const
+{
+    QString matrix;
+    for (const QString &colour : session().tables().UsercolorsB)
+        matrix += rgbPiece(colour.trimmed().toLongLong());
+    return matrix;
+}
+
+QString Srv::Verbes2(QString &text) const
+{
+    Session &p = session();
+    if (!p.tables().OptionFlags[OptionAutocorrect])
+        return text;
+    const QString separator = kAutocorrectSeparator;
+    for (const QString &line : p.tables().Autocorrect) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype at = line.indexOf(separator);
+        const QString word = at < 0 ? line : line.left(at);
+        const QString replacement = at < 0 ? QString() : line.mid(at + separator.size());
+        text = FindWholeWord(text, word, replacement, true);
+    }
+    return text;
+}

@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/protocol/Srv.h"
+
+#include "core/Session.h"
+#include "core/SessionUi.h"
+#include "core/common/TextCore.h"
+#include "core/protocol/Handshake.h"
+
+namespace {
+
+const QString kHash = QStringLiteral("#");
+
+QString channelLine(const char *code, const QString &channel, const QString &value)
+{
+    return QLatin1String(code) + channel + kHash + value;
+}
+
+} // namespace
+
+void Srv::BanUser(const QString &nick, const QString &channel)
+{
+    Senddata(channelLine("cb", channel, nick));
+}
+
+void Srv::KickUser(const QString &nick, const QString &channel)
+{
+    Senddata(channelLine("ck", channel, nick));
+}
+
+void Srv::Kickban(const QString &nick, const QString &channel)
+{
+    BanUser(nick, channel);
+    KickUser(nick, channel);
+}
+
+void Srv::DeBanUser(const QString &nick, const QString &channel)
+{
+    // These words lift every ban of the channel.
+    const bool all = nick == u"jeden" || nick == u"alle" || nick == u"all";
+    Senddata(channelLine("cB", channel, all ? QStringLiteral("*") : nick));
+}
+
+void Srv::SetOp(const QString &nick, const QString &channel)
+{
+    Senddata(channelLine("co", channel, nick));
+}
+
+void Srv::DelOp(const QString &nick, const QString &channel)
+{
+    Senddata(channelLine("cO", channel, nick));
+}
+
+void Srv::MuteUser(const QString &nick, const QString &channel)
+{
+    Senddata(channelLine("cV", channel, nick));
+}
+
+void Srv::DeMuteUser(const QString &nick, const QString &channel)
+{
+    Senddata(channelLine("cv", channel, nick));
+}
+
+void Srv::Warn(const QString &nick, const QString &channel, int index)
+{
+    const QString text = channelMacros(session().tables().PersonalsTable[6].Text, index);
+    Senddata(channelLine("cw", channel, nick) + kHash + text);
+}
+
+void Srv::SetChannelTopic(const QString &channel, const QString &topic)
+{
+    Senddata(channelLine("ct", channel, topic));
+}
+
+void Srv::SetChannelPage(const QString &channel, const QString &page)
+{
+    Senddata(channelLine("ch", channel, page));
+}
+
+void Srv::ChannelOpAdmin(const QString &channel, const QString &nick)
+{
+    Senddata(channelLine("cp", channel, nick));
+}
+
+void Srv::ChannelDeopAdmin(const QString &channel, const QString &nick)
+{
+    Senddata(channelLine("cP", channel, nick));
+}
+
+void Srv::ChannelToken(const QString &channel, const QString &password)
+{
+    Senddata(channelLine("cT", channel, password));
+}
+
+void Srv::ChannelDeToken(const QString &channel)
+{
+    Senddata(channelLine("cT", channel, QString()));
+}
+
+void Srv::ChannelInvisible(const QString &channel)
+{
+    Senddata(QStringLiteral("ci") + channel);
+}
+
+void Srv::ChannelVisible(const QString &channel)
+{
+    Senddata(QStringLiteral("cI") + channel);
+}
+
+void Srv::GetBanliste(const QString &channel)
+{
+    Senddata(QStringLiteral("cl") + channel);
+}
+
+void Srv::GetChannelUser(const QString &channel)
+{
+    Senddata(QStringLiteral("cu") + channel);
+}
+
+Srv::RoomAndPassword Srv::SplitRoom(const QString &typed)
+{
+    const qsizetype hash = typed.indexOf(u'#');
+    if (hash < 0)
+        return {typed, QString()};
+    return {typed.left(hash), typed.mid(hash + 1)};
+}
+
+void Srv::JoinChannel(const QString &typed)
+{
+    const RoomAndPassword join = SplitRoom(typed);
+    JoinChannel(join.room, join.password);
+}
+
+void Srv::JoinChannel(const QString &room, const QString &password)
+{
+    Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
+    const PersonalEntry &greeting = session().tables().PersonalsTable[0];
+    if (greeting.Enabled)
+        SendChannel(room, channelMacros(greeting.Text, -1));
+}
+
+void Srv::LeaveChannel(const QString &channel)
+{
+    Senddata(QStringLiteral("cJ") + channel);
+}
+
+void Srv::Rejoin(const QString &channel)
+{
+    LeaveChannel(channel);
+    JoinChannel(channel, QString());
+}
+
+void Srv::AskInput(QString text, std::function<void(const QString &)> then)
+{
+    const QString input = QStringLiteral("/input");
+    if (!text.contains(input))
+        return then(text);
+    // A greeting or a script may get here from a server line: the question then waits for it.
+    MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Input"), QStringLiteral("Eingabe:"),
+               [text, input, then = std::move(then)](const MsgResult &r) mutable {
+                   if (!r.accepted)
+                       return;
+                   text.replace(input, r.text);
+                   then(text);
+               });
+}
+
+void Srv::SendChannel(const QString &channel, QString text, const QString &)
+{
+    AskInput(std::move(text), [this, channel](const QString &asked) { SendChannelData(channel, asked); });
+}
+
+void Srv::SendChannelData(const QString &channel, QString text)
+{
+    Verbes2(text);
+    // The thought form: ".oo" at the start is written ".oO".
+    if (text.left(3).toLower() == u".oo")
+        text = QStringLiteral(".oO") + text.mid(3);
+    const bool antiFlood = session().consoleState().AntiFlood;
+    enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
+}
+
+void Srv::SendUser(const QString &nick, QString text)
+{
+    QString prefix;
+    if (text.left(7).toLower() == u"/me .oo") {
+        text = text.mid(7);
+        prefix = QStringLiteral("/me .oO");
+    }
+    Verbes2(text);
+    Senddata(QStringLiteral("us") + nick + kHash + prefix + text);
+}
+
+void Srv::GetUserIP(const QString &nick)
+{
+    Senddata(QStringLiteral("uw") + nick + QStringLiteral("#test"));
+}
+
+void Srv::IgnoreUser(const QString &nick)
+{
+    Senddata(QStringLiteral("ui") + nick);
+}
+
+void Srv::DeIgnore(const QString &nick)
+{
+    Senddata(QStringLiteral("uI") + nick);
+}
+
+void Srv::SOPKick(const QString &nick)
+{
+    Senddata(QStringLiteral("uk") + nick);
+}
+
+void Srv::SOPBan(const QString &nick)
+{
+    Senddata(QStringLiteral("ub") + nick);
+}
+
+void Srv::SOPMute(const QString &nick)
+{
+    Senddata(QStringLiteral("um") + nick);
+}
+
+void Srv::AddFriend(const QString &nick)
+{
+    Senddata(QStringLiteral("by") + nick);
+}
+
+void Srv::DelFriend(const QString &nick)
+{
+    Senddata(QStringLiteral("bz") + nick);
+}
+
+void Srv::GetFriendlist()
+{
+    Senddata(QStringLiteral("bx"));
+}
+
+void Srv::GetChannelList()
+{
+    Senddata(QStringLiteral("sd1"));
+}
+
+void Srv::GetUserNumber()
+{
+    Senddata(QStringLiteral("sw"));
+}
+
+void Srv::Server()
+{
+    Senddata(QStringLiteral("sv"));
+}
+
+void Srv::GetTime()
+{
+    Senddata(QStringLiteral("sz"));
+}
+
+void Srv::Ping()
+{
+    Senddata(QStringLiteral("st"));
+}
+
+void Srv::LeaveChat()
+{
+    Senddata(QStringLiteral("se"));
+}
+
+void Srv::SetKennwort()
+{
+    // A password of blanks is no password; any other goes out as typed.
+    if (!TrimBlanks(Kennwort).isEmpty())
+        Senddata(QStringLiteral("sp") + Kennwort);
+}
+
+void Srv::SendShake(const QString &challenge)
+{
+    Senddata(QStringLiteral("sh") + HandshakeDigest(challenge, ClientKey));
+}
+
+void Srv::ClientInfo(const QString &versionText)
+{
+    Senddata(QStringLiteral("sc4#") + QString::number(KOVRA_VERSION_MAJOR) +
+             QString::number(KOVRA_VERSION_MINOR) + kHash + versionText);
+}
+
+void Srv::GetServerName()
+{
+    ServerName = QStringLiteral("zezo");
+    Senddata(QStringLiteral("sn"));
+}
+
+void Srv::LastStoppCommand(const QString &channel)
+{
+    GetChannelUser(channel);
+}
+
+void Srv::GetUserinfo(const QString &nick)
+{
+    if (!nick.isEmpty())
+        emit userInfoRequested(nick);
+}
+
+void Srv::SendMail(const QString &nick)
+{
+    // Both come from the server; encoded, a "&" or "#" in them can't add to or cut the address.
+    emit browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") + URLEncode(SessionId) +
+                          QStringLiteral("&user=") + URLEncode(nick));
+}

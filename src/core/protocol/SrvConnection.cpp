@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/protocol/Srv.h"
+
+#include "core/Session.h"
+#include "core/SessionUi.h"
+#include "core/common/Version.h"
+#include "core/platform/NoWait.h"
+#include "core/platform/SystemProbes.h"
+#include "core/platform/TickCount.h"
+#include "core/platform/Winsock.h"
+#include "core/protocol/Socks4.h"
+
+#include <QPointer>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+QString localTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
+
+void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &proxy)
+{
+    m_socket->Close();
+    Connected = false;
+    // Nothing of an earlier connection may reach the new one, which has its own login to pass.
+    LoggedIn = false;
+    DropQueuedLines();
+    ClearReceiveBuffer();
+    m_targetHost = host;
+    m_targetPort = port;
+    m_proxy = proxy;
+    if (proxy.Verwenden) {
+        sessionUi().consoleLine(QStringLiteral(":::Zum ProxyServer verbinden"));
+        m_socket->Connect(proxy.Host, proxy.Port);
+    } else {
+        m_socket->Connect(host, port);
+    }
+}
+
+void Srv::onSocketConnected()
+{
+    const NoWait::Scope scope("the socket handler");
+    Connected = true;
+    EndRequested = false;
+    ClearReceiveBuffer();
+    emit connectedChanged(true);
+    sessionUi().consoleLine(QStringLiteral("...Verbindung aufgebaut"));
+    IgnoreList.clear();
+    FriendList.clear();
+    OnlineFriendList.clear();
+    FriendsText.clear();
+    sessionUi().consoleLine(QStringLiteral("...Userlisten vorbereitet"));
+    if (m_proxy.Verwenden)
+        SendProxyRequest();
+    else
+        StartLogin();
+    emit statusMessage(QStringLiteral("Verbindung aufgebaut. ") + localTime(), QString());
+}
+
+void Srv::onSocketData()
+{
+    receiveData(m_socket->GetData());
+}
+
+void Srv::receiveData(const QByteArray &data)
+{
+    const NoWait::Scope scope("the socket handler");
+    AddTraffic(data.size());
+    m_framing.feed(data);
+}
+
+void Srv::AddTraffic(qint64 n)
+{
+    TrafficTotal += n;
+    if (m_trafficPanel.isActive())
+        m_trafficPending = true;
+    else
+        showTraffic();
+}
+
+void Srv::showTraffic()
+{
+    m_trafficPending = false;
+    m_trafficPanel.start();
+    emit panelText(3, LocaleNumber(TrafficTotal / 1024.0, 2) + QStringLiteral(" KByte"));
+}
+
+void Srv::onSocketClosed()
+{
+    const NoWait::Scope scope("the socket handler");
+    // A proxy that hangs up before its whole reply has spoken no SOCKS4.
+    if (m_framing.proxyReplyPending()) {
+        const QByteArray partial = m_framing.pending();
+        m_framing.clear();
+        CheckProxyReply(partial);
+        return;
+    }
+    // The server hung up without being asked to: that is a lost connection, which the
+    // disconnect handling answers with the automatic reconnect when it is switched on.
+    m_socket->Close();
+    WinSockClose();
+}
+
+void Srv::onSocketError(int number, const QString &description)
+{
+    const NoWait::Scope scope("the socket handler");
+    sessionUi().consoleLine(QStringLiteral("---Systemerror: ") + description);
+    m_socket->Close();
+    WinSockClose();
+    if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
+        MsgBoxLater(
+            KindMessage, Icon1, BarOk, QStringLiteral("Information"),
+            QStringLiteral("Keine Verbindung zum Proxy. Die Proxyeinstellungen sollten überprüft werden."));
+}
+
+void Srv::MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
+                      std::function<void(const MsgResult &)> answered)
+{
+    PendingBox box;
+    box.request = {kind, icon, bar, title, text, QString(), QString()};
+    box.answered = std::move(answered);
+    m_pendingBoxes.push_back(std::move(box));
+    QTimer::singleShot(0, this, &Srv::showNextBox);
+}
+
+void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QString &text,
+                     std::function<void(const MsgResult &)> answered)
+{
+    if (NoWait::active())
+        return MsgBoxLater(kind, icon, bar, title, text, std::move(answered));
+    sessionUi().askBox({kind, icon, bar, title, text, QString(), QString()}, std::move(answered));
+}
+
+void Srv::NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text)
+{
+    for (PendingBox &box : m_pendingBoxes) {
+        if (box.notice == kind) {
+            ++box.count;
+            return;
+        }
+    }
+    PendingBox box;
+    box.request = {KindMessage, Icon1, BarOk, title, QString(), QString(), QString()};
+    box.notice = kind;
+    box.noticeText = std::move(text);
+    m_pendingBoxes.push_back(std::move(box));
+    QTimer::singleShot(0, this, &Srv::showNextBox);
+}
+
+void Srv::showNextBox()
+{
+    if (m_boxOpen || m_pendingBoxes.empty())
+        return;
+    PendingBox box = std::move(m_pendingBoxes.front());
+    m_pendingBoxes.pop_front();
+    if (box.noticeText)
+        box.request.text = box.noticeText(box.count);
+    m_boxOpen = true;
+    sessionUi().askBox(box.request, [self = QPointer<Srv>(this),
+                                     answered = std::move(box.answered)](const MsgResult &result) {
+        // The program may have ended while the box was open.
+        if (!self)
+            return;
+        self->m_boxOpen = false;
+        if (answered)
+            answered(result);
+        // The answer, too, may have ended the program.
+        if (self && !self->m_pendingBoxes.empty())
+            QTimer::singleShot(0, self, &Srv::showNextBox);
+    });
+}
+
+void Srv::SendProxyRequest()
+{
+    const QByteArray request = BuildSocks4Request(m_targetHost, m_targetPort, m_proxy.ID);
+    if (request.isEmpty()) {
+        // SOCKS4 carries only a dotted IPv4 address; without one there is no request to make.
+        Ende();
+        sessionUi().consoleLine(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen"));
+        return;
+    }
+    m_framing.expectProxyReply();
+    m_socket->SendBytes(request);
+}
+
+void Srv::CheckProxyReply(const QByteArray &reply)
+{
+    const QString message = Socks4ReplyMessage(reply);
+    if (message.startsWith(QLatin1String("---")))
+        Ende();
+    else
+        StartLogin();
+    sessionUi().consoleLine(message);
+}
+
+void Srv::StartLogin()
+{
+    if (loginFields) {
+        const LoginFields fields = loginFields();
+        Nickname = fields.nick;
+        Kennwort = fields.password;
+    }
+    ServerPort = m_targetPort;
+    ServerHost = m_targetHost;
+    LOGIN();
+}
+
+void Srv::LOGIN()
+{
+    PasswordSent = false;
+    // The greeting goes out raw: before the gate, the pacing and the trace.
+    SendReal(QStringLiteral("s#1"));
+    ClientInfo(QStringLiteral("Kovra Version ") + ProgramVersion());
+    GetServerName();
+    if (!Nickname.isEmpty())
+        Senddata(QStringLiteral("su") + Nickname);
+    else
+        LeaveChat();
+}
+
+void Srv::PostLoginRequests()
+{
+    // The login profiles are saved by the receivers of loginAccepted.
+    if (channelListText) {
+        if (const std::optional<QString> channel = channelListText())
+            LastStoppCommand(*channel);
+    }
+    GetFriendlist();
+    GetUserNumber();
+    Server();
+    GetTime();
+}
+
+void Srv::Ende(bool lost)
+{
+    if (m_socket->State() != Winsock::sckClosed) {
+        EndRequested = !lost;
+        // Lines still waiting would only meet a closed connection. The log-off keeps the gap like
+        // any line: the connection stays open for it alone and closes once it has left.
+        m_queue.clear();
+        m_floodReadyNs.reset();
+        m_held.clear();
+        m_socket->CloseForLastLine();
+        enqueue(QStringLiteral("se"), LineLast);
+        WinSockClose();
+    }
+    emit forbidReconnect();
+}
+
+void Srv::WinSockClose()
+{
+    Connected = false;
+    // Also when a reconnect follows: the next connection sends nothing but its login lines
+    // until the server has accepted that login.
+    LoggedIn = false;
+    if (!SystemProbes::internetConnected() && !EndRequested) {
+        sessionUi().consoleLine(
+            QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
+        EndRequested = true;
+    }
+    emit disconnected(EndRequested);
+    if (EndRequested) {
+        emit statusMessage(QStringLiteral("Verbindung getrennt. ") + localTime(), QString());
+    } else {
+        emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(),
+                           QString());
+        Ende();
+        if (session().tables().OptionFlags[OptionReconnect]) {
+            sessionUi().consoleLine(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
+            emit reconnectRequested();
+            return;
+        }
+    }
+    emit connectedChanged(false);
+    sessionUi().consoleLine(QStringLiteral("---Verbindung getrennt"));
+}
+
+void Srv::UpdateLagMeter(const QString &code)
+{
+    if (code.size() < 2 || !LastSentCode.startsWith(code))
+        return;
+    const qint64 seconds = (TickCount::now() - m_lastSentCodeTick) / 1000;
+    emit panelText(2, QString::number(seconds) + QStringLiteral(" s Lag"));
+    LastSentCode.clear();
+}
