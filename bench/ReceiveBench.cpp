@@ -54,7 +54,7 @@ struct Environment
         program->tables().UsercolorsB = {QStringLiteral("255"), QStringLiteral("65280")};
         program->tables().OptionFlags[10] = true;
         program->srv().Nickname = QStringLiteral("Me");
-        program->options().WordMatch = {QStringLiteral("pizza"), QStringLiteral("kovra")};
+        program->tables().WordMatch = {QStringLiteral("pizza"), QStringLiteral("kovra")};
     }
     QTemporaryDir dir;
     std::unique_ptr<Program> program;
