@@ -239,27 +239,32 @@ set(KOVRA_CORE_SOURCES
     src/tools/nReader.h)
 
 # Relative to tests/.
+# What the core's tests share with the others: no window library.
+set(KOVRA_CORE_TEST_SUPPORT_SOURCES
+    support/BoxAnswers.h
+    support/FakeSessionUi.h
+    support/PageServer.h
+    support/QtPrinters.h
+    support/ScriptedServer.cpp
+    support/ScriptedServer.h
+    support/ServerFixture.h
+    support/WireClient.h)
 set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
     support/EndToEndFixture.h
-    support/FakeSessionUi.h
     support/MainLoadedFixture.h
     support/MarkerText.h
     support/MenuEntries.h
-    support/PageServer.h
     support/PrivateBus.h
     support/ProgramFixture.cpp
     support/ProgramFixture.h
-    support/QtPrinters.h
-    support/ScriptedServer.cpp
-    support/ScriptedServer.h
-    support/WireClient.h
     support/test_main.cpp)
 # The widget-free core's tests: linked without any window library, run without a display.
 set(KOVRA_TESTS_CORE
     core/AddressMemoryTest.cpp
     core/AnsiTest.cpp
+    core/ChannelHandlersUiTest.cpp
     core/FlagBitsTest.cpp
     core/HandshakeTest.cpp
     core/KovScriptTest.cpp
@@ -268,12 +273,15 @@ set(KOVRA_TESTS_CORE
     core/PasswordCipherTest.cpp
     core/ProfileIniTest.cpp
     core/RegistryTest.cpp
+    core/ScriptActionsUiTest.cpp
     core/ServerMessageTest.cpp
+    core/SessionFixture.h
     core/SlotsTest.cpp
     core/Socks4Test.cpp
     core/TaskTableTest.cpp
     core/TextCoreTest.cpp
     core/UnixTimeTest.cpp
+    core/UserHandlersUiTest.cpp
     core/WinsockTest.cpp
     core/main.cpp)
 set(KOVRA_TESTS_PLATFORM
@@ -300,7 +308,6 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
-    protocol/ChannelHandlersUiTest.cpp
     protocol/CommandsTest.cpp
     protocol/HandlersServerTest.cpp
     protocol/HandshakeAnswerTest.cpp
@@ -313,7 +320,6 @@ set(KOVRA_TESTS_PROTOCOL
     protocol/SrvTest.cpp
     protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp
-    protocol/UserHandlersUiTest.cpp
     protocol/WebPageTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
@@ -355,7 +361,6 @@ set(KOVRA_TESTS_OPTIONS
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp
-    options/ScriptActionsUiTest.cpp
     options/ScriptPageTest.cpp
     options/ScriptRuntimeTest.cpp
     options/SettingsWritersTest.cpp)
