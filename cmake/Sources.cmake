@@ -265,23 +265,30 @@ set(KOVRA_TESTS_CORE
     core/AddressMemoryTest.cpp
     core/AnsiTest.cpp
     core/ChannelHandlersUiTest.cpp
+    core/CommandsTest.cpp
     core/FlagBitsTest.cpp
+    core/HandshakeAnswerTest.cpp
     core/HandshakeTest.cpp
+    core/InDataTest.cpp
     core/KovScriptTest.cpp
     core/LineFramingTest.cpp
     core/NoWaitTest.cpp
     core/PasswordCipherTest.cpp
     core/ProfileIniTest.cpp
+    core/ProxyConnectTest.cpp
     core/RegistryTest.cpp
     core/ScriptActionsUiTest.cpp
+    core/SendPathTest.cpp
     core/ServerMessageTest.cpp
     core/SessionFixture.h
     core/SlotsTest.cpp
     core/Socks4Test.cpp
+    core/SrvTest.cpp
     core/TaskTableTest.cpp
     core/TextCoreTest.cpp
     core/UnixTimeTest.cpp
     core/UserHandlersUiTest.cpp
+    core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp)
 set(KOVRA_TESTS_PLATFORM
@@ -308,19 +315,12 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
-    protocol/CommandsTest.cpp
     protocol/HandlersServerTest.cpp
-    protocol/HandshakeAnswerTest.cpp
-    protocol/InDataTest.cpp
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
-    protocol/ProxyConnectTest.cpp
     protocol/ReceivePathTest.cpp
-    protocol/SendPathTest.cpp
-    protocol/SrvTest.cpp
     protocol/TestServerTest.cpp
-    protocol/UserEventsTest.cpp
-    protocol/WebPageTest.cpp)
+    protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
     chat/ChannelCommandsTest.cpp
