@@ -267,6 +267,7 @@ set(KOVRA_TESTS_CORE
     core/ChannelHandlersUiTest.cpp
     core/CommandsTest.cpp
     core/FlagBitsTest.cpp
+    core/HandlersServerTest.cpp
     core/HandshakeAnswerTest.cpp
     core/HandshakeTest.cpp
     core/InDataTest.cpp
@@ -276,6 +277,7 @@ set(KOVRA_TESTS_CORE
     core/PasswordCipherTest.cpp
     core/ProfileIniTest.cpp
     core/ProxyConnectTest.cpp
+    core/ReceivePathTest.cpp
     core/RegistryTest.cpp
     core/ScriptActionsUiTest.cpp
     core/SendPathTest.cpp
@@ -315,10 +317,8 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
-    protocol/HandlersServerTest.cpp
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
-    protocol/ReceivePathTest.cpp
     protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT

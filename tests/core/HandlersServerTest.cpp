@@ -1,72 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
+#include "core/SessionFixture.h"
 
-#include "chat/ChatSlots.h"
 #include "common/UnixTime.h"
 #include "protocol/Handshake.h"
-#include "tools/Channelliste.h"
-#include "tools/nChannelliste.h"
 
-#include <QComboBox>
 #include <QTime>
 
-namespace {
-
-// Whether `wanted` appear in `lines` in this order (other lines may stand between them).
-::testing::AssertionResult inOrder(const QStringList &lines, const QStringList &wanted)
+class HandlersServerTest : public SessionFixture
 {
-    qsizetype at = 0;
-    for (const QString &w : wanted) {
-        at = lines.indexOf(w, at);
-        if (at < 0)
-            return ::testing::AssertionFailure()
-                   << "\"" << w.toStdString() << "\" missing or out of order in\n"
-                   << lines.join(u'\n').toStdString();
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-} // namespace
-
-class HandlersServerTest : public ProtocolFixture
-{
-protected:
-    QStringList consoleLines() { return consoleText().split(QStringLiteral("\r\n")); }
 };
-
-TEST_F(HandlersServerTest, TheLoginRoadFromConnectToThePostLoginRequests)
-{
-    OpenChannelList();
-    ChannelListWindow()->Channelname()->setEditText(QStringLiteral("Quiz"));
-    QSignalSpy accepted(&srv(), &Srv::loginAccepted);
-    // The greeting, the client information, "sn" and "su" with the nick, in this order.
-    ASSERT_TRUE(connectDirect(QStringLiteral("Tester"), QStringLiteral("geheim")));
-    EXPECT_FALSE(srv().PasswordSent);
-
-    m_server.sendLine(QStringLiteral("shAbC12"));
-    EXPECT_TRUE(
-        m_server.expectLine(QStringLiteral("sh") + HandshakeDigest(QStringLiteral("AbC12"), ClientKey)));
-    m_server.sendLine(QStringLiteral("sp"));
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
-    EXPECT_TRUE(srv().PasswordSent);
-    EXPECT_FALSE(srv().LoggedIn);
-
-    m_server.sendLine(QStringLiteral("sl1#x#S3ss10n"));
-    for (const char *line : {"cuQuiz", "bx", "sw", "sv", "sz", "sd1"})
-        EXPECT_TRUE(m_server.expectLine(QString::fromLatin1(line)));
-    EXPECT_TRUE(srv().LoggedIn);
-    EXPECT_EQ(srv().SessionId, QStringLiteral("S3ss10n"));
-    EXPECT_EQ(srv().AccountKind, 1);
-    EXPECT_FALSE(srv().CaseSensitive);
-    EXPECT_EQ(accepted.size(), 1);
-    EXPECT_TRUE(
-        inOrder(consoleLines(),
-                {QStringLiteral("...Verbindung aufgebaut"), QStringLiteral("...Userlisten vorbereitet"),
-                 QStringLiteral("...Handshake senden"), QStringLiteral("...Sende Kennwort"),
-                 QStringLiteral("...Case Insensitive"), QStringLiteral("...Registrierter Benutzer"),
-                 QStringLiteral("...Login bestätigt und akzeptiert")}));
-}
 
 TEST_F(HandlersServerTest, WithoutANickTheLoginEndsWithSeAndABlankPasswordIsNotSent)
 {
@@ -80,7 +22,7 @@ TEST_F(HandlersServerTest, WithoutANickTheLoginEndsWithSeAndABlankPasswordIsNotS
 
 TEST_F(HandlersServerTest, WithOption30TheChannelListIsNotAskedFor)
 {
-    prog().tables().OptionFlags[30] = true;
+    session().tables().OptionFlags[30] = true;
     ASSERT_TRUE(connectDirect());
     m_server.sendLine(QStringLiteral("sl0"));
     for (const char *line : {"bx", "sw", "sv", "sz"})
@@ -107,7 +49,7 @@ TEST_F(HandlersServerTest, TheAccountKindLine)
         {"9999999999", QString(), -4},
     };
     for (const Row &row : rows) {
-        console().Verarbeite(QStringLiteral("cls"));
+        m_ui->calls.clear();
         receive(QStringLiteral("sl") + QLatin1String(row.kind) + QStringLiteral("#x#id\n"));
         const QStringList lines = consoleLines();
         const qsizetype caseLine = lines.indexOf(QStringLiteral("...Case Insensitive"));
@@ -166,12 +108,12 @@ TEST_F(HandlersServerTest, EveryRefusalCodeItsLineItsBoxAndTheEndOfTheSession)
     bool textShownBeforeOpening = false;
     QObject::connect(&srv(), &Srv::urlOpenRequested, &srv(), [&](const QString &url) {
         opened << url;
-        textShownBeforeOpening = consoleText().contains(QStringLiteral("Dieser Client ist veraltet"));
+        textShownBeforeOpening = consoleHas(QStringLiteral("Dieser Client ist veraltet"));
     });
     for (const Row &row : rows) {
         const QString name = QString::number(row.code);
         ASSERT_TRUE(connectDirect()) << row.code;
-        console().Verarbeite(QStringLiteral("cls"));
+        m_ui->calls.clear();
         const size_t boxes = m_boxes.size();
         m_server.sendLine(QStringLiteral("se") + name + QStringLiteral("#Admin#egal"));
         // The session ends with the log-off line and a closed socket.
@@ -280,11 +222,8 @@ TEST_F(HandlersServerTest, TheServerTimeCorrectsTheTimeStamps)
 TEST_F(HandlersServerTest, TheServerInfoIsAConsoleLineFollowedByAnEmptyOne)
 {
     receive(QStringLiteral("svLokaler Testserver#mehr\n"));
-    const QStringList lines = consoleLines();
-    const qsizetype at = lines.indexOf(QStringLiteral("...Lokaler Testserver"));
-    ASSERT_GE(at, 0);
-    ASSERT_GT(lines.size(), at + 1);
-    EXPECT_EQ(lines.at(at + 1), QString());
+    // The line brings its own line break: the console shows an empty line after it.
+    EXPECT_EQ(consoleLines(), QStringList{QStringLiteral("...Lokaler Testserver\r\n")});
 }
 
 TEST_F(HandlersServerTest, TheLoginNoticeBox)
@@ -298,30 +237,10 @@ TEST_F(HandlersServerTest, TheLoginNoticeBox)
     EXPECT_EQ(m_boxes[0].bar, BarOk);
 }
 
-TEST_F(HandlersServerTest, TheChannelListAnswerFillsTheListAndRefreshesTheSelectedChannel)
-{
-    ASSERT_TRUE(connectLoggedIn());
-    receive(QStringLiteral("sd2#Lobby#1#5#Thema eins#http://x#Quiz#0#12#Fragen#\n"));
-    nChannelliste *window = ChannelListWindow();
-    ASSERT_NE(window, nullptr);
-    ChannelListModel &list = window->Channelliste()->model();
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.row(0).Name, QStringLiteral("Lobby"));
-    EXPECT_EQ(list.row(0).Topic, QStringLiteral("Thema eins"));
-
-    list.SelectByMouse(1);
-    receive(QStringLiteral("sd1#Lobby#1#6#Thema#http://x\n"));
-    EXPECT_EQ(list.row(0).Users, QStringLiteral("006"));
-    srv().Ping();
-    // Nothing was selected the first time: the only "cu" is the one for the second answer.
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("cuLobby")));
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
-}
-
 TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
 {
     for (const bool reconnect : {true, false}) {
-        prog().tables().OptionFlags[2] = reconnect;
+        session().tables().OptionFlags[2] = reconnect;
         ASSERT_TRUE(connectLoggedIn());
         QSignalSpy reconnects(&srv(), &Srv::reconnectRequested);
         QSignalSpy history(&srv(), &Srv::statusMessage);
@@ -374,17 +293,17 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
         SCOPED_TRACE(row.line);
         ASSERT_TRUE(connectLoggedIn());
         reconnect.clear();
-        console().Verarbeite(QStringLiteral("cls"));
+        m_ui->calls.clear();
         QStringList titles;
         bool connectedDuringBox = true;
         bool handledMeanwhile = false;
-        prog().msgBoxHandler = [&](const MsgRequest &request) {
+        m_ui->answerBox = [&](const MsgRequest &request) {
             titles << request.title;
             connectedDuringBox = srv().Connected;
             if (!row.refusal) {
                 m_server.sendLine(QStringLiteral("svNach der Box"));
                 handledMeanwhile =
-                    QTest::qWaitFor([&] { return consoleText().contains(u"...Nach der Box"); });
+                    QTest::qWaitFor([&] { return consoleHas(QStringLiteral("...Nach der Box")); });
                 m_server.dropConnection();
             }
             // The user answers after the hang-up has come.

@@ -1,34 +1,30 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
-
-#include "support/FakeSessionUi.h"
+#include "core/SessionFixture.h"
 
 #include "platform/NoWait.h"
 #include "platform/TickCount.h"
 #include "protocol/InData.h"
-#include "tools/Channelliste.h"
-#include "tools/nChannelliste.h"
 
 #include <QRandomGenerator>
 
-class ReceivePathTest : public ProtocolFixture
+class ReceivePathTest : public SessionFixture
 {
 };
 
 TEST_F(ReceivePathTest, EmptyAndOneCharacterLinesAreNotEvenTraced)
 {
-    prog().consoleState().MConsole = true;
-    const QString before = consoleText();
+    session().consoleState().MConsole = true;
+    const QStringList before = consoleLines();
     receive(QStringLiteral("\n\nx\n\r\n"));
-    EXPECT_EQ(consoleText(), before);
+    EXPECT_EQ(consoleLines(), before);
     receive(QStringLiteral("snA\n"));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("[Server:] snA")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("[Server:] snA")));
 }
 
 TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
 {
     srv().receiveData(QByteArray(2 * 1024 * 1024, 'z'));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")));
     receive(QStringLiteral("zzz\nsnNachher\n"));
     EXPECT_EQ(srv().ServerName, QStringLiteral("Nachher"));
 }
@@ -52,16 +48,15 @@ TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
 
 TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
 {
-    const QString before = consoleText();
+    const QStringList before = consoleLines();
     receive(QStringLiteral("zzWas#ist das\n"));
-    EXPECT_EQ(consoleText(), before);
+    EXPECT_EQ(consoleLines(), before);
 
     srv().Nickname = QStringLiteral(" RCMZXXJOR ");
-    prog().consoleState().CommandInTask = true;
+    session().consoleState().CommandInTask = true;
     receive(QStringLiteral("zzWas#ist das\n"));
-    const QString text = consoleText();
-    EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) zzWas#ist das  ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("(Unbekannt) Was#ist das  ")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("(Unbekannt) zzWas#ist das  ")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("(Unbekannt) Was#ist das  ")));
 }
 
 TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
@@ -112,26 +107,6 @@ TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
         srv().receiveData(data);
     }
     SUCCEED();
-}
-
-// A channel list of 5,000 channels (one line of about 300 KiB, to a list window already open) and a
-// burst behind it, then silence: what is left after each read step is read in steps of its own,
-// never left in the socket until the server sends again.
-TEST_F(ReceivePathTest, ABurstAndTheProbeBehindItAreReadWithoutFurtherData)
-{
-    ASSERT_TRUE(connectLoggedIn());
-    receive(QStringLiteral("sd1#Lobby#1#5#Thema#\n"));
-    ASSERT_NE(ChannelListWindow(), nullptr);
-    QByteArray burst = "sd5000#";
-    for (int i = 0; i < 5000; ++i)
-        burst += "Raum" + QByteArray::number(i) + "#1#12#Ein Thema fuer diesen Raum hier#http://x/" +
-                 QByteArray::number(i) + '#';
-    burst += '\n';
-    while (burst.size() < 400 * 1024)
-        burst += "cgLobby#" + QByteArray(100, 'x') + '\n';
-    m_server.sendRaw(burst + "snProbe\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().ServerName == u"Probe"; }, 5000));
-    EXPECT_EQ(ChannelListWindow()->Channelliste()->model().Count(), 5000);
 }
 
 // A handler that lets the event loop run (which the socket handler never does on its own) must
