@@ -317,8 +317,10 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
+    protocol/HandlersServerTest.cpp
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
+    protocol/ReceivePathTest.cpp
     protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
