@@ -264,6 +264,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
 set(KOVRA_TESTS_CORE
     core/AddressMemoryTest.cpp
     core/AnsiTest.cpp
+    core/ChannelEventsTest.cpp
     core/ChannelHandlersUiTest.cpp
     core/CommandsTest.cpp
     core/FlagBitsTest.cpp
@@ -275,6 +276,7 @@ set(KOVRA_TESTS_CORE
     core/LineFramingTest.cpp
     core/NoWaitTest.cpp
     core/PasswordCipherTest.cpp
+    core/PrivateMessagesTest.cpp
     core/ProfileIniTest.cpp
     core/ProxyConnectTest.cpp
     core/ReceivePathTest.cpp
