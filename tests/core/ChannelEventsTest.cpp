@@ -30,6 +30,23 @@ protected:
     }
 };
 
+// A greeting that asks for input asks once the join line's handler has returned; the lines
+// behind the join are handled meanwhile.
+TEST_F(ChannelEventsTest, AGreetingWithInputAsksAfterTheHandler)
+{
+    session().tables().PersonalsTable[1] = {false, QStringLiteral("Hallo /input")};
+    openChannel(QStringLiteral("Lobby"), 0);
+    session().chatSlots().ChannelSlot[0].Greet = true;
+    answerText(QStringLiteral("carl!"));
+    line(QStringLiteral("cjLobby#carl#0\ncsLobby#carl#da bin ich"));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_ui->calls.contains(QStringLiteral("channelText 0 carl da bin ich")));
+    showPendingBoxes();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Input"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Hallo carl!")));
+}
+
 TEST_F(ChannelEventsTest, AttentionMarkOnlyForOurNickInSomeoneElsesLine)
 {
     openChannel(QStringLiteral("Eins"), 0);

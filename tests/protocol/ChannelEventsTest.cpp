@@ -134,23 +134,6 @@ TEST_F(ChannelEventsTest, GreetingGoesOutAfterMacrosWhenGreetIsSet)
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#marker")));
 }
 
-// A greeting that asks for input asks once the join line's handler has returned; the lines
-// behind the join are handled meanwhile.
-TEST_F(ChannelEventsTest, AGreetingWithInputAsksAfterTheHandler)
-{
-    prog().tables().PersonalsTable[1] = {false, QStringLiteral("Hallo /input")};
-    mChannel *w = join();
-    slotOf(QStringLiteral("Lobby")).Greet = true;
-    answerText(QStringLiteral("carl!"));
-    line(QStringLiteral("cjLobby#carl#0\ncsLobby#carl#da bin ich"));
-    EXPECT_TRUE(m_boxes.empty());
-    EXPECT_TRUE(lines(w).contains(QStringLiteral("carl: da bin ich")));
-    showPendingBoxes();
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Input"));
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Hallo carl!")));
-}
-
 TEST_F(ChannelEventsTest, ChannelMessagesPrintLiterallyAndCount)
 {
     mChannel *w = join();
