@@ -239,41 +239,60 @@ set(KOVRA_UI_SOURCES
     src/tools/nReader.h)
 
 # Relative to tests/.
+# What the core's tests share with the others: no window library.
+set(KOVRA_CORE_TEST_SUPPORT_SOURCES
+    support/BoxAnswers.h
+    support/FakeSessionUi.h
+    support/PageServer.h
+    support/QtPrinters.h
+    support/ScriptedServer.cpp
+    support/ScriptedServer.h
+    support/ServerFixture.h
+    support/WireClient.h)
 set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
     support/EndToEndFixture.h
-    support/FakeSessionUi.h
     support/MainLoadedFixture.h
     support/MarkerText.h
     support/MenuEntries.h
-    support/PageServer.h
     support/PrivateBus.h
     support/ProgramFixture.cpp
     support/ProgramFixture.h
-    support/QtPrinters.h
-    support/ScriptedServer.cpp
-    support/ScriptedServer.h
-    support/WireClient.h
     support/test_main.cpp)
 # The widget-free core's tests: linked without any window library, run without a display.
 set(KOVRA_TESTS_CORE
     core/AddressMemoryTest.cpp
     core/AnsiTest.cpp
+    core/ChannelEventsTest.cpp
+    core/ChannelHandlersUiTest.cpp
+    core/CommandsTest.cpp
     core/FlagBitsTest.cpp
+    core/HandlersServerTest.cpp
+    core/HandshakeAnswerTest.cpp
     core/HandshakeTest.cpp
+    core/InDataTest.cpp
     core/KovScriptTest.cpp
     core/LineFramingTest.cpp
     core/NoWaitTest.cpp
     core/PasswordCipherTest.cpp
+    core/PrivateMessagesTest.cpp
     core/ProfileIniTest.cpp
+    core/ProxyConnectTest.cpp
+    core/ReceivePathTest.cpp
     core/RegistryTest.cpp
+    core/ScriptActionsUiTest.cpp
+    core/SendPathTest.cpp
     core/ServerMessageTest.cpp
+    core/SessionFixture.h
     core/SlotsTest.cpp
     core/Socks4Test.cpp
+    core/SrvTest.cpp
     core/TaskTableTest.cpp
     core/TextCoreTest.cpp
     core/UnixTimeTest.cpp
+    core/UserHandlersUiTest.cpp
+    core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp)
 set(KOVRA_TESTS_PLATFORM
@@ -300,21 +319,12 @@ set(KOVRA_TESTS_COMMON
     common/nStatusTest.cpp)
 set(KOVRA_TESTS_PROTOCOL
     protocol/ChannelEventsTest.cpp
-    protocol/ChannelHandlersUiTest.cpp
-    protocol/CommandsTest.cpp
     protocol/HandlersServerTest.cpp
-    protocol/HandshakeAnswerTest.cpp
-    protocol/InDataTest.cpp
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
-    protocol/ProxyConnectTest.cpp
     protocol/ReceivePathTest.cpp
-    protocol/SendPathTest.cpp
-    protocol/SrvTest.cpp
     protocol/TestServerTest.cpp
-    protocol/UserEventsTest.cpp
-    protocol/UserHandlersUiTest.cpp
-    protocol/WebPageTest.cpp)
+    protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
     chat/ChannelCommandsTest.cpp
@@ -355,7 +365,6 @@ set(KOVRA_TESTS_OPTIONS
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp
-    options/ScriptActionsUiTest.cpp
     options/ScriptPageTest.cpp
     options/ScriptRuntimeTest.cpp
     options/SettingsWritersTest.cpp)

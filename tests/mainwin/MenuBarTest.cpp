@@ -79,7 +79,6 @@ protected:
         MainLoadedFixture<ProtocolFixture>::TearDown();
     }
 
-    QStringList sent() { return linesUntil(QStringLiteral("sz")); }
     void answerAll(const QStringList &answers)
     {
         for (const QString &a : answers)

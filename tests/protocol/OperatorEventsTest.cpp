@@ -78,7 +78,6 @@ protected:
         }
         return QStringLiteral("gone");
     }
-    QStringList sentLines() { return linesUntil(QStringLiteral("st"), false); }
 
     QPointer<mChannel> m_window;
     QStringList m_triggers;

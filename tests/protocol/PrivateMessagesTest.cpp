@@ -261,17 +261,6 @@ TEST_F(PrivateMessagesTest, RepliesInsideTheGapAreDroppedNotSentLater)
     EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^usanna#"))).size(), 1);
 }
 
-TEST_F(PrivateMessagesTest, NotesToManySendersArePacedEachOnItsOwn)
-{
-    prog().tables().PersonalsTable[5] = {true, QStringLiteral("nein")};
-    for (int i = 0; i < 5; ++i) {
-        line(QStringLiteral("usanna#hi"));
-        line(QStringLiteral("usbert#hi"));
-    }
-    EXPECT_EQ(sent(),
-              (QStringList{QStringLiteral("usanna#NOTE: nein"), QStringLiteral("usbert#NOTE: nein")}));
-}
-
 TEST_F(PrivateMessagesTest, ServerNoticeIsABoxOnlyWhenNoWindowHasItsName)
 {
     acceptAll();

@@ -16,23 +16,9 @@
 #include <optional>
 
 // Connected to the scripted server and logged in as "Tester".
-class LoggedInFixture : public ProtocolFixture
+class LoggedInFixture : public LoggedIn<ProtocolFixture>
 {
 protected:
-    void SetUp() override
-    {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-    }
-
-    // The lines the server got since the last call; a ping closes them off, so a line that
-    // should not have been sent shows up here too.
-    QStringList sentLines() { return linesUntil(QStringLiteral("st"), false); }
-
-    // Every line the client sent from now until a marker line of ours ("sz").
-    QStringList sent() { return linesUntil(QStringLiteral("sz")); }
-
     // The lines of a chat view as the user reads them.
     static QStringList shownIn(const VexRichText *view)
     {

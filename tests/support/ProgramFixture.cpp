@@ -27,19 +27,7 @@ void ProgramFixture::SetUp()
         m_webRequests << url.toString();
         return url.host() == u"127.0.0.1" || url.scheme() == u"about" || url.scheme() == u"data";
     });
-    m_program->msgBoxHandler = [this](const MsgRequest &request) {
-        m_boxes.push_back(request);
-        if (m_answers.empty()) {
-            const int first = request.bar == BarOkCancel      ? BtnOk
-                              : request.bar == BarOk          ? BtnOkOnly
-                              : request.bar == BarYesNoCancel ? BtnYes3
-                                                              : BtnYes;
-            return MsgResult{first, true, request.defaultText};
-        }
-        MsgResult r = m_answers.front();
-        m_answers.pop_front();
-        return r;
-    };
+    m_program->msgBoxHandler = [this](const MsgRequest &request) { return answerBox(request); };
 }
 
 void ProgramFixture::TearDown()

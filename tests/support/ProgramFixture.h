@@ -3,6 +3,7 @@
 
 #include "common/MsgBox.h"
 #include "mainwin/Program.h"
+#include "support/BoxAnswers.h"
 #include "support/QtPrinters.h"
 
 #include <QStringList>
@@ -10,13 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 
 // A fresh program object per test, over a fresh program folder seeded from the shipped
 // defaults, with its registry values in a file of its own. Message boxes are answered from a
 // queue of answers (OK / the first button when empty) and recorded.
-class ProgramFixture : public ::testing::Test
+class ProgramFixture : public ::testing::Test, protected BoxAnswers
 {
 protected:
     void SetUp() override;
@@ -24,12 +24,10 @@ protected:
 
     // Path inside the program folder.
     QString path(const QString &relative) const;
-    // Queue the answer to the next box.
-    void answerNext(const MsgResult &result) { m_answers.push_back(result); }
     void answerButton(int button) { answerNext({button, isAcceptingButton(button), {}}); }
-    void answerText(const QString &text) { answerNext({0, true, text}); }
 
     Program &prog() { return *m_program; }
+    Session &session() { return m_program->session(); }
     // Lets the boxes show that the receive path asked for: they come once its handler returned.
     void showPendingBoxes();
     // The whole console text (lines joined by CR LF, prompt last).
@@ -37,8 +35,6 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Program> m_program;
-    std::vector<MsgRequest> m_boxes;
-    std::deque<MsgResult> m_answers;
     int m_ends = 0;
     // Addresses handed to the desktop, in order.
     QStringList m_opened;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
+#include "core/SessionFixture.h"
 
 #include <functional>
 #include <vector>
 
-class SendPathTest : public ProtocolFixture
+class SendPathTest : public SessionFixture
 {
 protected:
     // Logged in with the login's lines gone, and the clock stopped a gap after the last of them.
@@ -153,16 +153,16 @@ TEST_F(SendPathTest, AClosedSocketSendsNothingAndReportsNothing)
     srv().LoggedIn = true;
     srv().SendReal(QStringLiteral("csLobby#hallo"));
     srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("hallo"));
-    EXPECT_FALSE(consoleText().contains(QStringLiteral("---")));
+    EXPECT_FALSE(consoleHas(QStringLiteral("---")));
 }
 
 TEST_F(SendPathTest, TheTraceShowsEachLineAsItLeaves)
 {
     ASSERT_TRUE(connectLoggedIn());
-    prog().consoleState().MConsole = true;
+    session().consoleState().MConsole = true;
     srv().Ping();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("st")));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("[Client:] st")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("[Client:] st")));
 }
 
 // Each channel line waits 1150 ms from when its turn came, so a burst leaves spaced, not all
@@ -170,7 +170,7 @@ TEST_F(SendPathTest, TheTraceShowsEachLineAsItLeaves)
 TEST_F(SendPathTest, WithTheAntiFloodSwitchChannelLinesLeave1150MsApart)
 {
     ASSERT_TRUE(loggedInOnAStoppedClock());
-    prog().consoleState().AntiFlood = true;
+    session().consoleState().AntiFlood = true;
     const qint64 called = TickCount::nowNs();
     for (const char *text : {"eins", "zwei", "drei"})
         srv().SendChannel(QStringLiteral("Lobby"), QString::fromLatin1(text));

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/ChatFixtures.h"
-#include "support/FakeSessionUi.h"
+#include "core/SessionFixture.h"
 
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
@@ -8,47 +7,43 @@
 #include <QRegularExpression>
 
 #include <functional>
-#include <optional>
 
 // What the user handlers ask of the windows, recorded without any window: the decisions are the
 // core's, the windows only show them.
-class UserHandlersUiTest : public LoggedInFixture
+class UserHandlersUiTest : public LoggedInSession
 {
 protected:
     void SetUp() override
     {
-        LoggedInFixture::SetUp();
+        LoggedInSession::SetUp();
         if (HasFatalFailure())
             return;
         srv().ServerName = QStringLiteral("Talkoria");
         srv().FriendList = QStringLiteral("#Freund#");
         TickCount::resetForTest();
-        m_ui.emplace();
-    }
-    void TearDown() override
-    {
-        m_ui.reset();
-        TickCount::resetForTest();
-        LoggedInFixture::TearDown();
+        installUi();
     }
 
-    // A dialog with the nick in slot `slot`, as its window would register it.
+    // A dialog with the nick in slot `slot`, as its window would register it, in front: its lines
+    // mark no task button.
     void openDialogSlot(int slot, const QString &nick)
     {
-        ChatSlot &s = prog().chatSlots().DialogSlot[size_t(slot)];
+        ChatSlot &s = session().chatSlots().DialogSlot[size_t(slot)];
         s.Busy = true;
         s.Name = nick;
-        s.TaskNumber = prog().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
+        s.TaskNumber = session().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
+        session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskDialog, slot));
     }
     // Each row of a table starts without dialogs.
     void closeDialogSlots()
     {
         for (int slot = 0; slot < kDialogSlotCount; ++slot) {
-            if (prog().chatSlots().isDialogBusy(slot)) {
-                prog().chatSlots().DialogSlot[size_t(slot)] = {};
-                prog().tasks().RemoveTaskEntry(TaskDialog, slot);
+            if (session().chatSlots().isDialogBusy(slot)) {
+                session().chatSlots().DialogSlot[size_t(slot)] = {};
+                session().tasks().RemoveTaskEntry(TaskDialog, slot);
             }
         }
+        session().tasks().active = -1;
     }
     // The calls of one server line, the clock's times as "hh:mm:ss".
     QStringList callsOf(const QString &line)
@@ -60,8 +55,6 @@ protected:
                                QStringLiteral("hh:mm:ss"));
         return calls;
     }
-
-    std::optional<FakeSessionUi> m_ui;
 };
 
 // A private line goes to the dialog, the pre-dialog queue or is refused; the core decides that from
@@ -112,7 +105,7 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
          false,
          false,
          [this](FakeSessionUi &) {
-             prog().tables().PersonalsTable[5] = {true, QStringLiteral("bin weg")};
+             session().tables().PersonalsTable[5] = {true, QStringLiteral("bin weg")};
          },
          "usfremd#hallo",
          {"dialogRefused fremd (Dia) User fremd abgewiesen.", "playSound 7"},
@@ -122,7 +115,7 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
          false,
          true,
          false,
-         [this](FakeSessionUi &) { prog().tables().Reject = {QStringLiteral("kaufe")}; },
+         [this](FakeSessionUi &) { session().tables().Reject = {QStringLiteral("kaufe")}; },
          "usfremd#Kaufe jetzt",
          {"dialogRefused fremd (Dia) User fremd abgewiesen.", "playSound 7"},
          {}},
@@ -174,18 +167,18 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        auto &f = prog().tables().OptionFlags;
+        auto &f = session().tables().OptionFlags;
         f[15] = row.sameChannel;
         f[16] = row.friends;
         f[17] = row.others;
         f[18] = row.confirm;
-        m_ui.emplace();
+        installUi();
         row.setup(*m_ui);
         EXPECT_EQ(callsOf(QString::fromUtf8(row.line)), row.calls);
         EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^us"))), row.sent);
         closeDialogSlots();
-        prog().tables().Reject.clear();
-        prog().tables().PersonalsTable[5] = {};
+        session().tables().Reject.clear();
+        session().tables().PersonalsTable[5] = {};
         TickCount::resetForTest();
     }
 }
@@ -194,13 +187,13 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
 TEST_F(UserHandlersUiTest, UnreadLinesAreCountedOnlyForAnInactiveDialog)
 {
     openDialogSlot(4, QStringLiteral("anna"));
-    const int position = prog().tasks().FindTaskByIndex(TaskDialog, 4);
-    prog().tasks().active = qint16(position);
+    const int position = session().tasks().FindTaskByIndex(TaskDialog, 4);
+    session().tasks().active = qint16(position);
     callsOf(QStringLiteral("usanna#eins"));
-    EXPECT_EQ(prog().chatSlots().DialogSlot[4].LineCount, 0);
-    prog().tasks().active = -1;
+    EXPECT_EQ(session().chatSlots().DialogSlot[4].LineCount, 0);
+    session().tasks().active = -1;
     callsOf(QStringLiteral("usanna#zwei"));
-    EXPECT_EQ(prog().chatSlots().DialogSlot[4].LineCount, 1);
+    EXPECT_EQ(session().chatSlots().DialogSlot[4].LineCount, 1);
 }
 
 TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
@@ -227,7 +220,7 @@ TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
         {"a friend online, with the dialog open and its notice on (option 12)",
          [this](FakeSessionUi &) {
              openDialogSlot(2, QStringLiteral("Freund"));
-             prog().tables().OptionFlags[12] = true;
+             session().tables().OptionFlags[12] = true;
          },
          "bbFreund",
          {"dialogLine 2 27 Freund ist online hh:mm:ss", "consoleLine Freund ist online hh:mm:ss",
@@ -254,7 +247,7 @@ TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
         {"the address asked for by the area command runs it in the shown dialog and titles it",
          [this](FakeSessionUi &ui) {
              openDialogSlot(2, QStringLiteral("Freund"));
-             prog().chatSlots().DialogSlot[2].RequestTag = QStringLiteral("area");
+             session().chatSlots().DialogSlot[2].RequestTag = QStringLiteral("area");
              ui.dialogShown = true;
          },
          "uwFreund#x#y#10.0.0.5#Kovra 1.0",
@@ -264,11 +257,11 @@ TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        m_ui.emplace();
+        installUi();
         row.setup(*m_ui);
         EXPECT_EQ(callsOf(QString::fromUtf8(row.line)), row.calls);
         closeDialogSlots();
-        prog().tables().OptionFlags[12] = false;
+        session().tables().OptionFlags[12] = false;
         srv().FriendList = QStringLiteral("#Freund#");
     }
 }

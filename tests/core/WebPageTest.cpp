@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
+#include "core/SessionFixture.h"
 #include "support/PageServer.h"
 
 #include "core/platform/Inet.h"
 #include "core/protocol/WebPage.h"
 
-class WebPageTest : public ProtocolFixture
+class WebPageTest : public SessionFixture
 {
 protected:
     void SetUp() override
     {
-        ProtocolFixture::SetUp();
+        SessionFixture::SetUp();
         ASSERT_TRUE(m_web.start());
     }
 

@@ -1,47 +1,36 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/FakeSessionUi.h"
-#include "support/ProgramFixture.h"
+#include "core/SessionFixture.h"
 
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
 
-#include <optional>
-
 // Which window a script's statement is run in, recorded without any window: the slot comes from
 // the event, the command word from the script.
-class ScriptActionsUiTest : public ProgramFixture
+class ScriptActionsUiTest : public SessionBase
 {
 protected:
     void SetUp() override
     {
-        ProgramFixture::SetUp();
+        SessionBase::SetUp();
         if (HasFatalFailure())
             return;
-        m_ui.emplace();
-        prog().chatSlots().ChannelSlot[2] = {};
-        prog().chatSlots().ChannelSlot[2].Busy = true;
-        prog().chatSlots().ChannelSlot[2].OwnLevel = 1;
-        prog().chatSlots().DialogSlot[5].Busy = true;
-    }
-    void TearDown() override
-    {
-        m_ui.reset();
-        ProgramFixture::TearDown();
+        session().chatSlots().ChannelSlot[2] = {};
+        session().chatSlots().ChannelSlot[2].Busy = true;
+        session().chatSlots().ChannelSlot[2].OwnLevel = 1;
+        session().chatSlots().DialogSlot[5].Busy = true;
     }
 
     // The calls of one event of a script written with "\n".
     QStringList callsOf(const char *script, int kind, const QString &aktiv, int window)
     {
-        prog().kovScript().Compile(QString::fromUtf8(script).replace(u'\n', QLatin1String("\r\n")));
-        EXPECT_TRUE(prog().kovScript().SectionErrors.isEmpty());
+        session().kovScript().Compile(QString::fromUtf8(script).replace(u'\n', QLatin1String("\r\n")));
+        EXPECT_TRUE(session().kovScript().SectionErrors.isEmpty());
         m_ui->calls.clear();
         RunTriggers(kind, QStringLiteral("Lobby"), aktiv, QStringLiteral("dia"), window);
         return m_ui->calls;
     }
-
-    std::optional<FakeSessionUi> m_ui;
 };
 
 TEST_F(ScriptActionsUiTest, StatementsReachTheEventsWindow)
@@ -122,14 +111,14 @@ TEST_F(ScriptActionsUiTest, StatementsReachTheEventsWindow)
 // "variant" runs in the active task's window as if typed there.
 TEST_F(ScriptActionsUiTest, VariantRunsInTheActiveWindowAsTyped)
 {
-    ASSERT_GT(prog().tasks().AddTaskEntry(1, 1, QStringLiteral("Lobby"), TaskChannel, 2), 0);
-    ASSERT_GT(prog().tasks().AddTaskEntry(1, 2, QStringLiteral("anna"), TaskDialog, 5), 0);
-    prog().tasks().active = qint16(prog().tasks().FindTaskByIndex(TaskChannel, 2));
+    ASSERT_GT(session().tasks().AddTaskEntry(1, 1, QStringLiteral("Lobby"), TaskChannel, 2), 0);
+    ASSERT_GT(session().tasks().AddTaskEntry(1, 2, QStringLiteral("anna"), TaskDialog, 5), 0);
+    session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskChannel, 2));
     EXPECT_EQ(callsOf("[join]\nvariant hallo /aktiv\n", TriggerJoin, QStringLiteral("anna"), 2),
               QStringList{QStringLiteral("runInChannel 2 hallo anna (typed)")});
-    prog().tasks().active = qint16(prog().tasks().FindTaskByIndex(TaskDialog, 5));
+    session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskDialog, 5));
     EXPECT_EQ(callsOf("[join]\nvariant /away\n", TriggerJoin, QStringLiteral("anna"), 2),
               QStringList{QStringLiteral("runInDialog 5 /away")});
-    prog().tasks().active = -1;
+    session().tasks().active = -1;
     EXPECT_EQ(callsOf("[join]\nvariant hallo\n", TriggerJoin, QStringLiteral("anna"), 2), QStringList{});
 }

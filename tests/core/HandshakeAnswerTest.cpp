@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
+#include "core/SessionFixture.h"
 
-class HandshakeAnswerTest : public ProtocolFixture
+class HandshakeAnswerTest : public SessionFixture
 {
 };
 
@@ -15,5 +15,5 @@ TEST_F(HandshakeAnswerTest, TheServersChallengeIsAnsweredOnTheWire)
         m_server.sendLine(QStringLiteral("sh") + challenge);
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("sh774734b188844477e96a5cebed7ed5cd")));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("shd41d8cd98f00b204e9800998ecf8427e")));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("...Handshake senden")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("...Handshake senden")));
 }

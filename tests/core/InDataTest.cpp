@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
-
-#include "support/FakeSessionUi.h"
+#include "core/SessionFixture.h"
 
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Handlers.h"
 #include "core/protocol/InData.h"
-#include "mainwin/MainMdi.h"
 
 namespace {
 
@@ -22,12 +19,12 @@ struct DispatchRow
 
 } // namespace
 
-class InDataTest : public ProtocolFixture
+class InDataTest : public SessionFixture
 {
 protected:
     void SetUp() override
     {
-        ProtocolFixture::SetUp();
+        SessionFixture::SetUp();
         SetHandlerTrace([this](const QString &handler, const QStringList &args) {
             m_calls << handler + u'(' + args.join(u'|') + u')';
         });
@@ -35,7 +32,7 @@ protected:
     void TearDown() override
     {
         SetHandlerTrace(nullptr);
-        ProtocolFixture::TearDown();
+        SessionFixture::TearDown();
     }
 
     // Dispatches one line and returns the handler calls it made.
@@ -111,7 +108,7 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
     ASSERT_EQ(std::size(rows), 49u);
     // The debug output of unknown codes is on: no code of the table may end up there.
     srv().Nickname = QStringLiteral("rcmzxxjor");
-    prog().consoleState().CommandInTask = true;
+    session().consoleState().CommandInTask = true;
     for (const DispatchRow &row : rows) {
         const QString line = QString::fromLatin1(row.line);
         EXPECT_EQ(dispatch(line), row.calls) << row.line;
@@ -120,7 +117,7 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
         }
         srv().Nickname = QStringLiteral("rcmzxxjor");
     }
-    EXPECT_FALSE(consoleText().contains(QStringLiteral("(Unbekannt)")));
+    EXPECT_FALSE(consoleHas(QStringLiteral("(Unbekannt)")));
 }
 
 TEST_F(InDataTest, FieldsAtTheEdges)
@@ -159,13 +156,13 @@ TEST_F(InDataTest, ALineWithoutItsNameChangesNoList)
 {
     srv().FriendList = QStringLiteral("#Bea#");
     srv().IgnoreList.clear();
-    const int tasks = prog().tasks().TaskCount();
+    const int tasks = session().tasks().TaskCount();
     for (const char *line : {"by", "ui", "!d", "us#hallo", "bb"})
         receive(QLatin1String(line) + u'\n');
     EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea#"));
     EXPECT_TRUE(srv().IgnoreList.isEmpty());
     EXPECT_TRUE(srv().OnlineFriendList.isEmpty());
-    EXPECT_EQ(prog().tasks().TaskCount(), tasks); // no dialog window for nobody
+    EXPECT_EQ(session().tasks().TaskCount(), tasks); // no dialog window for nobody
     // Why: the handlers would take the empty name as a nick of its own.
     HandleFriendAdded(QString());
     EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea##"));
@@ -173,8 +170,7 @@ TEST_F(InDataTest, ALineWithoutItsNameChangesNoList)
 
 TEST_F(InDataTest, ActivityMarksOnTheTaskBar)
 {
-    MainMdi &mdi = prog().mainMdi();
-    TaskTable &tasks = prog().tasks();
+    TaskTable &tasks = session().tasks();
     if (tasks.FindTaskByIndex(TaskConsole, 0) < 0)
         tasks.AddTaskEntry(0, 0, QStringLiteral("Console"), TaskConsole, 0);
     tasks.AddTaskEntry(0, 1, QStringLiteral("Lobby"), TaskChannel, 0);
@@ -183,7 +179,7 @@ TEST_F(InDataTest, ActivityMarksOnTheTaskBar)
     const int lobby = tasks.FindTaskByIndex(TaskChannel, 0);
     const int anna = tasks.FindTaskByIndex(TaskDialog, 0);
     ASSERT_GE(std::min({console, lobby, anna}), 0);
-    mdi.w = qint16(console);
+    tasks.active = qint16(console);
 
     // No task, a free entry and the active task take no mark.
     MarkTaskActivity(-1, 2, 1);
@@ -218,8 +214,7 @@ TEST_F(InDataTest, ActivityMarksOnTheTaskBar)
 // active one, and without a main window of every window.
 TEST_F(InDataTest, TheTaskBarIsToldOfTheActivityOfEveryWindowButTheActiveOne)
 {
-    TaskTable &tasks = prog().tasks();
-    ASSERT_FALSE(prog().hasMainMdi());
+    TaskTable &tasks = session().tasks();
     EXPECT_EQ(tasks.active, -1);
     tasks.AddTaskEntry(0, 1, QStringLiteral("Lobby"), TaskChannel, 0);
     tasks.AddTaskEntry(0, 2, QStringLiteral("Anna"), TaskDialog, 0);

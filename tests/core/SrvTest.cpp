@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/FakeSessionUi.h"
-#include "support/ProgramFixture.h"
+#include "core/SessionFixture.h"
 
-#include "common/nStatus.h"
 #include "core/common/Settings.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/MainMdi.h"
-#include "options/aOptionen.h"
 
 #include <QSignalSpy>
 
-class SrvTest : public ProgramFixture
+class SrvTest : public SessionBase
 {
 protected:
-    Srv &srv() { return prog().srv(); }
+    Srv &srv() { return session().srv(); }
     QString optionsFile() { return path(QStringLiteral("inis/optionen.ini")); }
     QString colourKey(int n)
     {
@@ -75,7 +71,7 @@ TEST_F(SrvTest, TheDialogIgnoreListKeepsOneLowerCaseEntryPerNick)
 
 TEST_F(SrvTest, UserColoursAndTheirStorage)
 {
-    SettingsTables &t = prog().tables();
+    SettingsTables &t = session().tables();
     t.UsercolorsA.clear();
     t.UsercolorsB.clear();
     srv().UserColorSet(QStringLiteral("Anna"), 255);
@@ -100,12 +96,12 @@ TEST_F(SrvTest, UserColoursAndTheirStorage)
     // A colour text that is no number gives 0 and an error line, never a crash.
     t.UsercolorsB[0] = QStringLiteral("blau");
     EXPECT_EQ(srv().UserColorGet(QStringLiteral("Bob")), 0);
-    EXPECT_TRUE(prog().console().text().contains(QStringLiteral("(Error) ")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("(Error) ")));
 }
 
 TEST_F(SrvTest, TheWindowsHearOfEachColourChangeWithTheIndexOfARemovedColour)
 {
-    SettingsTables &t = prog().tables();
+    SettingsTables &t = session().tables();
     t.UsercolorsA = {QStringLiteral("Anna"), QStringLiteral("Bob")};
     t.UsercolorsB = {QStringLiteral("255"), QStringLiteral("blau")};
     FakeSessionUi ui;
@@ -136,12 +132,12 @@ TEST_F(SrvTest, TheWindowsHearOfEachColourChangeWithTheIndexOfARemovedColour)
 
 TEST_F(SrvTest, WordReplacementsOnlyWithOption4)
 {
-    prog().tables().Autocorrect = {QStringLiteral("hallo") + kAutocorrectSeparator + QStringLiteral("Hallo"),
-                                   QString()};
+    session().tables().Autocorrect = {
+        QStringLiteral("hallo") + kAutocorrectSeparator + QStringLiteral("Hallo"), QString()};
     QString text = QStringLiteral("hallo du");
-    prog().tables().OptionFlags[4] = false;
+    session().tables().OptionFlags[4] = false;
     EXPECT_EQ(srv().Verbes2(text), QStringLiteral("hallo du"));
-    prog().tables().OptionFlags[4] = true;
+    session().tables().OptionFlags[4] = true;
     EXPECT_EQ(srv().Verbes2(text), QStringLiteral("Hallo du"));
     EXPECT_EQ(text, QStringLiteral("Hallo du"));
 }

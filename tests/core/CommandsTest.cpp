@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
+#include "core/SessionFixture.h"
 
-#include "chat/ChatSlots.h"
 #include "core/protocol/Handshake.h"
 
 #include <functional>
@@ -20,14 +19,14 @@ const QString L = QStringLiteral("Lobby");
 
 } // namespace
 
-class CommandsTest : public ProtocolFixture
+class CommandsTest : public SessionFixture
 {
 };
 
 // Every builder against the exact line it puts on the wire, in one paced run.
 TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
 {
-    prog().tables().PersonalsTable[6].Text = QStringLiteral("Bitte benimm dich");
+    session().tables().PersonalsTable[6].Text = QStringLiteral("Bitte benimm dich");
     const std::vector<CommandRow> rows = {
         {"BanUser", [](Srv &s) { s.BanUser(A, L); }, {"cbLobby#Anna"}},
         {"KickUser", [](Srv &s) { s.KickUser(A, L); }, {"ckLobby#Anna"}},
@@ -125,7 +124,7 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
 TEST_F(CommandsTest, JoinSendsTheGreetingWhenItIsOn)
 {
     ASSERT_TRUE(connectLoggedIn());
-    prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen")};
+    session().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen")};
     srv().JoinChannel(L);
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("cjLobby")));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Hallo zusammen")));

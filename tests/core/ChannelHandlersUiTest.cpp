@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "protocol/ProtocolFixture.h"
-#include "support/FakeSessionUi.h"
+#include "core/SessionFixture.h"
 
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
-#include "mainwin/Program.h"
 
 #include <QRegularExpression>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -29,33 +26,29 @@ struct HandlerCase
 
 // What the channel handlers ask of the windows, and what they send, for a line fed to the
 // receive path, with no window at all: the core's slot records alone decide what reaches a window.
-class ChannelHandlersUiTest : public ProtocolFixture
+class ChannelHandlersUiTest : public LoggedInSession
 {
 protected:
     void SetUp() override
     {
-        ProtocolFixture::SetUp();
-        ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
+        LoggedInSession::SetUp();
+        if (HasFatalFailure())
+            return;
         srv().ServerName = QStringLiteral("Hauptserver");
-        prog().tables().OptionFlags[OptionJoinLeaveMessages] = true;
-        prog().tables().OptionFlags[OptionOpMessages] = true;
-        prog().tables().PersonalsTable[1].Text = QStringLiteral("Willkommen!");
-        prog().tables().PersonalsTable[2] = {true, QStringLiteral("Danke, /user!")};
-        ChatSlot &lobby = prog().chatSlots().ChannelSlot[kLobby];
+        session().tables().OptionFlags[OptionJoinLeaveMessages] = true;
+        session().tables().OptionFlags[OptionOpMessages] = true;
+        session().tables().PersonalsTable[1].Text = QStringLiteral("Willkommen!");
+        session().tables().PersonalsTable[2] = {true, QStringLiteral("Danke, /user!")};
+        ChatSlot &lobby = session().chatSlots().ChannelSlot[kLobby];
         lobby.Busy = true;
         lobby.Name = QStringLiteral("Lobby");
         lobby.Topic = QStringLiteral("Thema");
-        prog().tasks().AddTaskEntry(1, 1, lobby.Name, TaskChannel, kLobby);
-        prog().chatSlots().ChannelSlot[kKeller].Name = QStringLiteral("Keller");
-        // Installed over the program's windows.
-        m_ui = std::make_unique<FakeSessionUi>();
-    }
-
-    void TearDown() override
-    {
-        m_ui.reset();
-        ProtocolFixture::TearDown();
+        // The user looks at Lobby: its lines mark no task button.
+        session().tasks().AddTaskEntry(1, 1, lobby.Name, TaskChannel, kLobby);
+        session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskChannel, kLobby));
+        session().chatSlots().ChannelSlot[kKeller].Name = QStringLiteral("Keller");
+        // The calls from here on.
+        installUi();
     }
 
     QStringList calls() const
@@ -67,8 +60,6 @@ protected:
         return out;
     }
 
-    QStringList sentLines() { return linesUntil(QStringLiteral("st"), false); }
-
     static QStringList strings(const std::vector<const char *> &texts)
     {
         QStringList out;
@@ -76,8 +67,6 @@ protected:
             out << QString::fromUtf8(text);
         return out;
     }
-
-    std::unique_ptr<FakeSessionUi> m_ui;
 };
 
 TEST_F(ChannelHandlersUiTest, EachChannelEventAsksTheWindowsAndTheServer)
@@ -167,7 +156,7 @@ TEST_F(ChannelHandlersUiTest, EachChannelEventAsksTheWindowsAndTheServer)
     sentLines();
     for (const HandlerCase &c : cases) {
         SCOPED_TRACE(c.line);
-        ChatSlot &lobby = prog().chatSlots().ChannelSlot[kLobby];
+        ChatSlot &lobby = session().chatSlots().ChannelSlot[kLobby];
         lobby.Greet = c.greet;
         lobby.OwnLevel = 0;
         m_ui->calls.clear();
@@ -176,10 +165,10 @@ TEST_F(ChannelHandlersUiTest, EachChannelEventAsksTheWindowsAndTheServer)
         EXPECT_EQ(sentLines(), strings(c.wire));
     }
     // The slot records follow, with no window to hold them.
-    const ChatSlot &lobby = prog().chatSlots().ChannelSlot[kLobby];
+    const ChatSlot &lobby = session().chatSlots().ChannelSlot[kLobby];
     EXPECT_EQ(lobby.Topic, QStringLiteral("Neues Thema"));
     EXPECT_TRUE(lobby.BanList.isEmpty());
-    EXPECT_FALSE(prog().chatSlots().ChannelSlot[kKeller].Busy);
+    EXPECT_FALSE(session().chatSlots().ChannelSlot[kKeller].Busy);
 }
 
 TEST_F(ChannelHandlersUiTest, TheChannelListAnswerAsksForTheUsersOfTheSelectedChannel)

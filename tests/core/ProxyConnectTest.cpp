@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "ProtocolFixture.h"
-
-#include "support/FakeSessionUi.h"
+#include "core/SessionFixture.h"
 
 #include "core/platform/SystemProbes.h"
 
 #include <QTcpServer>
 
-class ProxyConnectTest : public ProtocolFixture
+class ProxyConnectTest : public SessionFixture
 {
 protected:
     // Connects to the scripted server as the proxy and waits for the whole request.
@@ -36,7 +34,7 @@ TEST_F(ProxyConnectTest, TheRequestGoesOutWithoutLfAndAGrantedTunnelStartsTheLog
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.received().contains("suTester\n"); }, 3000));
     EXPECT_EQ(m_server.received(), request() + "s#1\n" + clientInfoLine().toLatin1() + "\nsn\nsuTester\n");
     EXPECT_TRUE(waitForConsole(QStringLiteral(":::Verbindung zum Proxy erfolgreich")));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral(":::Zum ProxyServer verbinden")));
+    EXPECT_TRUE(consoleHas(QStringLiteral(":::Zum ProxyServer verbinden")));
     EXPECT_FALSE(srv().ProxyReplyPending());
     EXPECT_EQ(srv().ServerHost, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(srv().ServerPort, 6667);
@@ -72,10 +70,10 @@ TEST_F(ProxyConnectTest, EveryFailedReplyEndsTheSessionWithItsConsoleLine)
         EXPECT_TRUE(waitForConsole(row.line)) << row.name;
         EXPECT_EQ(srv().socket().State(), 0) << row.name;
         EXPECT_TRUE(srv().EndRequested) << row.name;
-        EXPECT_TRUE(consoleText().contains(QStringLiteral("---Verbindung getrennt"))) << row.name;
+        EXPECT_TRUE(consoleHas(QStringLiteral("---Verbindung getrennt"))) << row.name;
         // Nothing of the login went out.
         EXPECT_FALSE(proxy.received().contains("s#1")) << row.name;
-        console().Verarbeite(QStringLiteral("cls"));
+        m_ui->calls.clear();
     }
 }
 
@@ -97,7 +95,7 @@ TEST_F(ProxyConnectTest, ARefusedConnectionWritesItsConsoleLinesInOrderAndThePro
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
-    prog().tables().OptionFlags[OptionReconnect] = false;
+    session().tables().OptionFlags[OptionReconnect] = false;
     // A machine without a network says so before the connection counts as gone.
     QStringList offline;
     if (!SystemProbes::internetConnected())

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/SessionFixture.h"
+
+#include "core/platform/NoWait.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/InData.h"
+
+#include <QRandomGenerator>
+
+class ReceivePathTest : public SessionFixture
+{
+};
+
+TEST_F(ReceivePathTest, EmptyAndOneCharacterLinesAreNotEvenTraced)
+{
+    session().consoleState().MConsole = true;
+    const QStringList before = consoleLines();
+    receive(QStringLiteral("\n\nx\n\r\n"));
+    EXPECT_EQ(consoleLines(), before);
+    receive(QStringLiteral("snA\n"));
+    EXPECT_TRUE(consoleHas(QStringLiteral("[Server:] snA")));
+}
+
+TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
+{
+    srv().receiveData(QByteArray(2 * 1024 * 1024, 'z'));
+    EXPECT_TRUE(consoleHas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")));
+    receive(QStringLiteral("zzz\nsnNachher\n"));
+    EXPECT_EQ(srv().ServerName, QStringLiteral("Nachher"));
+}
+
+TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
+{
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    srv().receiveData(QByteArray(1536, 'a'));
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_EQ(panel.last().at(0).toInt(), 3);
+    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(1.5) + QStringLiteral(" KByte"));
+    EXPECT_EQ(srv().TrafficTotal, 1536);
+
+    // Reads that follow at once are shown together a moment later, never lost.
+    panel.clear();
+    srv().receiveData(QByteArray(512, 'a'));
+    srv().receiveData(QByteArray(1024, 'a'));
+    ASSERT_TRUE(panel.wait(5000));
+    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(3) + QStringLiteral(" KByte"));
+}
+
+TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
+{
+    const QStringList before = consoleLines();
+    receive(QStringLiteral("zzWas#ist das\n"));
+    EXPECT_EQ(consoleLines(), before);
+
+    srv().Nickname = QStringLiteral(" RCMZXXJOR ");
+    session().consoleState().CommandInTask = true;
+    receive(QStringLiteral("zzWas#ist das\n"));
+    EXPECT_TRUE(consoleHas(QStringLiteral("(Unbekannt) zzWas#ist das  ")));
+    EXPECT_TRUE(consoleHas(QStringLiteral("(Unbekannt) Was#ist das  ")));
+}
+
+TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
+{
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    srv().GetUserNumber(); // not connected: dropped on the socket, but remembered
+    ASSERT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("sw")));
+    TickCount::advanceForTest(3000);
+    receive(QStringLiteral("sw200#50\nsw200#50\n"));
+    TickCount::resetForTest();
+    QStringList lag;
+    for (const QList<QVariant> &args : panel) {
+        if (args.at(0).toInt() == 2)
+            lag << args.at(1).toString();
+    }
+    EXPECT_EQ(lag, QStringList{QStringLiteral("3 s Lag")});
+    EXPECT_TRUE(srv().LastSentCode.isEmpty());
+}
+
+TEST_F(ReceivePathTest, OneHundredThousandLinesInOneBurstAllReachTheirHandler)
+{
+    QByteArray burst;
+    for (int i = 0; i < 100000; ++i)
+        burst += "snServer" + QByteArray::number(i) + '\n';
+    srv().receiveData(burst);
+    EXPECT_EQ(srv().ServerName, QStringLiteral("Server99999"));
+}
+
+TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
+{
+    QRandomGenerator random(1234);
+    const QByteArray codes =
+        "shsysnsespsbsduxusuScXswmumncqcuclsvcbcccBckcocOcpcPbbbcbybzbacTbxuiuIcicIcgcvcVcwcWcjcJcsuwszsl!d";
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray data;
+        const int lines = int(random.bounded(4));
+        for (int i = 0; i < lines; ++i) {
+            const int c = int(random.bounded(int(codes.size() / 2)));
+            data += codes.mid(2 * c, 2);
+            const int len = int(random.bounded(40));
+            for (int k = 0; k < len; ++k) {
+                const char pick = "#ab1-9 \r\x01\xff"[random.bounded(11)];
+                data += pick;
+            }
+            data += '\n';
+        }
+        srv().LoggedIn = random.bounded(2) == 0;
+        srv().receiveData(data);
+    }
+    SUCCEED();
+}
+
+// A handler that lets the event loop run (which the socket handler never does on its own) must
+// not leave what arrived meanwhile unread once it returns.
+TEST_F(ReceivePathTest, ALineArrivingDuringANestedLoopIsHandledWhenTheLoopEnds)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    NoWait::setChecking(false);
+    bool nested = false;
+    SetHandlerTrace([&](const QString &handler, const QStringList &args) {
+        if (handler != u"HandleServerName" || args.value(0) != u"First")
+            return;
+        m_server.sendLine(QStringLiteral("snSecond"));
+        nested = QTest::qWaitFor([&] { return srv().socket().BytesReceived() > 0; }, 5000);
+    });
+    m_server.sendLine(QStringLiteral("snFirst"));
+    const bool handled = QTest::qWaitFor([&] { return srv().ServerName == u"Second"; }, 5000);
+    SetHandlerTrace({});
+    NoWait::setChecking(true);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(handled);
+}
+
+TEST_F(ReceivePathTest, BoxesThatServerLinesAskForComeAfterTheLinesOneAtATimeInOrder)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    FakeSessionUi ui;
+    QList<int> waiting;
+    ui.answerBox = [&](const MsgRequest &request) {
+        waiting << srv().pendingBoxes();
+        return request.kind == KindInput ? MsgResult{BtnOk, true, QStringLiteral("pw")}
+                                         : MsgResult{BtnOkOnly, true, QString()};
+    };
+    receive(QStringLiteral("cXLobby#4\ncXMusik#2\n"));
+    // Both lines are handled; the boxes wait until the receive path has returned (the fake checks
+    // that it is not asked from inside it, as the real box does).
+    EXPECT_TRUE(ui.calls.isEmpty());
+    EXPECT_EQ(srv().pendingBoxes(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.calls.size() == 2 && srv().pendingBoxes() == 0; }));
+    EXPECT_EQ(ui.calls.at(0), QStringLiteral("askBox 2 4 0 Geschlossener Raum: Kennwort:"));
+    EXPECT_TRUE(ui.calls.at(1).startsWith(
+        QStringLiteral("askBox 0 4 1 Kein Login: Musik ist voll. Versuch es später nochmal. ")))
+        << ui.calls.at(1).toStdString();
+    // One box at a time: the second was still waiting while the first was open.
+    EXPECT_EQ(waiting, (QList<int>{1, 0}));
+    // The answer to the closed room's box joins it with the password.
+    EXPECT_EQ(linesUntil(QStringLiteral("snEnde")), QStringList{QStringLiteral("cjLobby#pw")});
+}
