@@ -13,6 +13,7 @@ set(KOVRA_CORE_SOURCES
     src/core/chat/TaskTable.h
     src/core/common/AddressMemory.cpp
     src/core/common/AddressMemory.h
+    src/core/common/ConsoleState.cpp
     src/core/common/ConsoleState.h
     src/core/common/FlagBits.cpp
     src/core/common/FlagBits.h

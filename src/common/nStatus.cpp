@@ -308,24 +308,11 @@ void nStatus::Verarbeite(const QString &line)
 
 bool nStatus::AddUserAblehnen(const QString &nick)
 {
-    for (FloodReject &r : m_floodRejects) {
-        if (r.count == 0 || r.nick != nick)
-            continue;
-        if (r.count < 5) {
-            ++r.count;
-            return true;
-        }
-        if (r.count == 5) {
-            GetCanvas(QStringLiteral(
-                "(Dia) Floodfilter aktiviert. Keine weiteren Statusmeldungen von diesem User."));
-            r.count = 6;
-        }
-        return false;
-    }
-    for (int i = int(m_floodRejects.size()) - 1; i > 0; --i)
-        m_floodRejects[i] = m_floodRejects[i - 1];
-    m_floodRejects[0] = {nick, 1};
-    return true;
+    bool filterStarts = false;
+    const bool reported = m_state.AddUserAblehnen(nick, &filterStarts);
+    if (filterStarts)
+        GetCanvas(ConsoleState::floodFilterLine());
+    return reported;
 }
 
 void nStatus::FormResize(int mode)

@@ -86,10 +86,4 @@ private:
     class ConsoleEdit;
     ConsoleEdit *m_text = nullptr;
     int m_inputStart = 0;
-    struct FloodReject
-    {
-        QString nick;
-        int count = 0;
-    };
-    std::array<FloodReject, 11> m_floodRejects;
 };

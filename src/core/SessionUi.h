@@ -181,9 +181,6 @@ public:
     virtual void preDialogQueued(const QString &nick, const QString &text) = 0;
     // True when the pre-dialog queue holds lines of the nick (the queue lives on its window).
     virtual bool isPreDialogQueued(const QString &nick) = 0;
-    // A refused dialog request: `line` goes to the console and the status bar, unless the
-    // console's flood filter holds back this nick's notices.
-    virtual void dialogRefused(const QString &nick, const QString &line) = 0;
     // (also for the console) A message in the status bar's history; `tag` says what a click does.
     virtual void statusMessage(const QString &text, const StatusTag &tag) = 0;
     // (also for channel windows) True when the nick is in the nick list of an open channel window.
@@ -246,7 +243,6 @@ public:
     void peopleListsChanged(bool) override {}
     void preDialogQueued(const QString &, const QString &) override {}
     bool isPreDialogQueued(const QString &) override { return false; }
-    void dialogRefused(const QString &, const QString &) override {}
     void statusMessage(const QString &, const StatusTag &) override {}
     bool inChannelNickList(const QString &) override { return false; }
     // ---- end dialog windows ----

@@ -164,15 +164,6 @@ bool WidgetSessionUi::isPreDialogQueued(const QString &nick)
     return program().vormeldung().isEntry(nick);
 }
 
-void WidgetSessionUi::dialogRefused(const QString &nick, const QString &line)
-{
-    Program &p = program();
-    if (p.hasConsole() && p.console().AddUserAblehnen(nick)) {
-        GetCanvas(line);
-        StatusMessageAdd(line, StatusTag::nick(nick));
-    }
-}
-
 void WidgetSessionUi::statusMessage(const QString &text, const StatusTag &tag)
 {
     StatusMessageAdd(text, tag);

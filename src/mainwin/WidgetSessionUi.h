@@ -32,7 +32,6 @@ public:
     void peopleListsChanged(bool online) override;
     void preDialogQueued(const QString &nick, const QString &text) override;
     bool isPreDialogQueued(const QString &nick) override;
-    void dialogRefused(const QString &nick, const QString &line) override;
     void statusMessage(const QString &text, const StatusTag &tag) override;
     bool inChannelNickList(const QString &nick) override;
     // ---- end dialog windows ----

@@ -108,7 +108,8 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
              session().tables().PersonalsTable[5] = {true, QStringLiteral("bin weg")};
          },
          "usfremd#hallo",
-         {"dialogRefused fremd (Dia) User fremd abgewiesen.", "playSound 7"},
+         {"consoleLine (Dia) User fremd abgewiesen.", "statusMessage 5 fremd (Dia) User fremd abgewiesen.",
+          "playSound 7"},
          {"usfremd#NOTE: bin weg"}},
         {"a reject word refuses a stranger",
          false,
@@ -117,7 +118,8 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
          false,
          [this](FakeSessionUi &) { session().tables().Reject = {QStringLiteral("kaufe")}; },
          "usfremd#Kaufe jetzt",
-         {"dialogRefused fremd (Dia) User fremd abgewiesen.", "playSound 7"},
+         {"consoleLine (Dia) User fremd abgewiesen.", "statusMessage 5 fremd (Dia) User fremd abgewiesen.",
+          "playSound 7"},
          {}},
         {"a nick of an open channel's list is accepted by the channel switch",
          true,
@@ -135,7 +137,8 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
          false,
          none,
          "usanna#hallo",
-         {"dialogRefused anna (Dia) User anna abgewiesen.", "playSound 7"},
+         {"consoleLine (Dia) User anna abgewiesen.", "statusMessage 5 anna (Dia) User anna abgewiesen.",
+          "playSound 7"},
          {}},
         {"an open dialog gets the line",
          false,
@@ -181,6 +184,21 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
         session().tables().PersonalsTable[5] = {};
         TickCount::resetForTest();
     }
+}
+
+// The console's flood filter: five refusals of one nick are reported, the sixth says the filter
+// took over, later ones are silent; another nick is reported as before.
+TEST_F(UserHandlersUiTest, RefusalsOfOneNickStopAtTheFloodFilter)
+{
+    session().tables().Reject = {QStringLiteral("kaufe")};
+    QStringList console;
+    for (int i = 0; i < 7; ++i)
+        console += callsOf(QStringLiteral("usfremd#kaufe")).filter(QStringLiteral("consoleLine"));
+    console += callsOf(QStringLiteral("usandere#kaufe")).filter(QStringLiteral("consoleLine"));
+    QStringList expected(5, QStringLiteral("consoleLine (Dia) User fremd abgewiesen."));
+    expected << QStringLiteral("consoleLine ") + ConsoleState::floodFilterLine()
+             << QStringLiteral("consoleLine (Dia) User andere abgewiesen.");
+    EXPECT_EQ(console, expected);
 }
 
 // Lines for an inactive dialog are counted and mark its task button; the active one stays unmarked.

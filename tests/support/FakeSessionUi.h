@@ -97,10 +97,6 @@ public:
     }
     QStringList preDialogNicks;
     bool isPreDialogQueued(const QString &nick) override { return preDialogNicks.contains(nick); }
-    void dialogRefused(const QString &nick, const QString &line) override
-    {
-        calls << QStringLiteral("dialogRefused ") + nick + u' ' + line;
-    }
     void statusMessage(const QString &text, const StatusTag &tag) override
     {
         calls << QStringLiteral("statusMessage %1 ").arg(int(tag.kind)) + tag.value + u' ' + text;

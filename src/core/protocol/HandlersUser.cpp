@@ -148,7 +148,14 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     if (result && srv.isDiaIgnore(nick))
         result = false;
     if (!result) {
-        ui.dialogRefused(nick, line);
+        // The console's flood filter keeps a stream of refusals from one nick off the console.
+        bool filterStarts = false;
+        if (p.consoleState().AddUserAblehnen(nick, &filterStarts)) {
+            ui.consoleLine(line);
+            ui.statusMessage(line, StatusTag::nick(nick));
+        } else if (filterStarts) {
+            ui.consoleLine(ConsoleState::floodFilterLine());
+        }
         const PersonalEntry &note = p.tables().PersonalsTable[5];
         if (replyable && note.Enabled)
             sendAutoReply(nick, QStringLiteral("NOTE: ") + note.Text, index);
