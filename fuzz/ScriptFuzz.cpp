@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return true;
     }();
     (void)compiled;
-    p.Quitting = false;
+    p.session().Quitting = false;
     p.consoleState().MConsole = false;
     fuzzLobby();
     fuzzDialog();
