@@ -61,9 +61,7 @@ void search(mChannel &, const CommandArgs &a)
 
 void SendOwnText(const QString &channel, const QString &text, const ValueText &values)
 {
-    srv().AskInput(text, [channel, values](const QString &asked) {
-        srv().SendChannelData(channel, values.fill(asked));
-    });
+    srv().SendChannel(channel, text, values);
 }
 
 void mChannel::Kommand1(const QString &text, bool, const ValueText &values)

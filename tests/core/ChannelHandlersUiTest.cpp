@@ -171,6 +171,19 @@ TEST_F(ChannelHandlersUiTest, EachChannelEventAsksTheWindowsAndTheServer)
     EXPECT_FALSE(session().chatSlots().ChannelSlot[kKeller].Busy);
 }
 
+// The own nick in the thanks for operator rights is a value: an "/input" in it asks nothing.
+TEST_F(ChannelHandlersUiTest, TheNickInTheThanksForRightsIsAValue)
+{
+    srv().Nickname = QStringLiteral("x/input");
+    sentLines();
+    m_ui->calls.clear();
+    receive(QStringLiteral("coLobby#x/input#bert\n"));
+    showPendingBoxes();
+    EXPECT_EQ(calls().filter(QStringLiteral("askBox")), QStringList());
+    EXPECT_EQ(sentLines(),
+              (QStringList{QStringLiteral("csLobby#Danke, x/input!"), QStringLiteral("cuLobby")}));
+}
+
 TEST_F(ChannelHandlersUiTest, TheChannelListAnswerAsksForTheUsersOfTheSelectedChannel)
 {
     sentLines();

@@ -186,7 +186,8 @@ TEST_F(ChannelEventsTest, WarningsArePrintedWithTheirTemplates)
     line(QStringLiteral("cWLobby#anna#Oper"));
     const QStringList shown = lines(w);
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Warnung von Oper: lass das Oper\\. ") + kTime + u'$')
+    // The warning's text is shown as sent: a placeholder in it is not filled in.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Warnung von Oper: lass das %Op%\\. ") + kTime + u'$')
                     .match(shown[0])
                     .hasMatch())
         << shown[0].toStdString();

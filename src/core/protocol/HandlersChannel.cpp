@@ -153,7 +153,7 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
         showLine(t, t.slot->Topic, ColourTopic);
     } else if (t.slot->Greet) {
         const QString greeting = p.srv().channelMacros(p.tables().PersonalsTable[1].Text, t.index);
-        p.srv().SendChannel(channel, greeting, QString());
+        p.srv().SendChannel(channel, greeting);
     }
 }
 
@@ -198,9 +198,12 @@ void HandleWarnMe(const QString &channel, const QString &op, const QString &text
     if (!t)
         return;
     RunTriggers(TriggerWarn, channel, op, session().srv().Nickname, t.index);
+    // The warning's text is shown as sent: a placeholder in it stays as it is.
+    const QString finds = QStringLiteral("%Op%#%Time%#%raum%#");
+    const QStringList values = {op, timeText(), channel};
     showLine(t,
-             fillTemplate(QStringLiteral("Warnung von %Op%: ") + text + QStringLiteral(". %Time%"),
-                          QStringLiteral("%Op%#%Time%#%raum%#"), {op, timeText(), channel}),
+             fillTemplate(QStringLiteral("Warnung von %Op%: "), finds, values) + text +
+                 fillTemplate(QStringLiteral(". %Time%"), finds, values),
              ColourKick);
 }
 
@@ -242,9 +245,10 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
     if (isOwnNick(nick)) {
         const PersonalEntry &opText = p.tables().PersonalsTable[2];
         if (level == 2 && opText.Enabled) {
-            QString text = opText.Text;
-            text.replace(QStringLiteral("/user"), nick);
-            p.srv().SendChannel(t.slot->Name, p.srv().channelMacros(text, t.index), QString());
+            // The nick is a value: it goes in after the macros and the input question.
+            ValueText values;
+            const QString text = ValueText::mark(opText.Text, {QStringLiteral("/user")}, {nick}, values);
+            p.srv().SendChannel(t.slot->Name, p.srv().channelMacros(text, t.index), values);
         }
         sessionUi().ownLevelChanged(t.index, level);
         t.slot->OwnLevel = qint16(level);

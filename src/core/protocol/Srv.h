@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/SessionUi.h"
+#include "core/common/ValueText.h"
 #include "core/options/SettingsTables.h"
 #include "core/protocol/LineFraming.h"
 
@@ -139,8 +140,9 @@ public:
     void LeaveChannel(const QString &channel);
     // Leaves an open channel and joins it again.
     void Rejoin(const QString &channel);
-    // A chat text the user wrote: each "/input" in it is asked for first (a cancel sends nothing).
-    void SendChannel(const QString &channel, QString text, const QString &extra = QString());
+    // A chat text the user wrote: each "/input" in it is asked for first (a cancel sends nothing);
+    // the values from outside marked in it are filled in last.
+    void SendChannel(const QString &channel, QString text, const ValueText &values = {});
     // A chat text as it stands (pasted, looked up, filled from outside): nothing in it is asked for.
     void SendChannelData(const QString &channel, QString text);
     // Asks for the text of each "/input" (after the running handler returns), then hands the

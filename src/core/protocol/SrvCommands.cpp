@@ -164,9 +164,10 @@ void Srv::AskInput(QString text, std::function<void(const QString &)> then)
                });
 }
 
-void Srv::SendChannel(const QString &channel, QString text, const QString &)
+void Srv::SendChannel(const QString &channel, QString text, const ValueText &values)
 {
-    AskInput(std::move(text), [this, channel](const QString &asked) { SendChannelData(channel, asked); });
+    AskInput(std::move(text),
+             [this, channel, values](const QString &asked) { SendChannelData(channel, values.fill(asked)); });
 }
 
 void Srv::SendChannelData(const QString &channel, QString text)
