@@ -53,9 +53,10 @@ public:
     // interface it first made for an object, and a control is asked for one while it is built.
     template <class Control, class Iface> static void install()
     {
+        // Every factory is asked about every object, also the web engine's, whose classes carry
+        // no type information: the object is touched only once its class name says it is ours.
         QAccessible::installFactory([](const QString &key, QObject *object) -> QAccessibleInterface * {
-            if (!object || !object->isWidgetType() ||
-                key != QLatin1String(Control::staticMetaObject.className()))
+            if (!object || key != QLatin1String(Control::staticMetaObject.className()))
                 return nullptr;
             return new Iface(static_cast<Control *>(object));
         });

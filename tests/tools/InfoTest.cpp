@@ -6,6 +6,7 @@
 #include "platform/WebView.h"
 #include "tools/Info.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -67,6 +68,27 @@ TEST_F(InfoTest, TheProfilePageCarriesSessionAndEncodedNick)
     prog().srv().GetUserinfo(QStringLiteral("B&B"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_webRequests.filter(QStringLiteral("user=B%26B")).isEmpty(); },
                                 30000));
+}
+
+// The engine's widgets carry no type information, and the engine asks for their accessible
+// interfaces when its view takes the focus: the program's factories must not touch them as
+// objects of its own (the sanitizer build stops at that).
+TEST_F(InfoTest, TheProfilePageTakesTheFocus)
+{
+    if (!Web::engine())
+        GTEST_SKIP() << "no web engine";
+    prog().srv().GetUserinfo(QStringLiteral("Anna"));
+    ASSERT_TRUE(info().WebBrowser1);
+    info().WebBrowser1->navigate(QUrl(QStringLiteral("about:blank")));
+    QWidget *view = info().WebBrowser1->widget();
+    // The engine's own widget comes with the first page.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() != nullptr; }, 30000));
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->focusProxy()->hasFocus(); }, 30000));
+    for (QObject *object : view->findChildren<QObject *>())
+        (void)QAccessible::queryAccessibleInterface(object);
 }
 
 TEST_F(InfoTest, NotesFolderComesFromTheLogFolderWithTheNickMadeSafe)
