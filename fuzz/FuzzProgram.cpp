@@ -2,15 +2,20 @@
 #include "FuzzProgram.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/mChannel.h"
+#include "chat/mDialog.h"
 #include "common/MsgBox.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/aOptionen.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <string>
 
@@ -18,6 +23,11 @@ namespace {
 
 const QString kChannel = QStringLiteral("Lobby");
 const QString kDialogNick = QStringLiteral("anna");
+// The master timer's ticks between two keep-alive requests.
+constexpr int kKeepAliveTicks = 550;
+// The options that write a chat's log when its window closes (dialogs, channels).
+constexpr int kFlagLogDialog = 28;
+constexpr int kFlagLogChannel = 29;
 
 } // namespace
 
@@ -35,9 +45,7 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         const QString programFolder = fuzzFolder() + QStringLiteral("/kovra");
         Program::seedFolder(programFolder);
         auto *program = new Program(programFolder, fuzzFolder() + QStringLiteral("/registry.ini"));
-        program->msgBoxHandler = [](const MsgRequest &r) {
-            return MsgResult{BtnOkOnly, true, r.defaultText};
-        };
+        program->msgBoxHandler = [](const MsgRequest &r) { return fuzzAnswer(r); };
         program->onEnd = [] {};
         Shell::setHandler([](const QString &) { return true; });
         Web::refuseLoading(QStringLiteral("not while fuzzing"));
@@ -46,6 +54,18 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         program->mainMdi().InternetProbe = [] { return false; };
         if (!program->mainMdi().MDIForm_Load())
             __builtin_trap();
+        SettingsTables &t = program->tables();
+        t.AutoLogPfad = fuzzLogFolder();
+        t.OptionFlags[kFlagLogDialog] = true;
+        t.OptionFlags[kFlagLogChannel] = true;
+        t.OptionFlags[OptionAutoAway] = true;
+        // A connect that a box or a timer starts goes to a loopback port where nothing listens.
+        QFile servers(programFolder + QStringLiteral("/inis/server.txt"));
+        if (!servers.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            servers.write("127.0.0.1;9;Fuzz\r\n") < 0)
+            __builtin_trap();
+        servers.close();
+        program->options().LoadServerList();
         if (start == FuzzStart::LoggedIn) {
             program->srv().LoggedIn = true;
             program->srv().Nickname = QStringLiteral("Tester");
@@ -76,6 +96,32 @@ mDialog *fuzzDialog()
         return d;
     OpenDialog(kDialogNick, true);
     return find();
+}
+
+QString fuzzLogFolder()
+{
+    return fuzzFolder() + QStringLiteral("/logs/");
+}
+
+void fuzzEndProgramInput(unsigned schedule, unsigned close)
+{
+    Program &p = program();
+    if (p.hasMainMdi())
+        p.mainMdi().KeepAliveTicks = kKeepAliveTicks - 1;
+    fuzzRunClock(schedule);
+    for (int slot = 0; slot < kChannelSlotCount && (close & 1); ++slot) {
+        if (mChannel *w = ChannelWindow(slot))
+            w->close();
+    }
+    for (int slot = 0; slot < kDialogSlotCount && (close & 2); ++slot) {
+        if (mDialog *w = DialogWindow(slot))
+            w->close();
+    }
+    fuzzDrainEvents();
+    // Every closed window adds a numbered file, and the next name is looked for from 1 up.
+    if (close)
+        QDir(fuzzLogFolder()).removeRecursively();
+    p.srv().DropQueuedLines();
 }
 
 bool fuzzSkipsCommand(const QString &line)

@@ -55,5 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     o.LayoutsText = QStringLiteral("Fuzz");
     o.ApplyDesign();
+    // The windows paint in the new design.
+    fuzzDrainEvents();
     return 0;
 }

@@ -11,9 +11,6 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -28,8 +25,8 @@ Program &harness()
         proxy.Host = QStringLiteral("127.0.0.1");
         proxy.Port = 9;
         proxy.ID = QStringLiteral("kovra");
-        // The event loop never runs, so the proxy is never reached; each input plays the
-        // connection standing instead.
+        // Nothing listens there, so the connection is refused once the event loop runs; each
+        // input plays the connection to the proxy standing instead.
         program.srv().GoConnect(QStringLiteral("10.0.0.1"), 7000, proxy);
         return program;
     }();
@@ -49,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!srv.ProxyReplyPending())
         __builtin_trap();
     forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
+    fuzzSetAnswers(data[size - 1], QString());
+    fuzzRunClock(data[0] >> 4);
     fuzzEndInput(srv);
-    // Sockets let go of on the way go here; nothing else runs the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

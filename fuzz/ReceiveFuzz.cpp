@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes, cut into arbitrary chunks, through the client's receive path: line
-// framing, the SOCKS4 reply check, the split into fields and the dispatch to every handler.
+// framing, the SOCKS4 reply check, the split into fields and the dispatch to every handler, then
+// what the lines set going: the boxes they ask for (answered as the input's last byte says, an
+// input box with the input's last line), the lines they send on the send queue's pace, and the
+// timers, with the clock run on as the first byte's high bits say (see fuzzRunClock).
 
 #include "FuzzChunks.h"
 #include "FuzzSession.h"
 
 #include "core/Session.h"
+#include "core/platform/Ansi.h"
 #include "core/protocol/InData.h"
 #include "core/protocol/LineFraming.h"
 #include "core/protocol/Srv.h"
@@ -15,7 +19,8 @@
 
 namespace {
 
-// The core alone, with no window: what the handlers ask of the windows is dropped.
+// The core alone, with no window: what the handlers ask of the windows is dropped, their boxes
+// answered.
 Session &harness()
 {
     static Session &s = []() -> Session & {
@@ -59,11 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     if (data[0] & 8)
         framing.expectProxyReply();
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    fuzzSetAnswers(data[size - 1], Ansi::decode(bytes.mid(bytes.lastIndexOf('\n') + 1).left(64)));
 
     forEachChunk(data, size, [&](const QByteArray &chunk) {
         srv.receiveData(chunk);
         framing.feed(chunk);
     });
+    fuzzRunClock(data[0] >> 4);
     fuzzEndInput(srv);
     return 0;
 }

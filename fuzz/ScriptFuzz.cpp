@@ -23,7 +23,6 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 
-#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
@@ -199,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QObject::disconnect(recording);
     check(oracle);
 
-    // Queued script boxes and sent lines are dropped before the next input.
-    QCoreApplication::processEvents();
+    // Queued script boxes are answered and the lines sent leave; what is left is dropped.
+    fuzzSetAnswers(size ? data[size - 1] : 0, QString());
+    fuzzEndProgramInput(size ? data[0] >> 4 : 0, 0);
     p.kovScript().BoxOpen = false;
-    p.srv().DropQueuedLines();
     return 0;
 }

@@ -2,7 +2,9 @@
 // Lines typed by the user, through the console interpreter, the channel window's and the dialog
 // window's command interpreters and the outgoing-text macros, in a logged-in program with one
 // channel and one dialog open. data[0] picks the interpreter (data[0] % 6) and the macro slot;
-// the rest is Windows-1252 text, one typed line per LF.
+// the rest is Windows-1252 text, one typed line per LF. The boxes the lines ask for are answered
+// as data[0] says (an input box with the last line); then the lines sent leave on the send
+// queue's pace and the clock runs on as data[0]'s high bits say (see fuzzRunClock).
 
 #include "FuzzProgram.h"
 
@@ -59,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     p.consoleState().MConsole = (data[0] & 0x40) != 0;
     const QString text =
         Ansi::decode(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
+    fuzzSetAnswers(data[0], text.section(u'\n', -1).left(64));
     for (const QString &line : text.split(u'\n')) {
         if (fuzzSkipsCommand(line))
             continue;
         type(data[0] % 6, data[0] >> 3, line);
-        srv.DropQueuedLines();
     }
+    fuzzEndProgramInput(data[0] >> 4, 0);
     return 0;
 }
