@@ -334,7 +334,8 @@ void nChannelliste::SortChanged()
 void nChannelliste::Operator_Click()
 {
     const Srv &srv = program().srv();
-    const QString values = URLEncode(srv.SessionId) + u'#' + URLEncode(m_name->currentText()) + u'#';
+    const QString room = Srv::SplitRoom(m_name->currentText()).room;
+    const QString values = URLEncode(srv.SessionId) + u'#' + URLEncode(room) + u'#';
     emit program().srv().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
 }
 
