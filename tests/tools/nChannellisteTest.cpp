@@ -435,7 +435,8 @@ TEST_F(ChannelListWindowTest, ARoomPasswordInTheNameBoxGoesOnlyIntoTheJoinLine)
     srv().PostLoginRequests();
     EXPECT_EQ(sent().filter(QStringLiteral("cu")), QStringList{QStringLiteral("cuGeheim")});
 
-    QLineEdit *box = window().Channelname()->lineEdit();
+    // The keys go where the user's keyboard sends them: to the box, which has the focus.
+    QComboBox *box = window().Channelname();
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(sent().filter(QStringLiteral("cj")),

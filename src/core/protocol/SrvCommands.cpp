@@ -134,10 +134,8 @@ void Srv::JoinChannel(const QString &room, const QString &password)
 {
     Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
     const PersonalEntry &greeting = session().tables().PersonalsTable[0];
-    if (greeting.Enabled) {
-        const AutoLineBudget::Scope automatic(m_autoLines);
+    if (greeting.Enabled)
         SendChannel(room, greeting.Text, {}, -1);
-    }
 }
 
 void Srv::LeaveChannel(const QString &channel)
