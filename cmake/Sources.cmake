@@ -70,6 +70,8 @@ set(KOVRA_CORE_SOURCES
     src/core/Session.h
     src/core/SessionUi.cpp
     src/core/SessionUi.h
+    src/core/protocol/AutoLineBudget.cpp
+    src/core/protocol/AutoLineBudget.h
     src/core/protocol/Socks4.cpp
     src/core/protocol/Socks4.h
     src/core/protocol/Srv.cpp

@@ -478,7 +478,7 @@ void mChannel::RunLine(const QString &text, const ValueText &values)
 
 void mChannel::SendChannelText(const QString &text, const ValueText &values)
 {
-    SendOwnText(channelName(), ReplaceMacros(text, ChannelIndex, 0), values);
+    program().srv().SendChannel(channelName(), text, values, ChannelIndex);
 }
 
 void mChannel::CompleteNick()
@@ -502,31 +502,17 @@ void mChannel::CompleteNick()
         return;
     const QString line = before + nick + after;
     m_input->setText(line);
+    // Only the input line changes: the user sends it with Enter when it is what they meant.
     m_input->setCursorPosition(int(c - word.size() + nick.size()));
-    if (!line.startsWith(u'/'))
-        return;
-    if (line.mid(1, 2) == u"me" || line.mid(1, 5) == u"think" || line.mid(1, 4) == u"echo" ||
-        line.mid(1, 3) == u"ooc")
-        return;
-    AllroundCommand(line, false);
-    m_input->clear();
 }
 
 std::optional<bool> mChannel::Text1_KeyDown(int key, Qt::KeyboardModifiers shift)
 {
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Control:
-        CompleteNick();
-        return true;
-    case Qt::Key_Period:
-    case Qt::Key_Colon:
-        if (shift & ~Qt::KeypadModifier)
-            CompleteNick();
-        return false;
-    default:
+    // Tab alone completes: a key pressed for something else (Ctrl+V, a colon) never does.
+    if (key != Qt::Key_Tab || (shift & ~Qt::KeypadModifier))
         return std::nullopt;
-    }
+    CompleteNick();
+    return true;
 }
 
 bool mChannel::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,7 @@ struct CommandArgs
     QString arg1;    // rest up to its first blank; "" when rest was defaulted
     QString arg2;    // rest from its first blank on; "" when rest was defaulted
     QString channel; // this window's channel
+    QString ownRest; // rest as written, values still marked
     QString ownArg2; // arg2 as written, values still marked
     const ValueText *values = nullptr;
 };
@@ -46,6 +47,8 @@ struct ChannelCommand
 };
 
 const QString kDnsPrefix = QStringLiteral("(DNS): ");
+const QString kCommandFromValue =
+    QStringLiteral("[Kovra] Sicherheitskonventionen: Ein Befehl wurde deaktiviert.");
 
 Srv &srv()
 {
@@ -61,7 +64,7 @@ void search(mChannel &, const CommandArgs &a)
 
 void SendOwnText(const QString &channel, const QString &text, const ValueText &values)
 {
-    srv().SendChannel(channel, text, values);
+    srv().SendChannel(channel, text, values, Srv::kMacrosDone);
 }
 
 void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
@@ -151,6 +154,9 @@ void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
              Program &p = program();
              if (!p.hasConsole())
                  return;
+             // The console's command word must be the user's own: a macro's value never picks one.
+             if (a.values->hasMark(a.ownRest.section(u' ', 0, 0)))
+                 return p.console().GetCanvas(kCommandFromValue);
              p.console().GetCanvas(QStringLiteral("[Channel] ") + a.rest);
              p.console().Verarbeite(a.rest);
          }},
@@ -209,17 +215,20 @@ void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
     CommandArgs args;
     args.word = text.mid(1, n - 1).toLower();
     args.channel = channelName();
+    // The macros' values are marked as well, and filled in with the others.
+    ValueText all = values;
     args.after = values.fill(text.mid(n));
-    args.values = &values;
-    const QString own = ReplaceMacros(TrimBlanks(text.mid(n)), ChannelIndex, 0);
-    args.rest = values.fill(own);
+    args.values = &all;
+    const QString own = ReplaceMacros(TrimBlanks(text.mid(n)), ChannelIndex, all);
+    args.ownRest = own;
+    args.rest = all.fill(own);
     if (args.rest.isEmpty()) {
         args.rest = args.channel;
     } else {
         const qsizetype space = own.indexOf(u' ');
-        args.arg1 = values.fill(space < 0 ? own : own.left(space));
+        args.arg1 = all.fill(space < 0 ? own : own.left(space));
         args.ownArg2 = space < 0 ? QString() : own.mid(space);
-        args.arg2 = values.fill(args.ownArg2);
+        args.arg2 = all.fill(args.ownArg2);
     }
 
     for (const ChannelCommand &command : table) {

@@ -261,7 +261,8 @@ void mDialog::SendToPartner(const QString &text, const ValueText &values)
 {
     if (values.fill(text).trimmed().isEmpty())
         return;
-    program().srv().SendUser(partner(), values.fill(ReplaceMacrosDia(text, DialogIndex)));
+    ValueText all = values;
+    program().srv().SendUser(partner(), all.fill(ReplaceMacrosDia(text, DialogIndex, all)));
 }
 
 void mDialog::QuickTextByCode(const QString &code)

@@ -131,7 +131,9 @@ struct DialogCommandTable
              }},
             {"talk",
              [](mDialog &w, const DialogCommandArgs &a) {
-                 SendOwnText(a.arg1, ReplaceMacrosDia(a.ownArg2, w.DialogIndex), *a.values);
+                 ValueText all = *a.values;
+                 const QString own = ReplaceMacrosDia(a.ownArg2, w.DialogIndex, all);
+                 SendOwnText(a.arg1, own, all);
              }},
             {"msg", msg},
             {"dia", msg},

@@ -91,18 +91,40 @@ bool decorate(const QString &text, QString &line)
     return true;
 }
 
-QString expand(const QString &text, const QString &keywords, const QStringList &values)
+QString expand(const QString &text, const QString &keywords, const QStringList &values, ValueText &out)
 {
-    // One pass: a value put in (a nick, a media title) is never searched for another keyword.
-    QString t = ReplaceEachOnce(text, keywords.split(u'#', Qt::SkipEmptyParts),
-                                values + QStringList{QStringLiteral("n")});
+    // One pass: a value put in (a nick, a media title) is never searched for another keyword. Each
+    // value goes in as a mark, so nothing after this reads it as the line's own text.
+    const QStringList finds = keywords.split(u'#', Qt::SkipEmptyParts);
+    QStringList marks;
+    for (qsizetype k = 0; k < finds.size(); ++k) {
+        const QString value = k < values.size() ? values.at(k) : QStringLiteral("n");
+        marks.append(text.contains(finds.at(k)) ? out.add(value) : QString());
+    }
+    QString t = ReplaceEachOnce(text, finds, marks);
     decorate(text, t);
     return t;
+}
+
+QString filled(const QString &text, int slot, QString (*replace)(const QString &, int, ValueText &))
+{
+    ValueText values;
+    return values.fill(replace(text, slot, values));
 }
 
 } // namespace
 
 QString ReplaceMacros(const QString &text, int slot, int)
+{
+    return filled(text, slot, ReplaceMacros);
+}
+
+QString ReplaceMacrosDia(const QString &text, int slot)
+{
+    return filled(text, slot, ReplaceMacrosDia);
+}
+
+QString ReplaceMacros(const QString &text, int slot, ValueText &out)
 {
     const bool known = slot >= 0 && slot < kChannelSlotCount;
     const ChatSlot *s = known ? &program().chatSlots().ChannelSlot[size_t(slot)] : nullptr;
@@ -127,10 +149,10 @@ QString ReplaceMacros(const QString &text, int slot, int)
         localHost(),
         now + QStringLiteral(" - ") + date,
     };
-    return expand(text, kChannelKeywords, values);
+    return expand(text, kChannelKeywords, values, out);
 }
 
-QString ReplaceMacrosDia(const QString &text, int slot)
+QString ReplaceMacrosDia(const QString &text, int slot, ValueText &out)
 {
     const bool known = slot >= 0 && slot < kDialogSlotCount;
     const QString now = timeText();
@@ -147,13 +169,15 @@ QString ReplaceMacrosDia(const QString &text, int slot)
         localHost(),
         now + QStringLiteral(" - ") + date,
     };
-    return expand(text, kDialogKeywords, values);
+    return expand(text, kDialogKeywords, values, out);
 }
 
 void InstallMacros(Srv &srv)
 {
-    srv.replaceMacros = [](const QString &text, int slot, int flag) {
-        return ReplaceMacros(text, slot, flag);
+    srv.replaceMacros = [](const QString &text, int slot, ValueText &values) {
+        return ReplaceMacros(text, slot, values);
     };
-    srv.replaceDialogMacros = [](const QString &text, int slot) { return ReplaceMacrosDia(text, slot); };
+    srv.replaceDialogMacros = [](const QString &text, int slot, ValueText &values) {
+        return ReplaceMacrosDia(text, slot, values);
+    };
 }

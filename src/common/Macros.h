@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/common/ValueText.h"
+
 #include <QString>
 
 // The outgoing-text macros: short keywords in a typed text are replaced by current values, and
@@ -11,6 +13,10 @@
 QString ReplaceMacros(const QString &text, int slot, int flag);
 // A text for dialog slot `slot` (0..16, or -1 for none: /uu is then empty).
 QString ReplaceMacrosDia(const QString &text, int slot);
+// The same, each value put in as a mark kept in `values`, to be filled in after the caller has
+// taken its command word and asked for "/input" in the own text.
+QString ReplaceMacros(const QString &text, int slot, ValueText &values);
+QString ReplaceMacrosDia(const QString &text, int slot, ValueText &values);
 class Srv;
 // Gives a new server object its macro hooks for channel and dialog texts.
 void InstallMacros(Srv &srv);

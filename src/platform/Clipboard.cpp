@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Clipboard.h"
 
+#include "core/common/ValueText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -15,7 +17,7 @@ void setText(const QString &text)
 QString text()
 {
     if (QClipboard *cb = QGuiApplication::clipboard())
-        return cb->text();
+        return OutsideText(cb->text());
     return QString();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/MediaPlayer.h"
 
+#include "core/common/ValueText.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,8 +26,8 @@ QString MediaPlayer::titleFromMetadata(const QVariant &metadata)
     artists.removeAll(QString());
     const QString title = map.value(QStringLiteral("xesam:title")).toString();
     if (artists.isEmpty())
-        return title;
-    return artists.join(QStringLiteral(", ")) + QStringLiteral(" - ") + title;
+        return OutsideText(title);
+    return OutsideText(artists.join(QStringLiteral(", ")) + QStringLiteral(" - ") + title);
 }
 
 namespace {

@@ -100,6 +100,9 @@ nChannelliste::nChannelliste(QWidget *parent)
     m_friends->setAccessibleName(kFriendsCaption);
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
+    // The box keeps the keyboard focus and hands its keys to its line edit without that edit's
+    // filters, so Enter is looked for on both.
+    m_name->installEventFilter(this);
     m_name->lineEdit()->installEventFilter(this);
     m_topic->setReadOnly(true);
     m_topic->setObjectName(QStringLiteral("Topic"));
@@ -334,7 +337,8 @@ void nChannelliste::SortChanged()
 void nChannelliste::Operator_Click()
 {
     const Srv &srv = program().srv();
-    const QString values = URLEncode(srv.SessionId) + u'#' + URLEncode(m_name->currentText()) + u'#';
+    const QString room = Srv::SplitRoom(m_name->currentText()).room;
+    const QString values = URLEncode(srv.SessionId) + u'#' + URLEncode(room) + u'#';
     emit program().srv().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
 }
 
@@ -361,7 +365,7 @@ void nChannelliste::nickPopup(::Userliste *list, int mode)
 bool nChannelliste::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in the name box joins what it holds, also a name the list does not have.
-    if (watched == m_name->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_name || watched == m_name->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             joinNamed(m_name->currentText());

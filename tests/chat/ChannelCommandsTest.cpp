@@ -120,6 +120,22 @@ TEST_F(ChannelCommandsTest, ClosedRoomPasswordNeverGoesOutAsChatText)
               (QStringList{QStringLiteral("cjKeller#geheim"), QStringLiteral("csKeller#Hallo zusammen")}));
 }
 
+// A value a macro puts in from outside (a newcomer's nick, the marked nicks) is never asked for
+// as "/input": not in the greeting of newcomers, not in a typed line.
+TEST_F(ChannelCommandsTest, MacroValuesFromOutsideAreNeverAskedFor)
+{
+    prog().tables().PersonalsTable[1].Text = QStringLiteral("Hallo /last, willkommen!");
+    slot().Greet = true;
+    receive(QStringLiteral("cjLobby#/input#0\n"));
+    slot().Greet = false;
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("csLobby#Hallo /input, willkommen!")});
+    m_window->Userliste()->SelectItem(QStringLiteral("/input"));
+    type(QStringLiteral("an /select und /uu"));
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("csLobby#an /input und /input")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // Every way to join takes "room#password" apart the same way: the password goes into the join
 // line alone, and an open room is found by its name.
 TEST_F(ChannelCommandsTest, EveryJoinKeepsTheRoomPasswordInTheJoinLine)

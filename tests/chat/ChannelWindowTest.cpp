@@ -10,6 +10,8 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,7 +72,9 @@ TEST_F(ChannelWindowTest, HistoryKeepsThirtyLinesOnceEach)
     EXPECT_EQ(m_window->InputHistory()[30], QStringLiteral("z2"));
 }
 
-TEST_F(ChannelWindowTest, TabCompletesANickAndRunsACommandLine)
+// Completion changes the input line only: a completed command line waits for Enter, and no key
+// but Tab completes (a stranger's nick must never turn a paste or a colon into a sent line).
+TEST_F(ChannelWindowTest, TabCompletesANickAndOnlyEnterSends)
 {
     QLineEdit *input = m_window->Text1();
     QTest::keyClicks(input, QStringLiteral("hi ber"));
@@ -86,10 +90,30 @@ TEST_F(ChannelWindowTest, TabCompletesANickAndRunsACommandLine)
     input->clear();
     QTest::keyClicks(input, QStringLiteral("/kick an"));
     QTest::keyClick(input, Qt::Key_Tab);
-    EXPECT_TRUE(input->text().isEmpty());
+    EXPECT_EQ(input->text(), QStringLiteral("/kick anna"));
+    EXPECT_TRUE(sentLines().isEmpty());
+    QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("ckLobby#anna")));
 
+    // Keys pressed for something else never complete.
+    QGuiApplication::clipboard()->clear();
+    struct OtherKey
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const OtherKey k :
+         {OtherKey{Qt::Key_Control, Qt::ControlModifier}, OtherKey{Qt::Key_V, Qt::ControlModifier},
+          OtherKey{Qt::Key_Colon, Qt::ShiftModifier}, OtherKey{Qt::Key_Period, Qt::ShiftModifier}}) {
+        input->setText(QStringLiteral("/msg an"));
+        QTest::keyClick(input, k.key, k.modifiers);
+        EXPECT_TRUE(input->text().startsWith(QStringLiteral("/msg an"))) << input->text().toStdString();
+        EXPECT_FALSE(input->text().contains(QStringLiteral("anna"))) << int(k.key);
+    }
+    EXPECT_TRUE(sentLines().isEmpty());
+
     // A blank before the caret leaves the line as it is.
+    input->clear();
     QTest::keyClicks(input, QStringLiteral("an "));
     QTest::keyClick(input, Qt::Key_Tab);
     EXPECT_EQ(input->text(), QStringLiteral("an "));

@@ -6,8 +6,10 @@
 #include "common/Macros.h"
 #include "common/RemoteServices.h"
 #include "common/nStatus.h"
+#include "core/platform/HostLookup.h"
 #include "platform/MediaPlayer.h"
 
+#include <QHostInfo>
 #include <QTest>
 
 class MediaPlayerTest : public ProgramFixture
@@ -161,6 +163,45 @@ TEST_F(PlayerTitleInLinesTest, PlayShowsTheNewTitleAndTheMacroFollows)
         << shown().join(u'|').toStdString();
     type(QStringLiteral("jetzt /np"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#jetzt B - Zweites")));
+}
+
+// A title is text from outside: its "/input" asks nothing, and "/console /np" never runs it as
+// a console command.
+TEST_F(PlayerTitleInLinesTest, ATitleIsNeverAskedForNorRunAsACommand)
+{
+    ASSERT_TRUE(m_bus.addPlayer(QStringLiteral("one"), QStringLiteral("Playing"),
+                                {QStringLiteral("|/input Song"), QStringLiteral("|sk anna")}));
+    MediaPlayer::watch();
+    ASSERT_TRUE(npBecomes(QStringLiteral("/input Song")));
+    type(QStringLiteral("Ich hoere /np"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Ich hoere /input Song")));
+    m_bus.next(QStringLiteral("one"));
+    ASSERT_TRUE(npBecomes(QStringLiteral("sk anna")));
+    type(QStringLiteral("/console /np"));
+    type(QStringLiteral("/talk Keller /np"));
+    EXPECT_EQ(sentLines(), QStringList{QStringLiteral("csKeller# sk anna")});
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(
+        consoleText().contains(QStringLiteral("Sicherheitskonventionen: Ein Befehl wurde deaktiviert.")));
+}
+
+// The noncharacters that stand for filled-in values never come in with a title.
+TEST(MediaPlayerTitleTest, ATitleCannotPoseAsFilledInValues)
+{
+    const QVariantMap metadata = {
+        {QStringLiteral("xesam:artist"), QStringList{QString::fromUtf16(u"B\uFDD2b")}},
+        {QStringLiteral("xesam:title"), QString::fromUtf16(u"Lied \uFDD0 \uFDD1 \uFDEF Ende")}};
+    EXPECT_EQ(MediaPlayer::titleFromMetadata(metadata), QStringLiteral("Bb - Lied    Ende"));
+}
+
+// A name a lookup found comes from outside: it cannot pose as the marks of filled-in values.
+TEST(HostLookupAnswerTest, AFoundNameCannotPoseAsFilledInValues)
+{
+    QHostInfo info;
+    info.setHostName(QString::fromUtf16(u"rechner\uFDD0.\uFDEFbeispiel.de"));
+    const auto [result, host] = HostLookup::answer(QStringLiteral("10.0.0.1"), info);
+    EXPECT_EQ(result, HostLookup::Result::Found);
+    EXPECT_EQ(host, QStringLiteral("rechner.beispiel.de"));
 }
 
 using HostLookupTest = ProgramFixture;

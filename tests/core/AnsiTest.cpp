@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/common/ValueText.h"
 #include "core/platform/Ansi.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,17 @@ TEST(AnsiTest, EveryByteSurvivesDecodeAndEncode)
     EXPECT_EQ(Ansi::encode(text), all);
     for (int b = 0; b < 256; ++b)
         EXPECT_EQ(Ansi::toByte(Ansi::fromByte(uchar(b))), b) << b;
+}
+
+// Server lines and the program's files are decoded from the code page, which has no byte for the
+// noncharacters that stand for filled-in values: no such text can pose as one.
+TEST(AnsiTest, NoByteDecodesToAValueMark)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = Ansi::decode(all);
+    EXPECT_EQ(OutsideText(text), text);
 }
 
 TEST(AnsiTest, CodePageCharacters)

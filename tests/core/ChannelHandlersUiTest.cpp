@@ -4,7 +4,11 @@
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 
+#include "core/common/TextCore.h"
+
 #include <QRegularExpression>
+
+#include <functional>
 
 #include <vector>
 
@@ -182,6 +186,77 @@ TEST_F(ChannelHandlersUiTest, TheNickInTheThanksForRightsIsAValue)
     EXPECT_EQ(calls().filter(QStringLiteral("askBox")), QStringList());
     EXPECT_EQ(sentLines(),
               (QStringList{QStringLiteral("csLobby#Danke, x/input!"), QStringLiteral("cuLobby")}));
+}
+
+// A value that a macro puts into a line (here the newest nick of a channel, which a stranger
+// chooses) is never asked for as "/input" and goes in whole, after the question; the own text's
+// "/input" still asks, and what the user answers is not read for macros again. The same for every
+// sender: the newcomer greeting, the greeting on joining, the thanks for rights, a typed line.
+TEST_F(ChannelHandlersUiTest, MacroValuesAreNeverAskedForAndGoInLast)
+{
+    // Stands in for the outgoing-text macros: "/last" is the channel's newest nick.
+    srv().replaceMacros = [this](const QString &text, int slot, ValueText &values) {
+        const QString last =
+            slot == kLobby ? session().chatSlots().ChannelSlot[kLobby].LastJoined : QStringLiteral("/input");
+        return ReplaceEachOnce(text, {QStringLiteral("/last")}, {values.add(last)});
+    };
+    PersonalEntry &join = session().tables().PersonalsTable[0];
+    PersonalEntry &greeting = session().tables().PersonalsTable[1];
+    PersonalEntry &thanks = session().tables().PersonalsTable[2];
+    struct Row
+    {
+        const char *name;
+        std::function<void()> send;
+        std::vector<const char *> wire;
+        int boxes;
+    };
+    const Row rows[] = {
+        {"newcomer greeting",
+         [&] {
+             greeting.Text = QStringLiteral("Hallo /last, willkommen!");
+             session().chatSlots().ChannelSlot[kLobby].Greet = true;
+             receive(QStringLiteral("cjLobby#/input#0\n"));
+             session().chatSlots().ChannelSlot[kLobby].Greet = false;
+         },
+         {"csLobby#Hallo /input, willkommen!"},
+         0},
+        {"greeting on joining",
+         [&] {
+             join = {true, QStringLiteral("Hallo /last!")};
+             srv().JoinChannel(QStringLiteral("Keller"));
+             join.Enabled = false;
+         },
+         {"cjKeller", "csKeller#Hallo /input!"},
+         0},
+        {"thanks for rights",
+         [&] {
+             thanks = {true, QStringLiteral("Danke, /user! Gruss an /last")};
+             receive(QStringLiteral("coLobby#Tester#bert\n"));
+         },
+         {"csLobby#Danke, Tester! Gruss an /input", "cuLobby"},
+         0},
+        {"typed line",
+         [&] { srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("Neu: /last"), {}, kLobby); },
+         {"csLobby#Neu: /input"},
+         0},
+        {"the own text's /input asks, the answer is text",
+         [&] {
+             answerText(QStringLiteral("/last"));
+             srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("/input und /last"), {}, kLobby);
+         },
+         {"csLobby#/last und /input"},
+         1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        sentLines();
+        m_boxes.clear();
+        session().chatSlots().ChannelSlot[kLobby].OwnLevel = 0;
+        row.send();
+        showPendingBoxes();
+        EXPECT_EQ(int(m_boxes.size()), row.boxes);
+        EXPECT_EQ(sentLines(), strings(row.wire));
+    }
 }
 
 TEST_F(ChannelHandlersUiTest, TheChannelListAnswerAsksForTheUsersOfTheSelectedChannel)

@@ -108,17 +108,83 @@ TEST_F(ScriptActionsUiTest, StatementsReachTheEventsWindow)
     }
 }
 
-// "variant" runs in the active task's window as if typed there.
-TEST_F(ScriptActionsUiTest, VariantRunsInTheActiveWindowAsTyped)
+// "variant" runs in the active task's window as if typed there; what a remote event sets off
+// runs only when that window is the event's own, else the console says why, once per event.
+TEST_F(ScriptActionsUiTest, VariantRunsInTheActiveWindowAsTypedOnlyWhenItIsTheEventsOwn)
 {
+    session().chatSlots().DialogSlot[6].Busy = true;
     ASSERT_GT(session().tasks().AddTaskEntry(1, 1, QStringLiteral("Lobby"), TaskChannel, 2), 0);
     ASSERT_GT(session().tasks().AddTaskEntry(1, 2, QStringLiteral("anna"), TaskDialog, 5), 0);
-    session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskChannel, 2));
-    EXPECT_EQ(callsOf("[join]\nvariant hallo /aktiv\n", TriggerJoin, QStringLiteral("anna"), 2),
-              QStringList{QStringLiteral("runInChannel 2 hallo anna (typed)")});
-    session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskDialog, 5));
-    EXPECT_EQ(callsOf("[join]\nvariant /away\n", TriggerJoin, QStringLiteral("anna"), 2),
-              QStringList{QStringLiteral("runInDialog 5 /away")});
-    session().tasks().active = -1;
-    EXPECT_EQ(callsOf("[join]\nvariant hallo\n", TriggerJoin, QStringLiteral("anna"), 2), QStringList{});
+    ASSERT_GT(session().tasks().AddTaskEntry(1, 3, QStringLiteral("bert"), TaskDialog, 6), 0);
+    const QString elsewhere = QStringLiteral("consoleLine ---Kovra-Script: variant wirkt nur im Fenster des "
+                                             "Ereignisses; die Zeile wurde nicht ausgeführt.");
+    struct Row
+    {
+        const char *name;
+        const char *script;
+        int kind;
+        int window;
+        int activeType;
+        int activeIndex;
+        QStringList calls;
+    };
+    const Row rows[] = {
+        {"a channel event in its channel",
+         "[join]\nvariant hallo /aktiv\n",
+         TriggerJoin,
+         2,
+         TaskChannel,
+         2,
+         {"runInChannel 2 hallo anna (typed)"}},
+        {"a channel event with a dialog in front, twice",
+         "[join]\nvariant /away\"; variant hallo\n",
+         TriggerJoin,
+         2,
+         TaskDialog,
+         5,
+         {elsewhere}},
+        {"a stranger's chat line with a dialog in front",
+         "[wordmatch]\nvariant /passiv\n",
+         TriggerWordmatch,
+         2,
+         TaskDialog,
+         5,
+         {elsewhere}},
+        {"a [user] event in its own dialog",
+         "[user]\nvariant hallo /aktiv\n",
+         TriggerUser,
+         5,
+         TaskDialog,
+         5,
+         {"runInDialog 5 hallo anna"}},
+        {"a [user] event with another dialog in front",
+         "[user]\nvariant hallo\n",
+         TriggerUser,
+         5,
+         TaskDialog,
+         6,
+         {elsewhere}},
+        {"a [user] event with its channel slot number in front",
+         "[user]\nvariant hallo\n",
+         TriggerUser,
+         2,
+         TaskChannel,
+         2,
+         {elsewhere}},
+        {"the own login acts on the window in front",
+         "[login]\nvariant hallo\n",
+         TriggerLogin,
+         -1,
+         TaskDialog,
+         6,
+         {"runInDialog 6 hallo"}},
+        {"no window in front", "[join]\nvariant hallo\n", TriggerJoin, 2, -1, -1, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session().tasks().active =
+            row.activeType < 0 ? -1
+                               : qint16(session().tasks().FindTaskByIndex(row.activeType, row.activeIndex));
+        EXPECT_EQ(callsOf(row.script, row.kind, QStringLiteral("anna"), row.window), row.calls);
+    }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
+#include "core/chat/Slots.h"
+
 #include <functional>
 #include <vector>
 
@@ -226,4 +228,40 @@ TEST_F(SendPathTest, TheLogOffLeavesAGapAfterTheLineBeforeItAndNothingFollowsIt)
         EXPECT_EQ(m_server.lines().size(), before + 2);
         TickCount::resetForTest();
     }
+}
+
+// Lines Kovra sends on its own (here the newcomer greeting) leave 1150 ms apart as with the
+// anti-flood switch, at most so many within the budget's window: eight newcomers in a burst get
+// no more greetings than that, and the console says once how many were dropped. Typed lines are
+// never dropped.
+TEST_F(SendPathTest, AutomaticLinesKeepWithinTheirBudgetAndTypedLinesAreNotCapped)
+{
+    ASSERT_TRUE(loggedInOnAStoppedClock());
+    ChatSlot &lobby = session().chatSlots().ChannelSlot[3];
+    lobby.Busy = true;
+    lobby.Name = QStringLiteral("Lobby");
+    lobby.Greet = true;
+    session().tables().PersonalsTable[1].Text = QStringLiteral("Willkommen!");
+    for (int i = 0; i < 8; ++i)
+        receive(QStringLiteral("cjLobby#gast%1#0\ncJLobby#gast%1\n").arg(i));
+    EXPECT_EQ(srv().queuedLines(), AutoLineBudget::kMaxLines);
+
+    const auto lines = driveClockUntilLines(int(m_server.lines().size()) + AutoLineBudget::kMaxLines, 50);
+    ASSERT_EQ(lines.size(), size_t(AutoLineBudget::kMaxLines));
+    for (const auto &line : lines)
+        EXPECT_EQ(line.first, QStringLiteral("csLobby#Willkommen!"));
+    expectGapsOfAtLeast(lines, 1150);
+
+    // The next window: the dropped lines are told of once, and the next newcomer is greeted.
+    TickCount::advanceForTest(AutoLineBudget::kWindowMs);
+    receive(QStringLiteral("cjLobby#gast9#0\n"));
+    EXPECT_EQ(srv().queuedLines(), 1);
+    EXPECT_EQ(
+        consoleLines().filter(QStringLiteral("Floodschutz")),
+        QStringList{QStringLiteral("[Kovra] Floodschutz: 4 automatische Zeilen wurden nicht gesendet.")});
+
+    // What the user types keeps its pacing and is never dropped.
+    for (int i = 0; i < 8; ++i)
+        srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("getippt"));
+    EXPECT_EQ(srv().queuedLines(), 9);
 }

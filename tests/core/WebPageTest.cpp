@@ -116,3 +116,12 @@ TEST(WebPageTextTest, SeTimeSubtractsClockTextsAsNumbers)
     EXPECT_EQ(SeTime(QStringLiteral("12:00:00"), QString()), 0);
     EXPECT_EQ(SeTime(QStringLiteral("zwölf"), QStringLiteral("12:00:00")), 0);
 }
+
+// A page in a character set other than the code page may carry any character, but not the
+// noncharacters that stand for filled-in values.
+TEST(WebPageTextTest, APageCannotPoseAsFilledInValues)
+{
+    const QByteArray body = QString::fromUtf16(u"Titel \uFDD0 und \uFDEF Ende").toUtf8();
+    EXPECT_EQ(Inet::pageText(QStringLiteral("text/html; charset=utf-8"), body),
+              QStringLiteral("Titel  und  Ende"));
+}

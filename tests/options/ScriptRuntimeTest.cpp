@@ -4,6 +4,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
+#include "core/platform/TickCount.h"
 #include "core/platform/Winsock.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
@@ -151,6 +152,8 @@ TEST_F(ScriptRuntimeTest, StatementEdgeCases)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // Each event comes long after the last: the budget of automatic lines never drops one.
+        TickCount::advanceForTest(AutoLineBudget::kWindowMs);
         compile(c.script);
         fire(c.kind, QStringLiteral("Anna"), QString(), c.window);
         EXPECT_EQ(newConsoleLines(), c.console);
@@ -224,6 +227,7 @@ TEST_F(ScriptRuntimeTest, FilledInValuesAreChatText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.received);
         SCOPED_TRACE(c.script);
+        TickCount::advanceForTest(AutoLineBudget::kWindowMs);
         compile(c.script);
         receive(QString::fromUtf8(c.received) + u'\n');
         EXPECT_EQ(sentLines(), c.sent);
@@ -282,6 +286,7 @@ TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.statement);
+        TickCount::advanceForTest(AutoLineBudget::kWindowMs);
         compile((QByteArray("[join]\n") + c.statement + '\n').constData());
         fire(TriggerJoin, QStringLiteral("Anna"));
         const QStringList lines = newConsoleLines();

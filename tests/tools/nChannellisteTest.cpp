@@ -417,6 +417,32 @@ TEST_F(ChannelListWindowTest, JoinDetailAndVisit)
     }
 }
 
+// The name box may hold "room#password": the password goes into the join line alone, never into
+// the users request after a login or the admin page's address. Enter and keypad Enter join.
+TEST_F(ChannelListWindowTest, ARoomPasswordInTheNameBoxGoesOnlyIntoTheJoinLine)
+{
+    receive(QString::fromLatin1(kAnswer));
+    sent();
+    window().Channelname()->setEditText(QStringLiteral("Geheim#pw123"));
+    srv().SessionId = QStringLiteral("S1");
+    QSignalSpy pages(&srv(), &Srv::browserRequested);
+    window().Operator()->click();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(
+        pages[0].at(0).toString().endsWith(QStringLiteral("/ext/channeladmin.php?sid=S1&channel=Geheim")))
+        << pages[0].at(0).toString().toStdString();
+
+    srv().PostLoginRequests();
+    EXPECT_EQ(sent().filter(QStringLiteral("cu")), QStringList{QStringLiteral("cuGeheim")});
+
+    // The keys go where the user's keyboard sends them: to the box, which has the focus.
+    QComboBox *box = window().Channelname();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sent().filter(QStringLiteral("cj")),
+              (QStringList{QStringLiteral("cjGeheim#pw123"), QStringLiteral("cjGeheim#pw123")}));
+}
+
 TEST_F(ChannelListWindowTest, TheSortChoiceIsStoredAndUsedWhenTheWindowOpensAgain)
 {
     receive(QString::fromLatin1(kAnswer));

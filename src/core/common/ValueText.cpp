@@ -27,9 +27,15 @@ QString ValueText::mark(const QString &text, const QStringList &placeholders, co
     QStringList marks;
     for (qsizetype k = 0; k < count; ++k)
         marks.append(QChar(char16_t(kFirstMark + k)));
-    QString own = text;
-    own.removeIf(isMark);
-    return ReplaceEachOnce(own, placeholders.mid(0, count), marks);
+    return ReplaceEachOnce(OutsideText(text), placeholders.mid(0, count), marks);
+}
+
+QString ValueText::add(const QString &value)
+{
+    if (m_values.size() > kLastMark - kFirstMark)
+        return QString();
+    m_values.append(value);
+    return QChar(char16_t(kFirstMark + m_values.size() - 1));
 }
 
 QString ValueText::fill(const QString &marked) const
@@ -51,4 +57,10 @@ QString ValueText::fill(const QString &marked) const
 bool ValueText::hasMark(const QString &text) const
 {
     return !m_values.isEmpty() && std::any_of(text.begin(), text.end(), isMark);
+}
+
+QString OutsideText(QString text)
+{
+    text.removeIf(isMark);
+    return text;
 }

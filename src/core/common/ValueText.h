@@ -18,6 +18,9 @@ public:
     static QString mark(const QString &text, const QStringList &placeholders, const QStringList &values,
                         ValueText &out);
 
+    // Keeps `value` and gives the mark that stands for it; "" (the value left out) when every
+    // mark is taken, which the few placeholders and macros of one line never reach.
+    QString add(const QString &value);
     // The text with every mark replaced by its value; a text without values comes back as it is.
     QString fill(const QString &marked) const;
     // True when `text` holds a mark.
@@ -27,3 +30,7 @@ public:
 private:
     QStringList m_values;
 };
+
+// Text from outside (server, files, D-Bus, clipboard, web pages, host lookups) as it enters:
+// without the noncharacters that stand for values, so it can never pose as one.
+QString OutsideText(QString text);

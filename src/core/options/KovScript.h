@@ -79,6 +79,8 @@ public:
     int NestedRuns = 0;
     int Statements = 0;
     bool LimitReported = false;
+    // Whether this event already told the console that a variant went nowhere.
+    bool VariantReported = false;
     // A script message box is waiting to be shown or on screen.
     bool BoxOpen = false;
     // Tests watch every event that reaches the runtime here.

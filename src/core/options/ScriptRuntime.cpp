@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,6 +27,8 @@ const QString kTooMany = QStringLiteral(
 const QString kBoxDropped =
     QStringLiteral("---Kovra-Script: Es ist schon eine Script-Meldung offen, diese wurde verworfen: ");
 const QString kBoxTitle = QStringLiteral("[Script]");
+const QString kVariantElsewhere = QStringLiteral(
+    "---Kovra-Script: variant wirkt nur im Fenster des Ereignisses; die Zeile wurde nicht ausgeführt.");
 
 // Triggers that fire triggers again (a console "trigger" statement) stop at this depth, and after
 // this many runs inside one event: a section of such lines fires them in every branch. One event
@@ -132,8 +135,16 @@ void refuse(const QString &message)
     sessionUi().consoleLine(message);
 }
 
-// The active task's window runs the text as typed into it.
-void runVariant(const QString &argument, int kind, const ValueText &values)
+// Events that a server line set off; the user's own (login, compile, a console "trigger") are not.
+bool remoteEvent(int kind)
+{
+    return kind != TriggerLogin && kind != TriggerCompile && kind != TriggerTrigger;
+}
+
+// The active task's window runs the text as typed into it. A remote event's line never goes to a
+// window other than the event's own (its channel, or for a [user] event its dialog): someone
+// else's line would otherwise reach whatever partner the user looks at.
+void runVariant(const QString &argument, int kind, int windowIndex, const ValueText &values)
 {
     Session &p = session();
     const int w = session().tasks().active;
@@ -143,6 +154,16 @@ void runVariant(const QString &argument, int kind, const ValueText &values)
     const TaskEntry &task = tasks.at(w);
     if (task.WTyp != TaskChannel && task.WTyp != TaskDialog)
         return;
+    const int ownType = kind == TriggerUser ? TaskDialog : TaskChannel;
+    // A console "trigger" inside a remote event is as remote as the event.
+    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().autoLines().active());
+    if (remote && (task.WTyp != ownType || task.WIndex != windowIndex)) {
+        KovScript &script = p.kovScript();
+        if (!script.VariantReported)
+            sessionUi().consoleLine(kVariantElsewhere);
+        script.VariantReported = true;
+        return;
+    }
     if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
         return refuse(why);
     if (task.WTyp == TaskChannel)
@@ -173,7 +194,7 @@ bool runStatement(const QString &verb, const QString &argument, int windowIndex,
     } else if (verb == u"cout") {
         sessionUi().consoleLine(QStringLiteral("[Script] ") + values.fill(argument));
     } else if (verb == u"variant") {
-        runVariant(argument, kind, values);
+        runVariant(argument, kind, windowIndex, values);
     } else if (verb == u"dialog") {
         const int target = dialogTarget(kind, windowIndex);
         if (target < 0 || target >= kDialogSlotCount)
@@ -230,10 +251,15 @@ void RunTriggers(int kind, const QString &channel, const QString &aktiv, const Q
         script.NestedRuns = 0;
         script.Statements = 0;
         script.LimitReported = false;
+        script.VariantReported = false;
     }
     if (!withinLimits(script, script.Depth >= kMaxDepth || ++script.NestedRuns > kMaxNestedRuns))
         return;
     const DepthGuard depth(script);
+    // What a stranger's line sets off is sent within the budget of automatic lines.
+    std::optional<AutoLineBudget::Scope> automatic;
+    if (remoteEvent(kind) && p.hasSrv())
+        automatic.emplace(p.srv().autoLines());
     const TriggerBlock &block = script.Table[size_t(kind)];
     if (kind == TriggerLogin) {
         // The login section runs without conditions; its placeholders stay as written.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/platform/HostLookup.h"
 
+#include "core/common/ValueText.h"
+
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QPointer>
@@ -32,7 +34,7 @@ void reverse(const QString &address, QObject *context,
 std::pair<Result, QString> answer(const QString &address, const QHostInfo &info)
 {
     // A lookup that finds no name hands the address back as its name.
-    const QString host = info.hostName();
+    const QString host = OutsideText(info.hostName());
     if (info.error() != QHostInfo::NoError || host.isEmpty() || host == address)
         return {Result::NotFound, QString()};
     return {Result::Found, host};

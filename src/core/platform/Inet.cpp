@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/platform/Inet.h"
 
+#include "core/common/ValueText.h"
 #include "core/platform/Ansi.h"
 
 #include <QNetworkAccessManager>
@@ -17,7 +18,7 @@ QString Inet::pageText(const QString &type, const QByteArray &body)
         QStringDecoder decoder(charset.toLatin1().constData());
         if (decoder.isValid() && charset.compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) != 0 &&
             charset.compare(QLatin1String("iso-8859-1"), Qt::CaseInsensitive) != 0)
-            return decoder(body);
+            return OutsideText(decoder(body));
     }
     return Ansi::decode(body);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/platform/Winsock.h"
 
+#include "core/common/ValueText.h"
 #include "core/platform/Ansi.h"
 
 #include <QHostInfo>
@@ -225,7 +226,7 @@ QString Winsock::RemoteHost() const
 
 QString Winsock::LocalHostName() const
 {
-    return QHostInfo::localHostName();
+    return OutsideText(QHostInfo::localHostName());
 }
 
 QString Winsock::LocalIP() const

@@ -152,8 +152,8 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
     if (own) {
         showLine(t, t.slot->Topic, ColourTopic);
     } else if (t.slot->Greet) {
-        const QString greeting = p.srv().channelMacros(p.tables().PersonalsTable[1].Text, t.index);
-        p.srv().SendChannel(channel, greeting);
+        const AutoLineBudget::Scope automatic(p.srv().autoLines());
+        p.srv().SendChannel(channel, p.tables().PersonalsTable[1].Text, {}, t.index);
     }
 }
 
@@ -248,7 +248,8 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
             // The nick is a value: it goes in after the macros and the input question.
             ValueText values;
             const QString text = ValueText::mark(opText.Text, {QStringLiteral("/user")}, {nick}, values);
-            p.srv().SendChannel(t.slot->Name, p.srv().channelMacros(text, t.index), values);
+            const AutoLineBudget::Scope automatic(p.srv().autoLines());
+            p.srv().SendChannel(t.slot->Name, text, values, t.index);
         }
         sessionUi().ownLevelChanged(t.index, level);
         t.slot->OwnLevel = qint16(level);

@@ -80,8 +80,11 @@ ReplyPacer &replyPacer()
 // An automatic reply ("AWAY: ..." or "NOTE: ...") to the partner, paced per partner.
 void sendAutoReply(const QString &nick, const QString &text, int dialogIndex)
 {
-    if (replyPacer().allow(nick))
-        session().srv().SendUser(nick, session().srv().dialogMacros(text, dialogIndex));
+    if (!replyPacer().allow(nick))
+        return;
+    Srv &srv = session().srv();
+    const AutoLineBudget::Scope automatic(srv.autoLines());
+    srv.SendUser(nick, srv.dialogMacros(text, dialogIndex));
 }
 
 // Away and note replies are never answered, so two clients can't answer each other forever.

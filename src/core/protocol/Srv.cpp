@@ -68,7 +68,9 @@ QString LocaleNumber(double value, int decimals)
     return locale.toString(std::nearbyint(value * scale) / scale, 'g', 15);
 }
 
-Srv::Srv(QObject *parent) : QObject(parent), m_socket(new Winsock(this)), m_inet(new Inet(this))
+Srv::Srv(QObject *parent)
+    : QObject(parent), m_socket(new Winsock(this)), m_inet(new Inet(this)),
+      m_autoLines([](const QString &line) { sessionUi().consoleLine(line); })
 {
     SrvTrigger.setSingleShot(true);
     SrvTrigger.setInterval(60);

@@ -4,6 +4,7 @@
 #include "core/SessionUi.h"
 #include "core/common/ValueText.h"
 #include "core/options/SettingsTables.h"
+#include "core/protocol/AutoLineBudget.h"
 #include "core/protocol/LineFraming.h"
 
 #include <QByteArray>
@@ -140,14 +141,19 @@ public:
     void LeaveChannel(const QString &channel);
     // Leaves an open channel and joins it again.
     void Rejoin(const QString &channel);
-    // A chat text the user wrote: each "/input" in it is asked for first (a cancel sends nothing);
-    // the values from outside marked in it are filled in last.
-    void SendChannel(const QString &channel, QString text, const ValueText &values = {});
+    // `macroSlot` of SendChannel when the text's macros were put in (as marks) already.
+    static constexpr int kMacrosDone = -2;
+    // The one way the user's or a script's own text goes to a channel as chat: the macros of
+    // channel slot `macroSlot` (-1: of no channel) put their values in as marks, each "/input" of
+    // the own text is asked for (a cancel sends nothing), and every value from outside is filled
+    // in last. A text with no values is wholly the user's: a mark in it is taken out.
+    void SendChannel(const QString &channel, QString text, ValueText values = {},
+                     int macroSlot = kMacrosDone);
     // A chat text as it stands (pasted, looked up, filled from outside): nothing in it is asked for.
     void SendChannelData(const QString &channel, QString text);
-    // Asks for the text of each "/input" (after the running handler returns), then hands the
-    // filled text on; a cancel hands on nothing.
-    void AskInput(QString text, std::function<void(const QString &)> then);
+    // Asks for the text of each "/input" in the marked text (after the running handler returns),
+    // then hands on the text with the answer and every value filled in; a cancel hands on nothing.
+    void AskInput(QString text, ValueText values, std::function<void(const QString &)> then);
     void SendUser(const QString &nick, QString text);
     void GetUserIP(const QString &nick);
     void IgnoreUser(const QString &nick);
@@ -226,16 +232,26 @@ public:
     std::function<std::optional<QString>()> channelListText;
     // The outgoing-text macros for a channel text (text, slot, flag) and a dialog text (text,
     // slot); unset: text unchanged.
-    std::function<QString(const QString &, int, int)> replaceMacros;
-    std::function<QString(const QString &, int)> replaceDialogMacros;
+    // Each value goes in as a mark kept in the ValueText.
+    std::function<QString(const QString &, int, ValueText &)> replaceMacros;
+    std::function<QString(const QString &, int, ValueText &)> replaceDialogMacros;
+    QString channelMacros(const QString &text, int slot, ValueText &values) const
+    {
+        return replaceMacros ? replaceMacros(text, slot, values) : text;
+    }
+    // The same with the values filled in.
     QString channelMacros(const QString &text, int slot) const
     {
-        return replaceMacros ? replaceMacros(text, slot, 0) : text;
+        ValueText values;
+        return values.fill(channelMacros(text, slot, values));
     }
     QString dialogMacros(const QString &text, int slot) const
     {
-        return replaceDialogMacros ? replaceDialogMacros(text, slot) : text;
+        ValueText values;
+        return values.fill(replaceDialogMacros ? replaceDialogMacros(text, slot, values) : text);
     }
+    // The budget of the lines Kovra sends on its own; a line sent inside its Scope counts.
+    AutoLineBudget &autoLines() { return m_autoLines; }
 
     // The update page and the address for error reports.
     static const QString UpdatePage;
@@ -316,6 +332,7 @@ private:
     std::optional<qint64> m_floodReadyNs;
     // Lines handed over while the connection's login was not yet accepted.
     std::deque<QueuedLine> m_held;
+    AutoLineBudget m_autoLines;
     qint64 m_lastSentCodeTick = 0;
     QString TimeOffset;
     // Where GoConnect was asked to go; the proxy settings of that connect.

@@ -135,7 +135,7 @@ void Srv::JoinChannel(const QString &room, const QString &password)
     Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
     const PersonalEntry &greeting = session().tables().PersonalsTable[0];
     if (greeting.Enabled)
-        SendChannel(room, channelMacros(greeting.Text, -1));
+        SendChannel(room, greeting.Text, {}, -1);
 }
 
 void Srv::LeaveChannel(const QString &channel)
@@ -149,25 +149,36 @@ void Srv::Rejoin(const QString &channel)
     JoinChannel(channel, QString());
 }
 
-void Srv::AskInput(QString text, std::function<void(const QString &)> then)
+void Srv::AskInput(QString text, ValueText values, std::function<void(const QString &)> then)
 {
     const QString input = QStringLiteral("/input");
     if (!text.contains(input))
-        return then(text);
+        return then(values.fill(text));
     // A greeting or a script may get here from a server line: the question then waits for it.
+    // The answer is a value too: what the user types there is never asked for again.
     MsgBoxThen(KindInput, Icon4, BarOkCancel, QStringLiteral("Input"), QStringLiteral("Eingabe:"),
-               [text, input, then = std::move(then)](const MsgResult &r) mutable {
+               [text, input, values, then = std::move(then)](const MsgResult &r) mutable {
                    if (!r.accepted)
                        return;
-                   text.replace(input, r.text);
-                   then(text);
+                   text.replace(input, values.add(r.text));
+                   then(values.fill(text));
                });
 }
 
-void Srv::SendChannel(const QString &channel, QString text, const ValueText &values)
+void Srv::SendChannel(const QString &channel, QString text, ValueText values, int macroSlot)
 {
-    AskInput(std::move(text),
-             [this, channel, values](const QString &asked) { SendChannelData(channel, values.fill(asked)); });
+    if (values.isEmpty())
+        text = OutsideText(text);
+    if (macroSlot != kMacrosDone)
+        text = channelMacros(text, macroSlot, values);
+    // A line of Kovra's own stays one after the question, which is answered later.
+    const bool automatic = m_autoLines.active();
+    AskInput(std::move(text), std::move(values), [this, channel, automatic](const QString &line) {
+        std::optional<AutoLineBudget::Scope> scope;
+        if (automatic)
+            scope.emplace(m_autoLines);
+        SendChannelData(channel, line);
+    });
 }
 
 void Srv::SendChannelData(const QString &channel, QString text)

@@ -227,8 +227,9 @@ void Srv::PostLoginRequests()
 {
     // The login profiles are saved by the receivers of loginAccepted.
     if (channelListText) {
-        if (const std::optional<QString> channel = channelListText())
-            LastStoppCommand(*channel);
+        // The box may hold "room#password": only the room is asked about.
+        if (const std::optional<QString> typed = channelListText())
+            LastStoppCommand(SplitRoom(*typed).room);
     }
     GetFriendlist();
     GetUserNumber();

@@ -48,6 +48,12 @@ void Srv::Senddata(const QString &msg)
 
 void Srv::enqueue(const QString &raw, LineKind kind)
 {
+    // A line Kovra sends on its own leaves paced as with the anti-flood switch, within its budget.
+    if (m_autoLines.active() && kind != LineLast) {
+        if (!m_autoLines.admit())
+            return;
+        kind = LineFloodHeld;
+    }
     const QString msg = withoutLineBreaks(raw);
     const QString head = msg.left(2);
     LastSentLetter = msg.left(1);
