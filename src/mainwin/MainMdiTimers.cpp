@@ -23,7 +23,7 @@ constexpr int kForbidReconnectMs = 2500;
 // Every fourth tick asks for the internet, every sixteenth looks at the active window.
 constexpr int kProbeEvery = 3;
 constexpr int kActiveEvery = 15;
-// "sw" about every 27.5 s while connected.
+// "sw" about every 27.5 s while logged in, counted from the start of each connection.
 constexpr int kKeepAliveEvery = 550;
 constexpr qint64 kAutoAwayMs = 360 * 1000;
 
@@ -69,7 +69,12 @@ void MainMdi::StartTimers()
     // The offer is a box: it never shows inside the caller, which may be handling a server line.
     connect(
         &srv, &Srv::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
-    connect(&srv, &Srv::connectedChanged, this, [this](bool connected) { SetConnectButton(!connected); });
+    connect(&srv, &Srv::connectedChanged, this, [this](bool connected) {
+        SetConnectButton(!connected);
+        // A new connection starts its own count: no keep-alive before its login is through.
+        if (connected)
+            KeepAliveTicks = 0;
+    });
     Timer1->start();
 }
 
@@ -110,7 +115,7 @@ void MainMdi::Timer1_Timer()
 
     StepTaskPulses();
 
-    if (srv.Connected && ++KeepAliveTicks > kKeepAliveEvery) {
+    if (srv.LoggedIn && ++KeepAliveTicks > kKeepAliveEvery) {
         srv.GetUserNumber();
         KeepAliveTicks = 0;
     }

@@ -16,8 +16,9 @@ TEST_F(HandlersServerTest, WithoutANickTheLoginEndsWithSeAndABlankPasswordIsNotS
     m_server.sendLine(QStringLiteral("sp"));
     // Nothing answers the request; the next line on the wire is the one sent after it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return srv().PasswordSent; }, 3000));
-    srv().GetTime();
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sz")));
+    // (A line of the login itself: before the login is accepted no other leaves.)
+    srv().GetServerName();
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sn")));
 }
 
 TEST_F(HandlersServerTest, WithOption30TheChannelListIsNotAskedFor)
@@ -336,4 +337,31 @@ TEST_F(HandlersServerTest, TheLoginAnnouncesRelease095)
     // The server's "current version" notice for this release changes nothing.
     receive(QStringLiteral("sy95\n"));
     EXPECT_EQ(notices.size(), 0);
+}
+
+TEST_F(HandlersServerTest, ABurstOfLoginNoticesQueuesAFewBoxesAndCountsTheRestIntoOne)
+{
+    QString burst;
+    for (int i = 0; i < 3000; ++i)
+        burst += QStringLiteral("sb1#Wartung#Nachricht %1\n").arg(i);
+    receive(burst);
+    EXPECT_EQ(srv().pendingBoxes(), 4);
+    showPendingBoxes();
+    ASSERT_EQ(m_boxes.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_boxes[size_t(i)].text, QStringLiteral("Wartung: Wartung#Nachricht %1").arg(i));
+    EXPECT_EQ(m_boxes[3].title, QStringLiteral("Login"));
+    EXPECT_EQ(m_boxes[3].icon, Icon3);
+    EXPECT_EQ(m_boxes[3].text, QStringLiteral("… und 2.997 weitere Nachrichten"));
+    // The texts not shown in a box stay readable on the console.
+    const QStringList lines = consoleLines();
+    EXPECT_EQ(lines.count(QStringLiteral(":::Login: Wartung: Wartung#Nachricht 3")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral(":::Login: Wartung: Wartung#Nachricht 2999")), 1);
+    EXPECT_FALSE(lines.contains(QStringLiteral(":::Login: Wartung: Wartung#Nachricht 2")));
+
+    // Once they are answered, the next notice has a box of its own again.
+    receive(QStringLiteral("sb1#Wartung#Später\n"));
+    showPendingBoxes();
+    ASSERT_EQ(m_boxes.size(), 5u);
+    EXPECT_EQ(m_boxes[4].text, QStringLiteral("Wartung: Wartung#Später"));
 }

@@ -6,6 +6,7 @@
 #include "core/protocol/InData.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 
 class ReceivePathTest : public SessionFixture
 {
@@ -154,4 +155,62 @@ TEST_F(ReceivePathTest, BoxesThatServerLinesAskForComeAfterTheLinesOneAtATimeInO
     EXPECT_EQ(waiting, (QList<int>{1, 0}));
     // The answer to the closed room's box joins it with the password.
     EXPECT_EQ(linesUntil(QStringLiteral("snEnde")), QStringList{QStringLiteral("cjLobby#pw")});
+}
+
+// Lines that each cost a while: a read step hands them out for about 20 ms, then the event loop
+// runs (input, painting, timers) before the next step takes the rest, in order.
+TEST_F(ReceivePathTest, AReadStepEndsAfterItsTimeAndTheRestFollowsInOrder)
+{
+    TickCount::freezeForTest();
+    QStringList names;
+    SetHandlerTrace([&](const QString &handler, const QStringList &args) {
+        if (handler != u"HandleServerName")
+            return;
+        names << args.value(0);
+        TickCount::advanceForTest(6);
+    });
+    QByteArray burst;
+    QStringList sentNames;
+    for (int i = 0; i < 10; ++i) {
+        sentNames << QStringLiteral("N%1").arg(i);
+        burst += "sn" + sentNames.last().toLatin1() + '\n';
+    }
+    srv().receiveStep(burst);
+    // The fourth line takes the step past 20 ms.
+    EXPECT_EQ(names.size(), 4);
+    int handledBeforeTimer = -1;
+    QTimer::singleShot(0, [&] { handledBeforeTimer = int(names.size()); });
+    const bool all = QTest::qWaitFor([&] { return names.size() == 10; });
+    SetHandlerTrace({});
+    EXPECT_TRUE(all);
+    EXPECT_EQ(names, sentNames);
+    EXPECT_GE(handledBeforeTimer, 4);
+    EXPECT_LT(handledBeforeTimer, 10);
+}
+
+// A hang-up right behind a burst: the lines already received are handled before the connection
+// is torn down.
+TEST_F(ReceivePathTest, LinesReceivedBeforeAHangUpAreHandledBeforeTheDisconnect)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    TickCount::freezeForTest();
+    int handled = 0;
+    SetHandlerTrace([&](const QString &handler, const QStringList &) {
+        if (handler != u"HandleServerName")
+            return;
+        ++handled;
+        TickCount::advanceForTest(6);
+    });
+    int handledAtDisconnect = -1;
+    QObject watching;
+    QObject::connect(&srv(), &Srv::disconnected, &watching, [&] { handledAtDisconnect = handled; });
+    QByteArray burst;
+    for (int i = 0; i < 20; ++i)
+        burst += "snN" + QByteArray::number(i) + '\n';
+    m_server.sendRaw(burst);
+    m_server.dropConnection();
+    const bool gone = QTest::qWaitFor([&] { return handledAtDisconnect >= 0; });
+    SetHandlerTrace({});
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(handledAtDisconnect, 20);
 }

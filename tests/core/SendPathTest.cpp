@@ -95,16 +95,74 @@ TEST_F(SendPathTest, BeforeLoginOnlyTheSCodesPass)
     EXPECT_EQ(srv().LastSentLetter, QStringLiteral("c"));
     EXPECT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("cJ")));
 
-    // While a connection's login runs, they wait for it; the s-codes leave at once.
+    // While a connection's login runs, they wait for it, and so do the s-codes that are no part of
+    // the login (the channel list asked for with Ctrl+L, the user count).
     ASSERT_TRUE(connectDirect());
     srv().JoinChannel(QStringLiteral("Lobby"));
+    srv().GetChannelList();
     srv().GetUserNumber();
-    EXPECT_TRUE(m_server.expectLine(QStringLiteral("sw")));
-    QTest::qWait(150);
-    EXPECT_EQ(m_server.unreadCount(), 0);
+    receive(QStringLiteral("shabc\n"));
+    const std::optional<QString> answer = m_server.nextLine();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->startsWith(QStringLiteral("sh"))) << answer->toStdString();
+    receive(QStringLiteral("sp\n"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
     EXPECT_EQ(offer.size(), 1);
     receive(QStringLiteral("sl1#x#S1\n"));
-    EXPECT_EQ(m_server.nextLineStartingWith(QStringLiteral("c")), QStringLiteral("cjLobby"));
+    // Behind the login's own requests come the lines that waited, in call order.
+    const QStringList after = linesUntil(QStringLiteral("snEnde"));
+    const QStringList waited{QStringLiteral("cjLobby"), QStringLiteral("sd1"), QStringLiteral("sw")};
+    ASSERT_GE(after.size(), 4 + waited.size());
+    EXPECT_EQ(after.first(), QStringLiteral("bx"));
+    EXPECT_EQ(after.mid(4, waited.size()), waited);
+}
+
+TEST_F(SendPathTest, LinesThatTheEndOfAConnectionDiscardsAreCountedOnTheConsole)
+{
+    const QString two = QStringLiteral("---2 wartende Zeilen wurden nicht mehr gesendet");
+    const QString one = QStringLiteral("---1 wartende Zeile wurde nicht mehr gesendet");
+    struct Row
+    {
+        const char *name;
+        std::function<void()> run;
+        QString told;
+    };
+    const std::vector<Row> rows = {
+        {"waiting for the login when the server hangs up",
+         [this] {
+             ASSERT_TRUE(connectDirect());
+             srv().JoinChannel(QStringLiteral("Lobby"));
+             srv().SendUser(QStringLiteral("Anna"), QStringLiteral("hallo"));
+             m_server.dropConnection();
+         },
+         two},
+        {"waiting for the gap when the user disconnects",
+         [this] {
+             ASSERT_TRUE(loggedInOnAStoppedClock());
+             for (int i = 0; i < 3; ++i)
+                 srv().SendUser(QStringLiteral("Anna"), QString::number(i));
+             ASSERT_EQ(srv().queuedLines(), 2);
+             srv().Ende();
+         },
+         two},
+        {"one line waiting for the login when the user connects anew",
+         [this] {
+             ASSERT_TRUE(connectDirect());
+             srv().JoinChannel(QStringLiteral("Lobby"));
+             ASSERT_TRUE(connectDirect());
+         },
+         one},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qsizetype before = consoleLines().count(row.told);
+        row.run();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return consoleLines().count(row.told) == before + 1; }))
+            << row.name;
+        TickCount::resetForTest();
+    }
+    // Nothing else was reported as dropped.
+    EXPECT_EQ(consoleLines().filter(QStringLiteral("wartende Zeile")).size(), 3);
 }
 
 TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)

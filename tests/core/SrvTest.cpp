@@ -2,6 +2,7 @@
 #include "core/SessionFixture.h"
 
 #include "core/common/Settings.h"
+#include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
 
 #include <QSignalSpy>
@@ -149,4 +150,64 @@ TEST_F(SrvTest, TimeTexts)
     EXPECT_EQ(Srv::Unix2Normal(QStringLiteral("x")), QString());
     // Before the first server time the server's time is the local one.
     EXPECT_EQ(srv().sTime(true).size(), 8);
+}
+
+TEST_F(SrvTest, ListLookupsFollowEveryChangeOfTheLists)
+{
+    Srv &s = srv();
+    s.FriendList = QStringLiteral("#Anna#");
+    EXPECT_TRUE(s.isFiend(QStringLiteral("ANNA")));
+    // Changed in place and replaced after a lookup: the next lookup sees the new text.
+    s.FriendList += QStringLiteral("Bob#");
+    EXPECT_TRUE(s.isFiend(QStringLiteral("bob")));
+    s.FriendList = RemoveListNick(s.FriendList, QStringLiteral("anna"));
+    EXPECT_FALSE(s.isFiend(QStringLiteral("Anna")));
+    s.FriendList.clear();
+    EXPECT_FALSE(s.isFiend(QStringLiteral("Bob")));
+    EXPECT_FALSE(s.isFiend(QString()));
+
+    s.IgnoreList = QStringLiteral("#³Eve³#");
+    EXPECT_TRUE(s.isIgnored(QStringLiteral("Eve")));
+    EXPECT_FALSE(s.isIgnored(QStringLiteral("eve")));
+    s.IgnoreList.remove(QStringLiteral("#³Eve³#"));
+    EXPECT_FALSE(s.isIgnored(QStringLiteral("Eve")));
+
+    s.DiaIgnoreList = QStringLiteral("#zora#");
+    EXPECT_TRUE(s.isDiaIgnore(QStringLiteral("Zora")));
+    s.DiaIgnoreDel(QStringLiteral("zora"));
+    EXPECT_FALSE(s.isDiaIgnore(QStringLiteral("Zora")));
+}
+
+TEST_F(SrvTest, TheOnlineListGainsAndLosesFriendsAsItsTextWouldSay)
+{
+    Srv &s = srv();
+    struct Row
+    {
+        const char *list;
+        const char *added;
+        const char *removed;
+        const char *after;
+    };
+    const Row rows[] = {
+        {"", "Anna", "bert", "#Anna#"},
+        {"#Anna#bert#", "Carl", "BERT", "#Anna#Carl#"},
+        {"#Anna#BERT#bert#", "Carl", "Bert", "#Anna#Carl#"},
+        {"##bert##", "Carl", "bert", "###Carl#"},
+        // As the list of friends online arrives it has no closing "#".
+        {"#Anna", "Carl", "Anna", "#AnnaCarl#"},
+        {"#Anna", "Carl", "AnnaCarl", "#"},
+    };
+    for (const Row &row : rows) {
+        s.OnlineFriendList = QLatin1String(row.list);
+        EXPECT_FALSE(s.isOnlineFriend(QLatin1String(row.added))) << row.list;
+        s.AddOnlineFriend(QLatin1String(row.added));
+        const QString added = s.OnlineFriendList;
+        s.RemoveOnlineFriend(QLatin1String(row.removed));
+        EXPECT_EQ(s.OnlineFriendList, RemoveListNick(added, QLatin1String(row.removed))) << row.list;
+        EXPECT_EQ(s.OnlineFriendList, QLatin1String(row.after)) << row.list;
+        EXPECT_FALSE(s.isOnlineFriend(QLatin1String(row.removed))) << row.list;
+        const QStringList left = s.OnlineFriendList.split(u'#', Qt::SkipEmptyParts);
+        for (const QString &nick : left)
+            EXPECT_TRUE(s.isOnlineFriend(nick.toUpper())) << row.list << " " << nick.toStdString();
+    }
 }

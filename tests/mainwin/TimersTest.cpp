@@ -14,8 +14,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,9 +174,9 @@ TEST_F(TimersTest, InternetFoundLoadsTheServerListOnceAndStopsProbing)
     EXPECT_EQ(consoleCount(kInternetFound), found + 1);
 }
 
-TEST_F(TimersTest, KeepAliveOnThe551stConnectedTickThenEvery551)
+TEST_F(TimersTest, KeepAliveOnThe551stLoggedInTickThenEvery551)
 {
-    ASSERT_TRUE(connectDirect());
+    ASSERT_TRUE(connectLoggedIn());
     mdi().KeepAliveTicks = 0;
     tick(550);
     EXPECT_EQ(mdi().KeepAliveTicks, 550);
@@ -184,6 +187,31 @@ TEST_F(TimersTest, KeepAliveOnThe551stConnectedTickThenEvery551)
     tick();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("sw")));
     EXPECT_EQ(m_server.lines().count(QStringLiteral("sw")), 2);
+}
+
+// A server that stays silent after the connect never gets a keep-alive before the login, and a
+// new connection counts from its own start, not on from the one before.
+TEST_F(TimersTest, NoKeepAliveBeforeTheLoginAndTheCountRestartsWithEachConnection)
+{
+    QSignalSpy queued(&srv(), &Srv::lineQueued);
+    const auto keepAlives = [&] {
+        return std::count_if(queued.begin(), queued.end(),
+                             [](const QList<QVariant> &args) { return args.at(0).toString() == u"sw"; });
+    };
+    ASSERT_TRUE(connectDirect());
+    tick(1200);
+    EXPECT_EQ(keepAlives(), 0);
+    EXPECT_EQ(m_server.lines().count(QStringLiteral("sw")), 0);
+
+    ASSERT_TRUE(connectLoggedIn());
+    tick(400);
+    ASSERT_EQ(keepAlives(), 0);
+    // Reconnected and logged in again: 400 + 151 ticks would have been due on the old count.
+    ASSERT_TRUE(connectLoggedIn());
+    tick(550);
+    EXPECT_EQ(keepAlives(), 0);
+    tick();
+    EXPECT_EQ(keepAlives(), 1);
 }
 
 TEST_F(TimersTest, NoKeepAliveWhileNotConnected)

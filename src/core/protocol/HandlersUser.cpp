@@ -239,14 +239,12 @@ void HandleFriendStatus(qint32 kind, const QString &text)
         break;
     case 2:
         friendNotice(text, QStringLiteral("%user% ist online %time%"));
-        if (srv.OnlineFriendList.isEmpty())
-            srv.OnlineFriendList = QStringLiteral("#");
-        srv.OnlineFriendList += text + u'#';
+        srv.AddOnlineFriend(text);
         break;
     case 3:
         if (srv.isFiend(text))
             friendNotice(text, QStringLiteral("%user% geht offline %time%"));
-        srv.OnlineFriendList = RemoveListNick(srv.OnlineFriendList, text);
+        srv.RemoveOnlineFriend(text);
         break;
     default:
         return;
@@ -259,9 +257,9 @@ void HandleIgnore(const QString &nick)
 {
     ignoreChanged(nick, QStringLiteral("ignore"),
                   QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
-    QString &list = session().srv().IgnoreList;
-    if (!list.contains(ignoreEntry(nick)))
-        list += ignoreEntry(nick);
+    Srv &srv = session().srv();
+    if (!srv.isIgnored(nick))
+        srv.IgnoreList += ignoreEntry(nick);
     sessionUi().peopleListsChanged(false);
 }
 

@@ -20,10 +20,12 @@ void LineFraming::clear()
     m_scan = 0;
     m_discarding = false;
     m_proxyPending = false;
+    m_backlog = false;
 }
 
 void LineFraming::drain()
 {
+    m_backlog = false;
     for (;;) {
         if (m_proxyPending) {
             if (m_buffer.size() - m_pos < kProxyReplySize)
@@ -55,9 +57,15 @@ void LineFraming::drain()
         }
         if (onLine)
             onLine(m_buffer.mid(start, lf - start));
+        if (stepOver && stepOver()) {
+            m_backlog = m_proxyPending ? m_buffer.size() - m_pos >= kProxyReplySize
+                                       : m_buffer.indexOf('\n', m_pos) >= 0;
+            if (m_backlog)
+                break;
+        }
     }
     // A line that grows past the limit without its LF is given up now, not kept growing.
-    if (!m_proxyPending && m_buffer.size() - m_pos > kMaxLine) {
+    if (!m_backlog && !m_proxyPending && m_buffer.size() - m_pos > kMaxLine) {
         const bool report = !m_discarding;
         m_pos = m_buffer.size();
         m_discarding = true;

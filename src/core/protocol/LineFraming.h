@@ -20,8 +20,14 @@ public:
     // Once for every dropped over-long line.
     std::function<void()> onOverlong;
     std::function<void(const QByteArray &reply)> onProxyReply;
+    // Asked after each line handed out: true ends the step, and the lines left wait for resume().
+    std::function<bool()> stepOver;
 
     void feed(const QByteArray &data);
+    // Hands out the lines a step left behind.
+    void resume() { feed(QByteArray()); }
+    // Whole lines wait that a step left behind.
+    bool hasBacklog() const { return m_backlog; }
     // Forgets everything received, the awaited proxy reply included.
     void clear();
 
@@ -40,4 +46,5 @@ private:
     bool m_busy = false;
     bool m_discarding = false; // inside an over-long line, up to its LF
     bool m_proxyPending = false;
+    bool m_backlog = false;
 };

@@ -8,6 +8,7 @@
 #include "core/common/UnixTime.h"
 #include "core/platform/Ansi.h"
 #include "core/platform/Inet.h"
+#include "core/platform/TickCount.h"
 #include "core/platform/Winsock.h"
 #include "core/protocol/InData.h"
 
@@ -97,6 +98,7 @@ Srv::Srv(QObject *parent)
         sessionUi().consoleLine(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
     };
     m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
+    m_framing.stepOver = [this] { return m_stepEndsNs && TickCount::nowNs() >= *m_stepEndsNs; };
 }
 
 Srv::~Srv() = default;
@@ -115,12 +117,97 @@ int Srv::ZähleRaute(const QString &text)
 
 bool Srv::isFiend(const QString &nick) const
 {
-    return FriendList.contains(u'#' + nick + u'#', Qt::CaseInsensitive);
+    return m_friends.contains(FriendList, nick);
+}
+
+bool Srv::isOnlineFriend(const QString &nick) const
+{
+    return m_onlineFriends.contains(OnlineFriendList, nick);
+}
+
+bool Srv::isIgnored(const QString &nick) const
+{
+    // Entries are "#³" nick "³#".
+    return m_ignored.contains(IgnoreList, QString(u'³' + nick + u'³'));
+}
+
+void Srv::AddOnlineFriend(const QString &nick)
+{
+    m_onlineFriends.append(OnlineFriendList, nick);
+}
+
+void Srv::RemoveOnlineFriend(const QString &nick)
+{
+    m_onlineFriends.remove(OnlineFriendList, nick);
 }
 
 bool Srv::isDiaIgnore(const QString &nick) const
 {
-    return DiaIgnoreList.contains(u'#' + nick.toLower() + u'#');
+    // The list holds lower-cased nicks; it is not lower-cased again.
+    return m_diaIgnored.contains(DiaIgnoreList, nick.toLower());
+}
+
+QString NickSet::key(QStringView nick) const
+{
+    return m_keys == IgnoringCase ? nick.toString().toCaseFolded() : nick.toString();
+}
+
+void NickSet::follow(const QString &list) const
+{
+    if (list.constData() == m_list.constData() && list.size() == m_list.size())
+        return;
+    m_list = list;
+    m_names.clear();
+    for (QStringView entry : QStringView(list).split(u'#', Qt::SkipEmptyParts))
+        m_names.insert(key(entry));
+}
+
+bool NickSet::contains(const QString &list, QStringView nick) const
+{
+    // An empty nick is in no list: the "#" frame is part of the test.
+    if (nick.isEmpty() || nick.contains(u'#'))
+        return false;
+    follow(list);
+    return m_names.contains(key(nick));
+}
+
+void NickSet::append(QString &list, const QString &nick)
+{
+    follow(list);
+    if (list.isEmpty())
+        list = QStringLiteral("#");
+    // A list without its closing "#" joins the nick to its last entry: the hash learns that from
+    // the text at the next lookup.
+    const bool framed = list.endsWith(u'#');
+    list += nick + u'#';
+    if (!framed || nick.isEmpty())
+        return;
+    m_list = list;
+    m_names.insert(key(nick));
+}
+
+void NickSet::remove(QString &list, const QString &nick)
+{
+    follow(list);
+    // Not in the list: nothing changes (this is what a burst of offline notices mostly meets).
+    if (nick.isEmpty() || nick.contains(u'#') || !m_names.contains(key(nick)))
+        return;
+    // The entries are compared without copying each of them; empty ones stay, as they do there.
+    const Qt::CaseSensitivity cs = m_keys == IgnoringCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString kept;
+    kept.reserve(list.size());
+    bool first = true;
+    for (QStringView entry : QStringView(list).tokenize(u'#')) {
+        if (!entry.isEmpty() && entry.compare(nick, cs) == 0)
+            continue;
+        if (!first)
+            kept += u'#';
+        kept += entry;
+        first = false;
+    }
+    list = kept;
+    m_names.remove(key(nick));
+    m_list = list;
 }
 
 void Srv::DiaIgnoreSet(const QString &nick)

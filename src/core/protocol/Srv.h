@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -18,6 +19,34 @@
 
 class Inet;
 class Winsock;
+
+// The names of a "#"-list in a hash, for lookups that do not scan the list. The list stays the
+// text that windows read and settings store; the hash is built again whenever the list is another
+// text than the one it was built from (the text is shared, so any change to it makes another).
+class NickSet
+{
+public:
+    // How a list entry and a looked-up nick become a key.
+    enum Keys {
+        IgnoringCase, // any case matches
+        AsTheyStand,  // exact
+    };
+    explicit NickSet(Keys keys) : m_keys(keys) {}
+
+    bool contains(const QString &list, QStringView nick) const;
+    // Appends an entry to the list ("#"-framed) and keeps the hash.
+    void append(QString &list, const QString &nick);
+    // Removes every entry equal to the nick from the list, as RemoveListNick does.
+    void remove(QString &list, const QString &nick);
+
+private:
+    QString key(QStringView nick) const;
+    void follow(const QString &list) const;
+
+    Keys m_keys;
+    mutable QString m_list;
+    mutable QSet<QString> m_names;
+};
 
 // The server-command object: the connection, every command to the chat server, the session's
 // state and the per-user lists. One instance lives for the whole run.
@@ -76,6 +105,12 @@ public:
     bool isGleich(const QString &a, const QString &b) const;
     static int ZähleRaute(const QString &text);
     bool isFiend(const QString &nick) const;
+    bool isOnlineFriend(const QString &nick) const;
+    // The server ignores this nick for us.
+    bool isIgnored(const QString &nick) const;
+    // A friend came online / went offline: the list of friends online gains or loses the nick.
+    void AddOnlineFriend(const QString &nick);
+    void RemoveOnlineFriend(const QString &nick);
     bool isDiaIgnore(const QString &nick) const;
     void DiaIgnoreSet(const QString &nick);
     void DiaIgnoreDel(const QString &nick);
@@ -101,7 +136,7 @@ public:
     // Lines waiting for their turn, the log-off of a closing connection among them.
     int queuedLines() const { return int(m_queue.size()); }
     // Forgets the lines still waiting for their turn (not the log-off of a closing connection),
-    // and those waiting for the login.
+    // and those waiting for the login; the console tells how many.
     void DropQueuedLines();
     // The login was accepted: the lines that waited for it follow, in call order.
     void SendHeldLines();
@@ -197,7 +232,9 @@ public:
 
     // A box for the user, shown once the running handler has returned and after every box asked
     // for before it, one at a time; `answered` gets the result. The receive path asks for its
-    // boxes here: it never waits for the user, and nothing it uses can go away under it.
+    // boxes here: it never waits for the user, and nothing it uses can go away under it. Of plain
+    // messages with one title and picture at most a few wait; further ones go to the console and
+    // are counted in one box after them.
     void MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
                      std::function<void(const MsgResult &)> answered = {});
     // The same for a notice that a burst of server lines may ask for many times: while one of
@@ -211,8 +248,12 @@ public:
     // Boxes asked for and not yet shown.
     int pendingBoxes() const { return int(m_pendingBoxes.size()); }
 
-    // Received bytes as the socket delivers them (tests feed the receive path here).
+    // Received bytes as the socket delivers them (tests feed the receive path here): every whole
+    // line in them is handled now.
     void receiveData(const QByteArray &data);
+    // One step of the socket's reading: the bytes read, then lines for a bounded time; what is
+    // left is handled in the next turn of the event loop, before the socket is read again.
+    void receiveStep(const QByteArray &data);
     // Forgets a partial line and an awaited proxy reply.
     void ClearReceiveBuffer() { m_framing.clear(); }
     // The lag meter: the first incoming line with the code of the last sent one.
@@ -299,6 +340,9 @@ private:
         QString text;
         LineKind kind = LinePlain;
     };
+    enum Gate { GatePass, GateHold, GateDrop };
+    // What happens to a line handed over before the login is accepted.
+    Gate loginGate(const QString &head) const;
     void enqueue(const QString &msg, LineKind kind);
     void drainQueue();
     void transmit(const QueuedLine &line);
@@ -308,16 +352,24 @@ private:
     void onSocketData();
     void onSocketClosed();
     void onSocketError(int number, const QString &description);
+    // Runs `then` once the lines already received are handled; false when none wait.
+    bool afterBacklog(std::function<void()> then);
     void SendProxyRequest();
     void CheckProxyReply(const QByteArray &reply);
     void AddTraffic(qint64 n);
     void showTraffic();
     void saveUserColors() const;
     void showNextBox();
+    bool moreOfKindWaiting(const MsgRequest &request) const;
+    void countLater(const QString &kind, const MsgRequest &request, std::function<QString(int count)> text);
 
     Winsock *m_socket = nullptr;
     Inet *m_inet = nullptr;
     LineFraming m_framing;
+    // End of the running receive step on the tick clock; unset outside a step.
+    std::optional<qint64> m_stepEndsNs;
+    bool m_stepQueued = false;
+    std::function<void()> m_afterBacklog;
     // The traffic panel follows the count at most this often; a flood would otherwise lay out
     // the status bar on every read.
     QTimer m_trafficPanel;
@@ -349,6 +401,10 @@ private:
         std::function<QString(int)> noticeText;
     };
     std::deque<PendingBox> m_pendingBoxes;
+    NickSet m_friends{NickSet::IgnoringCase};
+    NickSet m_onlineFriends{NickSet::IgnoringCase};
+    NickSet m_ignored{NickSet::AsTheyStand};
+    NickSet m_diaIgnored{NickSet::AsTheyStand};
     bool m_boxOpen = false;
 };
 

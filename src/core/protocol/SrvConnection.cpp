@@ -10,11 +10,22 @@
 #include "core/platform/Winsock.h"
 #include "core/protocol/Socks4.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QTime>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
+
+// A receive step hands out lines for at most this long before the event loop runs again.
+constexpr qint64 kReceiveStepNs = qint64(20) * 1000000;
+
+// Plain messages of one kind that wait behind an open box; the box after them counts the rest.
+constexpr int kMaxWaitingOfKind = 3;
+const QString kMoreMessages = QStringLiteral("more messages: ");
+const QString kMoreMessagesText = QStringLiteral("… und %1 weitere Nachrichten");
 
 QString localTime()
 {
@@ -31,6 +42,7 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
     LoggedIn = false;
     DropQueuedLines();
     ClearReceiveBuffer();
+    m_afterBacklog = {};
     m_targetHost = host;
     m_targetPort = port;
     m_proxy = proxy;
@@ -64,7 +76,10 @@ void Srv::onSocketConnected()
 
 void Srv::onSocketData()
 {
-    receiveData(m_socket->GetData());
+    // Lines a step left behind come first; the socket is read again once they are handled.
+    if (m_framing.hasBacklog())
+        return;
+    receiveStep(m_socket->GetData());
 }
 
 void Srv::receiveData(const QByteArray &data)
@@ -72,6 +87,41 @@ void Srv::receiveData(const QByteArray &data)
     const NoWait::Scope scope("the socket handler");
     AddTraffic(data.size());
     m_framing.feed(data);
+}
+
+void Srv::receiveStep(const QByteArray &data)
+{
+    // Some lines cost more than others (a long friend list to update, a window to fill): a step
+    // also ends after a while, so the user's input and the painting go on during a burst.
+    m_stepEndsNs = TickCount::nowNs() + kReceiveStepNs;
+    if (!data.isEmpty()) {
+        receiveData(data);
+    } else if (m_framing.hasBacklog()) {
+        const NoWait::Scope scope("the socket handler");
+        m_framing.resume();
+    }
+    m_stepEndsNs.reset();
+    if (m_framing.hasBacklog()) {
+        if (!m_stepQueued) {
+            m_stepQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_stepQueued = false;
+                receiveStep(QByteArray());
+            });
+        }
+        return;
+    }
+    // The connection ended while lines were still waiting to be handled: it ends now.
+    if (std::function<void()> end = std::exchange(m_afterBacklog, {}))
+        end();
+}
+
+bool Srv::afterBacklog(std::function<void()> then)
+{
+    if (!m_framing.hasBacklog())
+        return false;
+    m_afterBacklog = std::move(then);
+    return true;
 }
 
 void Srv::AddTraffic(qint64 n)
@@ -92,6 +142,8 @@ void Srv::showTraffic()
 
 void Srv::onSocketClosed()
 {
+    if (afterBacklog([this] { onSocketClosed(); }))
+        return;
     const NoWait::Scope scope("the socket handler");
     // A proxy that hangs up before its whole reply has spoken no SOCKS4.
     if (m_framing.proxyReplyPending()) {
@@ -108,6 +160,8 @@ void Srv::onSocketClosed()
 
 void Srv::onSocketError(int number, const QString &description)
 {
+    if (afterBacklog([this, number, description] { onSocketError(number, description); }))
+        return;
     const NoWait::Scope scope("the socket handler");
     sessionUi().consoleLine(QStringLiteral("---Systemerror: ") + description);
     m_socket->Close();
@@ -121,11 +175,33 @@ void Srv::onSocketError(int number, const QString &description)
 void Srv::MsgBoxLater(int kind, int icon, int bar, const QString &title, const QString &text,
                       std::function<void(const MsgResult &)> answered)
 {
+    const MsgRequest request{kind, icon, bar, title, text, QString(), QString()};
+    // A burst of plain messages of one kind queues a few boxes; the rest go to the console and
+    // one more box tells how many came.
+    if (kind == KindMessage && !answered && moreOfKindWaiting(request)) {
+        sessionUi().consoleLine(QStringLiteral(":::") + title + QStringLiteral(": ") + text);
+        countLater(kMoreMessages + title, request,
+                   [](int count) { return kMoreMessagesText.arg(QLocale(QLocale::German).toString(count)); });
+        return;
+    }
     PendingBox box;
-    box.request = {kind, icon, bar, title, text, QString(), QString()};
+    box.request = request;
     box.answered = std::move(answered);
     m_pendingBoxes.push_back(std::move(box));
     QTimer::singleShot(0, this, &Srv::showNextBox);
+}
+
+bool Srv::moreOfKindWaiting(const MsgRequest &request) const
+{
+    int waiting = 0;
+    for (const PendingBox &box : m_pendingBoxes) {
+        if (box.notice == kMoreMessages + request.title)
+            return true;
+        if (!box.noticeText && !box.answered && box.request.kind == KindMessage &&
+            box.request.title == request.title && box.request.icon == request.icon)
+            ++waiting;
+    }
+    return waiting >= kMaxWaitingOfKind;
 }
 
 void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QString &text,
@@ -138,6 +214,11 @@ void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QS
 
 void Srv::NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text)
 {
+    countLater(kind, {KindMessage, Icon1, BarOk, title, QString(), QString(), QString()}, std::move(text));
+}
+
+void Srv::countLater(const QString &kind, const MsgRequest &request, std::function<QString(int count)> text)
+{
     for (PendingBox &box : m_pendingBoxes) {
         if (box.notice == kind) {
             ++box.count;
@@ -145,7 +226,7 @@ void Srv::NoticeLater(const QString &kind, const QString &title, std::function<Q
         }
     }
     PendingBox box;
-    box.request = {KindMessage, Icon1, BarOk, title, QString(), QString(), QString()};
+    box.request = request;
     box.notice = kind;
     box.noticeText = std::move(text);
     m_pendingBoxes.push_back(std::move(box));
@@ -243,9 +324,8 @@ void Srv::Ende(bool lost)
         EndRequested = !lost;
         // Lines still waiting would only meet a closed connection. The log-off keeps the gap like
         // any line: the connection stays open for it alone and closes once it has left.
+        DropQueuedLines();
         m_queue.clear();
-        m_floodReadyNs.reset();
-        m_held.clear();
         m_socket->CloseForLastLine();
         enqueue(QStringLiteral("se"), LineLast);
         WinSockClose();
@@ -256,6 +336,8 @@ void Srv::Ende(bool lost)
 void Srv::WinSockClose()
 {
     Connected = false;
+    // What still waits would leave on no connection or on the next one, which has its own login.
+    DropQueuedLines();
     // Also when a reconnect follows: the next connection sends nothing but its login lines
     // until the server has accepted that login.
     LoggedIn = false;

@@ -7,6 +7,7 @@
 #include "core/platform/Winsock.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -31,6 +32,20 @@ QString withoutLineBreaks(QString msg)
 void startFor(QTimer &timer, qint64 waitNs)
 {
     timer.start(int(std::clamp<qint64>((waitNs + 999999) / 1000000, 1, 60000)));
+}
+
+// The lines of the login itself: client information, server name, nick (or the log-off), the
+// answer to the challenge and the password.
+bool isLoginLine(QStringView head)
+{
+    static constexpr std::array<QStringView, 6> kCodes = {u"sc", u"sn", u"su", u"se", u"sh", u"sp"};
+    return std::find(kCodes.begin(), kCodes.end(), head) != kCodes.end();
+}
+
+QString droppedLinesText(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("---1 wartende Zeile wurde nicht mehr gesendet")
+                      : QStringLiteral("---%1 wartende Zeilen wurden nicht mehr gesendet").arg(count);
 }
 
 bool consoleTraces()
@@ -69,28 +84,44 @@ void Srv::enqueue(const QString &raw, LineKind kind)
                     emit awayModeChanged(false);
             }
         }
-    } else if (LastSentLetter != u's') {
-        // Before login only the login's own "s" lines may leave. While a connection is on its way
-        // to the login, the others wait for it; without one they are dropped.
-        if (m_socket->State() != Winsock::sckClosed) {
+    } else {
+        switch (loginGate(head)) {
+        case GatePass:
+            break;
+        case GateHold:
             m_held.push_back({msg, kind});
             return;
+        case GateDrop:
+            if (head != u"cJ")
+                emit askConnect();
+            return;
         }
-        if (head != u"cJ")
-            emit askConnect();
-        return;
     }
     emit lineQueued(msg);
     m_queue.push_back({msg, kind});
     drainQueue();
 }
 
+Srv::Gate Srv::loginGate(const QString &head) const
+{
+    // Without a connection only the "s" lines go on (and meet the closed socket); the others are
+    // dropped. While a connection is on its way to the login, only the login's own lines leave and
+    // the others wait for it, so the server never sees a request before the login.
+    if (m_socket->State() == Winsock::sckClosed)
+        return head.startsWith(u's') ? GatePass : GateDrop;
+    return isLoginLine(head) ? GatePass : GateHold;
+}
+
 void Srv::DropQueuedLines()
 {
     // The log-off of a connection that is closing still waits for its turn on it.
-    std::erase_if(m_queue, [](const QueuedLine &l) { return l.kind != LineLast; });
+    const qsizetype dropped = std::erase_if(m_queue, [](const QueuedLine &l) { return l.kind != LineLast; }) +
+                              qsizetype(m_held.size());
     m_floodReadyNs.reset();
     m_held.clear();
+    // The user typed these lines; they must know that the server never got them.
+    if (dropped > 0)
+        sessionUi().consoleLine(droppedLinesText(dropped));
 }
 
 void Srv::SendHeldLines()
