@@ -2,6 +2,7 @@
 // Lines per second into a channel view: the whole intake (links, user colours, highlights) with
 // painting as it happens between socket reads, the bare surface, and a full rebuild; lines paced
 // as a busy channel sends them, each frame painted; one giant line without blanks.
+#include "chat/ChatLog.h"
 #include "chat/VexRichText.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -72,6 +75,18 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double rssMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
 }
 
 double peakMiB()
@@ -263,8 +278,135 @@ void BM_FullRebuild(benchmark::State &state)
     for (auto _ : state)
         view.REFRESHit(QString(), -1, QString(), false);
     state.SetItemsProcessed(state.iterations() * view.lineCount());
+    state.counters["kept_MiB"] = double(view.surface()->keptBytes()) / (1024 * 1024);
 }
 BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond);
+
+// A whole log written from a view of n lines (RTF, HTML), as a save or the log of a closing
+// window writes it: the time per line stays the same from 2,500 to 20,000 lines.
+void BM_LogDocument(benchmark::State &state, int kind)
+{
+    env();
+    VexRichText view;
+    view.ViewMode = 1;
+    const QStringList &lines = sampleLines();
+    const int count = int(state.range(0));
+    for (int i = 0; i < count; ++i)
+        view.text(lines.at(i % lines.size()), 11);
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes += ChatLog::fileBytes(*view.surface(), kind).size();
+    state.SetItemsProcessed(state.iterations() * count);
+    state.SetBytesProcessed(bytes);
+    state.SetComplexityN(count);
+}
+BENCHMARK_CAPTURE(BM_LogDocument, rtf, int(ChatLog::Rtf))
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_LogDocument, html, int(ChatLog::Html))
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// 300 lines of a megabyte each into one channel view: what the process holds before and after.
+void BM_GiantLines(benchmark::State &state)
+{
+    env();
+    const QString giant = QString(1040 * 1024, u'g');
+    for (auto _ : state) {
+        const double before = rssMiB();
+        VexRichText view;
+        view.ViewMode = 1;
+        for (int i = 0; i < 300; ++i)
+            view.text(QStringLiteral("bob%1: ").arg(i) + giant, 11);
+        state.counters["rss_growth_MiB"] = rssMiB() - before;
+        state.counters["kept_MiB"] = double(view.surface()->keptBytes()) / (1024 * 1024);
+        state.counters["lines_kept"] = view.lineCount();
+    }
+}
+BENCHMARK(BM_GiantLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Runs the event loop until the condition holds or the time is up.
+template <typename Condition> void waitFor(Condition done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+// The automatic log on a small file system that fills up (run only with KOVRA_FULLDISK naming a
+// folder on it, e.g. a 12 MiB tmpfs): 30,000 lines logged, the file system filled, 3,000 more
+// lines with a queued event as a probe in their middle, the space freed, 100 more lines. Prints
+// the CPU per line while full, how late the probe ran, and how many of the lines the file holds.
+void BM_AutoLogFullDisk(benchmark::State &state)
+{
+    env();
+    const QString folder = qEnvironmentVariable("KOVRA_FULLDISK");
+    for (auto _ : state) {
+        VexRichText view;
+        view.ViewMode = 1;
+        view.resize(700, 450);
+        view.show();
+        const QString path = folder + QStringLiteral("/log.doc");
+        const QString filler = folder + QStringLiteral("/filler");
+        QFile::remove(path);
+        QFile::remove(filler);
+        view.Save(path, ChatLog::Rtf);
+        view.AutoSave = true;
+        int sent = 0;
+        const auto send = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                view.text(QStringLiteral("bob: Zeile L%1E und etwas Text dazu").arg(sent++), 11);
+                if (sent % kLinesPerRead == 0)
+                    QCoreApplication::processEvents();
+            }
+        };
+        send(30000);
+        waitFor([] { return false; }, 500);
+        {
+            QFile f(filler);
+            f.open(QIODevice::WriteOnly);
+            const QByteArray block(64 * 1024, 'f');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        }
+        QElapsedTimer probe;
+        qint64 probeMs = -1;
+        const double cpu = cpuSeconds();
+        send(1500);
+        probe.start();
+        QTimer::singleShot(0, [&] { probeMs = probe.elapsed(); });
+        send(1500);
+        waitFor([&] { return probeMs >= 0; }, 60000);
+        state.counters["cpu_us_per_line_full"] = (cpuSeconds() - cpu) * 1e6 / 3000;
+        state.counters["probe_ms"] = double(probeMs);
+        QFile::remove(filler);
+        send(100);
+        waitFor(
+            [&] {
+                QFile f(path);
+                return f.open(QIODevice::ReadOnly) &&
+                       f.readAll().contains(QByteArray("L") + QByteArray::number(sent - 1) + "E");
+            },
+            60000);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        int inFile = 0;
+        for (int i = 0; i < sent; ++i)
+            inFile += bytes.contains(QByteArray("L") + QByteArray::number(i) + "E\\par");
+        state.counters["lines_sent"] = sent;
+        state.counters["lines_in_file"] = inFile;
+        state.counters["file_is_document"] = bytes.startsWith("{\\rtf") && bytes.endsWith("}\r\n");
+        view.AutoSave = false;
+    }
+}
 
 } // namespace
 
@@ -274,6 +416,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (!qEnvironmentVariableIsEmpty("KOVRA_FULLDISK"))
+        benchmark::RegisterBenchmark("BM_AutoLogFullDisk", BM_AutoLogFullDisk)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();

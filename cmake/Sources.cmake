@@ -256,6 +256,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
     support/EndToEndFixture.h
+    support/FileSizeLimit.h
     support/MainLoadedFixture.h
     support/MarkerText.h
     support/MenuEntries.h

@@ -2,10 +2,10 @@
 #include "chat/ChatLog.h"
 
 #include "core/platform/Ansi.h"
+#include "core/platform/Files.h"
 #include "platform/RichText.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -13,6 +13,9 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The line a log gets where lines are missing because they could not be written in time.
+const QString kMissingNote =
+    QStringLiteral("[Kovra] Hier fehlen %1 Zeilen, die nicht gespeichert werden konnten.");
 
 // Appends the hexadecimal digits of `value`, `digits` of them (at most 8).
 void appendHex(QString &out, uint value, int digits)
@@ -154,11 +157,37 @@ QString rtfHeader(const RichText &view)
     return out;
 }
 
-void appendRtfLine(QString &out, const RichText &view, int i, int halfPointSize)
+// A line's shown text and its style runs, from the view or from the segments it was made of.
+struct LineForm
 {
-    const QString text = view.plainLine(i);
-    const QList<RichText::Run> runs = view.runs(i);
-    out.reserve(out.size() + text.size() + 32 * runs.size() + 8);
+    QString text;
+    QList<RichText::Run> runs;
+};
+
+LineForm formOf(const RichText &view, int i)
+{
+    return {view.plainLine(i), view.runs(i)};
+}
+
+LineForm formOf(const QList<RichMarkup::Segment> &segments)
+{
+    LineForm form;
+    for (const RichMarkup::Segment &s : segments) {
+        // Text in front of the first style is not shown, so not written either.
+        if (s.code == RichMarkup::kNoCode)
+            continue;
+        form.runs.append({int(form.text.size()), int(s.text.size()), s.code});
+        form.text += s.text;
+    }
+    return form;
+}
+
+// The buffer grows by itself: a reserve per line would give it no more than that line's room,
+// and a document built line by line would be copied again for every line.
+void appendRtfLine(QString &out, const RichText &view, const LineForm &line, int halfPointSize)
+{
+    const QString &text = line.text;
+    const QList<RichText::Run> &runs = line.runs;
     for (const RichText::Run &r : runs) {
         if (r.length == 0)
             continue;
@@ -185,15 +214,14 @@ QString rtfBody(const RichText &view)
     QString out = QStringLiteral("\\fi-150\\li150");
     const int size = halfPoints(view.viewFont());
     for (int i = 0; i < view.lineCount(); ++i)
-        appendRtfLine(out, view, i, size);
+        appendRtfLine(out, view, formOf(view, i), size);
     return out + u'}';
 }
 
-void appendHtmlLine(QString &out, const RichText &view, int i)
+void appendHtmlLine(QString &out, const RichText &view, const LineForm &line)
 {
-    const QString text = view.plainLine(i);
-    const QList<RichText::Run> runs = view.runs(i);
-    out.reserve(out.size() + text.size() + 64 * runs.size() + 8);
+    const QString &text = line.text;
+    const QList<RichText::Run> &runs = line.runs;
     for (const RichText::Run &r : runs) {
         if (r.length == 0)
             continue;
@@ -233,7 +261,7 @@ QStringList htmlLines(const RichText &view)
                        .arg(halfPoints(font) / 2.0)
                        .arg(cssColour(view.background()));
     for (int i = 0; i < view.lineCount(); ++i)
-        appendHtmlLine(body, view, i);
+        appendHtmlLine(body, view, formOf(view, i));
     body += QLatin1String("</div>");
     return {
         QStringLiteral("<HTML>"),  QStringLiteral("<HEAD>"), QStringLiteral("<TITLE>Kovra Logfile</TITLE>"),
@@ -267,21 +295,25 @@ QByteArray tail(int kind)
     }
 }
 
-void appendLine(QByteArray &out, const RichText &view, int line, int kind)
+} // namespace ChatLog
+
+namespace {
+
+void appendForm(QByteArray &out, const RichText &view, const LineForm &line, int kind)
 {
     // Built in one buffer kept from line to line, so a line costs no allocation once it is big
     // enough.
     static thread_local QString text;
     text.resize(0);
     switch (kind) {
-    case Rtf:
+    case ChatLog::Rtf:
         appendRtfLine(text, view, line, halfPoints(view.viewFont()));
         break;
-    case Html:
+    case ChatLog::Html:
         appendHtmlLine(text, view, line);
         break;
-    case Plain:
-        text += view.plainLine(line);
+    case ChatLog::Plain:
+        text += line.text;
         text += kCrLf;
         break;
     default:
@@ -291,6 +323,20 @@ void appendLine(QByteArray &out, const RichText &view, int line, int kind)
     // A giant line does not keep its buffer for good.
     if (text.capacity() > 64 * 1024)
         text = QString();
+}
+
+} // namespace
+
+namespace ChatLog {
+
+void appendLine(QByteArray &out, const RichText &view, int line, int kind)
+{
+    appendForm(out, view, formOf(view, line), kind);
+}
+
+void appendLine(QByteArray &out, const RichText &view, const QList<RichMarkup::Segment> &segments, int kind)
+{
+    appendForm(out, view, formOf(segments), kind);
 }
 
 QByteArray lineBytes(const RichText &view, int line, int kind)
@@ -330,29 +376,101 @@ bool Appender::open(const QString &path, int kind)
     }
     m_path = path;
     m_kind = kind;
+    m_size = size;
     return true;
+}
+
+template <typename Line> void Appender::gather(const RichText &view, const Line &line)
+{
+    // Once lines go missing, the ones behind them wait nowhere either: the note of the gap is
+    // written where it happened.
+    if (m_missing > 0) {
+        ++m_missing;
+        return;
+    }
+    const qsizetype before = m_pending.size();
+    appendLine(m_pending, view, line, m_kind);
+    if (m_pending.size() <= kMaxQueuedBytes) {
+        ++m_pendingLines;
+        return;
+    }
+    m_pending.truncate(before);
+    m_missing = 1;
+    m_noteHalfPoints = halfPoints(view.viewFont());
+}
+
+void Appender::addLine(const RichText &view, int line)
+{
+    gather(view, line);
+}
+
+void Appender::addLine(const RichText &view, const QList<RichMarkup::Segment> &segments)
+{
+    gather(view, segments);
 }
 
 bool Appender::flush()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() && !m_missing)
         return true;
+    if (!m_file.isOpen()) {
+        m_error = m_file.errorString();
+        return false;
+    }
     // The lines take the closing part's place and the closing part follows them again, so the
     // file is a whole document before and after this write.
+    const qsizetype lines = m_pending.size();
+    if (m_missing) {
+        QString note = kMissingNote.arg(m_missing);
+        switch (m_kind) {
+        case Rtf:
+            note = QStringLiteral("\\plain\\fs%1\\cf0 ").arg(m_noteHalfPoints) + rtfEscape(note) +
+                   QStringLiteral("\\par");
+            break;
+        case Html:
+            note = htmlEscape(note) + QStringLiteral("<br>");
+            break;
+        default:
+            note += kCrLf;
+        }
+        Ansi::appendEncoded(m_pending, note);
+    }
     m_pending += m_tail;
-    const qint64 at = m_file.size() - m_tail.size();
-    const bool written =
-        m_file.isOpen() && m_file.seek(at) && m_file.write(m_pending) == m_pending.size() && m_file.flush();
-    m_pending.clear();
-    return written;
+    const qint64 at = m_size - m_tail.size();
+    m_file.unsetError();
+    const bool written = m_file.seek(at) && m_file.write(m_pending) == m_pending.size() && m_file.flush();
+    if (written) {
+        m_size = at + m_pending.size();
+        m_pending.clear();
+        m_pendingLines = 0;
+        m_missing = 0;
+        return true;
+    }
+    m_error = m_file.errorString();
+    m_pending.truncate(lines);
+    undoWrite(at);
+    return false;
 }
 
-void Appender::close()
+void Appender::undoWrite(qint64 at)
 {
-    flush();
+    // Cutting the file back to its old size needs no space, and the closing part goes where it
+    // stood: into blocks the file already had.
+    if (m_file.resize(m_size) && m_file.seek(at))
+        m_file.write(m_tail);
+    m_file.flush();
+}
+
+qint64 Appender::close()
+{
+    const qint64 lost = flush() ? 0 : waitingLines();
     m_file.close();
     m_path.clear();
     m_kind = 0;
+    m_pending.clear();
+    m_pendingLines = 0;
+    m_missing = 0;
+    return lost;
 }
 
 bool Appender::isOpenOn(const QString &path, int kind) const
@@ -362,12 +480,7 @@ bool Appender::isOpenOn(const QString &path, int kind) const
 
 bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return Files::writeAll(path, bytes, false, error);
 }
 
 } // namespace ChatLog

@@ -41,6 +41,14 @@ const QStringList kBlockedLinkWords = {QStringLiteral("titten"), QStringLiteral(
                                        QStringLiteral("ficken")};
 const QString kLinkTrailers = QStringLiteral("!?&,:)]}>;.");
 
+const QString kLogNotSaved = QStringLiteral("---Chatlog konnte nicht gespeichert werden: ");
+const QString kLogWillRetry = QStringLiteral("). Neue Zeilen warten und werden später geschrieben.");
+const QString kLogStillNotSaved =
+    QStringLiteral("---Chatlog kann weiterhin nicht gespeichert werden: %1 (%2), %3 Zeilen warten.");
+const QString kLogSavedAgain = QStringLiteral("---Chatlog wird wieder gespeichert: ");
+const QString kLogLinesLost =
+    QStringLiteral("---%1 Zeilen konnten nicht in den Chatlog geschrieben werden: %2");
+
 bool isDialogTextStyle(int colour)
 {
     return colour == 20 || colour == 21 || colour == 22 || colour == 23 || colour == 26;
@@ -127,6 +135,9 @@ VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichT
     m_surface->setMaxLines(kMaxLines);
     m_logFlush.setSingleShot(true);
     connect(&m_logFlush, &QTimer::timeout, this, &VexRichText::flushLog);
+    // The clock decides when a retry is due; the timer only looks now and then.
+    m_logRetry.setInterval(1000);
+    connect(&m_logRetry, &QTimer::timeout, this, &VexRichText::retryLog);
     connect(m_surface, &RichText::mouseMoved, this, &VexRichText::onMoved);
     connect(m_surface, &RichText::clicked, this, &VexRichText::onClicked);
     connect(m_surface, &RichText::doubleClicked, this, &VexRichText::onDoubleClicked);
@@ -187,8 +198,6 @@ void VexRichText::text(const QString &received, int colour)
 
     const bool first = m_entries.empty();
     m_entries.push_back({colour, int(stamp), int(nick), int(line.size())});
-    while (m_entries.size() > size_t(kMaxLines))
-        m_entries.pop_front();
     const QList<Segment> stored = derive(m_entries.back(), line, true);
 
     // A user colour added since the last rebuild needs its style first.
@@ -196,22 +205,30 @@ void VexRichText::text(const QString &received, int colour)
     if (first || m_surface->styleCount() < kFirstUserCode + users)
         ApplyLayout();
     RichTextAccessible::append(m_surface, stored);
+    // The surface drops its oldest lines by count and by bytes; their entries go with them.
+    while (m_entries.size() > size_t(m_surface->lineCount()))
+        m_entries.pop_front();
 
     if (AutoSave)
-        appendToLog();
-    else
-        m_log.close(); // the file falls behind the view: the next save writes it whole
+        appendToLog(stored);
+    else if (!logFailing())
+        closeLog(); // the file falls behind the view: the next save writes it whole
 }
 
-void VexRichText::appendToLog()
+void VexRichText::appendToLog(const QList<Segment> &line)
 {
     if (m_savePath.isEmpty())
         return;
     if (!m_log.isOpenOn(m_savePath, m_saveKind)) {
-        SaveT();
+        // A log not yet written is written whole by the retry; until then the view holds its lines.
+        if (!logFailing())
+            SaveT();
         return;
     }
-    m_log.addLine(*m_surface, m_surface->lineCount() - 1);
+    // The log gets the line whole, also where the view shows only its start.
+    m_log.addLine(*m_surface, line);
+    if (logFailing())
+        return;
     // A flood gathers no more than a few hundred kilobytes before they go to the file.
     if (m_log.pendingBytes() >= kLogBurstBytes)
         writeLog();
@@ -241,14 +258,66 @@ void VexRichText::flushLog()
 void VexRichText::writeLog()
 {
     m_logFlush.stop();
-    if (!m_log.pendingBytes())
+    // After a failed write only the retry writes, at its own pace.
+    if (!m_log.waitingLines() || logFailing())
         return;
     m_lastLogWrite = TickCount::now();
-    if (m_log.flush())
+    if (!m_log.flush())
+        logFailed(m_log.errorString());
+}
+
+void VexRichText::logFailed(const QString &error)
+{
+    m_logFailedAt = TickCount::now();
+    if (logFailing())
         return;
-    // The open file failed: it is written whole again and grows by lines from there.
-    m_log.close();
-    SaveT();
+    m_logToldAt = m_logFailedAt;
+    GetCanvas(kLogNotSaved + m_savePath + QStringLiteral(" (") + error + kLogWillRetry);
+    m_logRetry.start();
+}
+
+void VexRichText::retryLog()
+{
+    const qint64 now = TickCount::now();
+    if (now - m_logFailedAt < kLogRetryMs && now >= m_logFailedAt)
+        return;
+    QString error;
+    bool written = false;
+    if (m_log.isOpenOn(m_savePath, m_saveKind)) {
+        written = m_log.flush();
+        error = m_log.errorString();
+    } else if (AutoSave && !m_savePath.isEmpty()) {
+        written = writeWhole(&error);
+    } else {
+        // Nothing waits any more: the log was switched off before it could be written.
+        m_logRetry.stop();
+        return;
+    }
+    if (written) {
+        logWritten();
+        return;
+    }
+    m_logFailedAt = now;
+    if (now - m_logToldAt >= kLogReminderMs || now < m_logToldAt) {
+        m_logToldAt = now;
+        GetCanvas(kLogStillNotSaved.arg(m_savePath, error).arg(m_log.waitingLines()));
+    }
+}
+
+void VexRichText::logWritten()
+{
+    if (!logFailing())
+        return;
+    m_logRetry.stop();
+    GetCanvas(kLogSavedAgain + m_savePath);
+}
+
+void VexRichText::closeLog()
+{
+    const QString path = m_log.isOpenOn(m_savePath, m_saveKind) ? m_savePath : QString();
+    const qint64 lost = m_log.close();
+    if (lost > 0)
+        GetCanvas(kLogLinesLost.arg(lost).arg(path));
 }
 
 void VexRichText::hideEvent(QHideEvent *event)
@@ -722,13 +791,14 @@ void VexRichText::gDrucken(QPagedPaintDevice *printer)
 
 bool VexRichText::Save(const QString &path, int kind, bool append)
 {
-    m_log.close();
+    closeLog();
+    m_logRetry.stop();
     m_savePath = path;
     m_saveKind = kind;
     m_saveBase.clear();
     if (append && Files::fileLength(path) && !Files::readAll(path, &m_saveBase)) {
         m_savePath.clear();
-        GetCanvas(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + path);
+        GetCanvas(kLogNotSaved + path);
         return false;
     }
     return SaveT();
@@ -738,20 +808,37 @@ bool VexRichText::SaveT()
 {
     if (m_savePath.isEmpty())
         return false;
-    // The open automatic log already holds every line, also those the view no longer has.
-    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind) && m_log.flush())
-        return true;
-    m_log.close();
-    const QByteArray bytes = m_saveBase.isEmpty() ? ChatLog::fileBytes(*m_surface, m_saveKind)
-                                                  : ChatLog::appendedTo(m_saveBase, *m_surface, m_saveKind);
+    // The open automatic log already holds every line, also those the view no longer has: it is
+    // never written again from the view.
+    if (AutoSave && m_log.isOpenOn(m_savePath, m_saveKind)) {
+        if (m_log.flush()) {
+            logWritten();
+            return true;
+        }
+        logFailed(m_log.errorString());
+        return false;
+    }
     QString error;
-    if (ChatLog::write(m_savePath, bytes, &error)) {
-        m_log.open(m_savePath, m_saveKind);
+    if (writeWhole(&error)) {
+        logWritten();
         return true;
     }
-    GetCanvas(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + m_savePath +
-              QStringLiteral(" (") + error + u')');
+    if (AutoSave)
+        logFailed(error);
+    else
+        GetCanvas(kLogNotSaved + m_savePath + QStringLiteral(" (") + error + u')');
     return false;
+}
+
+bool VexRichText::writeWhole(QString *error)
+{
+    closeLog();
+    const QByteArray bytes = m_saveBase.isEmpty() ? ChatLog::fileBytes(*m_surface, m_saveKind)
+                                                  : ChatLog::appendedTo(m_saveBase, *m_surface, m_saveKind);
+    if (!ChatLog::write(m_savePath, bytes, error))
+        return false;
+    m_log.open(m_savePath, m_saveKind);
+    return true;
 }
 
 QString VexRichText::CleanWord(const QString &word)

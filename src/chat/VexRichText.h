@@ -42,6 +42,10 @@ public:
     // the event loop is late by a few tens of milliseconds.
     static constexpr qint64 kLogWriteGapMs = 200;
     static constexpr qsizetype kLogBurstBytes = 256 * 1024;
+    // While the automatic log cannot be written (a full disk), it is tried again at this pace, and
+    // the user is reminded at most this often.
+    static constexpr qint64 kLogRetryMs = 15 * 1000;
+    static constexpr qint64 kLogReminderMs = 5 * 60 * 1000;
 
     explicit VexRichText(QWidget *parent = nullptr);
     ~VexRichText() override;
@@ -82,7 +86,8 @@ public:
     // log keeps every line even after the view has let the oldest go: gathered and written at
     // most every kLogWriteGapMs (at once when the last write is longer ago), sooner once
     // kLogBurstBytes are gathered, and when the view is hidden or destroyed, the log is switched
-    // off or moved to another file.
+    // off or moved to another file. A failed write is told once on the console; the lines wait
+    // (see ChatLog::Appender) and are written when a retry every kLogRetryMs goes through.
     bool Save(const QString &path, int kind, bool append = false);
     bool SaveT();
     // The file the last Save chose; empty while the view was never saved.
@@ -145,10 +150,19 @@ private:
     void onClicked(const QPoint &point);
     void onDoubleClicked(const QPoint &point);
     void onPressed(Qt::MouseButton button, const QPoint &point);
-    void appendToLog();
+    void appendToLog(const QList<RichMarkup::Segment> &line);
     void flushLog();
     // Writes what the automatic log has gathered now.
     void writeLog();
+    // The whole document to the remembered file; false with the reason when it failed.
+    bool writeWhole(QString *error);
+    // A write of the automatic log failed: told once, then tried again at a slow pace.
+    void logFailed(const QString &error);
+    void retryLog();
+    void logWritten();
+    // Closes the automatic log's file and tells what could not be written to it.
+    void closeLog();
+    bool logFailing() const { return m_logRetry.isActive(); }
     // Milliseconds until the automatic log may be written again.
     qint64 logWriteDue() const;
     void onReleased(Qt::MouseButton button, const QPoint &point);
@@ -164,6 +178,10 @@ private:
     ChatLog::Appender m_log;
     QTimer m_logFlush;
     std::optional<qint64> m_lastLogWrite;
+    // Runs only while the automatic log waits for a write to go through.
+    QTimer m_logRetry;
+    qint64 m_logFailedAt = 0;
+    qint64 m_logToldAt = 0;
     QString m_nickList;
     int m_wordStart = 0;
     int m_wordLength = 0;

@@ -150,9 +150,7 @@ void mChannel::wireView()
             [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
     connect(m_view, &VexRichText::PlainClick, this, &mChannel::OffFocus);
     connect(m_view, &VexRichText::MatrixFound, this, [this](const QString &link, const QString &companion) {
-        QString &list = program().chatSlots().ChannelSlot[size_t(ChannelIndex)].UrlList;
-        if (!list.contains(u'#' + link + u'#'))
-            list += companion + u'#' + link + u'#';
+        CollectLink(program().chatSlots().ChannelSlot[size_t(ChannelIndex)], link, companion);
     });
 }
 

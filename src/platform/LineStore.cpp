@@ -15,12 +15,16 @@ constexpr std::size_t kAlign = 4;
 
 LineStore::~LineStore() = default;
 
-LineStore::Writer LineStore::append(qsizetype hidden, qsizetype shown, qsizetype runs, bool wide)
+std::size_t LineStore::blockBytes(std::size_t chars, std::size_t runs, bool wide)
 {
     static_assert(sizeof(Head) % kAlign == 0 && sizeof(Run) % kAlign == 0);
-    const std::size_t chars = std::size_t(hidden + shown);
-    std::size_t bytes = sizeof(Head) + std::size_t(runs) * sizeof(Run) + chars * (wide ? 2 : 1);
-    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    const std::size_t bytes = sizeof(Head) + runs * sizeof(Run) + chars * (wide ? 2 : 1);
+    return (bytes + kAlign - 1) / kAlign * kAlign;
+}
+
+LineStore::Writer LineStore::append(qsizetype hidden, qsizetype shown, qsizetype runs, bool wide)
+{
+    const std::size_t bytes = blockBytes(std::size_t(hidden + shown), std::size_t(runs), wide);
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < bytes) {
         Chunk chunk;
         chunk.capacity = bytes > kChunkBytes / 4 ? bytes : kChunkBytes;
@@ -32,6 +36,7 @@ LineStore::Writer LineStore::append(qsizetype hidden, qsizetype shown, qsizetype
         new (chunk.data.get() + chunk.used) Head{-1, quint32(hidden), quint32(shown), quint32(runs), wide};
     chunk.used += bytes;
     ++chunk.lines;
+    m_bytes += bytes;
     m_lines.push_back(head);
     return Writer(head);
 }
@@ -40,6 +45,8 @@ void LineStore::popFront()
 {
     if (m_lines.empty())
         return;
+    const Head *h = m_lines.front();
+    m_bytes -= blockBytes(std::size_t(h->hidden) + h->shown, h->runs, h->wide);
     m_lines.pop_front();
     // Lines go in the order they came, so the oldest line is always in the first chunk.
     Chunk &first = m_chunks.front();
@@ -55,12 +62,14 @@ void LineStore::clear()
 {
     m_lines.clear();
     m_chunks.clear();
+    m_bytes = 0;
 }
 
 void LineStore::swap(LineStore &other) noexcept
 {
     m_lines.swap(other.m_lines);
     m_chunks.swap(other.m_chunks);
+    std::swap(m_bytes, other.m_bytes);
 }
 
 void LineStore::resetHeights()

@@ -37,6 +37,8 @@ public:
     void swap(LineStore &other) noexcept;
 
     qsizetype size() const { return qsizetype(m_lines.size()); }
+    // What the kept lines take in their chunks.
+    qsizetype bytes() const { return qsizetype(m_bytes); }
     bool empty() const { return m_lines.empty(); }
 
     // Whole pixels at the current width and font; below zero until measured.
@@ -71,9 +73,11 @@ private:
     };
 
     Head *head(qsizetype line) const { return m_lines[std::size_t(line)]; }
+    static std::size_t blockBytes(std::size_t chars, std::size_t runs, bool wide);
 
     std::deque<Head *> m_lines;
     std::deque<Chunk> m_chunks;
+    std::size_t m_bytes = 0;
 };
 
 class LineStore::Writer

@@ -33,8 +33,9 @@ constexpr int kFrameMs = 16;
 constexpr int kFloodFrameMs = 80;
 // Marker digits longer than this cannot be a code.
 constexpr int kMaxCodeDigits = 9;
-// A line longer than this shows its start and a mark; the model, and so every log, keeps it
-// whole. Together with the wrapping of long words, no line takes long to lay out.
+// A line longer than this keeps its start and a mark: more is never read in a chat view, and a
+// server's giant lines would otherwise fill the view's memory. Together with the wrapping of long
+// words, no line takes long to lay out.
 constexpr qsizetype kMaxShown = 8192;
 const QString kCutMark = QStringLiteral(" \u2026 [gekürzt]");
 // A word longer than this wraps anywhere: breaking it at word boundaries costs time that grows
@@ -132,8 +133,40 @@ uchar *narrowCopy(QStringView text, uchar *to)
     return to + size;
 }
 
-void store(LineStore &lines, const Pieces &pieces, const Codes &codes)
+// The pieces of at most kMaxShown shown characters, the cut mark behind them in the last style
+// kept; the hidden text is cut at the same length.
+void cutLong(Pieces &pieces, Codes &codes)
 {
+    qsizetype shown = 0;
+    for (const Piece &p : pieces)
+        shown += p.run < 0 ? 0 : p.text.size();
+    if (shown <= kMaxShown) {
+        for (Piece &p : pieces)
+            p.text = p.run < 0 ? p.text.left(kMaxShown) : p.text;
+        return;
+    }
+    Pieces kept;
+    qsizetype room = kMaxShown;
+    int lastRun = -1;
+    for (const Piece &p : pieces) {
+        if (p.run < 0) {
+            kept.append({-1, p.text.left(kMaxShown)});
+            continue;
+        }
+        if (room == 0)
+            break;
+        kept.append({p.run, p.text.left(room)});
+        room -= kept.back().text.size();
+        lastRun = p.run;
+    }
+    kept.append({lastRun, kCutMark});
+    codes.resize(lastRun + 1);
+    pieces = kept;
+}
+
+void store(LineStore &lines, Pieces &pieces, Codes &codes)
+{
+    cutLong(pieces, codes);
     qsizetype hidden = 0;
     qsizetype shown = 0;
     bool wide = false;
@@ -297,6 +330,13 @@ void RichText::setMaxLines(int count)
     schedule();
 }
 
+void RichText::setMaxBytes(qsizetype bytes)
+{
+    m_maxBytes = std::max<qsizetype>(1, bytes);
+    trimToMax();
+    schedule();
+}
+
 void RichText::appendLine(const QString &marked)
 {
     storeMarked(m_lines, marked);
@@ -399,13 +439,15 @@ QString RichText::plainText(const QString &separator) const
 
 void RichText::trimToMax()
 {
-    const int excess = lineCount() - m_maxLines;
-    if (excess <= 0)
-        return;
-    for (int i = 0; i < excess; ++i) {
+    // The newest line stays, whatever it takes.
+    int excess = 0;
+    while (lineCount() > m_maxLines || (lineCount() > 1 && m_lines.bytes() > m_maxBytes)) {
         m_layouts.erase(m_frontId++);
         m_lines.popFront();
+        ++excess;
     }
+    if (excess == 0)
+        return;
     // The reader keeps the same lines in sight while the view is held.
     if (!m_following)
         verticalScrollBar()->setValue(std::max(0, verticalScrollBar()->value() - excess));
@@ -523,11 +565,7 @@ QTextLayout *RichText::layoutFor(int index)
         return found->second.get();
     trimLayouts();
 
-    const qsizetype size = m_lines.shownSize(index);
-    const bool cut = size > kMaxShown;
-    const qsizetype hidden = m_lines.hiddenSize(index);
-    auto layout = std::make_unique<QTextLayout>(
-        cut ? m_lines.text(index, hidden, kMaxShown) + kCutMark : m_lines.shown(index), m_font);
+    auto layout = std::make_unique<QTextLayout>(m_lines.shown(index), m_font);
     QTextOption option;
     option.setWrapMode(hasLongWord(layout->text()) ? QTextOption::WrapAnywhere
                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -543,7 +581,7 @@ QTextLayout *RichText::layoutFor(int index)
         const LineStore::Run &r = runs[i];
         const qsizetype at = start;
         start += r.length;
-        const int length = int(std::min<qsizetype>(r.length, kMaxShown - at));
+        const int length = int(r.length);
         if (length <= 0)
             continue;
         const RichStyle s = style(r.code);

@@ -60,6 +60,9 @@ class RichText : public QAbstractScrollArea
 
 public:
     static constexpr int kDefaultMaxLines = 20000;
+    // 20,000 chat lines of a busy channel take about 3 MiB; this leaves room for long ones while
+    // a server's giant lines cannot fill the memory.
+    static constexpr qsizetype kDefaultMaxBytes = 8 * 1024 * 1024;
 
     struct Run
     {
@@ -91,6 +94,10 @@ public:
     // The oldest lines are dropped beyond this count.
     void setMaxLines(int count);
     int maxLines() const { return m_maxLines; }
+    // The oldest lines are dropped while the kept ones take more bytes than this.
+    void setMaxBytes(qsizetype bytes);
+    qsizetype maxBytes() const { return m_maxBytes; }
+    qsizetype keptBytes() const { return m_lines.bytes(); }
 
     void appendLine(const QString &marked);
     // The same line as its segments: what the marker form of `compose` would give, without it.
@@ -209,6 +216,7 @@ private:
     int m_fontHeight = 1;
     QColor m_background = Qt::white;
     int m_maxLines = kDefaultMaxLines;
+    qsizetype m_maxBytes = kDefaultMaxBytes;
     bool m_following = true;
     bool m_rangeDirty = false;
     // What the screen shows: whether its newest line sits on the bottom edge, and that line.

@@ -8,6 +8,7 @@
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
 #include "options/aOptionen.h"
+#include "support/FileSizeLimit.h"
 #include "support/MarkerText.h"
 #include "support/ProgramFixture.h"
 
@@ -457,7 +458,7 @@ TEST_F(VexRichTextTest, LongLinesFullOfLinksAndWords)
     const QString line = QStringLiteral("bob: see ") + QStringLiteral("a.de ").repeated(20000);
     view->text(line, 11);
     ASSERT_EQ(view->lineCount(), 1);
-    EXPECT_EQ(view->surface()->plainLine(0), line);
+    EXPECT_EQ(view->surface()->plainLine(0), line.left(8192) + QStringLiteral(" \u2026 [gekürzt]"));
     EXPECT_EQ(links.count(), 20000);
     const QList<RichMarkup::Segment> segs = RichMarkup::parse(view->storedLine(0));
     EXPECT_EQ(segs.at(1), (RichMarkup::Segment{VexRichText::ColourLink, QStringLiteral("a.de")}));
@@ -914,6 +915,178 @@ TEST_F(VexRichTextTest, AutomaticLogLosesNoLineThatWaitsForTheEventLoop)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("bob: eins\r\nann: zwei\r\nbob: drei\r\n"));
     }
+}
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+// A full disk under the automatic log: the file stays the last whole document, the console hears
+// of it once (then at most every few minutes), no line is written again from the view, and the
+// lines that waited follow as soon as there is room again.
+TEST_F(VexRichTextTest, AutomaticLogOnAFullDiskWaitsAndCatchesUp)
+{
+    TickCount::freezeForTest();
+    const auto thaw = qScopeGuard([] { TickCount::resetForTest(); });
+    prog().console();
+    prog().tables().WordMatch.clear();
+    const auto failures = [this] {
+        return consoleText().count(QStringLiteral("---Chatlog konnte nicht gespeichert werden"));
+    };
+    const auto reminders = [this] {
+        return consoleText().count(QStringLiteral("---Chatlog kann weiterhin nicht gespeichert werden"));
+    };
+    FileSizeLimit disk;
+    for (const int kind : {int(ChatLog::Rtf), int(ChatLog::Html), int(ChatLog::Plain)}) {
+        SCOPED_TRACE(kind);
+        view = std::make_unique<VexRichText>();
+        const QString path = m_dir->filePath(QStringLiteral("voll-%1.log").arg(kind));
+        view->text(QStringLiteral("bob: eins"), 11);
+        ASSERT_TRUE(view->Save(path, kind));
+        view->AutoSave = true;
+        const QByteArray whole = readAll(path);
+        const qsizetype toldBefore = failures();
+
+        // Room for a few bytes more: the write stops in the middle of the lines and fails.
+        disk.set(rlim_t(whole.size() + 10));
+        for (int i = 0; i < 50; ++i) {
+            view->text(QStringLiteral("ann: Zeile %1 auf vollem Datenträger").arg(i), 11);
+            TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(readAll(path), whole);
+        EXPECT_EQ(failures(), toldBefore + 1);
+        // A retry that fails again is not told again before the reminder is due.
+        TickCount::advanceForTest(VexRichText::kLogRetryMs);
+        QTest::qWait(1100);
+        EXPECT_EQ(readAll(path), whole);
+        EXPECT_EQ(failures(), toldBefore + 1);
+        const qsizetype remindedBefore = reminders();
+        TickCount::advanceForTest(VexRichText::kLogReminderMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reminders() == remindedBefore + 1; }));
+        // A save asked for now fails and leaves the log as it is.
+        EXPECT_FALSE(view->SaveT());
+        EXPECT_EQ(readAll(path), whole);
+
+        disk.lift();
+        TickCount::advanceForTest(VexRichText::kLogRetryMs);
+        const QByteArray caughtUp = ChatLog::fileBytes(*view->surface(), kind);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(path) == caughtUp; }))
+            << readAll(path).toStdString();
+        EXPECT_TRUE(consoleText().contains(QStringLiteral("---Chatlog wird wieder gespeichert: ") + path));
+        view->text(QStringLiteral("bob: danach"), 11);
+        TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(path).contains("danach"); }));
+        EXPECT_EQ(readAll(path), ChatLog::fileBytes(*view->surface(), kind));
+        view->AutoSave = false;
+    }
+}
+
+// More waiting lines than the queue holds: the log says where lines are missing and how many.
+TEST_F(VexRichTextTest, AutomaticLogCountsWhatItsQueueCannotHold)
+{
+    TickCount::freezeForTest();
+    const auto thaw = qScopeGuard([] { TickCount::resetForTest(); });
+    prog().tables().WordMatch.clear();
+    const QString path = m_dir->filePath(QStringLiteral("lang.txt"));
+    view->text(QStringLiteral("bob: vorher"), 11);
+    ASSERT_TRUE(view->Save(path, ChatLog::Plain));
+    view->AutoSave = true;
+    FileSizeLimit disk;
+    disk.set(rlim_t(QFile(path).size()));
+    const QString filler = QString(4000, u'x');
+    const int queued = int(ChatLog::Appender::kMaxQueuedBytes / (filler.size() + 16));
+    const int sent = queued + 40;
+    for (int i = 0; i < sent; ++i) {
+        view->text(QStringLiteral("ann: %1 ").arg(i, 5, 10, QLatin1Char('0')) + filler, 11);
+        if (i == 0) {
+            TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+            QCoreApplication::processEvents();
+        }
+    }
+    disk.lift();
+    TickCount::advanceForTest(VexRichText::kLogRetryMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(path).contains("Hier fehlen"); }));
+    view->text(QStringLiteral("bob: nachher"), 11);
+    TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(path).contains("nachher"); }));
+    const QList<QByteArray> lines = readAll(path).split('\n');
+    // vorher, the lines the queue held, the note, nachher, and the empty rest behind the last CR LF.
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.first(), "bob: vorher\r");
+    EXPECT_TRUE(lines.at(1).startsWith("ann: 00000 "));
+    const QByteArray note = lines.at(lines.size() - 3);
+    const int kept = int(lines.size()) - 4;
+    EXPECT_TRUE(lines.at(kept).startsWith(
+        QStringLiteral("ann: %1 ").arg(kept - 1, 5, 10, QLatin1Char('0')).toLatin1()));
+    EXPECT_EQ(note, QStringLiteral("[Kovra] Hier fehlen %1 Zeilen, die nicht gespeichert werden konnten.\r")
+                        .arg(sent - kept)
+                        .toLatin1());
+    EXPECT_EQ(lines.at(lines.size() - 2), "bob: nachher\r");
+}
+
+// A save that finds no room leaves the file it would replace as it was, and says so.
+TEST_F(VexRichTextTest, SaveOnAFullDiskKeepsTheOldFile)
+{
+    prog().console();
+    const QString path = m_dir->filePath(QStringLiteral("alt.txt"));
+    for (int i = 0; i < 20; ++i)
+        view->text(QStringLiteral("bob: alte Zeile %1").arg(i), 11);
+    ASSERT_TRUE(view->Save(path, ChatLog::Plain));
+    const QByteArray old = readAll(path);
+    view->text(QStringLiteral("ann: neu"), 11);
+    FileSizeLimit disk;
+    disk.set(rlim_t(old.size() / 2));
+    EXPECT_FALSE(view->SaveT());
+    EXPECT_FALSE(view->Save(path, ChatLog::Plain, true));
+    disk.lift();
+    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(consoleText().count(QStringLiteral("---Chatlog konnte nicht gespeichert werden: ") + path), 2);
+}
+
+// A line longer than a view can show keeps its start and a mark there; the automatic log keeps it
+// whole.
+TEST_F(VexRichTextTest, LongLinesAreCutInTheViewAndWholeInTheLog)
+{
+    TickCount::freezeForTest();
+    const auto thaw = qScopeGuard([] { TickCount::resetForTest(); });
+    const QString path = m_dir->filePath(QStringLiteral("lang.txt"));
+    view->text(QStringLiteral("bob: kurz"), 11);
+    ASSERT_TRUE(view->Save(path, ChatLog::Plain));
+    view->AutoSave = true;
+    const QString line = QStringLiteral("ann: ") + QString(100000, u'y');
+    view->text(line, 11);
+    EXPECT_EQ(view->surface()->plainLine(1), line.left(8192) + QStringLiteral(" \u2026 [gekürzt]"));
+    TickCount::advanceForTest(VexRichText::kLogWriteGapMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(path) == "bob: kurz\r\n" + line.toLatin1() + "\r\n"; }));
+    view->AutoSave = false;
+}
+
+// Lines of a megabyte each: the view keeps no more than its bytes allow, newest first.
+TEST_F(VexRichTextTest, GiantLinesKeepTheViewWithinItsBytes)
+{
+    const QString giant = QString(1 << 20, u'z');
+    for (int i = 0; i < 120; ++i)
+        view->text(QStringLiteral("bob%1: ").arg(i) + giant, 11);
+    EXPECT_LE(view->surface()->keptBytes(), RichText::kDefaultMaxBytes);
+    EXPECT_EQ(view->lineCount(), 120);
+    // Wide lines (characters beyond Latin-1) take twice the bytes.
+    const QString wide = QString(9000, QChar(0x4E2D));
+    for (int i = 0; i < 2000; ++i)
+        view->text(QStringLiteral("ann%1: ").arg(i) + wide, 11);
+    EXPECT_LE(view->surface()->keptBytes(), RichText::kDefaultMaxBytes);
+    EXPECT_LT(view->lineCount(), 2000);
+    EXPECT_TRUE(view->surface()->plainLine(view->lineCount() - 1).startsWith(QStringLiteral("ann1999: ")));
+    // Every kept line is shown again after a rebuild.
+    const int kept = view->lineCount();
+    view->REFRESHit(QString(), -1, QString(), false);
+    EXPECT_EQ(view->lineCount(), kept);
 }
 
 TEST_F(VexRichTextTest, Printing)

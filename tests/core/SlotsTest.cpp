@@ -67,3 +67,31 @@ TEST_F(SlotsTest, CountChannelStatCountsEachKindAndStopsAtTheTop)
 }
 
 } // namespace
+
+// The links a channel collects stay within their count and characters, the oldest going first,
+// and a link already there is not added again.
+TEST_F(SlotsTest, CollectedLinksAreCappedOldestFirst)
+{
+    ChatSlot slot;
+    CollectLink(slot, QStringLiteral("http://a.example"), QStringLiteral("anna:"));
+    CollectLink(slot, QStringLiteral("http://a.example"), QStringLiteral("bob:"));
+    EXPECT_EQ(slot.UrlList, QStringLiteral("anna:#http://a.example#"));
+
+    for (int i = 0; i < kMaxCollectedLinks + 10; ++i)
+        CollectLink(slot, QStringLiteral("http://%1.example").arg(i), QStringLiteral("bob:"));
+    EXPECT_EQ(slot.UrlList.count(u'#'), 2 * kMaxCollectedLinks);
+    EXPECT_TRUE(slot.UrlList.startsWith(QStringLiteral("bob:#http://10.example#")));
+    EXPECT_TRUE(slot.UrlList.endsWith(QStringLiteral("bob:#http://509.example#")));
+
+    const QString longLink = QStringLiteral("http://b.example/") + QString(20000, u'x');
+    for (int i = 0; i < 10; ++i)
+        CollectLink(slot, longLink + QString::number(i), QStringLiteral("carl:"));
+    EXPECT_LE(slot.UrlList.size(), kMaxCollectedLinkChars);
+    EXPECT_TRUE(slot.UrlList.endsWith(longLink + QStringLiteral("9#")));
+    EXPECT_TRUE(slot.UrlList.startsWith(QStringLiteral("carl:#")));
+
+    // A link that alone would fill the list is not collected.
+    const QString before = slot.UrlList;
+    CollectLink(slot, QString(kMaxCollectedLinkChars, u'y'), QStringLiteral("dora:"));
+    EXPECT_EQ(slot.UrlList, before);
+}

@@ -110,7 +110,7 @@ TEST(RichTextTest, ShownTextAndRuns)
 // as its marker form would be.
 TEST(RichTextTest, KeepsEveryCharacterWhetherGivenMarkedOrAsSegments)
 {
-    const QString giant = QString(40000, u'x') + QStringLiteral("€");
+    const QString giant = QString(8000, u'x') + QStringLiteral("€");
     const QList<QList<Segment>> cases = {
         {{11, "Grüße, ÿ ä ß"}},
         {{11, "price: "}, {13, "5 €"}, {11, " 日本 😀"}},
@@ -170,6 +170,39 @@ TEST(RichTextTest, KeepsOnlyTheNewestLines)
     view.setLines({m("<1>a"), m("<1>b"), m("<1>c"), m("<1>d")});
     EXPECT_EQ(view.lineCount(), 3);
     EXPECT_EQ(view.plainLine(0), QStringLiteral("b"));
+}
+
+// A line longer than a view can usefully show keeps its start and the mark, in the style of the
+// text it cuts; what is kept of all lines stays within the view's bytes, the newest line always.
+TEST(RichTextTest, LongLinesAreCutAndTheBytesCapped)
+{
+    const QString mark = QStringLiteral(" \u2026 [gekürzt]");
+    RichText view;
+    EXPECT_EQ(view.maxBytes(), 8 * 1024 * 1024);
+    view.appendLine(m("pre<11>bob: <12>") + QString(10000, u'x') + m("<13>lost"));
+    EXPECT_EQ(view.plainLine(0), QStringLiteral("bob: ") + QString(8187, u'x') + mark);
+    EXPECT_EQ(view.unmarkedLine(0), QStringLiteral("pre") + view.plainLine(0));
+    const QList<RichText::Run> runs = view.runs(0);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[1].code, 12);
+    EXPECT_EQ(runs[1].length, 8187 + mark.size());
+    // Exactly as long as shown: nothing cut.
+    view.appendLine(m("<11>") + QString(8192, u'y'));
+    EXPECT_EQ(view.plainLine(1), QString(8192, u'y'));
+
+    view.clear();
+    view.setMaxBytes(100 * 1024);
+    for (int i = 0; i < 200; ++i)
+        view.appendLine(m("<11>") + QString::number(i) + QString(3000, u'z'));
+    EXPECT_LE(view.keptBytes(), 100 * 1024);
+    EXPECT_GT(view.keptBytes(), 90 * 1024);
+    EXPECT_TRUE(view.plainLine(view.lineCount() - 1).startsWith(QStringLiteral("199")));
+    EXPECT_TRUE(view.plainLine(0).startsWith(QString::number(200 - view.lineCount())));
+    // A single line above the cap is kept alone.
+    view.setMaxBytes(1000);
+    EXPECT_EQ(view.lineCount(), 1);
+    view.clear();
+    EXPECT_EQ(view.keptBytes(), 0);
 }
 
 TEST(RichTextTest, FollowsTheNewestLineUnlessHeld)

@@ -100,3 +100,11 @@ int ChannelIndexOf(const QString &channel);
 int FindDialogSlot(const QString &nick);
 // Kinds 1..6: StatSetOP, StatDelOP, StatJoin, StatLeave, StatMsg, StatKicks.
 void CountChannelStat(int slot, int kind);
+
+// A channel keeps at most this many collected links, and this many characters of them: the
+// oldest go first.
+constexpr int kMaxCollectedLinks = 500;
+constexpr qsizetype kMaxCollectedLinkChars = 64 * 1024;
+// Adds a link found in the channel text with its companion text to the slot's UrlList, unless
+// the link is there already.
+void CollectLink(ChatSlot &slot, const QString &link, const QString &companion);

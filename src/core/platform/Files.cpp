@@ -43,23 +43,25 @@ bool readAll(const QString &path, QByteArray *out)
     return true;
 }
 
-bool writeAll(const QString &path, const QByteArray &bytes, bool ownerOnly)
+bool writeAll(const QString &path, const QByteArray &bytes, bool ownerOnly, QString *error)
 {
     // Unbuffered: a short write must show in write()'s result, since QSaveFile commits a file
     // cut short by a failed buffered flush.
     QSaveFile f(path);
+    const auto fail = [&] {
+        if (error)
+            *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    };
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return fail();
     // Set on the temporary file, so the file never appears under its name with wider rights.
-    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        f.cancelWriting();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || f.error() != QFileDevice::NoError) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return fail();
+    if (f.write(bytes) != bytes.size() || f.error() != QFileDevice::NoError)
+        return fail();
+    return f.commit() || fail();
 }
 
 bool append(const QString &path, const QByteArray &bytes)

@@ -18,9 +18,9 @@ bool makePath(const QString &path);
 QStringList listFiles(const QString &folder, QStringView suffix);
 // Reads a whole file; false when it cannot be opened.
 bool readAll(const QString &path, QByteArray *out);
-// Writes a whole file atomically; false on any failure. With `ownerOnly` the file is readable
-// by its owner only.
-bool writeAll(const QString &path, const QByteArray &bytes, bool ownerOnly = false);
+// Writes a whole file atomically; false on any failure (with its reason in `error`), and the old
+// file is left as it was. With `ownerOnly` the file is readable by its owner only.
+bool writeAll(const QString &path, const QByteArray &bytes, bool ownerOnly = false, QString *error = nullptr);
 // Appends to a file (creating it); false on any failure.
 bool append(const QString &path, const QByteArray &bytes);
 // Copies a folder tree (used to seed the program folder); existing files are kept.
