@@ -8,8 +8,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+QSize ReadableViewSize(const QWidget *view)
+{
+    // Room for the frame and margins of the view around the line, and for a few words across.
+    constexpr int kPadding = 8;
+    constexpr int kCharacters = 16;
+    const QFontMetrics metrics = view->fontMetrics();
+    return {metrics.averageCharWidth() * kCharacters + kPadding, metrics.lineSpacing() + kPadding};
+}
 
 void ChatWindow::connectToProgram()
 {

@@ -3,6 +3,9 @@
 
 #include <QWidget>
 
+// The least a chat view needs to be read: one line of text, a few words wide.
+QSize ReadableViewSize(const QWidget *view);
+
 // What the channel and the dialog window share as child windows of the frame: the anti-flicker
 // flag, the layout on resize, activation while detached and the unload on close.
 class ChatWindow : public QWidget

@@ -80,17 +80,6 @@ QList<QWidget *> registeredWindows()
     return windows;
 }
 
-// The rectangle moved, and shrunk where it is larger, so that it lies inside the area.
-QRect fitInside(QRect place, const QRect &area)
-{
-    if (area.isEmpty())
-        return place;
-    place.setSize(place.size().boundedTo(area.size()));
-    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
-    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
-    return place;
-}
-
 // A detached window at `inner` (its client area), moved and sized so that it and the frame the
 // window manager draws around it lie inside the screen's free area. The frame window's own
 // decoration tells how much room that takes.
@@ -110,6 +99,9 @@ QRect detachedPlace(const QRect &inner)
     return fitInside(inner.marginsAdded(decoration), screen->availableGeometry()).marginsRemoved(decoration);
 }
 
+constexpr Qt::WindowFlags kDetachedFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 // The frame's reconnect block runs for 2.5 s after a connection ended; an automatic reconnect
 // that is on its way needs no offer either.
 bool reconnectHeldBack()
@@ -122,6 +114,16 @@ bool reconnectHeldBack()
 }
 
 } // namespace
+
+QRect fitInside(QRect place, const QRect &area)
+{
+    if (area.isEmpty())
+        return place;
+    place.setSize(place.size().boundedTo(area.size()));
+    place.moveLeft(std::clamp(place.left(), area.left(), area.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), area.top(), area.bottom() + 1 - place.height()));
+    return place;
+}
 
 QWidget *ActiveChildWindow()
 {
@@ -244,8 +246,10 @@ void SetSdiWindow(QWidget *window)
     const bool shown = sub ? sub->isVisible() : window->isVisible();
     if (sub)
         sub->setWidget(nullptr);
-    // Still owned by the frame, so it ends with the program like a framed window.
-    window->setParent(&main, Qt::Window);
+    // Still owned by the frame, so it ends with the program like a framed window. A window the
+    // window manager knows as the frame's own (transient for it) stays above the frame when the
+    // frame is clicked, and keeps its buttons to minimise and maximise it.
+    window->setParent(&main, kDetachedFlags);
     // A minimised or maximised child would otherwise stand off screen or cover it whole.
     window->setGeometry(detachedPlace(place));
     if (sub) {

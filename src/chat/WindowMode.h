@@ -21,6 +21,8 @@ QWidget *ActiveChildWindow();
 int ChildWindowState(const QWidget *window);
 // Closes a child window, framed or detached.
 void CloseChildWindow(QWidget *window);
+// The rectangle moved, and shrunk where it is larger, so that it lies inside the area.
+QRect fitInside(QRect place, const QRect &area);
 
 // Prepares the window of that kind and index for being brought to the front.
 void ShowTaskWindow(int wIndex, int wTyp);

@@ -384,11 +384,17 @@ void mChannel::FormResize(int)
         return;
     Program &p = program();
     const bool listLeft = p.tables().Design.oUserliste;
-    const bool buttons = hasOption(9);
-    const int listWidth = m_users->width();
     const int inputHeight = m_input->sizeHint().height();
     const int tabHeight = m_shortWahl->sizeHint().height();
     const int textsHeight = m_shortTexte->sizeHint().height();
+    // A window too small for every control gives up the nick list (with its operator buttons) in
+    // width and the button bars in height, so that a line of text and the input line stay.
+    const QSize readable = ReadableViewSize(m_view);
+    const bool list = w - m_users->width() >= readable.width();
+    const bool buttons = hasOption(9) && h - inputHeight - tabHeight - textsHeight >= readable.height();
+    m_users->setVisible(list);
+    m_shortButton->setVisible(list);
+    const int listWidth = list ? m_users->width() : 0;
     const int barsHeight = buttons ? tabHeight + textsHeight : 0;
     const int viewHeight = h - inputHeight - barsHeight;
     const int listX = listLeft ? TwipsToPixels(kEdgeTwips) : w - listWidth;
@@ -400,10 +406,12 @@ void mChannel::FormResize(int)
     const int operatorHeight = m_shortButton->sizeHint().height();
     const int listTop = TwipsToPixels(kListTopTwips);
     const int listHeight = std::max(viewHeight - operatorHeight - TwipsToPixels(kListGapTwips), 0);
-    m_users->setGeometry(listX, listTop, listWidth, listHeight);
-    const int operatorTop = listTop + listHeight;
-    m_shortButton->setGeometry(listX, operatorTop, listWidth,
-                               std::clamp(viewBottom - operatorTop, 0, operatorHeight));
+    if (list) {
+        m_users->setGeometry(listX, listTop, listWidth, listHeight);
+        const int operatorTop = listTop + listHeight;
+        m_shortButton->setGeometry(listX, operatorTop, listWidth,
+                                   std::clamp(viewBottom - operatorTop, 0, operatorHeight));
+    }
     m_korrektur->setGeometry(0, viewBottom, kIndicatorWidth, inputHeight);
     const int inputWidth = w - kIndicatorWidth - kScrollWidth;
     m_input->setGeometry(kIndicatorWidth, viewBottom, std::max(inputWidth, 0), inputHeight);

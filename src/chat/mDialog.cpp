@@ -203,9 +203,11 @@ void mDialog::FormResize(int)
     const int h = height();
     if (w <= 0)
         return;
-    const bool buttons = hasOption(13);
     const int tabHeight = m_tabs->sizeHint().height();
     const int quickHeight = m_quick->sizeHint().height();
+    // Too short for everything, the button bars go first: a line of text and the input line stay.
+    const bool buttons = hasOption(13) && h - m_input->sizeHint().height() - tabHeight - quickHeight >=
+                                              ReadableViewSize(m_view).height();
     const int bar = buttons ? tabHeight + quickHeight : 0;
     const int inputHeight = m_input->sizeHint().height();
     const int overlap = TwipsToPixels(kViewOverlapTwips);

@@ -11,9 +11,14 @@
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
+
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -22,6 +27,18 @@ constexpr qsizetype kMaxNameBytes = 100;
 
 constexpr int kFlagLogDialog = 28;
 constexpr int kFlagLogChannel = 29;
+
+// How often the end of the program looks whether its last lines have left, and how long at most
+// it waits for them.
+constexpr int kQuitPollMs = 20;
+constexpr int kQuitWaitMs = 5000;
+const QString kQuitTimerName = QStringLiteral("quitAfterLastLines");
+
+void endNow(Program &p)
+{
+    if (p.onEnd)
+        p.onEnd();
+}
 
 const QString &logFolder()
 {
@@ -136,11 +153,39 @@ void CopyToClipboard(const QString &text)
 void EndProgram()
 {
     Program &p = program();
+    // A second call (another close event, a signal) while the last lines go out changes nothing.
+    if (p.session().Quitting && p.hasSrv() && p.srv().findChild<QTimer *>(kQuitTimerName))
+        return;
     p.session().Quitting = true;
     p.mainMdi().CloseWindows(true);
     if (p.hasOptions())
         p.options().close();
     p.mainMdi().close();
-    if (p.onEnd)
-        p.onEnd();
+    if (!p.hasSrv() || (!p.srv().Connected && p.srv().queuedLines() == 0)) {
+        endNow(p);
+        return;
+    }
+    // The leave lines of the closed channels go out at the server's pace, then the log-off; a
+    // connection that does not take them holds the end back for a bounded time only.
+    auto *timer = new QTimer(&p.srv());
+    timer->setObjectName(kQuitTimerName);
+    timer->setInterval(kQuitPollMs);
+    const qint64 deadline = TickCount::now() + kQuitWaitMs;
+    const auto loggedOff = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [&p, timer, deadline, loggedOff] {
+        const bool expired = TickCount::now() >= deadline;
+        Srv &srv = p.srv();
+        if (srv.queuedLines() > 0 && !expired)
+            return;
+        if (!*loggedOff) {
+            *loggedOff = true;
+            srv.Ende();
+            if (srv.queuedLines() > 0 && !expired)
+                return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        endNow(p);
+    });
+    timer->start();
 }

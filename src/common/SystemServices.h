@@ -19,5 +19,7 @@ QString NewLogFileName(const QString &name, const QDate &date = QDate::currentDa
 // Saves a closing channel (kind 1) or dialog (kind 2) window's text as an automatic log.
 void AutoSaveLog(int kind, int slot);
 void CopyToClipboard(const QString &text);
-// Ends the program in order: sets Quitting, closes the chat windows, unloads the windows.
+// Ends the program in order: sets Quitting, closes the chat windows, unloads the windows. While
+// connected, the program ends once the leave lines and the log-off have left (or a bounded wait
+// has run out); otherwise at once.
 void EndProgram();

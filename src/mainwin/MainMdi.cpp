@@ -88,6 +88,11 @@ QMdiSubWindow *MainMdi::addChild(QWidget *widget)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+                    onSubWindowMinimised(sub);
+            });
     // The frame places a new window at its size hint only while the frame is shown; a window
     // added before that would open as a bare title bar.
     const QSize area = m_mdi->viewport()->size();

@@ -261,6 +261,8 @@ public:
     // The frame changed size or state: task-bar relayout, options dialog, child windows, status
     // bar, geometry keys (once start-up is complete) and the tray.
     void MDIForm_Resize();
+    // Writes the frame's state, size and position to optionen.ini (once start-up is complete).
+    void storeFrameGeometry();
     // Writes a status-bar panel (1 messages, 2 lag, 3 traffic, 4 user count) as plain text, with
     // what a click on it does.
     void SetStatusPanel(int panel, const QString &text, const struct StatusTag &tag);
@@ -397,6 +399,10 @@ private:
     void TaskbarHitTest(int x, int y, Qt::MouseButton button);
     void ActivateTaskEntry(int i);
     void onSubWindowActivated(QMdiSubWindow *sub);
+    // Restores a minimised window, brings it to the front and gives it the focus.
+    void bringToFront(QWidget *window);
+    // The pressed button must not stay on a window that just became an icon.
+    void onSubWindowMinimised(QMdiSubWindow *sub);
     // Tiles the framed child windows side by side (true) or one below the other (false).
     void tileChildren(bool sideBySide);
     void minimizeActiveChild();

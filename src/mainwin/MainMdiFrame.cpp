@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -60,15 +61,35 @@ public:
         p.FrameInnerHeight = PixelsToTwips(m_main->mdiArea()->height());
     }
 
+    // A frame made smaller must not leave a window's input line and close box out of reach.
+    void keepChildrenInside()
+    {
+        const QRect area = m_main->mdiArea()->viewport()->rect();
+        if (area.isEmpty())
+            return;
+        for (QMdiSubWindow *sub : m_main->mdiArea()->subWindowList()) {
+            if (sub->isMinimized() || sub->isMaximized())
+                continue;
+            const QRect inside = fitInside(sub->geometry(), area);
+            if (inside != sub->geometry())
+                sub->setGeometry(inside);
+        }
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_main) {
             if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)
                 m_main->MDIForm_Resize();
+            // A frame moved without a change of size comes back where the user left it.
+            else if (event->type() == QEvent::Move)
+                m_main->storeFrameGeometry();
         } else if (watched == m_main->mdiArea()) {
-            if (event->type() == QEvent::Resize)
+            if (event->type() == QEvent::Resize) {
                 keepInnerSize();
+                keepChildrenInside();
+            }
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             for (int i = 1; i < kPanelCount; ++i) {
@@ -155,7 +176,16 @@ void MainMdi::MDIForm_Resize()
     if (p.LastChildState == 2)
         FormResizeAll(2);
 
-    if (p.LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
+    storeFrameGeometry();
+
+    if (state == 1 && p.tables().OptionFlags[OptionHideWhenMinimised])
+        TrayIcon(true, false);
+}
+
+void MainMdi::storeFrameGeometry()
+{
+    const int state = frameState(this);
+    if (program().LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
         const QRect g = geometry();
         const auto entry = [](const char *key, int value) {
             return IniEntry{kOptionsSection, QLatin1String(key), QString::number(value)};
@@ -166,9 +196,6 @@ void MainMdi::MDIForm_Resize()
                          entry("OptionYTop", PixelsToTwips(g.top())),
                          entry("OptionYLeft", PixelsToTwips(g.left()))});
     }
-
-    if (state == 1 && p.tables().OptionFlags[OptionHideWhenMinimised])
-        TrayIcon(true, false);
 }
 
 void MainMdi::SetStatusPanel(int panel, const QString &text, const StatusTag &tag)

@@ -134,15 +134,8 @@ void MainMdi::setForeGround(int v, bool activate, bool, int wTyp, int wIndex)
     program().tasks().at(v).ActivityLevel = 0;
     if (activate && wTyp >= TaskConsole && wTyp <= TaskReader) {
         ShowTaskWindow(wIndex, wTyp);
-        if (QWidget *window = TaskWindow(wTyp, wIndex)) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-                m_mdi->setActiveSubWindow(sub);
-            } else {
-                window->raise();
-                window->activateWindow();
-            }
-            window->setFocus();
-        }
+        if (QWidget *window = TaskWindow(wTyp, wIndex))
+            bringToFront(window);
     }
     w = qint16(v);
     SetMenüTyp(menuTypeOfTask(program().tasks().at(v).WTyp));
@@ -162,6 +155,42 @@ void MainMdi::WindowLast()
     const int count = program().tasks().TaskCount();
     const int n = w - 1 < 0 ? count - 1 : w - 1;
     ActivateTaskEntry(n);
+}
+
+void MainMdi::bringToFront(QWidget *window)
+{
+    // An icon would stay an icon while its hidden input line took the typing.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+    } else {
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+void MainMdi::onSubWindowMinimised(QMdiSubWindow *sub)
+{
+    if (!TaskTable::isPosition(w) || !sub)
+        return;
+    const TaskEntry &pressed = program().tasks().at(w);
+    if (TaskWindow(pressed.WTyp, pressed.WIndex) != sub->widget())
+        return;
+    // The pressed button moves on to the next window still open on the frame.
+    const QList<QMdiSubWindow *> order = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        QMdiSubWindow *next = order[i];
+        if (next != sub && next->isVisible() && !next->isMinimized()) {
+            m_mdi->setActiveSubWindow(next);
+            next->widget()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void MainMdi::onSubWindowActivated(QMdiSubWindow *sub)

@@ -21,6 +21,12 @@
 
 namespace {
 
+const QString kReconnectQuestion =
+    QStringLiteral("Die Verbindung zum Server steht schon. Soll sie getrennt und neu aufgebaut werden?");
+const QString kReconnectClosingQuestion =
+    QStringLiteral("Die Verbindung zum Server steht schon. Soll sie getrennt und neu aufgebaut werden? "
+                   "Dabei werden alle Chatfenster geschlossen.");
+
 // The toolbar's image list; the index is kept on the button as "image".
 enum ToolImage {
     ImageConnect = 1,
@@ -236,6 +242,16 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
 void MainMdi::Verbinden()
 {
     aOptionen &options = program().options();
+    // A new connection ends the one there is and may close every chat window: only when asked.
+    if (!loginBoxesEnabled()) {
+        const bool closes = program().tables().OptionFlags[OptionCloseOnConnect];
+        const MsgResult r = MsgBoxY(KindMessage, Icon0, BarYesNo, QStringLiteral("Question"),
+                                    closes ? kReconnectClosingQuestion : kReconnectQuestion);
+        if (r.button != BtnYes)
+            return;
+        options.TryConnection();
+        return;
+    }
     if (!options.isVisible()) {
         options.TryConnection();
         return;

@@ -2,6 +2,7 @@
 #include "mainwin/Program.h"
 
 #include "chat/TaskWindows.h"
+#include "chat/WindowMode.h"
 #include "common/Macros.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
@@ -13,10 +14,12 @@
 #include "platform/ProgramIcon.h"
 #include "tools/nChannelliste.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -24,8 +27,78 @@
 #include <utility>
 
 namespace {
+
+// Keeps every window of the program, with the frame the window manager draws around it, inside
+// its screen's free area: when it is shown, when the window manager has put that frame around
+// it, and when the free area changes (another scale, a panel, a smaller screen).
+class ScreenFitter : public QObject
+{
+public:
+    explicit ScreenFitter(QObject *parent) : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+        for (QScreen *screen : QGuiApplication::screens())
+            watch(screen);
+        connect(qApp, &QGuiApplication::screenAdded, this, &ScreenFitter::watch);
+    }
+
+    static void fit(QWidget *window)
+    {
+        if (!window->isWindow() || !window->isVisible() ||
+            (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const Qt::WindowType type = window->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+            return;
+        const QScreen *screen = window->screen();
+        if (!screen)
+            return;
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
+                                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        const QRect fitted = fitInside(outer, screen->availableGeometry());
+        if (fitted != outer)
+            window->setGeometry(fitted.marginsRemoved(decoration));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move)
+            return false;
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow())
+            return false;
+        // A move of the user's stays as it is; only a new frame around the window is looked at.
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const QRect margins(inner.topLeft() - outer.topLeft(), outer.bottomRight() - inner.bottomRight());
+        const QVariant known = window->property(kMarginsProperty);
+        if (type == QEvent::Move && known.isValid() && known.toRect() == margins)
+            return false;
+        window->setProperty(kMarginsProperty, margins);
+        fit(window);
+        return false;
+    }
+
+private:
+    static constexpr const char *kMarginsProperty = "kovraFrameMargins";
+
+    void watch(QScreen *screen)
+    {
+        connect(screen, &QScreen::availableGeometryChanged, this, [] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                fit(window);
+        });
+    }
+};
+
+QPointer<ScreenFitter> g_screenFitter;
+
 Program *g_current = nullptr;
-}
+} // namespace
 
 Program::Program(const QString &folder, const QString &registryFile)
     : m_folder(QDir::cleanPath(folder) + u'/'), m_session(m_folder, registryFile),
@@ -45,12 +118,15 @@ Program::Program(const QString &folder, const QString &registryFile)
     };
     // Every window, box and the tray icon take it unless they set their own.
     QGuiApplication::setWindowIcon(ProgramIcon());
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        g_screenFitter = new ScreenFitter(QCoreApplication::instance());
 }
 
 Program::~Program()
 {
     // The options dialog is owned by the main window as its parent; the console by its MDI frame.
     // Windows that go with the frame see it as gone already, not half destroyed.
+    delete g_screenFitter.data();
     delete std::exchange(m_mainMdi, nullptr);
     tasks().active = -1;
     m_session.endServer();

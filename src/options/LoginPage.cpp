@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -137,7 +138,10 @@ QWidget *aOptionen::buildLoginPage()
         box->installEventFilter(this);
     connect(Com2[0], &QComboBox::activated, this, [this] { Com2_Click(0); });
     connect(Com2[1], &QComboBox::activated, this, [this] { Com2_Click(1); });
-    connect(Com2[0], &QComboBox::editTextChanged, this, [this] { Aktiver(); });
+    connect(Com2[0], &QComboBox::editTextChanged, this, [this] {
+        Aktiver();
+        nickChanged();
+    });
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(com1[0], &QPushButton::clicked, this, [this] { com1_0_Click(); });
@@ -155,8 +159,11 @@ void aOptionen::showEvent(QShowEvent *event)
     }
     raise();
     activateWindow();
+    // Never on the connect button: while connected it disconnects at a Space.
     if (currentFrame() == 0 && Com2[0]->isEnabled())
         Com2[0]->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        List1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void aOptionen::wireConnection()
@@ -188,8 +195,6 @@ bool aOptionen::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::KeyRelease && (nickBox || watched == Com2[1]))
-        FillFromProfile();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -333,7 +338,10 @@ void aOptionen::onConnectedChanged(bool connected)
     for (QWidget *box :
          {static_cast<QWidget *>(Com2[0]), static_cast<QWidget *>(Com2[1]), static_cast<QWidget *>(Com3)})
         box->setEnabled(!connected);
-    if (connected)
+    // The focus of a disabled box moves on to the connect button, which now disconnects.
+    if (connected && com1[0]->hasFocus())
+        List1->setFocus(Qt::OtherFocusReason);
+    if (connected || program().session().Quitting)
         return;
     show();
     int row = 0;
@@ -343,16 +351,28 @@ void aOptionen::onConnectedChanged(bool connected)
 bool aOptionen::FillFromProfile()
 {
     const QString nick = Com2[0]->currentText();
+    m_filledNick = nick;
     for (const MainMdi::ProfileEntry &entry : program().mainMdi().ProfileTable) {
-        if (entry.Nick.compare(nick, Qt::CaseInsensitive) == 0) {
+        if (!nick.isEmpty() && entry.Nick.compare(nick, Qt::CaseInsensitive) == 0) {
             Com3->setText(entry.Kenn);
             Check3->setChecked(entry.KSav);
+            m_filledPassword = entry.Kenn;
             return true;
         }
+    }
+    // A stored password must not go out under another nick; one the user typed stays.
+    if (!m_filledPassword.isEmpty() && Com3->text() == m_filledPassword) {
         Com3->clear();
         Check3->setChecked(true);
     }
+    m_filledPassword.clear();
     return false;
+}
+
+void aOptionen::nickChanged()
+{
+    if (Com2[0]->currentText().compare(m_filledNick, Qt::CaseInsensitive) != 0)
+        FillFromProfile();
 }
 
 void aOptionen::Com2_Click(int index)

@@ -22,6 +22,22 @@ namespace {
 // The player plays wave files only.
 const QString kSoundFilter = QStringLiteral("(*.wav) Audiodatei|*.wav");
 
+// sounds.ini keeps a file of the program folder as "\sounds\join.wav"; the page shows it the way
+// paths are written here, relative to the program folder: "sounds/join.wav".
+QString shownSoundFile(const QString &stored)
+{
+    if (!stored.startsWith(u'\\'))
+        return stored;
+    return stored.mid(1).replace(u'\\', u'/');
+}
+
+QString storedSoundFile(const QString &shown)
+{
+    if (shown.isEmpty() || shown.startsWith(u'/') || shown.startsWith(u'\\'))
+        return shown;
+    return u'\\' + QString(shown).replace(u'/', u'\\');
+}
+
 } // namespace
 
 PageSounds::PageSounds(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Soundeinstellungen"), -1)
@@ -52,7 +68,7 @@ PageSounds::PageSounds(aOptionen &owner) : OptionsPage(owner, QStringLiteral("So
         Combo3->clear();
         Combo3->addItems(o.Combo3);
         Combo3->setCurrentIndex(o.Combo3Index);
-        Text1->setText(o.Text1);
+        Text1->setText(shownSoundFile(o.Text1));
         Check4->setChecked(o.Check4 != 0);
     });
     connect(Combo3, &QComboBox::activated, this, &PageSounds::Combo3_Click);
@@ -60,7 +76,8 @@ PageSounds::PageSounds(aOptionen &owner) : OptionsPage(owner, QStringLiteral("So
         o.Check4 = on ? 1 : 0;
         o.SaveSound();
     });
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString &text) { o.Text1 = text; });
+    connect(Text1, &QLineEdit::textEdited, this,
+            [this](const QString &text) { o.Text1 = storedSoundFile(text); });
     connect(Text1, &QLineEdit::editingFinished, this, [this] { o.SaveSound(); });
     connect(browse, &QPushButton::clicked, this, &PageSounds::Browse);
     connect(test, &QPushButton::clicked, this, &PageSounds::TestSound);
@@ -86,7 +103,7 @@ void PageSounds::Browse()
     if (file.startsWith(folder))
         file = u'\\' + file.mid(folder.size()).replace(u'/', u'\\');
     o.Text1 = file;
-    Text1->setText(file);
+    Text1->setText(shownSoundFile(file));
     o.SaveSound();
     TestSound();
 }

@@ -319,9 +319,14 @@ private:
     void wireConnection();
     // Stores one server at index count - 1 and adds its row; 0, or the error number of a bad entry.
     int AddServer(const QString &name, const QString &host, const QString &port, int count);
-    // Fills password and save flag from the profile of the typed nick (blank and checked when
-    // none); true when a profile was found.
+    // Fills password and save flag from the profile of the typed nick; true when a profile was
+    // found. Without one, only a password this page filled in itself is taken back: what the user
+    // typed stays.
     bool FillFromProfile();
+    // The nick the password box was last filled for, so that it is filled only on a change.
+    QString m_filledNick;
+    QString m_filledPassword;
+    void nickChanged();
     void Com2_Click(int index);
     void Check3_Click();
     void Command8_Click();

@@ -20,8 +20,15 @@ bool open(const QString &address);
 void setHandler(std::function<bool(const QString &)> handler);
 
 // Opens an existing local file (given from the root) in the desktop's program for it, such as
-// a text editor; false for anything else or when the desktop refused.
+// a text editor; false for anything else, when the desktop names no program for its kind, or
+// when the desktop refused.
 bool openLocalFile(const QString &path);
+// Opens an existing local text file in a text editor of the desktop (the running desktop's own
+// first) without asking the desktop which program is registered; the editor's name, or empty
+// when none was found or started.
+QString openInTextEditor(const QString &path);
+// The seam for tests: the handler gets the file and returns the editor's name.
+void setTextEditorHandler(std::function<QString(const QString &)> handler);
 // The same seam for local files.
 void setLocalFileHandler(std::function<bool(const QString &)> handler);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/Info.h"
 
+#include "common/MsgBox.h"
 #include "common/SystemServices.h"
 #include "common/nStatus.h"
 #include "core/common/TextCore.h"
@@ -28,6 +29,10 @@ const QString kProfilePath = QStringLiteral("/ext/profil.php?&sid=%sessionid%&us
 const QString kNotesName = QStringLiteral("Information.txt");
 const QString kOwnNotesFolder = QStringLiteral("Notizen/");
 const QString kNotesFailed = QStringLiteral("--- Die Notizen konnten nicht angelegt werden: ");
+const QString kNoEditorRegistered =
+    QStringLiteral("Für Textdateien ist kein Programm eingerichtet. Die Notizen öffnen sich in %1.");
+const QString kNoEditorFound = QStringLiteral("Für Textdateien ist kein Programm eingerichtet, und kein "
+                                              "Texteditor wurde gefunden. Die Notizen liegen in: %1");
 const QString kNoEngine = QStringLiteral("Die Web-Anzeige konnte nicht geladen werden: ");
 
 // A tab shows its nick as written: "&" would otherwise mark a shortcut.
@@ -178,7 +183,12 @@ void Info::Command1_Click()
             return;
         }
     }
-    Shell::openLocalFile(file);
+    if (Shell::openLocalFile(file))
+        return;
+    // Nothing is registered for text files: the user hears so, and a text editor takes over.
+    const QString editor = Shell::openInTextEditor(file);
+    MsgBoxY(KindMessage, Icon1, BarOk, QStringLiteral("Notepad"),
+            editor.isEmpty() ? kNoEditorFound.arg(file) : kNoEditorRegistered.arg(editor));
 }
 
 void Info::showEvent(QShowEvent *event)

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
@@ -260,12 +262,15 @@ void nChannelliste::FormResize(int mode)
     visit.top = op.top = join.top;
     if (topic.top > 10)
         list.height = topic.top - 10;
-    if (w - topic.left - op.width - visit.width - friends.width >= name.width) {
+    if (w - topic.left - op.width - visit.width - friends.width >= name.width)
         topic.width = w - topic.left - friends.width - 10;
-        for (Box *b : {&users, &friends, &msg1, &msg2})
-            b->left = w - b->width;
-        list.width = msg1.left + 10;
-    }
+    // Also when narrower than that, the right-hand pane keeps to the right edge and the list and
+    // the topic give way, so that no part of the pane is cut off.
+    else
+        topic.width = std::max(std::min(topic.width, w - topic.left - friends.width - 10), 0);
+    for (Box *b : {&users, &friends, &msg1, &msg2})
+        b->left = std::max(w - b->width, 0);
+    list.width = std::max(msg1.left + 10, 0);
     applyBoxes();
 }
 

@@ -46,6 +46,17 @@ QString labelText(const QString &text)
     return t;
 }
 
+// The line breaker may break after any "/": a word joiner behind it keeps a path on one line.
+QString pathsUnbroken(QString text)
+{
+    constexpr QChar kWordJoiner(0x2060);
+    for (qsizetype i = text.size() - 2; i >= 0; --i) {
+        if (text[i] == u'/' && !text[i + 1].isSpace())
+            text.insert(i + 1, kWordJoiner);
+    }
+    return text;
+}
+
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
     // Titles and texts often carry nicknames and server text: never read as markup.
@@ -110,7 +121,7 @@ nMsgbox::nMsgbox(const MsgRequest &request, QWidget *parent)
     }
     body->addWidget(m_icon, 0, Qt::AlignTop);
     auto *pane = new QVBoxLayout();
-    m_text = plainLabel(request.text, m_frame);
+    m_text = plainLabel(pathsUnbroken(request.text), m_frame);
     m_text->setMinimumWidth(280);
     pane->addWidget(m_text);
     if (m_kind == KindList) {

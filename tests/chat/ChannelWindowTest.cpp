@@ -2,7 +2,10 @@
 #include "support/ChatFixtures.h"
 
 #include "chat/ChatSlots.h"
+#include "chat/ChatWindow.h"
+#include "chat/ShortTexte.h"
 #include "chat/Userliste.h"
+#include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
@@ -16,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 
 // The channel window: typed lines, printed lines, closing.
 class ChannelWindowTest : public ChannelFixture
@@ -220,4 +224,51 @@ TEST_F(ChannelWindowTest, FrameClosesChannelWindowsThroughTheirRelease)
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("cJLobby")));
     EXPECT_FALSE(prog().chatSlots().ChannelSlot[size_t(index)].Busy);
     EXPECT_EQ(prog().tasks().TaskCount(), 0);
+}
+
+// A window too small for every control gives up the nick list in width and the button bars in
+// height first, so a line of text and the input line stay as long as the window allows.
+TEST_F(ChannelWindowTest, ASmallWindowKeepsALineOfTextAndTheInputLine)
+{
+    prog().tables().OptionFlags[9] = true;
+    const QSize readable = ReadableViewSize(m_window->VexRTF());
+    const int listWidth = m_window->Userliste()->width();
+    const int input = m_window->Text1()->sizeHint().height();
+    const int bars = m_window->ShortWahl()->sizeHint().height() + m_window->ShortTexte()->sizeHint().height();
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        bool list;
+        bool bars;
+    };
+    const Case cases[] = {
+        {"room for everything",
+         {listWidth + readable.width() + 40, input + bars + readable.height() + 40},
+         true,
+         true},
+        {"too narrow for the nick list", {listWidth + readable.width() - 10, 400}, false, true},
+        {"too low for the button bars", {600, input + bars + readable.height() - 4}, true, false},
+        {"too small for both", {listWidth, input + bars}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window->resize(c.size);
+        m_window->FormResize(1);
+        EXPECT_EQ(m_window->Userliste()->isVisibleTo(m_window), c.list);
+        EXPECT_EQ(m_window->ShortButton()->isVisibleTo(m_window), c.list);
+        EXPECT_EQ(m_window->ShortTexte()->isVisibleTo(m_window), c.bars);
+        const QRect view = m_window->VexRTF()->geometry();
+        if (c.size.width() >= readable.width() && c.size.height() >= input + readable.height()) {
+            EXPECT_GE(view.width(), readable.width());
+            EXPECT_GE(view.height(), readable.height());
+        }
+        // The input line sits right below the text, whole and inside the window.
+        const QRect line = m_window->Text1()->geometry();
+        EXPECT_EQ(line.top(), view.bottom() + 1);
+        EXPECT_EQ(line.height(), input);
+        EXPECT_LE(line.bottom(), c.size.height() - 1);
+        if (c.list)
+            EXPECT_FALSE(view.intersects(m_window->Userliste()->geometry()));
+    }
 }

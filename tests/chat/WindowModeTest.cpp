@@ -88,6 +88,12 @@ TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
         EXPECT_TRUE(window->isVisible());
         // Still owned by the frame, so it ends with the program.
         EXPECT_EQ(window->parentWidget(), &prog().mainMdi());
+        // The window manager keeps a window that is the frame's own (transient for it) above the
+        // frame; it can still be minimised and maximised.
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        ASSERT_TRUE(window->windowHandle());
+        EXPECT_EQ(window->windowHandle()->transientParent(), prog().mainMdi().windowHandle());
+        EXPECT_TRUE(window->windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
     }
     EXPECT_TRUE(framed(stranger));
     EXPECT_TRUE(console.text().contains(QStringLiteral("a line before the switch")));

@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -275,6 +277,37 @@ TEST_F(MsgBoxTest, BadIconOrBarStillGivesABoxThatCanBeAnswered)
     const MsgResult r = MsgBoxY(KindMessage, 17, -4, QStringLiteral("Titel"), QStringLiteral("Text"));
     EXPECT_TRUE(shown);
     EXPECT_EQ(r.button, 3);
+}
+
+// A path in a box's text is wrapped as a whole, never at one of its "/".
+TEST_F(MsgBoxTest, APathInTheTextStaysOnOneLine)
+{
+    const QString path =
+        QStringLiteral("/home/anna/.local/share/kovra/Logs/Lobby/2026-12-14 - Lobby - 1.doc");
+    const QString text = QStringLiteral("Chatlog konnte nicht gespeichert werden: ") + path;
+    QTimer::singleShot(0, [&] {
+        nMsgbox *box = openBox();
+        ASSERT_TRUE(box);
+        QLabel *label = box->textLabel();
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->width());
+            lines << label->text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+        }
+        layout.endLayout();
+        // The path's first word (up to its blank) is whole on one line.
+        const QString word = path.left(path.indexOf(u' '));
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &l) {
+            return l.contains(word);
+        })) << lines.join(u'|').toStdString();
+        box->reject();
+    });
+    MsgBoxY(KindMessage, Icon2, BarOk, QStringLiteral("ERROR"), text);
 }
 
 TEST_F(MsgBoxTest, RemoteTextIsShownAsPlainText)

@@ -62,7 +62,7 @@ TEST(KovScriptTest, CompilerEdgeCases)
         {"a header anywhere, occurrences joined",
          "// x\n[join]\ncout a\n[leave]\ncout l\n[join]\ncout b\n",
          {"2.1 | cout acout b", "3.1 | cout l"},
-         0},
+         1},
         {"header as the last thing", "cout x\n[join]", {}, 0},
         {"continued line", "[join]\ncout a_\nb\n", {"2.1 | cout ab"}, 0},
         {"login is one action",
@@ -104,6 +104,22 @@ TEST(KovScriptTest, CompilerEdgeCases)
         for (const QString &error : std::as_const(script.SectionErrors))
             EXPECT_TRUE(error.startsWith(QStringLiteral("Kovra-Script: "))) << error.toStdString();
     }
+}
+
+TEST(KovScriptTest, ASecondSectionOfAKindIsReportedWithItsLine)
+{
+    KovScript script;
+    script.Compile(QStringLiteral("[join]\r\ncout a\r\n[leave]\r\ncout l\r\n// x\r\n[JOIN]\r\ncout b\r\n"
+                                  "[leave]\r\ncout m\r\n"));
+    EXPECT_EQ(
+        script.SectionErrors,
+        (QStringList{QStringLiteral("Kovra-Script: Der Abschnitt [join] steht in Zeile 6 ein weiteres Mal; "
+                                    "seine Zeilen werden an den ersten angehängt."),
+                     QStringLiteral("Kovra-Script: Der Abschnitt [leave] steht in Zeile 8 ein weiteres Mal; "
+                                    "seine Zeilen werden an den ersten angehängt.")}));
+    // The lines of both stay in force, as before.
+    EXPECT_EQ(script.Table[TriggerJoin].Count, 2);
+    EXPECT_EQ(script.Table[TriggerLeave].Count, 2);
 }
 
 TEST(KovScriptTest, SectionLimits)

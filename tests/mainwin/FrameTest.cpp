@@ -13,9 +13,12 @@
 #include "platform/Tray.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -318,4 +321,62 @@ TEST_F(FrameTest, CloseWindowsClosesChannelsListsAndOnlyWhenAskedDialogs)
     main().CloseWindows(true);
     EXPECT_FALSE(windows[2].isVisible());
     tasks.ChannelListTask = 0;
+}
+
+// A size stored at another scale or on a larger screen never puts the frame or a dialog beyond
+// the screen's free area; a frame only moved comes back at its place.
+TEST_F(FrameTest, TheFrameAndItsDialogsStayInsideTheScreen)
+{
+    const QRect free = main().screen()->availableGeometry();
+    const auto store = [](const char *key, int pixels) {
+        WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QLatin1String(key),
+                 QString::number(pixels * 15));
+    };
+    prog().LoadComplete = false;
+    WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionY"),
+             QStringLiteral("0"));
+    store("OptionYWidth", free.width() + 400);
+    store("OptionYHeight", free.height() + 300);
+    store("OptionYLeft", free.left() + 100);
+    store("OptionYTop", free.top() - 50);
+    main().hide();
+    main().LoadOptionen();
+    main().show();
+    EXPECT_TRUE(free.contains(main().frameGeometry()))
+        << main().frameGeometry().width() << "x" << main().frameGeometry().height();
+
+    aOptionen &dialog = prog().options();
+    dialog.hide();
+    dialog.resize(free.size() + QSize(300, 300));
+    dialog.move(free.topLeft() + QPoint(200, 200));
+    dialog.show();
+    EXPECT_TRUE(free.contains(dialog.frameGeometry()));
+    dialog.hide();
+
+    prog().LoadComplete = true;
+    const QPoint place = free.topLeft() + QPoint(20, 30);
+    main().resize(free.size() / 2);
+    main().move(place);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return option("OptionYLeft") == QString::number(main().geometry().left() * 15); }));
+    EXPECT_EQ(option("OptionYTop"), QString::number(main().geometry().top() * 15));
+    EXPECT_EQ(main().pos(), place);
+}
+
+// A frame made smaller keeps every child window inside, its input line and close box in reach.
+TEST_F(FrameTest, ChildWindowsStayInsideAShrinkingFrame)
+{
+    main().resize(760, 560);
+    QCoreApplication::processEvents();
+    auto *window = new QLineEdit(QStringLiteral("Lobby"));
+    QMdiSubWindow *sub = main().addChild(window);
+    sub->show();
+    sub->setGeometry(200, 150, 500, 350);
+    QMdiSubWindow *maximised = main().addChild(new QLineEdit(QStringLiteral("Treff")));
+    maximised->showMaximized();
+    main().resize(480, 360);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().mdiArea()->viewport()->width() < 480; }));
+    EXPECT_TRUE(main().mdiArea()->viewport()->rect().contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+    EXPECT_TRUE(maximised->isMaximized());
 }

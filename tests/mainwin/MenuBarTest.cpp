@@ -5,6 +5,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/mChannel.h"
+#include "common/SystemServices.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "mainwin/MainMdi.h"
@@ -463,4 +464,46 @@ TEST_F(MenuBarTest, ShortcutsWorkWhileTheChatInputHasTheFocus)
     QTest::keyClick(input, Qt::Key_F5);
     EXPECT_EQ(prog().tables().OptionFlags[4], !before);
     EXPECT_EQ(input->text(), QStringLiteral("halb getippt"));
+}
+
+// "Beenden" leaves every open channel at the server's pace and logs off before the program ends.
+TEST_F(MenuBarTest, QuittingLeavesEveryChannelThenLogsOffBeforeTheEnd)
+{
+    receive(QStringLiteral("cqTestraum#Thema#anna#0#\n"));
+    receive(QStringLiteral("cqDritter#Thema#bert#0#\n"));
+    ASSERT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Dritter"))), nullptr);
+    sent();
+    TickCount::freezeForTest();
+    const int from = int(m_server.lines().size());
+    main().bBeenden->trigger();
+    EXPECT_TRUE(prog().session().Quitting);
+    // A second end (a signal, the window's close box) while the lines go out changes nothing.
+    EndProgram();
+    const auto stamped = driveClockUntilLines(from + 4, 10, from);
+    ASSERT_EQ(stamped.size(), 4u);
+    const QStringList expected{QStringLiteral("cJLobby"), QStringLiteral("cJTestraum"),
+                               QStringLiteral("cJDritter"), QStringLiteral("se")};
+    for (size_t i = 0; i < stamped.size(); ++i) {
+        EXPECT_EQ(stamped[i].first, expected[qsizetype(i)]);
+        if (i > 0)
+            EXPECT_GE(stamped[i].second - stamped[i - 1].second, qint64(60) * 1000000) << i;
+    }
+    EXPECT_TRUE(m_server.waitForDisconnect());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_ends == 1; }));
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_FALSE(options().isVisible());
+}
+
+// Lines that do not leave hold the end back for a bounded time only.
+TEST_F(MenuBarTest, QuittingWaitsForTheLastLinesABoundedTimeOnly)
+{
+    receive(QStringLiteral("cqTestraum#Thema#anna#0#\n"));
+    sent();
+    TickCount::freezeForTest();
+    main().bBeenden->trigger();
+    ASSERT_GT(srv().queuedLines(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_ends, 0);
+    TickCount::advanceForTest(5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_ends == 1; }));
 }

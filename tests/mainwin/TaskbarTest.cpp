@@ -4,12 +4,14 @@
 #include "chat/ChatSlots.h"
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
+#include "chat/mChannel.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Taskbar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -272,6 +274,8 @@ TEST_F(TaskbarTest, ThePressedButtonStaysOnItsWindowWhenTheTableChanges)
 
 TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEveryStep)
 {
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     const TaskTable &tasks = prog().tasks();
     const auto frameOf = [](QWidget *window) {
         return qobject_cast<QMdiSubWindow *>(window->parentWidget());
@@ -289,6 +293,21 @@ TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEvery
         std::function<void()> act;
         // The window in front afterwards; nullptr where the frame picks the next one.
         const char *active;
+        // The user brought the window back: its input takes the typing.
+        bool focused = false;
+    };
+    const auto minimise = [&](const char *name) {
+        for (int i = 0; i < tasks.TaskCount(); ++i) {
+            if (tasks.at(i).Taskname == QLatin1String(name))
+                frameOf(TaskWindow(tasks.at(i).WTyp, tasks.at(i).WIndex))->showMinimized();
+        }
+    };
+    const auto positionOf = [&](const char *name) {
+        for (int i = 0; i < tasks.TaskCount(); ++i) {
+            if (tasks.at(i).Taskname == QLatin1String(name))
+                return i;
+        }
+        return -1;
     };
     const Step steps[] = {
         {"a channel opens", [] { OpenChannel(QStringLiteral("Lobby")); }, "Lobby"},
@@ -307,6 +326,31 @@ TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEvery
         {"a task button is clicked again", [&] { clickButtonOf("Treff"); }, "Treff"},
         {"the active window is minimised", [&] { main().mdiArea()->currentSubWindow()->showMinimized(); },
          nullptr},
+        {"the minimised window's button is clicked", [&] { clickButtonOf("Treff"); }, "Treff", true},
+        {"the maximised active window is minimised (the menu bar's button)",
+         [&] {
+             main().mdiArea()->currentSubWindow()->showMaximized();
+             main().mdiArea()->currentSubWindow()->showMinimized();
+         },
+         nullptr},
+        {"its button brings it back", [&] { clickButtonOf("Treff"); }, "Treff", true},
+        {"F2 lands on a minimised window",
+         [&] {
+             minimise("Lobby");
+             main().setForeGround(positionOf("Lobby") - 1, true, false,
+                                  tasks.at(positionOf("Lobby") - 1).WTyp,
+                                  tasks.at(positionOf("Lobby") - 1).WIndex);
+             main().WindowNext();
+         },
+         "Lobby", true},
+        {"F1 lands on a minimised window",
+         [&] {
+             minimise("anna");
+             main().setForeGround(positionOf("anna") + 1, true, false, tasks.at(positionOf("anna") + 1).WTyp,
+                                  tasks.at(positionOf("anna") + 1).WIndex);
+             main().WindowLast();
+         },
+         "anna", true},
         {"the active window is closed", [&] { main().Aktivclose->trigger(); }, nullptr},
         {"the reader is closed", [] { CloseChildWindow(TaskWindow(TaskReader, 1)); }, nullptr},
         {"the channel list is closed", [&] { CloseChildWindow(channelList()); }, nullptr},
@@ -323,7 +367,17 @@ TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEvery
         }
         EXPECT_EQ(bar().active, main().w);
         QMdiSubWindow *front = main().mdiArea()->currentSubWindow();
-        EXPECT_EQ(front ? front->widget() : nullptr, TaskWindow(pressed.WTyp, pressed.WIndex));
+        QWidget *window = TaskWindow(pressed.WTyp, pressed.WIndex);
+        EXPECT_EQ(front ? front->widget() : nullptr, window);
+        // The pressed button never stays on an icon.
+        EXPECT_FALSE(frameOf(window)->isMinimized());
+        if (step.focused) {
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && window->isAncestorOf(focus))
+                << (focus ? focus->metaObject()->className() : "");
+            if (pressed.WTyp == TaskChannel)
+                EXPECT_EQ(focus, ChannelWindow(pressed.WIndex)->Text1());
+        }
         // Save and print act on the pressed button's window: only a chat has something to save.
         EXPECT_EQ(main().Speichern->isEnabled(), pressed.WTyp == TaskChannel || pressed.WTyp == TaskDialog);
     }

@@ -3,17 +3,23 @@
 #include "support/MainLoadedFixture.h"
 #include "testserver/ChatServer.h"
 
+#include "chat/ChatSlots.h"
 #include "common/WebOpen.h"
+#include "core/chat/Slots.h"
 #include "core/common/Settings.h"
+#include "core/options/SettingsTables.h"
 #include "core/platform/Files.h"
 #include "core/protocol/Handshake.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace {
@@ -127,6 +133,43 @@ TEST_F(LoginPageTest, TheConnectButtonLogsInAndThenDisconnects)
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("se")));
     EXPECT_TRUE(m_server.waitForDisconnect());
     EXPECT_EQ(options().com1[0]->text(), QStringLiteral("Zum Server &verbinden"));
+}
+
+// Connected, neither the options dialog's first key nor "Verbinden" drops the connection unasked.
+TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
+{
+    useScriptedServer();
+    typeLogin(QStringLiteral("Bea"), QStringLiteral("pw"));
+    QTest::keyClick(options().Com3, Qt::Key_Return);
+    ASSERT_TRUE(m_server.waitForClient());
+    ASSERT_TRUE(m_server.nextLineStartingWith(QStringLiteral("su")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !nickBox()->isEnabled(); }));
+    prog().tables().OptionFlags[OptionCloseOnConnect] = true;
+    OpenChannel(QStringLiteral("Lobby"));
+    ASSERT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
+
+    options().show();
+    options().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options()));
+    EXPECT_EQ(QApplication::focusWidget(), options().List1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(srv().Connected);
+
+    // "Verbinden" asks first, saying the windows go; "Nein" keeps connection and windows.
+    m_boxes.clear();
+    answerNext({BtnNo, true, QString()});
+    main().hVerbinden->trigger();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains(QStringLiteral("Chatfenster geschlossen")));
+    EXPECT_TRUE(srv().Connected);
+    EXPECT_EQ(m_server.connectionCount(), 1);
+    EXPECT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
+
+    // "Ja" connects anew.
+    answerNext({BtnYes, true, QString()});
+    main().hVerbinden->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_server.connectionCount() == 2; }));
 }
 
 TEST_F(LoginPageTest, ForbiddenAndEmptyNicknamesAreRefusedWithTheirBoxAndSendNothing)
@@ -292,7 +335,8 @@ TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
     EXPECT_FALSE(options().Check3->isChecked());
     EXPECT_TRUE(options().Command8->isEnabled());
 
-    // A nick that is no profile: every key release empties the password and ticks the save flag.
+    // A nick that is no profile takes back the profile's password and ticks the save flag; a
+    // password typed after that stays, whatever keys reach the nick box.
     nickBox()->setEditText(QString());
     QTest::keyClicks(nickBox()->lineEdit(), QStringLiteral("Neu"));
     EXPECT_EQ(options().Com3->text(), QString());
@@ -300,7 +344,10 @@ TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
     EXPECT_FALSE(options().Command8->isEnabled());
     options().Com3->setText(QStringLiteral("getippt"));
     QTest::keyClick(nickBox()->lineEdit(), Qt::Key_End);
-    EXPECT_EQ(options().Com3->text(), QString());
+    QTest::keyClick(nickBox()->lineEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(options().Com3->text(), QStringLiteral("getippt"));
+    QTest::keyClicks(nickBox()->lineEdit(), QStringLiteral("e"));
+    EXPECT_EQ(options().Com3->text(), QStringLiteral("getippt"));
 
     // Typed in other case, the profile still fills the boxes; the delete button wants the exact nick.
     nickBox()->setEditText(QString());
@@ -315,6 +362,84 @@ TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
     QTest::mouseClick(options().Check3, Qt::LeftButton, {}, QPoint(8, options().Check3->height() / 2));
     EXPECT_FALSE(table[2].KSav);
     EXPECT_FALSE(Files::fileLength(prog().paths().UsersPfad));
+}
+
+// However nick and password were typed, the login sends what the password box shows.
+TEST_F(LoginPageTest, TheLoginSendsThePasswordTheBoxShowsWhateverTheKeyOrder)
+{
+    enum class Finish { BackToNickThenButton, AltVInTheNickBox, EnterInThePasswordBox };
+    struct Case
+    {
+        const char *name;
+        const char *nick;
+        const char *typedPassword; // nullptr: the profile's password is kept
+        Finish finish;
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"new nick, Shift+Tab back to the nick", "Neu", "geheim", Finish::BackToNickThenButton, "spgeheim"},
+        {"new nick, Alt+V in the nick box", "Neu", "geheim", Finish::AltVInTheNickBox, "spgeheim"},
+        {"stored nick, own password typed over it", "Bea", "anders", Finish::BackToNickThenButton,
+         "spanders"},
+        {"stored nick, its password", "bea", nullptr, Finish::AltVInTheNickBox, "sppw1"},
+        {"stored nick, Enter in the password box", "Bea", nullptr, Finish::EnterInThePasswordBox, "sppw1"},
+    };
+    main().ProfileTable[1] = {QStringLiteral("Bea"), QStringLiteral("pw1"), true};
+    options().SetNickList({QStringLiteral("Bea")});
+    useScriptedServer();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        options().show();
+        options().activateWindow();
+        QLineEdit *nickLine = nickBox()->lineEdit();
+        nickBox()->setEditText(QString());
+        options().Com3->clear();
+        QTest::keyClicks(nickLine, QString::fromUtf8(c.nick));
+        QTest::keyClick(nickLine, Qt::Key_Tab);
+        if (c.typedPassword) {
+            options().Com3->clear();
+            QTest::keyClicks(options().Com3, QString::fromUtf8(c.typedPassword));
+        }
+        // Shift+Tab is let go in the nick box it moved to.
+        QTest::keyPress(options().Com3, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyRelease(nickLine, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyRelease(nickLine, Qt::Key_Shift);
+        const QString shown = options().Com3->text();
+        EXPECT_EQ(QStringLiteral("sp") + shown, QString::fromUtf8(c.sent));
+        switch (c.finish) {
+        case Finish::BackToNickThenButton:
+            QTest::mouseClick(options().com1[0], Qt::LeftButton);
+            break;
+        case Finish::AltVInTheNickBox:
+            QTest::keyClick(nickLine, Qt::Key_V, Qt::AltModifier);
+            break;
+        case Finish::EnterInThePasswordBox:
+            QTest::keyClick(options().Com3, Qt::Key_Return);
+            break;
+        }
+        ASSERT_TRUE(m_server.waitForClient());
+        ASSERT_TRUE(m_server.nextLineStartingWith(QStringLiteral("su")));
+        m_server.sendLine(QStringLiteral("sp"));
+        EXPECT_TRUE(m_server.expectLine(QString::fromUtf8(c.sent)));
+        m_server.dropConnection();
+        prog().tables().OptionFlags[2] = false;
+        ASSERT_TRUE(waitForConsole(QStringLiteral("---Verbindung getrennt")));
+        console().ClearConsole();
+    }
+}
+
+// A login without a password waits for the server's decision: the console says so.
+TEST_F(LoginPageTest, ALoginWithoutPasswordSaysWhyItWaits)
+{
+    useScriptedServer();
+    typeLogin(QStringLiteral("Gast"), QString());
+    QTest::keyClick(options().Com3, Qt::Key_Return);
+    ASSERT_TRUE(m_server.waitForClient());
+    ASSERT_TRUE(m_server.nextLineStartingWith(QStringLiteral("su")));
+    m_server.sendLine(QStringLiteral("sp"));
+    ASSERT_TRUE(waitForConsole(QStringLiteral("---Kein Kennwort eingegeben")));
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("...Sende Kennwort")));
+    EXPECT_FALSE(m_server.nextLine(200));
 }
 
 TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -289,13 +290,25 @@ TEST_F(OptionPagesTest, ChoosingASoundEventMarksNothingAndTheSoundIsStoredAtOnce
     sounds->Combo3->setCurrentIndex(2);
     emit sounds->Combo3->activated(2);
     EXPECT_EQ(options().Combo3Index, 2);
-    EXPECT_EQ(sounds->Text1->text(), prog().tables().SoundTable[2].File);
+    // sounds.ini keeps "\\sounds\\op.wav"; the page shows the path with "/".
+    EXPECT_EQ(prog().tables().SoundTable[2].File, QStringLiteral("\\sounds\\op.wav"));
+    EXPECT_EQ(sounds->Text1->text(), QStringLiteral("sounds/op.wav"));
     EXPECT_FALSE(options().OButton[2]->isEnabled());
 
     click(sounds->Check4);
     EXPECT_TRUE(prog().tables().SoundTable[2].Enabled);
     EXPECT_EQ(changedKeys(), QStringList{QStringLiteral("sounds.ini:2/enable=1")});
     EXPECT_EQ(markedPages(), 0);
+
+    // A typed path of the program folder is stored in the file's own form; one from the root as it is.
+    for (const auto &[typed, stored] : {std::pair{"sounds/kick.wav", "\\sounds\\kick.wav"},
+                                        std::pair{"/usr/share/sounds/a.wav", "/usr/share/sounds/a.wav"}}) {
+        sounds->Text1->selectAll();
+        QTest::keyClicks(sounds->Text1, QString::fromUtf8(typed));
+        emit sounds->Text1->editingFinished();
+        EXPECT_EQ(ReadIni(prog().paths().SoundsPfad, QStringLiteral("2"), QStringLiteral("Syntax")),
+                  QString::fromUtf8(stored));
+    }
 }
 
 TEST_F(OptionPagesTest, WordListsAreWrittenAtOnce)
@@ -517,6 +530,7 @@ TEST_F(OptionPagesTest, TheSoundDialogStartsAtTheCurrentFileAndOffersWaveFiles)
     EXPECT_EQ(ReadIni(prog().paths().SoundsPfad, QStringLiteral("0"), QStringLiteral("Syntax")),
               QStringLiteral("\\sounds\\leave.wav"));
     EXPECT_EQ(prog().sound().openedFile(), path(QStringLiteral("sounds/leave.wav")));
+    EXPECT_EQ(sounds->Text1->text(), QStringLiteral("sounds/leave.wav"));
 }
 
 TEST_F(OptionPagesTest, TheFolderChooserMakesSafeNamesAndReportsFailures)

@@ -134,6 +134,48 @@ TEST_F(InfoTest, NotepadCreatesEmptyNotesAndKeepsExistingOnes)
     EXPECT_EQ(m_edited.size(), 2);
 }
 
+// Without a program for text files, Notepad says so and the desktop's text editor takes over.
+TEST_F(InfoTest, NotepadWithoutARegisteredProgramTellsAndFallsBackToATextEditor)
+{
+    struct Case
+    {
+        const char *name;
+        const char *editor; // what the fall-back finds; "" for none
+        const char *box;
+    };
+    const Case cases[] = {
+        {"an editor is found", "mousepad",
+         "Für Textdateien ist kein Programm eingerichtet. Die Notizen öffnen sich in mousepad."},
+        {"no editor at all", "",
+         "Für Textdateien ist kein Programm eingerichtet, und kein Texteditor wurde gefunden. Die Notizen "
+         "liegen in: %1"},
+    };
+    prog().tables().AutoLogPfad = m_dir->filePath(QStringLiteral("logs/"));
+    prog().srv().GetUserinfo(QStringLiteral("Anna"));
+    const QString file = Info::NotesFile(QStringLiteral("Anna"));
+    Shell::setLocalFileHandler([](const QString &) { return false; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList editorGot;
+        Shell::setTextEditorHandler([&](const QString &path) {
+            editorGot << path;
+            return QString::fromUtf8(c.editor);
+        });
+        m_boxes.clear();
+        info().Command1->click();
+        EXPECT_EQ(editorGot, QStringList{file});
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, QString::fromUtf8(c.box).arg(file));
+    }
+    Shell::setTextEditorHandler({});
+
+    // A registered program opens the notes without a box.
+    Shell::setLocalFileHandler([](const QString &) { return true; });
+    m_boxes.clear();
+    info().Command1->click();
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST(ShellLocalFileTest, OnlyExistingFilesFromTheRootAreOpened)
 {
     QStringList opened;

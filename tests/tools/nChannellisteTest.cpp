@@ -515,11 +515,21 @@ TEST_F(ChannelListWindowTest, ResizeKeepsTheFixedPartsAndFollowsTheHeight)
     w.FormResize(1);
     const int listWidth = w.box(P::PartList).width;
     const int usersHeight = w.box(P::PartUsers).height;
-    // 60 twips (4 pixels) too narrow: the horizontal layout stays, the vertical follows.
-    w.resize((sum() - 60) / 15, 500);
-    w.FormResize(1);
-    EXPECT_EQ(w.box(P::PartList).width, listWidth);
-    EXPECT_NE(w.box(P::PartUsers).height, usersHeight);
+    // Narrower than the buttons and the pane need (here 60 twips), the vertical layout follows as
+    // before; the right-hand pane keeps to the right edge, whole, and the list gives way.
+    const int topicWidth = w.box(P::PartTopic).width;
+    for (const int narrower : {60, 3000}) {
+        SCOPED_TRACE(narrower);
+        w.resize((sum() - narrower) / 15, 500);
+        w.FormResize(1);
+        for (const P part : {P::PartUsers, P::PartFriends, P::PartMsg1, P::PartMsg2})
+            EXPECT_EQ(w.box(part).left + w.box(part).width, w.width() * 15) << int(part);
+        EXPECT_EQ(w.box(P::PartList).width, w.box(P::PartMsg1).left + 10);
+        EXPECT_LT(w.box(P::PartList).width, listWidth);
+        EXPECT_LE(w.box(P::PartTopic).left + w.box(P::PartTopic).width, w.box(P::PartFriends).left);
+        EXPECT_LE(w.box(P::PartTopic).width, topicWidth);
+        EXPECT_NE(w.box(P::PartUsers).height, usersHeight);
+    }
     EXPECT_EQ(w.box(P::PartName).top, 500 * 15 - 30 - w.box(P::PartTopic).height);
     // Too low for the user list: it keeps its height, the friends follow it.
     const int kept = w.box(P::PartUsers).height;

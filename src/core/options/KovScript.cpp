@@ -46,6 +46,16 @@ QString rightChecked(const QString &text, qsizetype length)
     return text.right(length);
 }
 
+// The note on a second header of a kind, with its line (counted from 1).
+QString duplicateText(const QString &header, const QString &text, qsizetype at)
+{
+    const qsizetype line = QStringView(text).left(at).count(kCrLf) + 1;
+    return QStringLiteral("Kovra-Script: Der Abschnitt %1 steht in Zeile %2 ein weiteres Mal; seine Zeilen "
+                          "werden an den ersten angehängt.")
+        .arg(header)
+        .arg(line);
+}
+
 bool isComment(const QString &line)
 {
     return line.startsWith(QLatin1String("//")) || line.startsWith(u'\'');
@@ -68,8 +78,13 @@ void KovScript::Compile(const QString &text)
         // Every occurrence of the header adds its body; the headers are found in any case.
         const QString header = TriggerHeader(kind);
         QString section;
+        bool seen = false;
         for (qsizetype p = text.indexOf(header, 0, Qt::CaseInsensitive); p >= 0;
              p = text.indexOf(header, p + 1, Qt::CaseInsensitive)) {
+            // A second section of a kind is most likely a mistake: the user hears where it is.
+            if (seen)
+                SectionErrors.append(duplicateText(header, text, p));
+            seen = true;
             qsizetype end = text.indexOf(QLatin1String("\r\n["), p);
             if (end < 0)
                 end = text.size();

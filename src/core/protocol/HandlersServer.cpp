@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/common/TextCore.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
 #include "core/protocol/ServerMessage.h"
@@ -91,8 +92,16 @@ void HandleHandshake(const QString &challenge)
 // sp
 void HandlePasswordRequest()
 {
-    sessionUi().consoleLine(QStringLiteral("...Sende Kennwort"));
     Srv &srv = session().srv();
+    // Without a password the server decides only when its wait runs out: the user learns why.
+    if (TrimBlanks(srv.Kennwort).isEmpty()) {
+        sessionUi().consoleLine(QStringLiteral(
+            "---Kein Kennwort eingegeben: der Server wartet auf das Kennwort und entscheidet erst nach "
+            "seiner Wartezeit über die Anmeldung."));
+        emit srv.statusMessage(QStringLiteral("Kein Kennwort eingegeben"), QString());
+    } else {
+        sessionUi().consoleLine(QStringLiteral("...Sende Kennwort"));
+    }
     srv.SetKennwort();
     srv.PasswordSent = true;
 }
