@@ -228,7 +228,7 @@ TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
     EXPECT_TRUE(focused == dialog.Com2[0] || focused == dialog.Com2[0]->lineEdit());
 
     // Tab goes down the page as it is shown (the delete button is off for an unknown nick).
-    const QList<QWidget *> order{dialog.Com3, dialog.Check3, dialog.Check2, dialog.Com2[1], dialog.com1[0]};
+    QWidget *const order[] = {dialog.Com3, dialog.Check3, dialog.Check2, dialog.Com2[1], dialog.com1[0]};
     for (QWidget *next : order) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(dialog.focusWidget(), next) << "after Tab: " << next->metaObject()->className();
