@@ -126,6 +126,7 @@ set(KOVRA_PLATFORM_SOURCES
 
 # The six subsystems, one library.
 set(KOVRA_UI_SOURCES
+    src/chat/BarKeys.h
     src/chat/ChatColours.cpp
     src/chat/ChatColours.h
     src/chat/ChatInput.cpp
@@ -169,6 +170,8 @@ set(KOVRA_UI_SOURCES
     src/common/Teardown.cpp
     src/common/Teardown.h
     src/common/TextServices.cpp
+    src/common/ToolWindowKeys.cpp
+    src/common/ToolWindowKeys.h
     src/common/TextServices.h
     src/common/TrayAndSounds.cpp
     src/common/TrayAndSounds.h
@@ -345,6 +348,7 @@ set(KOVRA_TESTS_CHAT
     chat/WindowModeTest.cpp)
 set(KOVRA_TESTS_MAINWIN
     mainwin/AccessibilityTest.cpp
+    mainwin/KeyboardTest.cpp
     mainwin/DesktopTest.cpp
     mainwin/EndToEndTest.cpp
     mainwin/FrameTest.cpp

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 QSize ReadableViewSize(const QWidget *view)
 {
@@ -39,6 +40,35 @@ void ChatWindow::connectToProgram()
                 onReconnected();
         });
     }
+}
+
+void ChatWindow::addPaneKeys()
+{
+    for (const auto &[key, step] : {std::pair{kNextPaneKey, 1}, std::pair{kPreviousPaneKey, -1}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, s = step] { cyclePanes(s); });
+    }
+}
+
+void ChatWindow::cyclePanes(int step)
+{
+    QList<QWidget *> shown;
+    for (QWidget *pane : panes()) {
+        if (pane && pane->isVisibleTo(this) && pane->isEnabled() && pane->focusPolicy() != Qt::NoFocus)
+            shown << pane;
+    }
+    if (shown.isEmpty())
+        return;
+    const QWidget *focused = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == focused || shown[i]->isAncestorOf(focused))
+            at = i;
+    }
+    const qsizetype n = shown.size();
+    const qsizetype next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    shown[next]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 QSize ChatWindow::sizeHint() const

@@ -32,7 +32,19 @@ public:
     // input line in sight.
     QSize sizeHint() const override;
 
+    // The keys that move the focus to the next and the previous pane (Tab is nick completion in
+    // the input line, F6 saves the chat).
+    static constexpr QKeyCombination kNextPaneKey{Qt::Key_F7};
+    static constexpr QKeyCombination kPreviousPaneKey{Qt::SHIFT, Qt::Key_F7};
+    // Focuses the pane `step` places after (negative: before) the one holding the focus, passing
+    // over hidden ones and round from the last to the first.
+    void cyclePanes(int step);
+
 protected:
+    // The panes in the order the pane keys visit them.
+    virtual QList<QWidget *> panes() const { return {}; }
+    // The pane keys work in this window from now on.
+    void addPaneKeys();
     // The window became the active one.
     virtual void Form_Activate() = 0;
     // The connection to the server ended; `byUser` when the end was asked for.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/ShortTexte.h"
 
+#include "chat/BarKeys.h"
 #include "chat/ChatColours.h"
 #include "chat/WindowMode.h"
 #include "platform/AccessibleItems.h"
@@ -59,6 +60,7 @@ public:
         s.disabled = !bar()->acceptsPress(item);
         return s;
     }
+    int currentItem() const override { return bar()->keyButton(); }
     bool pressItem(int item) override
     {
         if (!bar()->acceptsPress(item))
@@ -83,6 +85,7 @@ Q_COREAPP_STARTUP_FUNCTION(installAccessible)
 ShortTexte::ShortTexte(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Buttontexte"));
     m_foreColour = kCaption;
     m_timer1 = new QTimer(this);
@@ -108,6 +111,7 @@ void ShortTexte::SetButtons(const Texts &texts)
     // One place per text up to the last used one, plus "Action"; a ninth text has no room.
     const int n = std::min(last + 2, kTextCount);
     m_count = n;
+    m_keyButton = std::min(m_keyButton, n - 1);
     m_buttonWidth = std::clamp(roundHalfEven(width() - 3, n), kMinButtonWidth, kMaxButtonWidth);
     // All nine are kept, so that a shorter category leaves no caption of a longer one behind.
     m_captions = texts;
@@ -171,6 +175,10 @@ void ShortTexte::paintEvent(QPaintEvent *)
         QRect box = captionRect(b);
         PaintText(painter, captionOf(b), box, DtCenter);
     }
+    if (hasFocus() && m_keyButton < m_count) {
+        painter.setPen(QPen(kCaption, 1, Qt::DotLine));
+        painter.drawRect(buttonRect(m_keyButton).adjusted(2, 2, -3, -3));
+    }
 }
 
 void ShortTexte::resizeEvent(QResizeEvent *event)
@@ -200,14 +208,47 @@ void ShortTexte::mousePressEvent(QMouseEvent *event)
     const int b = ButtonAt(event->position().toPoint());
     if (!acceptsPress(b))
         return;
+    light(b);
+    m_pressing = true;
+}
+
+void ShortTexte::light(int button)
+{
     m_timer1->stop();
     m_fade = kFadeStart;
-    m_pressedButton = b;
+    m_pressedButton = button;
     m_lit = true;
     m_litOutline = kPressed;
     m_litCaption = kPressed;
     m_foreColour = kPressed;
-    m_pressing = true;
+    update();
+}
+
+void ShortTexte::keyPressEvent(QKeyEvent *event)
+{
+    const bool used = BarKeys::handle(this, event, m_keyButton, m_count, [this](int button) {
+        if (!acceptsPress(button))
+            return;
+        // A press and its release at once: the button lights and fades as after a click.
+        light(button);
+        m_pressing = false;
+        m_timer1->start();
+        emit MouseClick(button);
+    });
+    if (!used)
+        QWidget::keyPressEvent(event);
+}
+
+void ShortTexte::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    AccessibleItems::selectionChanged(this, m_keyButton);
+}
+
+void ShortTexte::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 

@@ -12,7 +12,8 @@ class QTimer;
 
 // The quick-text bar of the chat windows: one row of rounded buttons drawn by the bar itself,
 // "Action" first, then the quick texts of the category the window selected. The window decides
-// what a press sends; the bar only reports presses and hovering.
+// what a press sends; the bar only reports presses and hovering. It takes the keyboard focus
+// (BarKeys): the button the keyboard is on is framed.
 class ShortTexte : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     int ButtonCount() const { return m_count; }
     int PressedButton() const { return m_pressedButton; }
     int Fade() const { return m_fade; }
+    // The button the keyboard is on (0 = "Action").
+    int keyButton() const { return m_keyButton; }
     // The button of the last hover report; -1 after the hover ended.
     int hoverButton() const { return m_hoverButton; }
     QRect ScreenRect() const { return m_screenRect; }
@@ -81,9 +84,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int ButtonAt(const QPoint &pos) const;
+    // Draws the button pressed (white); the fade back starts when it is let go.
+    void light(int button);
 
     Texts m_captions;
     int m_count = 0;
@@ -91,6 +99,7 @@ private:
     int m_pressedButton = 0;
     int m_fade = 0;
     int m_hoverButton = -1;
+    int m_keyButton = 0;
     QRect m_screenRect;
     // A press on a usable place is waiting for its release.
     bool m_pressing = false;

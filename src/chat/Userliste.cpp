@@ -760,8 +760,15 @@ void Userliste::keyPressEvent(QKeyEvent *event)
         markRow(m_currentRow, ctrl);
         marksChanged(m_currentRow);
     };
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        menuFromKeyboard();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         emit activated();
         return;
     case Qt::Key_Down:
@@ -785,6 +792,22 @@ void Userliste::keyPressEvent(QKeyEvent *event)
         return;
     }
     typeAhead(c.toLower(), ctrl);
+}
+
+void Userliste::menuFromKeyboard()
+{
+    // As a right click on the row the keyboard is on: an unmarked row becomes the selection.
+    if (isUsedRow(m_currentRow) && !entry(m_currentRow).Marked) {
+        SelectRow(m_currentRow, false);
+    }
+    const QString marks = GetMark();
+    emit popupTargetChanged(marks);
+    if (marks.isEmpty())
+        return;
+    // The menu opens below the row, kept inside the list when the row is out of sight.
+    const int rowBottom = (m_currentRow - m_scroll->value() + 1) * m_rowHeight;
+    const QPoint at(m_rowHeight, std::clamp(rowBottom, 0, std::max(height() - 1, 0)));
+    emit contextMenuRequested(Qt::RightButton, at);
 }
 
 void Userliste::wheelEvent(QWheelEvent *event)

@@ -134,9 +134,11 @@ public:
     void setLook(const UserlisteLook &look);
 
 signals:
-    // A double click or the Space key.
+    // A double click, Space or Enter.
     void activated();
-    // A button other than the left one went down and the selection is not empty.
+    // A button other than the left one went down, or the Menu key or Shift+F10 was pressed, and
+    // the selection is not empty; `pos` is in the list's coordinates (the click, or below the
+    // row the keyboard is on).
     void contextMenuRequested(Qt::MouseButton button, const QPoint &pos);
     // The nicks a popup action now applies to, each followed by "#".
     void popupTargetChanged(const QString &nicks);
@@ -153,6 +155,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void menuFromKeyboard();
     void RankFromFlags(UserlisteEntry &entry, const QString &flags) const;
     QString SortKey(const UserlisteEntry &entry) const;
     int measure(const QString &nick) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/VexButton.h"
 
+#include "chat/BarKeys.h"
 #include "chat/ChatColours.h"
 #include "chat/WindowMode.h"
 #include "platform/AccessibleItems.h"
@@ -69,6 +70,7 @@ public:
         s.disabled = button(item).State != 0;
         return s;
     }
+    int currentItem() const override { return bar()->keyButton(); }
     bool pressItem(int item) override
     {
         if (button(item).State != 0)
@@ -94,6 +96,7 @@ Q_COREAPP_STARTUP_FUNCTION(installAccessible)
 VexButton::VexButton(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Operator-Buttons"));
     for (int i = 0; i < kButtonCount; ++i) {
         VexButtonEntry &b = m_buttons[i];
@@ -196,6 +199,11 @@ void VexButton::paintEvent(QPaintEvent *)
         QRect box(QPoint(b.Left, b.Top + 1), QPoint(b.Right - 1, b.Bottom - 1));
         PaintText(painter, b.Caption, box, DtCenter);
     }
+    if (hasFocus()) {
+        const VexButtonEntry &b = m_buttons[size_t(m_keyButton)];
+        painter.setPen(QPen(m_stateColours[1], 1, Qt::DotLine));
+        painter.drawRect(QRect(QPoint(b.Left + 2, b.Top + 2), QPoint(b.Right - 4, b.Bottom - 4)));
+    }
     // Two etched separators between the groups.
     for (const int y : {37, 75}) {
         painter.setPen(QColor(255, 255, 255));
@@ -220,13 +228,45 @@ void VexButton::mousePressEvent(QMouseEvent *event)
     const int b = ButtonAt(event->position().toPoint());
     if (b < 0 || m_buttons[b].State != 0)
         return;
+    light(b);
+    m_pressed = true;
+}
+
+void VexButton::light(int button)
+{
     m_timer1->stop();
     m_glow = kGlowStart;
-    m_hotButton = b;
+    m_hotButton = button;
     m_lit = true;
-    m_litOutline = groupColour(b, kGlowStart);
+    m_litOutline = groupColour(button, kGlowStart);
     m_litCaption = m_litOutline;
-    m_pressed = true;
+    update();
+}
+
+void VexButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool used = BarKeys::handle(this, event, m_keyButton, kButtonCount, [this](int button) {
+        if (m_pressed || m_buttons[size_t(button)].State != 0)
+            return;
+        // A press and its release at once: the button glows and fades as after a click.
+        light(button);
+        m_timer1->start();
+        emit OperatorClick(button);
+    });
+    if (!used)
+        QWidget::keyPressEvent(event);
+}
+
+void VexButton::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    AccessibleItems::selectionChanged(this, m_keyButton);
+}
+
+void VexButton::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 

@@ -24,7 +24,8 @@ struct VexButtonEntry
 
 // The operator bar of the channel window: ten small buttons in two columns, drawn by the bar
 // itself. The eight operator actions follow the user's rights in the channel (Disable); "Ignore"
-// and "Info" always work. A pressed button glows in its group's colour and fades back.
+// and "Info" always work. A pressed button glows in its group's colour and fades back. It takes
+// the keyboard focus (BarKeys, in the buttons' order): the button the keyboard is on is framed.
 class VexButton : public QWidget
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ public:
     int HotButton() const { return m_hotButton; }
     bool Pressed() const { return m_pressed; }
     int LastHover() const { return m_lastHover; }
+    // The button the keyboard is on.
+    int keyButton() const { return m_keyButton; }
     // Outline and caption colours of a button as they are drawn now.
     QColor outlineColour(int button) const;
     QColor captionColour(int button) const;
@@ -74,9 +77,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int ButtonAt(const QPoint &pos) const;
+    // Draws the button in its group's brightest colour; the glow fades from there.
+    void light(int button);
     void Draw();
 
     std::array<VexButtonEntry, kButtonCount> m_buttons;
@@ -86,6 +94,7 @@ private:
     int m_hotButton = 0;
     bool m_pressed = false;
     int m_lastHover = -1;
+    int m_keyButton = 0;
     // The hot button is drawn in its own colours (the glow).
     bool m_lit = false;
     QColor m_litOutline;

@@ -21,6 +21,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/RichText.h"
 #include "platform/Twips.h"
 #include "tools/Matrix.h"
 
@@ -96,6 +97,7 @@ mChannel::mChannel(QWidget *parent)
     wireView();
     wireUsers();
     wireBars();
+    addPaneKeys();
 
     // Form load: the view in channel mode and the indicators.
     m_view->ViewMode = 1;
@@ -166,9 +168,8 @@ void mChannel::wireUsers()
 
 void mChannel::wireBars()
 {
-    for (QWidget *bar : {static_cast<QWidget *>(m_shortWahl), static_cast<QWidget *>(m_shortTexte)}) {
-        bar->setFocusPolicy(Qt::NoFocus);
-    }
+    // A tab bar is otherwise named by its current tab.
+    m_shortWahl->setAccessibleName(QStringLiteral("Buttontext-Kategorien"));
     m_shortWahl->setVisible(false);
     m_shortTexte->setVisible(false);
     connect(m_shortWahl, &QTabBar::tabBarClicked, this, [this] { SetNewFixes(); });
@@ -177,6 +178,11 @@ void mChannel::wireBars()
     connect(m_shortTexte, &::ShortTexte::HoverButton, this, &mChannel::QuickTextHover);
     connect(m_shortTexte, &::ShortTexte::HoverEnd, this, [] { ShowStatusMessage(true); });
     connect(m_shortButton, &VexButton::OperatorClick, this, &mChannel::OperatorAction);
+}
+
+QList<QWidget *> mChannel::panes() const
+{
+    return {m_input, m_view->surface(), m_users, m_shortWahl, m_shortTexte, m_shortButton};
 }
 
 QString mChannel::channelName() const

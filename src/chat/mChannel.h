@@ -80,6 +80,7 @@ public:
     QString channelName() const;
 
 protected:
+    QList<QWidget *> panes() const override;
     void Form_Activate() override;
     void onDisconnected(bool byUser) override;
     void onReconnected() override;

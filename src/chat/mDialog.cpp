@@ -17,6 +17,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/RichText.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -60,15 +61,20 @@ mDialog::mDialog(QWidget *parent)
 {
     m_scroll->installEventFilter(this);
     m_input->installEventFilter(this);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
-    m_quick->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setAccessibleName(QStringLiteral("Buttontext-Kategorien"));
     setFocusProxy(m_input);
     wireControls();
+    addPaneKeys();
 
     // Form load: the view in dialog mode and the indicators.
     m_view->ViewMode = 3;
     IsKorrektur();
     connectToProgram();
+}
+
+QList<QWidget *> mDialog::panes() const
+{
+    return {m_input, m_view->surface(), m_tabs, m_quick};
 }
 
 mDialog::~mDialog()

@@ -64,6 +64,7 @@ public:
     QString partner() const;
 
 protected:
+    QList<QWidget *> panes() const override;
     void Form_Activate() override;
     void onDisconnected(bool byUser) override;
     void onReconnected() override;

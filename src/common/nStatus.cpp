@@ -61,6 +61,7 @@ public:
     {
         setUndoRedoEnabled(false);
         setAcceptDrops(false);
+        setAccessibleName(QStringLiteral("Console"));
         setContextMenuPolicy(Qt::CustomContextMenu);
         setFont(QFont(QStringLiteral("Monospace")));
     }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -321,8 +323,9 @@ public:
     // Prepares the text views' popup for the window of the active task: IsChannel true (-1) for a
     // channel window, 0 for a dialog window. Its dialog-partner entries are added on first use.
     void SetPopupModeDia(int IsChannel);
-    // Stores the nicks (each followed by "#"), prepares the nick popup and shows it at the mouse.
-    void ShowNickPopup(int Mode, int Status, const QString &nicks);
+    // Stores the nicks (each followed by "#"), prepares the nick popup and shows it at `at` (a
+    // menu asked for by keyboard), else at the mouse.
+    void ShowNickPopup(int Mode, int Status, const QString &nicks, std::optional<QPoint> at = {});
     // A channel window's nick list and the nicks in its text open the nick popup; the channel
     // commands then act on that window's channel.
     void ConnectNickPopup(class mChannel *window);

@@ -209,36 +209,36 @@ void MainMdi::SetPopupMode(int Mode, int Status)
     }
 }
 
-void MainMdi::ShowNickPopup(int Mode, int Status, const QString &nicks)
+void MainMdi::ShowNickPopup(int Mode, int Status, const QString &nicks, std::optional<QPoint> at)
 {
     program().PopupTarget = nicks;
     SetPopupMode(Mode, Status);
-    popuser->popup(QCursor::pos());
+    popuser->popup(at.value_or(QCursor::pos()));
 }
 
 void MainMdi::ConnectNickPopup(mChannel *window)
 {
     const QPointer<mChannel> channel = window;
     // The window's own handlers have stored the target nicks before these run.
-    const auto show = [this, channel](bool inList) {
+    const auto show = [this, channel](bool inList, const QPoint &at) {
         if (!channel)
             return;
         const int slot = channel->ChannelIndex;
         const int level = program().chatSlots().ChannelSlot[size_t(slot)].OwnLevel;
         SetPopupMode(inList ? 1 : 2, inList ? level : 0);
         m_popupChannel = slot;
-        popuser->popup(QCursor::pos());
+        popuser->popup(at);
     };
     connect(window->Userliste(), &Userliste::contextMenuRequested, this,
-            [show](Qt::MouseButton button, const QPoint &) {
-                if (button == Qt::RightButton)
-                    show(true);
+            [show, channel](Qt::MouseButton button, const QPoint &pos) {
+                if (button == Qt::RightButton && channel)
+                    show(true, channel->Userliste()->mapToGlobal(pos));
             });
     connect(window->VexRTF(), &VexRichText::USERMouseR, this, [show, channel](const QString &) {
         if (!channel)
             return;
         const QString nick = popupNick(program().PopupTarget);
-        show(channel->Userliste()->GetItemID(nick) > 0);
+        show(channel->Userliste()->GetItemID(nick) > 0, QCursor::pos());
     });
     addDialogEntries();
 }

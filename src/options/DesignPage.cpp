@@ -5,6 +5,7 @@
 #include "common/WebOpen.h"
 #include "core/chat/DesignTables.h"
 #include "mainwin/Program.h"
+#include "options/OptionsPage.h"
 #include "platform/ColorDialogs.h"
 #include "platform/FontDialogs.h"
 
@@ -202,15 +203,18 @@ QWidget *aOptionen::buildDesignPage()
     Combo6->addItems({QStringLiteral("Channel"), QStringLiteral("Dialog")});
     Combo7 = new QComboBox(page);
     Combo7->setMinimumContentsLength(14);
-    pick->addWidget(new QLabel(QStringLiteral("Fenster:"), page));
+    pick->addWidget(buddyLabel(QStringLiteral("Fenster:"), Combo6));
     pick->addWidget(Combo6);
-    pick->addWidget(new QLabel(QStringLiteral("Text:"), page));
+    pick->addWidget(buddyLabel(QStringLiteral("Text:"), Combo7));
     pick->addWidget(Combo7, 1);
     layout->addLayout(pick);
 
     auto *edit = new QHBoxLayout;
     TextColor2Button = new QPushButton(page);
     TextColor1Button = new QPushButton(page);
+    // The colour buttons show only their colour.
+    TextColor2Button->setAccessibleName(QStringLiteral("Textfarbe"));
+    TextColor1Button->setAccessibleName(QStringLiteral("Hintergrundfarbe"));
     for (QPushButton *b : {TextColor2Button, TextColor1Button}) {
         b->setFixedSize(32, 20);
         b->setAutoDefault(false);
@@ -220,8 +224,10 @@ QWidget *aOptionen::buildDesignPage()
     edit->addWidget(new QLabel(QStringLiteral("Hintergrund:"), page));
     edit->addWidget(TextColor1Button);
     const char *const attributes[3] = {"K", "F", "U"};
+    const char *const attributeNames[3] = {"Kursiv", "Fett", "Unterstrichen"};
     for (int i = 0; i < 3; ++i) {
         CFarbe[i] = new QCheckBox(QString::fromLatin1(attributes[i]), page);
+        CFarbe[i]->setAccessibleName(QString::fromUtf8(attributeNames[i]));
         edit->addWidget(CFarbe[i]);
         connect(CFarbe[i], &QCheckBox::toggled, this, [this] { CFarbe_Click(); });
     }
@@ -289,7 +295,7 @@ QWidget *aOptionen::buildDesignPage()
     LayoutsBox = new QComboBox(page);
     LayoutsBox->setEditable(true);
     LayoutsBox->setInsertPolicy(QComboBox::NoInsert);
-    schemes->addWidget(new QLabel(QStringLiteral("Farbschema:"), page), 0, 0);
+    schemes->addWidget(buddyLabel(QStringLiteral("Farbschema:"), LayoutsBox), 0, 0);
     schemes->addWidget(LayoutsBox, 0, 1, 1, 3);
     const char *const buttons[3] = {"&Hinzufügen", "&Entfernen", "&Laden..."};
     const int indexes[3] = {5, 6, 4};

@@ -102,15 +102,19 @@ QWidget *aOptionen::buildLoginPage()
     com1[12] = new QPushButton(kProtectCaption, page);
     com1[12]->setAutoDefault(false);
 
+    Command8->setAccessibleName(QStringLiteral("Profil löschen"));
+    Command8->setAccessibleDescription(
+        QStringLiteral("Löscht den gespeicherten Usernamen und sein Kennwort"));
+
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Username:"), page), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Username:"), Com2[0]), 0, 0);
     grid->addWidget(Com2[0], 0, 1);
     grid->addWidget(Command8, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Kennwort:"), page), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Kennwort:"), Com3), 1, 0);
     grid->addWidget(Com3, 1, 1, 1, 2);
     grid->addWidget(Check3, 2, 1, 1, 2);
     grid->addWidget(Check2, 3, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Server:"), page), 4, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("&Server:"), Com2[1]), 4, 0);
     grid->addWidget(Com2[1], 4, 1, 1, 2);
     grid->addWidget(com1[0], 5, 1, 1, 2);
     grid->addWidget(com1[12], 6, 1, 1, 2);
@@ -124,14 +128,10 @@ QWidget *aOptionen::buildLoginPage()
     layout->addStretch(1);
     layout->addWidget(notice);
 
-    // Tab walks nickname, password, server, connect; the check boxes and the delete button follow.
-    QWidget::setTabOrder(Com2[0], Com3);
-    QWidget::setTabOrder(Com3, Com2[1]);
-    QWidget::setTabOrder(Com2[1], com1[0]);
-    QWidget::setTabOrder(com1[0], com1[12]);
-    QWidget::setTabOrder(com1[12], Check3);
-    QWidget::setTabOrder(Check3, Check2);
-    QWidget::setTabOrder(Check2, Command8);
+    // Tab walks the page as it is shown, top to bottom.
+    QWidget *const order[] = {Com2[0], Command8, Com3, Check3, Check2, Com2[1], com1[0], com1[12]};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     for (QObject *box : {static_cast<QObject *>(Com2[0]), static_cast<QObject *>(Com2[0]->lineEdit()),
                          static_cast<QObject *>(Com2[1]), static_cast<QObject *>(Com3)})

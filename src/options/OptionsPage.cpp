@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/OptionsPage.h"
 
+#include "common/ToolWindowKeys.h"
 #include "common/WebOpen.h"
 #include "core/options/SettingsTables.h"
 #include "options/aOptionen.h"
@@ -37,6 +38,15 @@ QString DigitsOnly(const QString &text)
             digits.append(c);
     }
     return digits;
+}
+
+QLabel *buddyLabel(const QString &text, QWidget *field)
+{
+    auto *label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    // A combo box would be named by its content, and its line edit not at all.
+    nameField(field, QString(text).remove(u'&'));
+    return label;
 }
 
 QLabel *noticeLabel(const QString &text, QWidget *parent)

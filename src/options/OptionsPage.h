@@ -22,6 +22,10 @@ class QVBoxLayout;
 // The text with every character removed that is not a decimal digit.
 QString DigitsOnly(const QString &text);
 
+// A label beside `field`, in the same parent: it names the field for screen readers and hands
+// its mnemonic on to it.
+QLabel *buddyLabel(const QString &text, QWidget *field);
+
 // A notice line of a page; a click on it opens the community's terms page.
 QLabel *noticeLabel(const QString &text, QWidget *parent);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/OptionsPages.h"
 
+#include "common/ToolWindowKeys.h"
 #include "options/aOptionen.h"
 
 #include <QComboBox>
@@ -18,6 +19,8 @@ PageButtonTexts::PageButtonTexts(aOptionen &owner) : OptionsPage(owner, QStringL
     Combo2 = new QComboBox(this);
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setAccessibleName(QStringLiteral("Fenster"));
+    nameField(Combo2, QStringLiteral("Kategorie"));
     auto *top = new QHBoxLayout;
     m_column->addLayout(top);
     top->addWidget(Combo1);
@@ -33,6 +36,8 @@ PageButtonTexts::PageButtonTexts(aOptionen &owner) : OptionsPage(owner, QStringL
         grid->addWidget(new QLabel(QString::number(i + 1), this), i + 1, 0);
         nName[size_t(i)] = bindText(new QLineEdit(this), o.nName[size_t(i)]);
         nInhalt[size_t(i)] = bindText(new QLineEdit(this), o.nInhalt[size_t(i)]);
+        nName[size_t(i)]->setAccessibleName(QStringLiteral("Name %1").arg(i + 1));
+        nInhalt[size_t(i)]->setAccessibleName(QStringLiteral("Inhalt %1").arg(i + 1));
         grid->addWidget(nName[size_t(i)], i + 1, 1);
         grid->addWidget(nInhalt[size_t(i)], i + 1, 2);
     }

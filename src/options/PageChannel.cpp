@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,8 +31,8 @@ PageChannel::PageChannel(aOptionen &owner) : OptionsPage(owner, QStringLiteral("
     // The word-match list: words highlighted in the chat views.
     auto *words = new QVBoxLayout;
     row->addLayout(words);
-    label(words, "Wordmatch:");
     WordMatch = bindList(new QListWidget(this), program().tables().WordMatch);
+    words->addWidget(buddyLabel(QStringLiteral("Wordmatch:"), WordMatch));
     words->addWidget(WordMatch, 1);
     auto *buttons = new QHBoxLayout;
     words->addLayout(buttons);

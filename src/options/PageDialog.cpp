@@ -56,7 +56,9 @@ PageDialog::PageDialog(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Di
     auto *rejects = new QVBoxLayout(frame);
     Reject = bindList(new QListWidget(frame), program().tables().Reject);
     rejects->addWidget(Reject, 1);
+    Reject->setAccessibleName(QStringLiteral("Match Reject"));
     rejectwort = new QLineEdit(frame);
+    rejectwort->setAccessibleName(QStringLiteral("Neues Wort für Match Reject"));
     rejects->addWidget(rejectwort);
     auto *buttons = new QHBoxLayout;
     rejects->addLayout(buttons);

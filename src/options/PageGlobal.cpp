@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 PageGlobal::PageGlobal(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Globale Einstellungen"), 4)
 {
     auto *row = new QHBoxLayout;
@@ -36,8 +38,12 @@ PageGlobal::PageGlobal(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Gl
     pairs->addLayout(boxesRow);
     Text3 = new QLineEdit(frame);
     Text4 = new QLineEdit(frame);
-    Text3->setPlaceholderText(QStringLiteral("Wort"));
-    Text4->setPlaceholderText(QStringLiteral("Ersetzung"));
+    List2->setAccessibleName(QStringLiteral("Autokorrektur"));
+    for (const auto &[box, text] :
+         {std::pair{Text3, QStringLiteral("Wort")}, std::pair{Text4, QStringLiteral("Ersetzung")}}) {
+        box->setPlaceholderText(text);
+        box->setAccessibleName(text);
+    }
     boxesRow->addWidget(Text3);
     boxesRow->addWidget(Text4);
     auto *buttons = new QHBoxLayout;

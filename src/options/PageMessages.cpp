@@ -33,7 +33,10 @@ PageMessages::PageMessages(aOptionen &owner) : OptionsPage(owner, QStringLiteral
         QComboBox *box = Personals[size_t(i)] = new QComboBox(this);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        grid->addWidget(new QLabel(QString::fromUtf8(kRowLabels[i]), this), 2 * i, 0, 1, 2);
+        const QString caption = QString::fromUtf8(kRowLabels[i]);
+        grid->addWidget(buddyLabel(caption, box), 2 * i, 0, 1, 2);
+        // The box before the text switches the message on; it is named after its row.
+        PerCheck[size_t(i)]->setAccessibleName(caption.chopped(1) + QStringLiteral(" verwenden"));
         grid->addWidget(PerCheck[size_t(i)], 2 * i + 1, 0);
         grid->addWidget(box, 2 * i + 1, 1);
         onFill([this, box, i] {

@@ -24,11 +24,12 @@ PageOther::PageOther(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Sons
     optionBox(logs, 28, "Log Dialog");
     optionBox(logs, 29, "Log Channel");
     grid->addLayout(logs, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Autologverzeichnis:"), frame), 1, 0);
     Text5 = bindText(new QLineEdit(frame), o.Text5);
+    grid->addWidget(buddyLabel(QStringLiteral("Autologverzeichnis:"), Text5), 1, 0);
     grid->addWidget(Text5, 1, 1);
     Command5 = new QPushButton(QStringLiteral("..."), frame);
     Command5->setAutoDefault(false);
+    Command5->setAccessibleName(QStringLiteral("Autologverzeichnis wählen"));
     Command5->setFixedWidth(Command5->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     grid->addWidget(Command5, 1, 2);
     grid->setColumnStretch(1, 1);

@@ -37,12 +37,12 @@ PageProxy::PageProxy(aOptionen &owner)
     auto *idRefused = new QLabel(kOutOfRange, this);
     txtProxyPort = numberBox(o.txtProxyPort, portRefused);
     txtProxyID = numberBox(o.txtProxyID, idRefused);
-    grid->addWidget(new QLabel(QStringLiteral("Serverhost/Ip-Adresse"), this), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Serverhost/Ip-Adresse"), txtProxyHost), 0, 0);
     grid->addWidget(txtProxyHost, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Port"), this), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Port"), txtProxyPort), 1, 0);
     grid->addWidget(txtProxyPort, 1, 1);
     grid->addWidget(portRefused, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("User ID"), this), 3, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("User ID"), txtProxyID), 3, 0);
     grid->addWidget(txtProxyID, 3, 1);
     grid->addWidget(idRefused, 4, 1);
     grid->setColumnStretch(1, 1);

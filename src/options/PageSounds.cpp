@@ -48,9 +48,9 @@ PageSounds::PageSounds(aOptionen &owner) : OptionsPage(owner, QStringLiteral("So
     Check4 = new QCheckBox(QStringLiteral("Diesen Sound verwenden"), this);
     auto *grid = new QGridLayout;
     m_column->addLayout(grid);
-    grid->addWidget(new QLabel(QStringLiteral("Soundtype:"), this), 0, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Soundtype:"), Combo3), 0, 0);
     grid->addWidget(Combo3, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Soundfile:"), this), 1, 0);
+    grid->addWidget(buddyLabel(QStringLiteral("Soundfile:"), Text1), 1, 0);
     grid->addWidget(Text1, 1, 1);
     grid->addWidget(Check4, 2, 1);
     grid->setColumnStretch(1, 1);

@@ -62,6 +62,7 @@ QWidget *aOptionen::buildScriptPage()
 
     Text2 = new QPlainTextEdit(page);
     Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text2->setAccessibleName(QStringLiteral("KovScript"));
     Text2->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { ScriptChanged = true; });
     layout->addWidget(Text2, 1);

@@ -60,6 +60,7 @@ void aOptionen::buildFrame()
 {
     List1 = new QListWidget(this);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setAccessibleName(QStringLiteral("Einstellungen"));
     for (const char *row : kRowTexts)
         List1->addItem(row ? QString::fromUtf8(row) : kSeparator);
     List1->setFixedWidth(List1->sizeHintForColumn(0) + 24);

@@ -443,13 +443,7 @@ public:
     int itemCount() const override { return list()->model().Count(); }
     QString itemName(int item) const override { return list()->model().row(item).Name; }
 
-    QRect itemRect(int item) const override
-    {
-        const QScrollBar *scroll = list()->scrollBar();
-        const int top = (item - scroll->value() + 1) * list()->RowHeight() + kRowOffset;
-        const int right = scroll->isVisible() ? scroll->x() : list()->width();
-        return QRect(0, top, right, list()->RowHeight());
-    }
+    QRect itemRect(int item) const override { return list()->rowRect(item); }
 
     QString itemDescription(int item) const override
     {
@@ -916,8 +910,26 @@ int Channelliste::keyStep(int key) const
     }
 }
 
+QRect Channelliste::rowRect(int item) const
+{
+    const int top = (item - m_scroll->value() + 1) * m_rowHeight + kRowOffset;
+    const int right = m_scroll->isVisible() ? m_scroll->x() : width();
+    return QRect(0, top, right, m_rowHeight);
+}
+
 void Channelliste::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        // The menu opens below the selected row, kept inside the list when the row is out of sight.
+        if (m_model.SelIndex < 1 || m_model.SelIndex > m_model.Count())
+            return;
+        const QRect row = rowRect(m_model.SelIndex - 1);
+        const QPoint at(row.left() + m_rowHeight,
+                        std::clamp(row.bottom(), kHeaderHeight, std::max(height() - 1, kHeaderHeight)));
+        emit popupRequested(mapToGlobal(at));
+        return;
+    }
     const int delta = keyStep(event->key());
     m_model.MoveSelection(delta);
     if (delta != 0) {

@@ -187,6 +187,8 @@ public:
     bool arrowUp() const { return m_arrowUp; }
     int arrowLeft() const { return m_arrowLeft; }
     static constexpr int kHeaderHeight = 20;
+    // Where row `item` (from 0, in list order) is drawn, in the list's coordinates.
+    QRect rowRect(int item) const;
 
 signals:
     void ChannelSelected(const QString &name, const QString &topic, const QString &url, const QString &katId,
@@ -195,7 +197,8 @@ signals:
     // A mouse button went down over the rows: a new click, even on the selected row.
     void rowPressed();
     void SortChanged(int key);
-    // The right button was released over the rows.
+    // The right button was released over the rows, or the Menu key or Shift+F10 was pressed on
+    // the selected row.
     void popupRequested(const QPoint &globalPos);
 
 protected:

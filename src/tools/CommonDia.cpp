@@ -36,6 +36,9 @@ CommonDia::CommonDia(aOptionen &owner) : QDialog(&owner), m_options(owner)
     Pfad->setObjectName(QStringLiteral("Pfad"));
     Pfad->setReadOnly(true);
     Dir1 = new QListWidget(this);
+    Drive1->setAccessibleName(QStringLiteral("Laufwerk"));
+    Pfad->setAccessibleName(QStringLiteral("Verzeichnis"));
+    Dir1->setAccessibleName(QStringLiteral("Ordner"));
     Command3 = new QPushButton(QStringLiteral("&Auswählen"), this);
     Command2 = new QPushButton(QStringLiteral("&Erstellen"), this);
     Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);

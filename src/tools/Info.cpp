@@ -3,6 +3,7 @@
 
 #include "common/MsgBox.h"
 #include "common/SystemServices.h"
+#include "common/ToolWindowKeys.h"
 #include "common/nStatus.h"
 #include "core/common/TextCore.h"
 #include "core/options/SettingsTables.h"
@@ -64,7 +65,9 @@ Info::Info(QWidget *parent)
       PopMenu(new QMenu(QStringLiteral("PopMenu"), this))
 {
     setWindowTitle(QStringLiteral("User Profil"));
+    addToolWindowKeys(this);
     TabStrip1->setExpanding(false);
+    TabStrip1->setAccessibleName(QStringLiteral("Profile"));
     TabStrip1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopMenu->addAction(QStringLiteral("Entfernen"), this, &Info::Entfernen);
     auto *buttons = new QHBoxLayout;

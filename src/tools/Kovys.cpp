@@ -3,6 +3,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
+#include "common/ToolWindowKeys.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "platform/Twips.h"
@@ -28,12 +29,14 @@ Kovys::Kovys(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::Tool), TabStrip1(new QTabBar(this)), Userliste1(new Userliste(this))
 {
     setWindowTitle(QStringLiteral("Userliste"));
+    addToolWindowKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
     openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
     TabStrip1->addTab(QStringLiteral("Friendlist"));
     TabStrip1->addTab(QStringLiteral("Ignore User"));
     TabStrip1->addTab(QStringLiteral("Dia-Ignore User"));
     TabStrip1->setExpanding(false);
+    TabStrip1->setAccessibleName(QStringLiteral("Listen"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -48,7 +51,7 @@ Kovys::Kovys(QWidget *parent)
     connect(TabStrip1, &QTabBar::currentChanged, this, &Kovys::TabStrip1_Click);
     connect(Userliste1, &Userliste::activated, this, &Kovys::Userliste1_DblClick);
     connect(Userliste1, &Userliste::contextMenuRequested, this,
-            [this](Qt::MouseButton button, const QPoint &) { Userliste1_MouseDown(button); });
+            [this](Qt::MouseButton button, const QPoint &pos) { Userliste1_MouseDown(button, pos); });
     // The dialog-ignore list changes without a server line; redraw it when it is in sight.
     connect(&program().srv(), &Srv::diaIgnoreListChanged, this, [this] {
         if (isVisible() && SelectedTab() == TabDiaIgnore)
@@ -152,9 +155,9 @@ void Kovys::Userliste1_DblClick()
     openDialog(first, true);
 }
 
-void Kovys::Userliste1_MouseDown(Qt::MouseButton button)
+void Kovys::Userliste1_MouseDown(Qt::MouseButton button, const QPoint &pos)
 {
     if (button != Qt::RightButton)
         return;
-    emit nickPopupRequested(1, 0, Userliste1->GetMark());
+    emit nickPopupRequested(1, 0, Userliste1->GetMark(), Userliste1->mapToGlobal(pos));
 }

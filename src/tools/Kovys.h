@@ -48,7 +48,7 @@ public:
 
 signals:
     // The main window's nick popup is to open for the marked nicks (each followed by "#").
-    void nickPopupRequested(int mode, int status, const QString &nicks);
+    void nickPopupRequested(int mode, int status, const QString &nicks, const QPoint &globalPos);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +56,6 @@ protected:
 private:
     void TabStrip1_Click(int index);
     void Userliste1_DblClick();
-    void Userliste1_MouseDown(Qt::MouseButton button);
+    void Userliste1_MouseDown(Qt::MouseButton button, const QPoint &pos);
     void showList(const QString &list, bool friendsView);
 };

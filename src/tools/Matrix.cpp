@@ -7,6 +7,7 @@
 #include "common/MsgBox.h"
 #include "common/RemoteServices.h"
 #include "common/SystemServices.h"
+#include "common/ToolWindowKeys.h"
 #include "common/WebOpen.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
@@ -161,7 +162,10 @@ Matrix::Matrix(QWidget *parent)
       PopupBan(new QMenu(QStringLiteral("PopupBan"), this))
 {
     setWindowTitle(QStringLiteral("Channelexplorer"));
+    addToolWindowKeys(this);
     Explore->setHeaderHidden(true);
+    Explore->setAccessibleName(QStringLiteral("Channels"));
+    List1->setAccessibleName(QStringLiteral("Liste"));
     Label1->setTextFormat(Qt::PlainText);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);

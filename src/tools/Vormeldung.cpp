@@ -5,6 +5,7 @@
 #include "chat/ChatSlots.h"
 #include "common/AwayMode.h"
 #include "common/Macros.h"
+#include "common/ToolWindowKeys.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
@@ -49,8 +50,10 @@ Vormeldung::Vormeldung(QWidget *parent)
       Command6(new QPushButton(QStringLiteral("&Ablehnen"), this))
 {
     setWindowTitle(kCaption);
+    addToolWindowKeys(this);
     openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setAccessibleName(QStringLiteral("Vormeldungen"));
     List1->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;

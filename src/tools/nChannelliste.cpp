@@ -5,6 +5,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
 #include "chat/WindowMode.h"
+#include "common/ToolWindowKeys.h"
 #include "common/WebOpen.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
@@ -88,6 +89,7 @@ nChannelliste::nChannelliste(QWidget *parent)
 {
     setObjectName(QStringLiteral("nChannelliste"));
     setWindowTitle(QStringLiteral("Channelliste"));
+    addToolWindowKeys(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Channel names and topics come from the server: shown as they are.
     m_label1->setTextFormat(Qt::PlainText);
@@ -109,6 +111,8 @@ nChannelliste::nChannelliste(QWidget *parent)
     m_topic->setReadOnly(true);
     m_topic->setObjectName(QStringLiteral("Topic"));
     m_name->setObjectName(QStringLiteral("Channelname"));
+    nameField(m_name, QStringLiteral("Channelname"));
+    m_topic->setAccessibleName(QStringLiteral("Topic"));
     // Typing in front selects a channel by its first letters; Enter joins it.
     setFocusProxy(m_list);
 
@@ -141,14 +145,14 @@ nChannelliste::nChannelliste(QWidget *parent)
     connect(m_users, &::Userliste::activated, this, [this] { nickDoubleClick(m_users); });
     connect(m_friends, &::Userliste::activated, this, [this] { nickDoubleClick(m_friends); });
     connect(m_users, &::Userliste::contextMenuRequested, this,
-            [this](Qt::MouseButton button, const QPoint &) {
+            [this](Qt::MouseButton button, const QPoint &pos) {
                 if (button == Qt::RightButton)
-                    nickPopup(m_users, 2);
+                    nickPopup(m_users, 2, pos);
             });
     connect(m_friends, &::Userliste::contextMenuRequested, this,
-            [this](Qt::MouseButton button, const QPoint &) {
+            [this](Qt::MouseButton button, const QPoint &pos) {
                 if (button == Qt::RightButton)
-                    nickPopup(m_friends, 3);
+                    nickPopup(m_friends, 3, pos);
             });
 
     // Form load: the saved sort; with none stored both are 0 and no column sorts.
@@ -360,11 +364,11 @@ void nChannelliste::nickDoubleClick(::Userliste *list)
         OpenDialog(marks.section(u'#', 0, 0), true);
 }
 
-void nChannelliste::nickPopup(::Userliste *list, int mode)
+void nChannelliste::nickPopup(::Userliste *list, int mode, const QPoint &pos)
 {
     Program &p = program();
     if (p.hasMainMdi())
-        p.mainMdi().ShowNickPopup(mode, 0, list->GetMark());
+        p.mainMdi().ShowNickPopup(mode, 0, list->GetMark(), list->mapToGlobal(pos));
 }
 
 bool nChannelliste::eventFilter(QObject *watched, QEvent *event)

@@ -86,7 +86,7 @@ private:
     void Operator_Click();
     void Visit_Click();
     void nickDoubleClick(::Userliste *list);
-    void nickPopup(::Userliste *list, int mode);
+    void nickPopup(::Userliste *list, int mode, const QPoint &pos);
     void applyBoxes();
 
     ::Channelliste *m_list = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "tools/nMsgbox.h"
 
+#include "common/ToolWindowKeys.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -137,6 +139,11 @@ nMsgbox::nMsgbox(const MsgRequest &request, QWidget *parent)
     } else if (m_kind == KindInput) {
         m_input = new QLineEdit(request.defaultText, m_frame);
         pane->addWidget(m_input);
+    }
+    // The question names the box the answer goes into.
+    if (QWidget *answer = m_combo ? static_cast<QWidget *>(m_combo) : m_input) {
+        m_text->setBuddy(answer);
+        nameField(answer, request.text);
     }
     body->addLayout(pane, 1);
     layout->addLayout(body);

@@ -310,3 +310,34 @@ TEST_F(ShortTexteTest, CaptionsAreDrawnAsPlainText)
         EXPECT_TRUE(ink);
     }
 }
+
+// The keyboard walks the buttons shown; Space and Enter press the one it is on, as a click does;
+// an empty place takes no press.
+TEST_F(ShortTexteTest, KeysWalkTheButtonsAndSpaceOrEnterPressesThem)
+{
+    QSignalSpy clicks(bar.get(), &ShortTexte::MouseClick);
+    bar->SetButtons(filled({0, 2}));
+    ASSERT_EQ(bar->ButtonCount(), 4);
+    EXPECT_EQ(bar->focusPolicy(), Qt::TabFocus);
+    QTest::keyClick(bar.get(), Qt::Key_Enter, Qt::KeypadModifier); // "Action"
+    QTest::keyClick(bar.get(), Qt::Key_Right);
+    QTest::keyClick(bar.get(), Qt::Key_Space); // t0
+    QTest::keyClick(bar.get(), Qt::Key_Right);
+    QTest::keyClick(bar.get(), Qt::Key_Space); // the empty second place
+    QTest::keyClick(bar.get(), Qt::Key_End);
+    EXPECT_EQ(bar->keyButton(), 3);
+    QTest::keyClick(bar.get(), Qt::Key_Right);  // stays on the last
+    QTest::keyClick(bar.get(), Qt::Key_Return); // t2
+    ASSERT_EQ(clicks.size(), 3);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(clicks.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(clicks.at(2).at(0).toInt(), 3);
+    EXPECT_EQ(bar->PressedButton(), 3);
+    EXPECT_TRUE(bar->fadeTimer()->isActive());
+
+    // Fewer buttons keep the keyboard on one that is shown.
+    bar->SetButtons(filled({0}));
+    EXPECT_EQ(bar->keyButton(), 1);
+    QTest::keyClick(bar.get(), Qt::Key_Home);
+    EXPECT_EQ(bar->keyButton(), 0);
+}

@@ -5,6 +5,7 @@
 #include "core/protocol/Srv.h"
 #include "options/aOptionen.h"
 
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -433,6 +434,60 @@ TEST_F(UserlisteTest, DoubleClickAndSpaceActivate)
     EXPECT_EQ(menu.size(), 1);
     EXPECT_EQ(activated.size(), 2);
     EXPECT_EQ(list->GetMark(), QStringLiteral("bert#"));
+}
+
+// Enter does what the double click does; the Menu key and Shift+F10 ask for the menu below the
+// row the keyboard is on.
+TEST_F(UserlisteTest, EnterActivatesAndTheMenuKeysAskForTheMenuBelowTheRow)
+{
+    struct KeyCase
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool activates;
+        bool menu;
+    };
+    const KeyCase cases[] = {
+        {Qt::Key_Return, {}, true, false}, {Qt::Key_Enter, Qt::KeypadModifier, true, false},
+        {Qt::Key_Menu, {}, false, true},   {Qt::Key_F10, Qt::ShiftModifier, false, true},
+        {Qt::Key_F10, {}, false, false},   {Qt::Key_F10, Qt::ControlModifier, false, false},
+    };
+    fillLetters();
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+        click(2);
+        QSignalSpy activated(list.get(), &Userliste::activated);
+        QSignalSpy menu(list.get(), &Userliste::contextMenuRequested);
+        QTest::keyClick(list.get(), c.key, c.mods);
+        EXPECT_EQ(activated.size(), c.activates ? 1 : 0);
+        ASSERT_EQ(menu.size(), c.menu ? 1 : 0);
+        if (c.menu) {
+            EXPECT_EQ(menu.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+            EXPECT_EQ(menu.at(0).at(1).toPoint().y(), 2 * list->RowHeight());
+        }
+        EXPECT_EQ(list->GetMark(), QStringLiteral("bea#"));
+    }
+}
+
+// As with the right button: a marked row keeps every mark, an unmarked one becomes the only mark.
+TEST_F(UserlisteTest, MenuKeyOnAnUnmarkedRowMarksItAlone)
+{
+    QSignalSpy target(list.get(), &Userliste::popupTargetChanged);
+    fillLetters();
+    click(1);
+    click(3, Qt::LeftButton, Qt::ControlModifier);
+    QTest::keyClick(list.get(), Qt::Key_Menu);
+    EXPECT_EQ(list->GetMark(), QStringLiteral("anna#bert#"));
+    click(3, Qt::LeftButton, Qt::ControlModifier); // the keyboard stays on the unmarked "bert"
+    QTest::keyClick(list.get(), Qt::Key_Menu);
+    EXPECT_EQ(list->GetMark(), QStringLiteral("bert#"));
+    EXPECT_EQ(target.last().at(0).toString(), QStringLiteral("bert#"));
+
+    // An empty list opens no menu.
+    list->Clear();
+    QSignalSpy menu(list.get(), &Userliste::contextMenuRequested);
+    QTest::keyClick(list.get(), Qt::Key_Menu);
+    EXPECT_EQ(menu.size(), 0);
 }
 
 TEST_F(UserlisteTest, ArrowKeysMoveTheMark)

@@ -4,6 +4,7 @@
 #include "chat/VexButton.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,6 +138,37 @@ TEST_F(VexButtonTest, UsableButtonsClickAndGreyedOnesNeitherGlowNorAct)
     EXPECT_EQ(VexButton::groupColour(Banliste, 255), QColor(255, 40, 40));
     EXPECT_EQ(VexButton::groupColour(Verwarnen, 255), QColor(40, 255, 255));
     EXPECT_EQ(VexButton::groupColour(Info, 255), QColor(40, 255, 40));
+}
+
+// The keyboard walks the buttons in reading order; Space and Enter press the one it is on, as a
+// click does: usable ones glow and act, greyed ones do nothing.
+TEST_F(VexButtonTest, KeysWalkTheButtonsAndSpaceOrEnterPressesThem)
+{
+    QSignalSpy clicks(bar.get(), &VexButton::OperatorClick);
+    bar->Disable(3);
+    EXPECT_EQ(bar->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(bar->keyButton(), 0);
+    QTest::keyClick(bar.get(), Qt::Key_Space); // "Kickban" is greyed
+    EXPECT_EQ(clicks.size(), 0);
+    EXPECT_FALSE(bar->glowTimer()->isActive());
+    const struct
+    {
+        Qt::Key key;
+        int to;
+    } steps[] = {{Qt::Key_Left, 0},     {Qt::Key_Right, 1},   {Qt::Key_Down, 2},       {Qt::Key_End, Info},
+                 {Qt::Key_Right, Info}, {Qt::Key_Up, Ignore}, {Qt::Key_Home, Kickban}, {Qt::Key_End, Info}};
+    for (const auto &step : steps) {
+        QTest::keyClick(bar.get(), step.key);
+        EXPECT_EQ(bar->keyButton(), step.to) << QKeySequence(step.key).toString().toStdString();
+    }
+    QTest::keyClick(bar.get(), Qt::Key_Return);
+    QTest::keyClick(bar.get(), Qt::Key_Left);
+    QTest::keyClick(bar.get(), Qt::Key_Space);
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), int(Info));
+    EXPECT_EQ(clicks.at(1).at(0).toInt(), int(Ignore));
+    EXPECT_TRUE(bar->glowTimer()->isActive());
+    EXPECT_EQ(bar->outlineColour(Ignore), VexButton::groupColour(Ignore, 255));
 }
 
 TEST_F(VexButtonTest, DownOnOneButtonAndUpOnAnotherRaisesNoClickButFades)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
+#include "support/TabChain.h"
 
 #include "chat/ChatSlots.h"
 #include "chat/ShortTexte.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -225,7 +227,8 @@ TEST_F(DesktopTest, LoginDialogIsOwnedByTheFrameWithTheNicknameFocused)
     QWidget *focused = dialog.focusWidget();
     EXPECT_TRUE(focused == dialog.Com2[0] || focused == dialog.Com2[0]->lineEdit());
 
-    const QList<QWidget *> order{dialog.Com3, dialog.Com2[1], dialog.com1[0]};
+    // Tab goes down the page as it is shown (the delete button is off for an unknown nick).
+    QWidget *const order[] = {dialog.Com3, dialog.Check3, dialog.Check2, dialog.Com2[1], dialog.com1[0]};
     for (QWidget *next : order) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(dialog.focusWidget(), next) << "after Tab: " << next->metaObject()->className();
@@ -413,6 +416,62 @@ TEST_F(DesktopTest, AWindowBroughtToTheFrontTakesTypingInItsInputLine)
     // And typing lands there.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hallo"));
     EXPECT_EQ(lobby->Text1()->text(), QStringLiteral("hallo"));
+}
+
+// The keyboard alone: F7 and Shift+F7 walk the panes of a channel window; in the nick list Enter
+// opens the dialog with the marked nick and the Menu key the nick menu at it. Every control the
+// focus can reach in the chat windows and the channel list window has a name.
+TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
+{
+    activateFrame();
+    OpenChannel(QStringLiteral("Lobby"));
+    mChannel *lobby = channel(QStringLiteral("Lobby"));
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == lobby->Text1(); }));
+    Userliste *nicks = lobby->Userliste();
+    nicks->AddList(QStringLiteral("anna#bea#"), false);
+
+    QList<QWidget *> panes{lobby->VexRTF()->surface(), nicks};
+    for (QWidget *bar :
+         {static_cast<QWidget *>(lobby->ShortWahl()), static_cast<QWidget *>(lobby->ShortTexte()),
+          static_cast<QWidget *>(lobby->ShortButton())}) {
+        if (bar->isVisible())
+            panes << bar;
+    }
+    EXPECT_TRUE(panes.contains(lobby->ShortButton()));
+    panes << lobby->Text1();
+    for (QWidget *pane : panes) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        EXPECT_EQ(QApplication::focusWidget(), pane) << pane->metaObject()->className();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), panes.at(panes.size() - 2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    EXPECT_EQ(QApplication::focusWidget(), lobby->Text1());
+
+    // Input line, chat text, nick list: the first nick, its menu, its dialog.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    ASSERT_EQ(QApplication::focusWidget(), nicks);
+    QTest::keyClick(nicks, Qt::Key_Down);
+    EXPECT_EQ(nicks->GetMark(), QStringLiteral("anna#"));
+    QTest::keyClick(nicks, Qt::Key_Menu);
+    ASSERT_TRUE(main().popuser->isVisible());
+    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#"));
+    EXPECT_TRUE(QRect(nicks->mapToGlobal(QPoint(0, 0)), nicks->size()).contains(main().popuser->pos()));
+    main().popuser->hide();
+    QTest::keyClick(nicks, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog(QStringLiteral("anna")) != nullptr; }));
+
+    OpenChannelList();
+    auto *list = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
+    ASSERT_NE(list, nullptr);
+    for (QWidget *window :
+         {static_cast<QWidget *>(lobby), static_cast<QWidget *>(dialog(QStringLiteral("anna"))),
+          static_cast<QWidget *>(list)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_EQ(tabchain::faults(window, false), QStringList());
+    }
 }
 
 TEST_F(DesktopTest, TheStripBesideTheToolbarShowsTheKindOfTheActiveWindow)

@@ -395,7 +395,7 @@ TEST_F(NickPopupTest, RightClicksOnNicksOpenThePopup)
     EXPECT_FALSE(main().popuser->isVisible());
 
     // The friends window asks for it with mode 1 and no rights.
-    emit prog().kovys().nickPopupRequested(1, 0, QStringLiteral("bert#"));
+    emit prog().kovys().nickPopupRequested(1, 0, QStringLiteral("bert#"), QPoint(5, 5));
     ASSERT_TRUE(main().popuser->isVisible());
     EXPECT_EQ(prog().PopupTarget, QStringLiteral("bert#"));
     EXPECT_FALSE(main().Kick->isVisible());

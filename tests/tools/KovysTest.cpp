@@ -160,7 +160,7 @@ TEST_F(KovysTest, RightButtonAsksForNickPopup)
     EXPECT_EQ(popup.count(), 0);
     emit win().Userliste1->contextMenuRequested(Qt::RightButton, QPoint());
     ASSERT_EQ(popup.count(), 1);
-    EXPECT_EQ(popup.at(0), (QVariantList{1, 0, QStringLiteral("Anna#")}));
+    EXPECT_EQ(popup.at(0).mid(0, 3), (QVariantList{1, 0, QStringLiteral("Anna#")}));
 }
 
 // Refusing or allowing dialogs redraws the third tab while it is in sight, and only then.

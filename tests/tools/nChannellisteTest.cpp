@@ -272,6 +272,25 @@ TEST_F(ChannellisteControlTest, NavigationKeysMoveTheSelectionAndKeepItInSight)
     EXPECT_EQ(shownRows(), whole);
 }
 
+// The Menu key and Shift+F10 ask for the popup below the selected row; with no row nothing opens.
+TEST_F(ChannellisteControlTest, MenuKeysAskForThePopupBelowTheSelectedRow)
+{
+    QSignalSpy popup(m_list.get(), &Channelliste::popupRequested);
+    QTest::keyClick(m_list.get(), Qt::Key_Menu);
+    EXPECT_EQ(popup.size(), 0);
+
+    fill(5);
+    QTest::mouseClick(m_list.get(), Qt::LeftButton, {}, rowPoint(*m_list, 2));
+    const QPoint below = m_list->mapToGlobal(QPoint(m_list->RowHeight(), m_list->rowRect(2).bottom()));
+    QTest::keyClick(m_list.get(), Qt::Key_Menu);
+    QTest::keyClick(m_list.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(m_list.get(), Qt::Key_F10);
+    ASSERT_EQ(popup.size(), 2);
+    EXPECT_EQ(popup[0].at(0).toPoint(), below);
+    EXPECT_EQ(popup[1].at(0).toPoint(), below);
+    EXPECT_EQ(model().pSelected(), QStringLiteral("Raum002"));
+}
+
 TEST_F(ChannellisteControlTest, KeysOnAnEmptyListReportAnEmptyChannel)
 {
     QSignalSpy selected(m_list.get(), &Channelliste::ChannelSelected);
