@@ -7,6 +7,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "platform/SecretStore.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 
@@ -32,6 +33,8 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         static std::string appName = name;
         static char *argv[] = {appName.data(), nullptr};
         new QApplication(argc, argv);
+        // Saved passwords stay in the fuzz folder's Users.ini, never in the desktop's store.
+        SecretStore::replace(SecretStore::none());
         const QString programFolder = fuzzFolder() + QStringLiteral("/kovra");
         Program::seedFolder(programFolder);
         auto *program = new Program(programFolder, fuzzFolder() + QStringLiteral("/registry.ini"));
