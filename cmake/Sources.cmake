@@ -108,6 +108,8 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/RichText.h
     src/platform/RichTextAccessible.cpp
     src/platform/RichTextAccessible.h
+    src/platform/SecretStore.cpp
+    src/platform/SecretStore.h
     src/platform/Shell.cpp
     src/platform/Shell.h
     src/platform/SingleInstance.cpp
@@ -259,6 +261,7 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
     support/EndToEndFixture.h
+    support/FakeSecretStore.h
     support/FileSizeLimit.h
     support/MainLoadedFixture.h
     support/MarkerText.h

@@ -10,6 +10,7 @@
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
+#include "platform/SecretStore.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 
@@ -42,6 +43,8 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         static std::string appName = name;
         static char *argv[] = {appName.data(), nullptr};
         new QApplication(argc, argv);
+        // Saved passwords stay in the fuzz folder's Users.ini, never in the desktop's store.
+        SecretStore::replace(SecretStore::none());
         const QString programFolder = fuzzFolder() + QStringLiteral("/kovra");
         Program::seedFolder(programFolder);
         auto *program = new Program(programFolder, fuzzFolder() + QStringLiteral("/registry.ini"));

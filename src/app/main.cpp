@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quelmo"));
     QApplication::setApplicationName(QStringLiteral("kovra"));
     // The desktop matches the windows to the menu entry and takes its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("kovra"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quelmo.kovra"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt has taken its own options (-platform, -style, ...) out by now; anything else is a mistake.
     if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {

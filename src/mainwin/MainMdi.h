@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -391,6 +393,20 @@ private:
 
     // ---- private: user profiles ----
     void writeProfiles();
+    // Users.ini alone, from the table: a password the secret store holds leaves its field empty.
+    void writeProfileFile();
+    // Saved passwords go to the desktop's secret store when it is there; without one they stay
+    // in Users.ini, enciphered (only obscured). Every store call answers later: nothing here waits.
+    enum class StoreState { Unknown, Present, Absent };
+    void readStoredPasswords(const QStringList &nicks);
+    void syncStore();
+    void setStoreState(StoreState state);
+    StoreState m_storeState = StoreState::Unknown;
+    // Per nick (lower case): the password the store holds, and the one being written to it.
+    QHash<QString, QString> m_stored;
+    QHash<QString, QString> m_storing;
+    // Nicks (lower case) whose password is still being read from the store.
+    QSet<QString> m_reading;
     // ---- end private profiles ----
 
     // ---- private: task bar, window menu, context menus ----

@@ -38,6 +38,10 @@ const QStringList kForbiddenWords =
 const QString kConnectCaption = QStringLiteral("Zum Server &verbinden");
 const QString kDisconnectCaption = QStringLiteral("Vom Server &trennen");
 const QString kProtectCaption = QStringLiteral("Usernamen &schützen");
+// Shown when the desktop has no secret store: the saved password stays in Users.ini.
+const QString kPasswordNotProtected =
+    QStringLiteral("Kein Schlüsselbund gefunden: ein gespeichertes Kennwort wird in Users.ini nur "
+                   "verschleiert, nicht geschützt.");
 const QString kRegisterPage = QStringLiteral("/ext/registrieren.php");
 // The connect button's tag: "1" while it connects, "0" while it disconnects.
 const char *const kTagProperty = "Tag";
@@ -93,6 +97,9 @@ QWidget *aOptionen::buildLoginPage()
     Check3 = new QCheckBox(QStringLiteral("Kennwort speichern"), page);
     Check2 = new QCheckBox(QStringLiteral("Usernamen speichern"), page);
     Check2->setChecked(true);
+    PasswordNote = new QLabel(kPasswordNotProtected, page);
+    PasswordNote->setWordWrap(true);
+    PasswordNote->hide();
     Command8 = new QPushButton(QStringLiteral("-"), page);
     Command8->setAutoDefault(false);
     Command8->setEnabled(false);
@@ -114,10 +121,11 @@ QWidget *aOptionen::buildLoginPage()
     grid->addWidget(Com3, 1, 1, 1, 2);
     grid->addWidget(Check3, 2, 1, 1, 2);
     grid->addWidget(Check2, 3, 1, 1, 2);
-    grid->addWidget(buddyLabel(QStringLiteral("&Server:"), Com2[1]), 4, 0);
-    grid->addWidget(Com2[1], 4, 1, 1, 2);
-    grid->addWidget(com1[0], 5, 1, 1, 2);
-    grid->addWidget(com1[12], 6, 1, 1, 2);
+    grid->addWidget(PasswordNote, 4, 1, 1, 2);
+    grid->addWidget(buddyLabel(QStringLiteral("&Server:"), Com2[1]), 5, 0);
+    grid->addWidget(Com2[1], 5, 1, 1, 2);
+    grid->addWidget(com1[0], 6, 1, 1, 2);
+    grid->addWidget(com1[12], 7, 1, 1, 2);
 
     QLabel *notice = noticeLabel(
         QStringLiteral("! Sie erkennen unsere Nutzungsbedingungen an, wenn Sie dieses Programm verwenden !"),
@@ -147,6 +155,11 @@ QWidget *aOptionen::buildLoginPage()
     connect(com1[0], &QPushButton::clicked, this, [this] { com1_0_Click(); });
     connect(com1[12], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kRegisterPage); });
     return page;
+}
+
+void aOptionen::ShowPasswordNotProtected(bool shown)
+{
+    PasswordNote->setVisible(shown);
 }
 
 void aOptionen::showEvent(QShowEvent *event)

@@ -63,11 +63,15 @@ public:
     void Aktiver();
     // Replaces the nickname box's list; the box keeps showing its text.
     void SetNickList(const QStringList &nicks);
+    // Shows (or hides) that a saved password is only obscured in Users.ini: there is no secret
+    // store on this desktop.
+    void ShowPasswordNotProtected(bool shown);
 
     std::array<QComboBox *, 2> Com2{}; // 0 nickname box, 1 server box
     QLineEdit *Com3 = nullptr;         // password box
     QCheckBox *Check2 = nullptr;       // "Usernamen speichern"
     QCheckBox *Check3 = nullptr;       // "Kennwort speichern"
+    QLabel *PasswordNote = nullptr;    // says that saved passwords are only obscured
     QPushButton *Command8 = nullptr;   // delete the profile
     // Buttons of the pages by their index; 0 is the login page's connect button.
     std::array<QPushButton *, 13> com1{};

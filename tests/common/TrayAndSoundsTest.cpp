@@ -187,7 +187,7 @@ TEST_F(SoundIdleTest, TheModuleIsLoadedOnlyWithTheFirstSound)
     EXPECT_FALSE(Sound::isModuleLoaded());
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("libQt6Multimedia"));
+    EXPECT_FALSE(maps.readAll().contains("libcanberra"));
 }
 
 TEST_F(TrayAndSoundsTest, StopSoundStopsAndCloses)

@@ -7,12 +7,21 @@
 #include "core/platform/ProfileIni.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
+#include "support/FakeSecretStore.h"
+#include "support/PrivateBus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+
+#include <iostream>
 
 #include <sys/stat.h>
 
@@ -47,6 +56,13 @@ protected:
         for (int i = 0; i < options().Com2[0]->count(); ++i)
             nicks << options().Com2[0]->itemText(i);
         return nicks;
+    }
+    void restart()
+    {
+        m_program.reset();
+        m_program = std::make_unique<Program>(m_dir->filePath(QStringLiteral("kovra")),
+                                              m_dir->filePath(QStringLiteral("registry.ini")));
+        m_program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
     }
     // The login page as the user leaves it when the login is accepted.
     void login(const QString &nick, const QString &password, bool saveNick, bool savePassword)
@@ -190,13 +206,253 @@ TEST_F(ProfilesTest, SavedProfilesComeBackAtTheNextStart)
 {
     ASSERT_TRUE(main().MDIForm_Load());
     login(QStringLiteral("Tester"), QStringLiteral("ä#ß;x"), true, true);
-    m_program.reset();
-    m_program = std::make_unique<Program>(m_dir->filePath(QStringLiteral("kovra")),
-                                          m_dir->filePath(QStringLiteral("registry.ini")));
-    m_program->msgBoxHandler = [](const MsgRequest &) { return MsgResult{BtnOkOnly, true, {}}; };
+    restart();
     ASSERT_TRUE(main().MDIForm_Load());
     EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("ä#ß;x"));
     EXPECT_EQ(options().Com2[0]->currentText(), QStringLiteral("Tester"));
     EXPECT_EQ(options().Com3->text(), QStringLiteral("ä#ß;x"));
     EXPECT_TRUE(options().Check3->isChecked());
+}
+
+// Saved passwords go to the desktop's secret store when there is one; Users.ini then keeps the
+// nick with an empty password field.
+class StoredPasswordsTest : public ProfilesTest
+{
+protected:
+    void SetUp() override
+    {
+        m_store = FakeSecretStore::install(true);
+        ProfilesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ProfilesTest::TearDown();
+        SecretStore::replace(SecretStore::none());
+    }
+    // Lets the store answer everything asked so far (and what those answers ask in turn).
+    void settle()
+    {
+        while (m_store->unanswered > 0)
+            QCoreApplication::processEvents();
+    }
+    bool noteShown() { return !options().PasswordNote->isHidden(); }
+
+    std::shared_ptr<FakeSecretStore::State> m_store;
+};
+
+TEST_F(StoredPasswordsTest, WhereTheFileAndTheStoreKeepASavedPassword)
+{
+    struct Case
+    {
+        const char *name;
+        bool present;
+        QString kenn; // Users.ini's password field once the store has answered
+        bool inStore;
+        bool note;
+    };
+    const Case cases[] = {
+        {"store there", true, QString(), true, false},
+        {"no store", false, enciphered(QStringLiteral("geheim")), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store->present = c.present;
+        m_store->entries.clear();
+        restart();
+        QFile::remove(users());
+        ASSERT_TRUE(main().MDIForm_Load());
+        login(QStringLiteral("Anna"), QStringLiteral("geheim"), true, true);
+        // The save does not wait for the store: until it has taken the password, the file keeps
+        // it enciphered.
+        EXPECT_EQ(value("Kenn", 0), enciphered(QStringLiteral("geheim")));
+        settle();
+        for (int i : {0, 50}) {
+            EXPECT_EQ(value("Nick", i), QStringLiteral("Anna"));
+            EXPECT_EQ(value("Kenn", i), c.kenn);
+            EXPECT_EQ(value("KSav", i), QStringLiteral("True"));
+        }
+        EXPECT_EQ(m_store->entries.value(QStringLiteral("anna")),
+                  c.inStore ? QStringLiteral("geheim") : QString());
+        EXPECT_EQ(noteShown(), c.note);
+        EXPECT_EQ(
+            options().PasswordNote->text().contains(QStringLiteral("nur verschleiert, nicht geschützt")),
+            true);
+
+        // At the next start the password is back on the login page and in the profile.
+        restart();
+        ASSERT_TRUE(main().MDIForm_Load());
+        settle();
+        EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("geheim"));
+        EXPECT_EQ(options().Com3->text(), QStringLiteral("geheim"));
+        EXPECT_EQ(noteShown(), c.note);
+    }
+}
+
+TEST_F(StoredPasswordsTest, APasswordInTheFileMovesToTheStoreAtTheNextSave)
+{
+    put("Nick", 3, QStringLiteral("Bea"));
+    put("Kenn", 3, enciphered(QStringLiteral("alt")));
+    put("KSav", 3, QStringLiteral("True"));
+    ASSERT_TRUE(main().MDIForm_Load());
+    settle();
+    EXPECT_EQ(main().ProfileTable[3].Kenn, QStringLiteral("alt"));
+    // Read as it stands; nothing moves before a save.
+    EXPECT_EQ(value("Kenn", 3), enciphered(QStringLiteral("alt")));
+    EXPECT_TRUE(m_store->entries.isEmpty());
+
+    login(QStringLiteral("Bea"), QStringLiteral("alt"), true, true);
+    settle();
+    EXPECT_EQ(value("Kenn", 3), QString());
+    EXPECT_EQ(value("Kenn", 0), QString());
+    EXPECT_EQ(m_store->entries.value(QStringLiteral("bea")), QStringLiteral("alt"));
+}
+
+TEST_F(StoredPasswordsTest, APasswordNoLongerSavedLeavesTheStore)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Anna"), QStringLiteral("geheim"), true, true);
+    settle();
+    ASSERT_TRUE(m_store->entries.contains(QStringLiteral("anna")));
+
+    // Another password replaces the stored one.
+    login(QStringLiteral("ANNA"), QStringLiteral("neu"), true, true);
+    settle();
+    EXPECT_EQ(m_store->entries.value(QStringLiteral("anna")), QStringLiteral("neu"));
+    EXPECT_EQ(value("Kenn", 50), QString());
+
+    login(QStringLiteral("Anna"), QStringLiteral("neu"), true, false);
+    settle();
+    EXPECT_FALSE(m_store->entries.contains(QStringLiteral("anna")));
+    EXPECT_EQ(value("Kenn", 50), QString());
+    EXPECT_EQ(value("KSav", 50), QStringLiteral("False"));
+}
+
+TEST_F(StoredPasswordsTest, APasswordTypedBeforeTheStoreAnswersStays)
+{
+    put("Nick", 1, QStringLiteral("Bea"));
+    put("KSav", 1, QStringLiteral("True"));
+    put("Nick", 0, QStringLiteral("Bea"));
+    put("KSav", 0, QStringLiteral("True"));
+    m_store->entries.insert(QStringLiteral("bea"), QStringLiteral("aus dem Bund"));
+    ASSERT_TRUE(main().MDIForm_Load());
+    options().Com3->setText(QStringLiteral("getippt"));
+    settle();
+    EXPECT_EQ(options().Com3->text(), QStringLiteral("getippt"));
+    EXPECT_EQ(main().ProfileTable[1].Kenn, QStringLiteral("aus dem Bund"));
+}
+
+// The real thing: QtKeychain against GNOME Keyring's Secret Service on a private session bus,
+// and the same bus without any secret store.
+class SecretServiceTest : public ProfilesTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        if (!m_bus.start())
+            GTEST_SKIP() << "no dbus-daemon";
+        // libsecret and Qt reach the session bus named here on first use, which is still to come.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("KDE_FULL_SESSION");
+        qunsetenv("KDE_SESSION_VERSION");
+        SecretStore::replace(SecretStore::desktop());
+        ProfilesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ProfilesTest::TearDown();
+        SecretStore::replace(SecretStore::none());
+        if (m_keyring.state() != QProcess::NotRunning) {
+            m_keyring.kill();
+            m_keyring.waitForFinished();
+        }
+    }
+
+    // GNOME Keyring with a fresh login keyring, unlocked, in a home of its own.
+    bool startKeyring()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        if (daemon.isEmpty())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = m_home.path();
+        QDir(home).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(home + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        m_keyring.setProcessEnvironment(env);
+        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_keyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                                 QStringLiteral("--unlock")});
+        if (!m_keyring.waitForStarted())
+            return false;
+        // The new login keyring's password, then the end of input.
+        m_keyring.write("test");
+        m_keyring.closeWriteChannel();
+        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("keyring-watch"));
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(20)) {
+            if (bus.interface() &&
+                bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
+                return true;
+        }
+        return false;
+    }
+
+    // Waits (driven by the event loop) until `done` holds; the store answers through it.
+    template <class Done> bool waitFor(Done done)
+    {
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+            if (done())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return done();
+    }
+
+    void printUsers(const char *label)
+    {
+        std::cout << "Users.ini, " << label << ":\n";
+        for (int i : {0, 50})
+            for (const char *k : {"Nick", "Kenn", "KSav"})
+                std::cout << "  " << k << i << "=" << value(k, i).toStdString() << "\n";
+    }
+
+    QTemporaryDir m_home;
+    PrivateBus m_bus;
+    QProcess m_keyring;
+};
+
+TEST_F(SecretServiceTest, WithGnomeKeyringUsersIniKeepsNoPassword)
+{
+    if (!startKeyring())
+        GTEST_SKIP() << "no gnome-keyring-daemon";
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Anna"), QStringLiteral("geheim"), true, true);
+    ASSERT_TRUE(waitFor([this] { return value("Kenn", 0).isEmpty(); }));
+    printUsers("secret store present");
+    EXPECT_EQ(value("Nick", 0), QStringLiteral("Anna"));
+    EXPECT_EQ(value("Kenn", 50), QString());
+    EXPECT_EQ(value("KSav", 0), QStringLiteral("True"));
+    EXPECT_TRUE(options().PasswordNote->isHidden());
+
+    // A fresh start takes the password from the keyring.
+    restart();
+    ASSERT_TRUE(main().MDIForm_Load());
+    ASSERT_TRUE(waitFor([this] { return options().Com3->text() == QStringLiteral("geheim"); }));
+    EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("geheim"));
+}
+
+TEST_F(SecretServiceTest, WithoutASecretStoreUsersIniKeepsTheEncipheredPassword)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Anna"), QStringLiteral("geheim"), true, true);
+    ASSERT_TRUE(waitFor([this] { return !options().PasswordNote->isHidden(); }));
+    printUsers("no secret store");
+    EXPECT_EQ(value("Kenn", 0), enciphered(QStringLiteral("geheim")));
+    EXPECT_EQ(value("Kenn", 50), enciphered(QStringLiteral("geheim")));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/platform/NoWait.h"
+#include "platform/SecretStore.h"
 
 #include <QApplication>
 
@@ -18,6 +19,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KOVRA_PLUGIN_PATH"))
         qputenv("KOVRA_PLUGIN_PATH", KOVRA_BUILD_MODULES);
     QApplication app(argc, argv);
+    // No test reaches the desktop's secret store: saved passwords stay in the test's Users.ini
+    // unless a test puts a store of its own.
+    SecretStore::replace(SecretStore::none());
     // No test may see the socket handler wait: a box or a nested event loop inside it stops the test.
     NoWait::setChecking(true);
     ::testing::InitGoogleTest(&argc, argv);
