@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzDialog();
     if (size < 2)
         return 0;
-    MainMdi &m = p.mainMdi();
     aOptionen &o = p.options();
     const int style = data[0] % 30;
     // A short name from the data, as typed into the scheme box (refused names included).
