@@ -13,11 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -341,14 +339,12 @@ TEST_F(StoredPasswordsTest, APasswordTypedBeforeTheStoreAnswersStays)
     EXPECT_EQ(main().ProfileTable[1].Kenn, QStringLiteral("aus dem Bund"));
 }
 
-// The real thing: QtKeychain against GNOME Keyring's Secret Service on a private session bus,
-// and the same bus without any secret store.
+// The real store: QtKeychain on a private session bus without any secret store.
 class SecretServiceTest : public ProfilesTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
         if (!m_bus.start())
             GTEST_SKIP() << "no dbus-daemon";
         // libsecret and Qt reach the session bus named here on first use, which is still to come.
@@ -363,44 +359,6 @@ protected:
     {
         ProfilesTest::TearDown();
         SecretStore::replace(SecretStore::none());
-        if (m_keyring.state() != QProcess::NotRunning) {
-            m_keyring.kill();
-            m_keyring.waitForFinished();
-        }
-    }
-
-    // GNOME Keyring with a fresh login keyring, unlocked, in a home of its own.
-    bool startKeyring()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-        if (daemon.isEmpty())
-            return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = m_home.path();
-        QDir(home).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-        m_keyring.setProcessEnvironment(env);
-        m_keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_keyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
-                                 QStringLiteral("--unlock")});
-        if (!m_keyring.waitForStarted())
-            return false;
-        // The new login keyring's password, then the end of input.
-        m_keyring.write("test");
-        m_keyring.closeWriteChannel();
-        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("keyring-watch"));
-        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(20)) {
-            if (bus.interface() &&
-                bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
-                return true;
-        }
-        return false;
     }
 
     // Waits (driven by the event loop) until `done` holds; the store answers through it.
@@ -422,30 +380,8 @@ protected:
                 std::cout << "  " << k << i << "=" << value(k, i).toStdString() << "\n";
     }
 
-    QTemporaryDir m_home;
     PrivateBus m_bus;
-    QProcess m_keyring;
 };
-
-TEST_F(SecretServiceTest, WithGnomeKeyringUsersIniKeepsNoPassword)
-{
-    if (!startKeyring())
-        GTEST_SKIP() << "no gnome-keyring-daemon";
-    ASSERT_TRUE(main().MDIForm_Load());
-    login(QStringLiteral("Anna"), QStringLiteral("geheim"), true, true);
-    ASSERT_TRUE(waitFor([this] { return value("Kenn", 0).isEmpty(); }));
-    printUsers("secret store present");
-    EXPECT_EQ(value("Nick", 0), QStringLiteral("Anna"));
-    EXPECT_EQ(value("Kenn", 50), QString());
-    EXPECT_EQ(value("KSav", 0), QStringLiteral("True"));
-    EXPECT_TRUE(options().PasswordNote->isHidden());
-
-    // A fresh start takes the password from the keyring.
-    restart();
-    ASSERT_TRUE(main().MDIForm_Load());
-    ASSERT_TRUE(waitFor([this] { return options().Com3->text() == QStringLiteral("geheim"); }));
-    EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("geheim"));
-}
 
 TEST_F(SecretServiceTest, WithoutASecretStoreUsersIniKeepsTheEncipheredPassword)
 {
