@@ -380,13 +380,15 @@ TEST_F(ScriptRuntimeTest, AWindowClosedMeanwhileIsNoTarget)
     const int dialog = prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog);
     ASSERT_GE(dialog, 0);
     sentLines();
-    compile("[user]\nvariant /key\ndialog hallo\"; cout weiter\n");
+    compile("[trigger]\nvariant /key\n[user]\ndialog hallo\"; cout weiter\n");
     prog().msgBoxHandler = [dialog](const MsgRequest &) {
         DialogWindow(dialog)->close();
         return MsgResult{BtnCancel, false, {}};
     };
-    RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
+    // The box comes from a window the user opened: the script runs from the user's own trigger.
+    RunTriggers(TriggerTrigger, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
     EXPECT_EQ(DialogWindow(dialog), nullptr);
+    RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
     EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] weiter")});
     EXPECT_TRUE(sentLines().isEmpty());
 }
