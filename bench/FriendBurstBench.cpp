@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTcpServer>
@@ -124,6 +125,8 @@ int main(int argc, char **argv)
     KeyWatch watch(clock);
     input.installEventFilter(&watch);
 
+    // Made here: the key events the other thread builds ask for it.
+    QInputDevice::primaryKeyboard();
     std::atomic<bool> stop = false;
     const qint64 startNs = clock.nsecsElapsed();
     peer->write(burst);

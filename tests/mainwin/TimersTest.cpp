@@ -361,7 +361,8 @@ TEST_F(TimersTest, ReconnectRequestArmsTheReconnectTimer)
 
 TEST_F(TimersTest, ChannelListButtonAsksServerWhenConnected)
 {
-    ASSERT_TRUE(connectDirect());
+    // (Before the login is accepted the request waits for it.)
+    ASSERT_TRUE(connectLoggedIn());
     click(QStringLiteral("2"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("sd1")));
     EXPECT_TRUE(m_boxes.empty());
