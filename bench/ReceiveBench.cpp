@@ -398,9 +398,15 @@ void BM_AutoLogFullDisk(benchmark::State &state)
         QFile f(path);
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
+        // Each line once, in order: the numbers behind "L" count up by one.
         int inFile = 0;
-        for (int i = 0; i < sent; ++i)
-            inFile += bytes.contains(QByteArray("L") + QByteArray::number(i) + "E\\par");
+        for (qsizetype at = bytes.indexOf(" L"); at >= 0; at = bytes.indexOf(" L", at + 2)) {
+            const qsizetype end = bytes.indexOf('E', at);
+            inFile += end > at && bytes.mid(at + 2, end - at - 2).toInt() == inFile;
+        }
+        const QString console = env().program->console().text();
+        state.counters["console_failed"] = console.count(QStringLiteral("Chatlog konnte nicht gespeichert"));
+        state.counters["console_again"] = console.count(QStringLiteral("Chatlog wird wieder gespeichert"));
         state.counters["lines_sent"] = sent;
         state.counters["lines_in_file"] = inFile;
         state.counters["file_is_document"] = bytes.startsWith("{\\rtf") && bytes.endsWith("}\r\n");
