@@ -268,7 +268,8 @@ TEST_F(ChannelWindowTest, ASmallWindowKeepsALineOfTextAndTheInputLine)
         EXPECT_EQ(line.top(), view.bottom() + 1);
         EXPECT_EQ(line.height(), input);
         EXPECT_LE(line.bottom(), c.size.height() - 1);
-        if (c.list)
+        if (c.list) {
             EXPECT_FALSE(view.intersects(m_window->Userliste()->geometry()));
+        }
     }
 }

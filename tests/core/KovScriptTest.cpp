@@ -117,9 +117,8 @@ TEST(KovScriptTest, ASecondSectionOfAKindIsReportedWithItsLine)
                                     "seine Zeilen werden an den ersten angehängt."),
                      QStringLiteral("Kovra-Script: Der Abschnitt [leave] steht in Zeile 8 ein weiteres Mal; "
                                     "seine Zeilen werden an den ersten angehängt.")}));
-    // The lines of both stay in force, as before.
-    EXPECT_EQ(script.Table[TriggerJoin].Count, 2);
-    EXPECT_EQ(script.Table[TriggerLeave].Count, 2);
+    // The sections are still joined as before.
+    EXPECT_EQ(script.Table[TriggerJoin].Entries[1].Action, QStringLiteral("cout acout b"));
 }
 
 TEST(KovScriptTest, SectionLimits)

@@ -328,7 +328,7 @@ TEST_F(FrameTest, CloseWindowsClosesChannelsListsAndOnlyWhenAskedDialogs)
 TEST_F(FrameTest, TheFrameAndItsDialogsStayInsideTheScreen)
 {
     const QRect free = main().screen()->availableGeometry();
-    const auto store = [](const char *key, int pixels) {
+    const auto store = [this](const char *key, int pixels) {
         WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QLatin1String(key),
                  QString::number(pixels * 15));
     };

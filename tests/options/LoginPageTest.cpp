@@ -387,6 +387,7 @@ TEST_F(LoginPageTest, TheLoginSendsThePasswordTheBoxShowsWhateverTheKeyOrder)
     main().ProfileTable[1] = {QStringLiteral("Bea"), QStringLiteral("pw1"), true};
     options().SetNickList({QStringLiteral("Bea")});
     useScriptedServer();
+    int ended = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         options().show();
@@ -423,8 +424,9 @@ TEST_F(LoginPageTest, TheLoginSendsThePasswordTheBoxShowsWhateverTheKeyOrder)
         EXPECT_TRUE(m_server.expectLine(QString::fromUtf8(c.sent)));
         m_server.dropConnection();
         prog().tables().OptionFlags[2] = false;
-        ASSERT_TRUE(waitForConsole(QStringLiteral("---Verbindung getrennt")));
-        console().ClearConsole();
+        ++ended;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return countOf(consoleText(), QStringLiteral("---Verbindung getrennt")) >= ended; }));
     }
 }
 
