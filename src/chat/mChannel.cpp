@@ -168,8 +168,6 @@ void mChannel::wireUsers()
 
 void mChannel::wireBars()
 {
-    // A tab bar is otherwise named by its current tab.
-    m_shortWahl->setAccessibleName(QStringLiteral("Buttontext-Kategorien"));
     m_shortWahl->setVisible(false);
     m_shortTexte->setVisible(false);
     connect(m_shortWahl, &QTabBar::tabBarClicked, this, [this] { SetNewFixes(); });

@@ -61,7 +61,6 @@ mDialog::mDialog(QWidget *parent)
 {
     m_scroll->installEventFilter(this);
     m_input->installEventFilter(this);
-    m_tabs->setAccessibleName(QStringLiteral("Buttontext-Kategorien"));
     setFocusProxy(m_input);
     wireControls();
     addPaneKeys();

@@ -67,7 +67,10 @@ Info::Info(QWidget *parent)
     setWindowTitle(QStringLiteral("User Profil"));
     addToolWindowKeys(this);
     TabStrip1->setExpanding(false);
-    TabStrip1->setAccessibleName(QStringLiteral("Profile"));
+    // A tab bar is named by its current tab: without a tab there is nothing to focus or name.
+    TabStrip1->setFocusPolicy(Qt::NoFocus);
+    connect(TabStrip1, &QTabBar::currentChanged, this,
+            [this](int index) { TabStrip1->setFocusPolicy(index < 0 ? Qt::NoFocus : Qt::TabFocus); });
     TabStrip1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopMenu->addAction(QStringLiteral("Entfernen"), this, &Info::Entfernen);
     auto *buttons = new QHBoxLayout;

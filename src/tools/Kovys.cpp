@@ -36,7 +36,6 @@ Kovys::Kovys(QWidget *parent)
     TabStrip1->addTab(QStringLiteral("Ignore User"));
     TabStrip1->addTab(QStringLiteral("Dia-Ignore User"));
     TabStrip1->setExpanding(false);
-    TabStrip1->setAccessibleName(QStringLiteral("Listen"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -57,8 +57,13 @@ Vormeldung::Vormeldung(QWidget *parent)
     List1->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {Command1, Command6, Command2, Command4, Command3, Command5})
+    QWidget *previous = List1;
+    for (QPushButton *b : {Command1, Command6, Command2, Command4, Command3, Command5}) {
         buttons->addWidget(b);
+        // Tab goes along the row as it is shown.
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(List1, 1);
     layout->addLayout(buttons);
