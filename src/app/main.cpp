@@ -146,7 +146,7 @@ bool askTakeOver(const QString &folder, const SingleInstance &instance)
 {
     QMessageBox box(QMessageBox::Warning, kForeignLockTitle,
                     kForeignLockText.arg(folder, instance.lockHost(),
-                                         QLocale().toString(instance.lockTime(), QLocale::ShortFormat)));
+                                         instance.lockTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
     QPushButton *start = box.addButton(kTakeOver, QMessageBox::AcceptRole);
     QPushButton *quit = box.addButton(kQuit, QMessageBox::RejectRole);
     box.setDefaultButton(quit);
