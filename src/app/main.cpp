@@ -263,12 +263,17 @@ int main(int argc, char *argv[])
     if (!instance.listenError().isEmpty())
         GetCanvas(QStringLiteral("--- ") + kNotReachable + instance.listenError());
     if (!unwritable.isEmpty()) {
-        // Not modal: the program runs on behind it.
+        // Not modal: the program runs on behind it. Shown once the event loop runs, so that it comes
+        // above the login dialog.
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kovra"), unwritable,
                                     QMessageBox::Ok, &main);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
-        box->show();
+        QTimer::singleShot(0, box, [box] {
+            box->show();
+            box->raise();
+            box->activateWindow();
+        });
     }
     QObject::disconnect(&endSignals, nullptr, &app, nullptr);
     QObject::connect(&endSignals, &EndSignals::received, &main, [&main] { endForTheSystem(main); });
