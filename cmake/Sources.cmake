@@ -89,6 +89,8 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/Clipboard.h
     src/platform/ColorDialogs.cpp
     src/platform/ColorDialogs.h
+    src/platform/EndSignals.cpp
+    src/platform/EndSignals.h
     src/platform/FileDialogs.cpp
     src/platform/FileDialogs.h
     src/platform/FontDialogs.cpp

@@ -121,7 +121,6 @@ void AutoSaveLog(int kind, int slot)
 {
     if (!isAbsoluteFolder(logFolder()))
         return;
-    EnsureFolder();
     const int flag = kind == 1 ? kFlagLogChannel : kind == 2 ? kFlagLogDialog : -1;
     if (flag < 0 || !program().tables().OptionFlags[size_t(flag)])
         return;
@@ -140,9 +139,12 @@ void AutoSaveLog(int kind, int slot)
     } else if (mDialog *w = DialogWindow(slot)) {
         view = w->VexRTF();
     }
-    // A failed write is reported on the console by the view itself.
-    if (view)
+    // The folder is made only for a log that is written. A failed write is reported on the
+    // console by the view itself.
+    if (view) {
+        EnsureFolder();
         view->Save(NewLogFileName(s.Name), 1, false);
+    }
 }
 
 void CopyToClipboard(const QString &text)

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -47,6 +48,25 @@ const RequiredFile kRequiredFiles[] = {
     {&Paths::PersonalsPfad, "System, "}, {&Paths::TextbasePfad, "Textbase, "},
     {&Paths::OptionsPfad, "Optionen, "}, {&Paths::ProxyPfad, "Proxy, "},
 };
+
+const QString kMissingFiles = QStringLiteral("Ihnen fehlen folgende Systemdateien: ");
+const QString kUnusableFiles = QStringLiteral("Folgende Systemdateien sind unbrauchbar: ");
+const QString kIsFolder = QStringLiteral("%1 ist ein Ordner statt einer Datei");
+const QString kNotAFile = QStringLiteral("%1 ist keine gewöhnliche Datei");
+const QString kUnreadable = QStringLiteral("%1 kann nicht gelesen werden");
+
+// What makes a required settings file unusable although it is there; empty when it is usable.
+QString unusable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return kIsFolder.arg(path);
+    if (!info.isFile())
+        return kNotAFile.arg(path);
+    if (!info.isReadable())
+        return kUnreadable.arg(path);
+    return {};
+}
 
 } // namespace
 
@@ -132,15 +152,26 @@ bool MainMdi::MDIForm_Load()
     paths.OptionsPfad = folder + QStringLiteral("inis/optionen.ini");
     paths.ProxyPfad = folder + QStringLiteral("inis/proxy.ini");
 
+    // A file that is there but cannot serve (a folder in its place) is named with what is wrong,
+    // not reported as missing.
     QString missing;
+    QStringList wrong;
     for (const RequiredFile &f : kRequiredFiles) {
-        if (!Files::fileLength(paths.*f.path))
+        const QString &path = paths.*f.path;
+        if (Files::fileLength(path) && QFileInfo(path).isReadable())
+            continue;
+        if (!QFileInfo::exists(path))
             missing += QString::fromLatin1(f.label);
+        else
+            wrong << QString::fromLatin1(f.label).chopped(2) + QStringLiteral(" (") + unusable(path) + u')';
     }
-    if (!missing.isEmpty()) {
-        missing.chop(2);
-        MsgBoxY(KindMessage, Icon2, BarOk, QStringLiteral("ERROR!"),
-                QStringLiteral("Ihnen fehlen folgende Systemdateien: ") + missing + u'!');
+    if (!missing.isEmpty() || !wrong.isEmpty()) {
+        QStringList parts;
+        if (!missing.isEmpty())
+            parts << kMissingFiles + missing.chopped(2) + u'!';
+        if (!wrong.isEmpty())
+            parts << kUnusableFiles + wrong.join(QStringLiteral(", ")) + u'!';
+        MsgBoxY(KindMessage, Icon2, BarOk, QStringLiteral("ERROR!"), parts.join(u'\n'));
         return false;
     }
     StartTimers();
@@ -204,10 +235,16 @@ void MainMdi::AskQuit()
 {
     const MsgResult r = MsgBoxY(KindMessage, Icon0, BarYesNo, QStringLiteral("Question"),
                                 QStringLiteral("Soll Kovra wirklich beendet werden?"));
-    if (r.button == BtnYes) {
-        TrayIcon(false, false);
-        EndProgram();
-    }
+    if (r.button == BtnYes)
+        EndWithoutAsking();
+}
+
+void MainMdi::EndWithoutAsking()
+{
+    if (program().session().Quitting)
+        return;
+    TrayIcon(false, false);
+    EndProgram();
 }
 
 void MainMdi::bBeenden_Click()

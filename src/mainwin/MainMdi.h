@@ -35,6 +35,9 @@ public:
     bool MDIForm_Load();
     // The quit question; ends the program on "&Ja".
     void AskQuit();
+    // The end after a "&Ja" to the quit question, without asking: also for the session's end and
+    // the signals that ask a program to end. A second call while the program ends does nothing.
+    void EndWithoutAsking();
     // The menu item "&Beenden": ends without asking.
     void bBeenden_Click();
     // Closes every channel and dialog window.

@@ -10,7 +10,10 @@
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +49,75 @@ const BuiltInBookmark kBuiltInBookmarks[kFirstUserBookmark] = {
     {"Hinzufügen...", "add"},
     {"----------------------", ""},
 };
+
+const QString kOptionsBroken =
+    QStringLiteral("--- %1 war beschädigt und wurde auf die Vorgaben zurückgesetzt; die alte Datei "
+                   "liegt als %2 daneben.");
+const QString kOptionsBrokenKept =
+    QStringLiteral("--- %1 ist beschädigt und konnte nicht ersetzt werden; Kovra nutzt die Vorgaben.");
+
+// A settings file that is not an ini file (binary data, text without its section) holds nothing
+// a reader could use. Blank lines and comments alone are an empty file, not a broken one.
+bool isBrokenIni(const QByteArray &bytes, QLatin1String section)
+{
+    const auto isControl = [](char c) {
+        const auto u = uchar(c);
+        return (u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f;
+    };
+    if (std::any_of(bytes.cbegin(), bytes.cend(), isControl))
+        return true;
+    const QByteArray header = '[' + QByteArray(section.data(), section.size()).toLower() + ']';
+    bool content = false;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower() == header)
+            return false;
+        content = content || !(trimmed.isEmpty() || trimmed.startsWith(';'));
+    }
+    return content;
+}
+
+// A free name beside `path` for keeping a broken file: "name.defekt", then "name.defekt.1", ...
+QString keepName(const QString &path)
+{
+    const QString first = path + QStringLiteral(".defekt");
+    QString name = first;
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = first + u'.' + QString::number(n);
+    return name;
+}
+
+// Puts the shipped optionen.ini in place of a broken one, keeping the broken one beside it.
+void repairOptionsFile(const QString &path)
+{
+    QByteArray bytes;
+    if (!Files::readAll(path, &bytes) || !isBrokenIni(bytes, QLatin1String("Optionen")))
+        return;
+    const QString kept = keepName(path);
+    QByteArray defaults;
+    const QString shipped =
+        Program::shippedFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/inis/optionen.ini");
+    bool replaced = Files::readAll(shipped, &defaults) && QFile::rename(path, kept);
+    if (replaced && !Files::writeAll(path, defaults)) {
+        QFile::rename(kept, path);
+        replaced = false;
+    }
+    if (!replaced) {
+        GetCanvas(kOptionsBrokenKept.arg(path));
+        return;
+    }
+    GetCanvas(kOptionsBroken.arg(QFileInfo(path).fileName(), QFileInfo(kept).fileName()));
+}
+
+// Logs go into the program folder ($XDG_DATA_HOME/kovra) unless the user's logs are already in
+// ~/Kovra, where earlier versions put them.
+QString defaultLogFolder()
+{
+    const QString earlier = QDir::homePath() + QStringLiteral("/Kovra/");
+    if (!QDir(earlier).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        return earlier;
+    return program().folder() + QStringLiteral("Logs/");
+}
 
 QString numbered(const char *key, int n)
 {
@@ -160,6 +233,7 @@ void MainMdi::LoadOptionen()
 {
     SettingsTables &t = program().tables();
     aOptionen &options = program().options();
+    repairOptionsFile(program().paths().OptionsPfad);
     const IniFile file(program().paths().OptionsPfad);
     const QString section = QStringLiteral("Optionen");
 
@@ -176,7 +250,7 @@ void MainMdi::LoadOptionen()
 
     t.AutoLogPfad = file.read(section, QStringLiteral("AutoLogPfad"));
     if (t.AutoLogPfad.isEmpty())
-        t.AutoLogPfad = QDir::homePath() + QStringLiteral("/Kovra/");
+        t.AutoLogPfad = defaultLogFolder();
     options.Text5 = t.AutoLogPfad;
 
     AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);

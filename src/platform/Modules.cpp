@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QPluginLoader>
 #include <QStringList>
@@ -22,6 +23,11 @@ State &state()
     static State s;
     return s;
 }
+
+// Modules a distribution ships in a package of their own: a missing one names that package.
+const QHash<QString, QString> kPackages = {{QStringLiteral("kovra_web"), QStringLiteral("kovra-web")}};
+const QString kNotFound = QStringLiteral("nicht gefunden in %1");
+const QString kInPackage = QStringLiteral(". Das Paket „%1“ fügt es hinzu.");
 
 void reportFailure(const QString &name, const QString &reason)
 {
@@ -46,7 +52,10 @@ QStringList folders()
 #ifdef KOVRA_MODULES_FROM_BIN
     folders << QDir::cleanPath(app + u'/' + QStringLiteral(KOVRA_MODULES_FROM_BIN));
 #endif
-    folders << app + QStringLiteral("/plugins");
+    // Only a build tree has it; an installed program's folder (/usr/bin) has no modules.
+    const QString built = app + QStringLiteral("/plugins");
+    if (QFileInfo(built).isDir())
+        folders << built;
     return folders;
 }
 
@@ -69,8 +78,11 @@ QObject *load(const QString &name, const char *iid, QString *error)
                     ? QStringLiteral("%1 bietet nicht die erwartete Schnittstelle").arg(loader.fileName())
                     : loader.errorString();
     }
-    if (lastError.isEmpty())
-        lastError = QStringLiteral("nicht gefunden in %1").arg(folders().join(QStringLiteral(", ")));
+    if (lastError.isEmpty()) {
+        lastError = kNotFound.arg(folders().join(QStringLiteral(", ")));
+        if (kPackages.contains(name))
+            lastError += kInPackage.arg(kPackages.value(name));
+    }
     reportFailure(name, lastError);
     if (error)
         *error = lastError;

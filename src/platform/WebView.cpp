@@ -31,13 +31,14 @@ Loaded &loaded()
 }
 
 // The engine draws its pages through a context shared with the program's. Qt makes that context
-// at start-up when asked to, but it costs about 58 MiB that an idle client would carry for
-// nothing; it is made here instead, just before the engine is first loaded.
+// at start-up when asked to (Qt::AA_ShareOpenGLContexts, which it takes only before the
+// application object exists), but it costs about 58 MiB that an idle client would carry for
+// nothing; it is made here instead, just before the engine is first loaded. The engine asks for
+// the context, not for the attribute.
 void prepareSharedContext()
 {
     if (qt_gl_global_share_context() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
     // Kept also when it cannot be made (no OpenGL, as offscreen): the engine then draws in

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 // A channel window that closes writes its automatic log when the option asks for it.
@@ -54,4 +55,6 @@ TEST_F(AutoLogTest, ClosingWritesNothingWhenTheOptionIsOff)
     prog().tables().OptionFlags[29] = false;
     m_window->close();
     EXPECT_TRUE(logs().isEmpty());
+    // Not even the log folder is made while no log is written.
+    EXPECT_FALSE(QFileInfo::exists(m_dir->filePath(QStringLiteral("logs"))));
 }

@@ -13,12 +13,27 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 class LoadersTest : public MainLoadedFixture<>
 {
 protected:
+    // The home folder is a fresh one: the default log folder depends on what it holds.
+    void SetUp() override
+    {
+        m_savedHome = qgetenv("HOME");
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        MainLoadedFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainLoadedFixture::TearDown();
+        qputenv("HOME", m_savedHome);
+    }
+
     SettingsTables &tables() { return prog().tables(); }
 
     // Replaces a settings file by the given lines (CR LF, Windows-1252).
@@ -27,6 +42,9 @@ protected:
         ASSERT_TRUE(
             Files::writeAll(path(relative), Ansi::encode(lines.join(QStringLiteral("\r\n")) + "\r\n")));
     }
+
+    QTemporaryDir m_home;
+    QByteArray m_savedHome;
 };
 
 TEST_F(LoadersTest, ShippedFilesFillEveryTable)
@@ -80,7 +98,7 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     EXPECT_TRUE(tables().OptionFlags[3]);
     EXPECT_FALSE(tables().OptionFlags[0]);
     EXPECT_EQ(options().OptionChecks[2], 1);
-    EXPECT_EQ(tables().AutoLogPfad, QDir::homePath() + QStringLiteral("/Kovra/"));
+    EXPECT_EQ(tables().AutoLogPfad, prog().folder() + QStringLiteral("Logs/"));
     EXPECT_EQ(options().Text5, tables().AutoLogPfad);
 
     // proxy.ini
@@ -218,9 +236,64 @@ TEST_F(LoadersTest, MissingOptionsGiveTheDefaults)
     main().LoadOptionen();
     for (bool flag : tables().OptionFlags)
         EXPECT_FALSE(flag);
-    EXPECT_EQ(tables().AutoLogPfad, QDir::homePath() + QStringLiteral("/Kovra/"));
+    EXPECT_EQ(tables().AutoLogPfad, prog().folder() + QStringLiteral("Logs/"));
     EXPECT_EQ(tables().SortKeyS, 0);
     EXPECT_FALSE(main().TaskbarTop);
+}
+
+TEST_F(LoadersTest, LogsStayWhereEarlierVersionsPutThem)
+{
+    // An empty ~/Kovra holds no logs; one with logs in it stays the log folder.
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("Kovra"))));
+    main().LoadOptionen();
+    EXPECT_EQ(tables().AutoLogPfad, prog().folder() + QStringLiteral("Logs/"));
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(QStringLiteral("Kovra/Lobby"))));
+    main().LoadOptionen();
+    EXPECT_EQ(tables().AutoLogPfad, m_home.filePath(QStringLiteral("Kovra/")));
+    EXPECT_EQ(options().Text5, tables().AutoLogPfad);
+    // A folder the user chose is kept.
+    writeFile(QStringLiteral("inis/optionen.ini"),
+              {QStringLiteral("[Optionen]"), QStringLiteral("AutoLogPfad=/srv/logs/")});
+    main().LoadOptionen();
+    EXPECT_EQ(tables().AutoLogPfad, QStringLiteral("/srv/logs/"));
+}
+
+TEST_F(LoadersTest, ABrokenOptionsFileIsKeptAsideAndTheDefaultsTakeItsPlace)
+{
+    QByteArray shipped;
+    ASSERT_TRUE(Files::readAll(QStringLiteral(KOVRA_SHIPPED_DATA "/inis/optionen.ini"), &shipped));
+    const QByteArray garbage[] = {
+        QByteArray("\x7f"
+                   "ELF\x02\x01\x01\0\0\0 binary",
+                   17),
+        "Das ist keine Ini-Datei.\r\nOptionen1=1\r\n",
+    };
+    const QString file = path(QStringLiteral("inis/optionen.ini"));
+    const QString keptNames[] = {file + QStringLiteral(".defekt"), file + QStringLiteral(".defekt.1")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(Files::writeAll(file, garbage[i]));
+        tables().OptionFlags.fill(false);
+        main().LoadOptionen();
+        QByteArray now;
+        ASSERT_TRUE(Files::readAll(file, &now));
+        EXPECT_EQ(now, shipped);
+        // The shipped defaults: reconnect and auto-away on.
+        EXPECT_TRUE(tables().OptionFlags[2]);
+        EXPECT_TRUE(tables().OptionFlags[3]);
+        // Nothing is lost: each broken file is kept whole under a name of its own.
+        QByteArray kept;
+        ASSERT_TRUE(Files::readAll(keptNames[i], &kept));
+        EXPECT_EQ(kept, garbage[i]);
+        EXPECT_TRUE(
+            consoleText().contains(QStringLiteral("--- optionen.ini war beschädigt und wurde auf die "
+                                                  "Vorgaben zurückgesetzt; die alte Datei liegt als ") +
+                                   QFileInfo(keptNames[i]).fileName() + QStringLiteral(" daneben.")));
+    }
+    // A file that only holds comments is empty, not broken.
+    writeFile(QStringLiteral("inis/optionen.ini"), {QStringLiteral("; leer")});
+    main().LoadOptionen();
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".defekt.2")));
 }
 
 TEST_F(LoadersTest, WindowGeometryIsRestoredFromTwips)

@@ -191,8 +191,7 @@ TEST_F(OptionPagesTest, EachControlReachesItsMemberAndOkWritesExactlyItsKeys)
          [&](aOptionen &o) { typeInto(other(o)->Text5, QStringLiteral("x")); },
          [](aOptionen &o) { return o.Text5.endsWith(u'x'); },
          4,
-         {QStringLiteral("optionen.ini:optionen/autologpfad=") + QDir::homePath() +
-          QStringLiteral("/Kovra/x")}},
+         {QStringLiteral("optionen.ini:optionen/autologpfad=") + prog().folder() + QStringLiteral("Logs/x")}},
         {"use proxy",
          1,
          [&](aOptionen &o) { click(proxy(o)->cProxy[0]); },

@@ -131,11 +131,10 @@ TEST_F(SettingsWritersTest, WritingUnchangedSettingsKeepsEveryShippedFileByteFor
     writeAll();
     for (int i = 0; i < kSettingsFiles.size(); ++i) {
         QByteArray expected = m_shipped.at(i);
-        // The shipped options leave the log folder to the default of the user's home.
+        // The shipped options leave the log folder to the default in the program folder.
         if (kSettingsFiles.at(i) == QLatin1String("inis/optionen.ini"))
-            expected.replace("AutoLogPfad=\r\n",
-                             Ansi::encode(QStringLiteral("AutoLogPfad=") + QDir::homePath() +
-                                          QStringLiteral("/Kovra/\r\n")));
+            expected.replace("AutoLogPfad=\r\n", Ansi::encode(QStringLiteral("AutoLogPfad=") +
+                                                              prog().folder() + QStringLiteral("Logs/\r\n")));
         EXPECT_EQ(bytesOf(path(kSettingsFiles.at(i))), expected) << qPrintable(kSettingsFiles.at(i));
     }
     EXPECT_FALSE(consoleText().contains(QStringLiteral("---")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Modules.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -64,4 +65,19 @@ TEST(ModulesTest, AFailedLoadIsReportedInGerman)
         }
         EXPECT_TRUE(Modules::loadedFrom(QStringLiteral("kovra_kaputt")).isEmpty());
     }
+}
+
+TEST(ModulesTest, AMissingModuleOfItsOwnPackageNamesThePackageAndNoFolderThatCannotHoldIt)
+{
+    ModuleFolder folder;
+    QString error;
+    EXPECT_EQ(Modules::load(QStringLiteral("kovra_web"), "org.quelmo.kovra.Nothing/1", &error), nullptr);
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("nicht gefunden in ") + qEnvironmentVariable("KOVRA_PLUGIN_PATH")))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral(". Das Paket „kovra-web“ fügt es hinzu.")))
+        << error.toStdString();
+    // Beside the program there is no module folder (as beside an installed /usr/bin/kovra).
+    EXPECT_FALSE(error.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")))
+        << error.toStdString();
 }
