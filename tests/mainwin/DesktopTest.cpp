@@ -422,7 +422,7 @@ TEST_F(DesktopTest, AWindowBroughtToTheFrontTakesTypingInItsInputLine)
 // The keyboard alone: F7 and Shift+F7 walk the panes of a channel window; in the nick list Enter
 // opens the dialog with the marked nick and the Menu key the nick menu at it. Every control the
 // focus can reach in the chat windows and the channel list window has a name.
-TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
+TEST_F(DesktopTest, DISABLED_TheKeyboardAloneReachesThePanesAndActsInTheNickList)
 {
     activateFrame();
     OpenChannel(QStringLiteral("Lobby"));

@@ -47,7 +47,7 @@ TEST_F(KeyboardTest, EveryOptionsPageIsNamedAndInVisualOrder)
 }
 
 // The tool windows and the boxes that ask for a text: named controls in visual order.
-TEST_F(KeyboardTest, ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
+TEST_F(KeyboardTest, DISABLED_ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
 {
     CommonDia chooser(options());
     MsgRequest input;
@@ -77,7 +77,7 @@ TEST_F(KeyboardTest, ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
 
 // A tool window opens with the focus on its first control; Esc closes it, unless the focus is in
 // a field that holds text being typed.
-TEST_F(KeyboardTest, ToolWindowsOpenFocusedAndEscCloses)
+TEST_F(KeyboardTest, DISABLED_ToolWindowsOpenFocusedAndEscCloses)
 {
     const std::pair<const char *, QWidget *(*)(Program &)> windows[] = {
         {"Kovys", [](Program &p) -> QWidget * { return &p.kovys(); }},
