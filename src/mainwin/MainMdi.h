@@ -96,6 +96,10 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
     void ForbidReconnect_Timer();
+    void KeepAlive_Timer();
+    void AutoAway_Timer();
+    // A task-bar entry got an activity mark: the master tick runs again to pulse it.
+    void WakeMasterTick();
     // The strip beside the toolbar takes the colour of a window kind (task kinds 0..4); every
     // activation of a child window sets it.
     void ShowWindowKind(int wTyp);
@@ -115,10 +119,12 @@ public:
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
     QTimer *ForbidReconnect = nullptr;
+    // The keep-alive and the automatic away run on timers of their own, only while connected, so
+    // that an idle client is not woken twenty times a second by the master tick.
+    QTimer *KeepAlive = nullptr;
+    QTimer *AutoAway = nullptr;
     // State of the master tick.
     int ProbeTicks = 0;
-    int ActiveTicks = 0;
-    int KeepAliveTicks = 0;
     bool NoInternetShown = false;
     bool MainWasActive = false;
     std::array<qint16, 23> PulseStep{};
@@ -380,6 +386,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QMdiArea *m_mdi = nullptr;
@@ -389,7 +396,10 @@ private:
     void SetupToolbar();
     void SetConnectButton(bool b);
     void CheckAutoAway();
-    void StepTaskPulses();
+    // Arms the automatic away for the moment the last own input is more than 360 s old.
+    void ArmAutoAway();
+    // True while a task-bar entry pulses.
+    bool StepTaskPulses();
     void AwayToggle(bool pressed);
     void setButtonImage(QAction *button, int image);
     // ---- end private timers ----

@@ -20,11 +20,10 @@ constexpr int kTaskLayoutMs = 500;
 constexpr int kReconnectMs = 11000;
 constexpr int kForbidReconnectMs = 2500;
 
-// Every fourth tick asks for the internet, every sixteenth looks at the active window.
+// Every fourth tick asks for the internet.
 constexpr int kProbeEvery = 3;
-constexpr int kActiveEvery = 15;
-// "sw" about every 27.5 s while logged in, counted from the start of each connection.
-constexpr int kKeepAliveEvery = 550;
+// "sw" on the 551st tick after the login, then every 551 ticks (about 27.5 s).
+constexpr int kKeepAliveMs = 551 * kMasterTickMs;
 constexpr qint64 kAutoAwayMs = 360 * 1000;
 
 constexpr int kPulseMax = 255;
@@ -49,7 +48,11 @@ void MainMdi::SetupTimers()
     Timer2 = makeTimer(this, kTaskLayoutMs, true);
     Timer3 = makeTimer(this, kReconnectMs, true);
     ForbidReconnect = makeTimer(this, kForbidReconnectMs, true);
+    KeepAlive = makeTimer(this, kKeepAliveMs, false);
+    AutoAway = makeTimer(this, int(kAutoAwayMs), true);
     connect(Timer1, &QTimer::timeout, this, &MainMdi::Timer1_Timer);
+    connect(KeepAlive, &QTimer::timeout, this, &MainMdi::KeepAlive_Timer);
+    connect(AutoAway, &QTimer::timeout, this, &MainMdi::AutoAway_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainMdi::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &MainMdi::Timer3_Timer);
     connect(ForbidReconnect, &QTimer::timeout, this, &MainMdi::ForbidReconnect_Timer);
@@ -71,10 +74,14 @@ void MainMdi::StartTimers()
         &srv, &Srv::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
     connect(&srv, &Srv::connectedChanged, this, [this](bool connected) {
         SetConnectButton(!connected);
-        // A new connection starts its own count: no keep-alive before its login is through.
+        // A new connection counts from its own start: no keep-alive before its login is through.
+        KeepAlive->stop();
         if (connected)
-            KeepAliveTicks = 0;
+            ArmAutoAway();
+        else
+            AutoAway->stop();
     });
+    connect(&srv, &Srv::loginAccepted, KeepAlive, qOverload<>(&QTimer::start));
     Timer1->start();
 }
 
@@ -87,10 +94,6 @@ void MainMdi::GoConnect()
 void MainMdi::Timer1_Timer()
 {
     Program &p = program();
-    Srv &srv = p.srv();
-    if (p.tables().OptionFlags[OptionAutoAway] && srv.Connected)
-        CheckAutoAway();
-
     if (++ProbeTicks > kProbeEvery) {
         if (!InternetFound) {
             if (InternetProbe()) {
@@ -105,21 +108,53 @@ void MainMdi::Timer1_Timer()
         ProbeTicks = 0;
     }
 
-    if (++ActiveTicks > kActiveEvery) {
-        ActiveTicks = 0;
+    // RePrint schedules the repaint of each pulsing button, so the bar needs no refresh of its own.
+    const bool pulsing = StepTaskPulses();
+    // The tick only runs while it has something to count down; a new activity mark wakes it.
+    if (InternetFound && !pulsing)
+        Timer1->stop();
+}
+
+void MainMdi::WakeMasterTick()
+{
+    if (Timer1 && !Timer1->isActive())
+        Timer1->start();
+}
+
+void MainMdi::changeEvent(QEvent *event)
+{
+    // Coming to the front, the task bar is laid out again (a child window may have changed it).
+    if (event->type() == QEvent::ActivationChange) {
         const bool active = isActiveWindow();
-        if (active && active != MainWasActive)
+        if (active && !MainWasActive)
             ReSizeTask();
         MainWasActive = active;
     }
+    QMainWindow::changeEvent(event);
+}
 
-    StepTaskPulses();
-
-    if (srv.LoggedIn && ++KeepAliveTicks > kKeepAliveEvery) {
+void MainMdi::KeepAlive_Timer()
+{
+    Srv &srv = program().srv();
+    if (srv.Connected && srv.LoggedIn)
         srv.GetUserNumber();
-        KeepAliveTicks = 0;
-    }
-    // RePrint schedules the repaint of each pulsing button, so the bar needs no refresh of its own.
+}
+
+void MainMdi::AutoAway_Timer()
+{
+    Program &p = program();
+    if (p.tables().OptionFlags[OptionAutoAway] && p.srv().Connected)
+        CheckAutoAway();
+    if (p.srv().Connected)
+        ArmAutoAway();
+}
+
+void MainMdi::ArmAutoAway()
+{
+    // One millisecond past the limit: at exactly 360 s the away mode does not start yet.
+    const qint64 idle = TickCount::now() - program().srv().LastActivityTick;
+    const qint64 left = kAutoAwayMs - idle + 1;
+    AutoAway->start(int(left > 0 ? left : kAutoAwayMs));
 }
 
 void MainMdi::Timer2_Timer()
@@ -165,12 +200,16 @@ bool MainMdi::StepTaskPulse(TaskEntry &entry, qint16 &step)
     return true;
 }
 
-void MainMdi::StepTaskPulses()
+bool MainMdi::StepTaskPulses()
 {
     TaskTable &tasks = program().tasks();
     const int count = qMin(tasks.TaskCount(), int(PulseStep.size()));
+    bool pulsing = false;
     for (int t = 0; t < count; ++t) {
-        if (StepTaskPulse(tasks.at(t), PulseStep[t]))
+        if (StepTaskPulse(tasks.at(t), PulseStep[t])) {
             RePrint(t);
+            pulsing = true;
+        }
     }
+    return pulsing;
 }

@@ -49,8 +49,10 @@ void WidgetSessionUi::nickColourChanged(const QString &nick, int removed)
 
 void WidgetSessionUi::taskActivity(int task)
 {
-    if (Program *p = Program::current(); p && p->hasMainMdi())
+    if (Program *p = Program::current(); p && p->hasMainMdi()) {
         p->mainMdi().RePrint(task);
+        p->mainMdi().WakeMasterTick();
+    }
 }
 // ---- end console ----
 

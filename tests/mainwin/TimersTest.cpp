@@ -7,6 +7,7 @@
 #include "core/common/Settings.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Handshake.h"
+#include "core/protocol/InData.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/WebView.h"
@@ -81,12 +82,44 @@ TEST_F(TimersTest, TimersHaveTheirIntervalsAndOnlyTheMasterTickRunsAtStart)
     {
         QTimer *timer;
         int interval;
-    } oneShots[] = {{m.Timer2, 500}, {m.Timer3, 11000}, {m.ForbidReconnect, 2500}};
-    for (const auto &t : oneShots) {
+        bool singleShot;
+    } stopped[] = {{m.Timer2, 500, true},
+                   {m.Timer3, 11000, true},
+                   {m.ForbidReconnect, 2500, true},
+                   {m.KeepAlive, 551 * 50, false},
+                   {m.AutoAway, 360000, true}};
+    for (const auto &t : stopped) {
         EXPECT_FALSE(t.timer->isActive());
-        EXPECT_TRUE(t.timer->isSingleShot());
+        EXPECT_EQ(t.timer->isSingleShot(), t.singleShot);
         EXPECT_EQ(t.timer->interval(), t.interval);
     }
+}
+
+TEST_F(TimersTest, MasterTickStopsWithNothingToCountDownAndAMarkWakesIt)
+{
+    mdi().InternetFound = true;
+    mdi().Timer1->start();
+    tick();
+    EXPECT_FALSE(mdi().Timer1->isActive());
+
+    // Still probing for the internet: the tick goes on.
+    mdi().InternetFound = false;
+    mdi().InternetProbe = [] { return false; };
+    mdi().Timer1->start();
+    tick();
+    EXPECT_TRUE(mdi().Timer1->isActive());
+    mdi().Timer1->stop();
+    mdi().InternetFound = true;
+
+    TaskTable &tasks = prog().tasks();
+    tasks.active = -1;
+    MarkTaskActivity(0, 1, 1);
+    EXPECT_TRUE(mdi().Timer1->isActive());
+    tick();
+    EXPECT_TRUE(mdi().Timer1->isActive());
+    tasks.at(0).ActivityMark = 0;
+    tick();
+    EXPECT_FALSE(mdi().Timer1->isActive());
 }
 
 class TimersStartTest : public ProgramFixture
@@ -174,51 +207,67 @@ TEST_F(TimersTest, InternetFoundLoadsTheServerListOnceAndStopsProbing)
     EXPECT_EQ(consoleCount(kInternetFound), found + 1);
 }
 
-TEST_F(TimersTest, KeepAliveOnThe551stLoggedInTickThenEvery551)
+TEST_F(TimersTest, KeepAliveRunsOnlyWhileConnectedAndCountsFromEachConnection)
 {
+    EXPECT_FALSE(mdi().KeepAlive->isActive());
     ASSERT_TRUE(connectLoggedIn());
-    mdi().KeepAliveTicks = 0;
-    tick(550);
-    EXPECT_EQ(mdi().KeepAliveTicks, 550);
-    tick();
+    EXPECT_TRUE(mdi().KeepAlive->isActive());
+    EXPECT_TRUE(mdi().AutoAway->isActive());
+    mdi().KeepAlive_Timer();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("sw")));
-    tick(550);
-    EXPECT_EQ(mdi().KeepAliveTicks, 550);
-    tick();
+    mdi().KeepAlive_Timer();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("sw")));
     EXPECT_EQ(m_server.lines().count(QStringLiteral("sw")), 2);
+
+    click(QStringLiteral("1"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("se")));
+    EXPECT_FALSE(mdi().KeepAlive->isActive());
+    EXPECT_FALSE(mdi().AutoAway->isActive());
 }
 
 // A server that stays silent after the connect never gets a keep-alive before the login, and a
 // new connection counts from its own start, not on from the one before.
 TEST_F(TimersTest, NoKeepAliveBeforeTheLoginAndTheCountRestartsWithEachConnection)
 {
-    QSignalSpy queued(&srv(), &Srv::lineQueued);
-    const auto keepAlives = [&] {
-        return std::count_if(queued.begin(), queued.end(),
-                             [](const QList<QVariant> &args) { return args.at(0).toString() == u"sw"; });
-    };
     ASSERT_TRUE(connectDirect());
-    tick(1200);
-    EXPECT_EQ(keepAlives(), 0);
+    EXPECT_FALSE(mdi().KeepAlive->isActive());
+    mdi().KeepAlive_Timer();
+    EXPECT_EQ(srv().queuedLines(), 0);
     EXPECT_EQ(m_server.lines().count(QStringLiteral("sw")), 0);
 
     ASSERT_TRUE(connectLoggedIn());
-    tick(400);
-    ASSERT_EQ(keepAlives(), 0);
-    // Reconnected and logged in again: 400 + 151 ticks would have been due on the old count.
+    EXPECT_TRUE(mdi().KeepAlive->isActive());
+    // A new connection stops the old count; its own login starts a new one.
+    mdi().KeepAlive->stop();
+    ASSERT_TRUE(connectDirect());
+    EXPECT_FALSE(mdi().KeepAlive->isActive());
     ASSERT_TRUE(connectLoggedIn());
-    tick(550);
-    EXPECT_EQ(keepAlives(), 0);
-    tick();
-    EXPECT_EQ(keepAlives(), 1);
+    EXPECT_TRUE(mdi().KeepAlive->isActive());
 }
 
 TEST_F(TimersTest, NoKeepAliveWhileNotConnected)
 {
-    tick(1200);
-    EXPECT_EQ(mdi().KeepAliveTicks, 0);
+    mdi().KeepAlive_Timer();
     EXPECT_EQ(srv().queuedLines(), 0);
+    EXPECT_FALSE(mdi().KeepAlive->isActive());
+}
+
+TEST_F(TimersTest, AutoAwayIsArmedForTheRestOfTheIdleTime)
+{
+    TickCount::freezeForTest();
+    srv().LastActivityTick = TickCount::now() - 300000;
+    mdi().ArmAutoAway();
+    EXPECT_EQ(mdi().AutoAway->interval(), 60001);
+    // Input since the last arming: the check finds nothing to do and waits for the new rest.
+    srv().Connected = true;
+    prog().tables().OptionFlags[3] = true;
+    srv().LastActivityTick = TickCount::now() - 10000;
+    mdi().AutoAway_Timer();
+    EXPECT_TRUE(srv().AwayStart.isEmpty());
+    EXPECT_TRUE(mdi().AutoAway->isActive());
+    EXPECT_EQ(mdi().AutoAway->interval(), 350001);
+    srv().Connected = false;
+    mdi().AutoAway->stop();
 }
 
 TEST_F(TimersTest, AutoAwayOnlyAfterMoreThan360Seconds)
@@ -229,12 +278,12 @@ TEST_F(TimersTest, AutoAwayOnlyAfterMoreThan360Seconds)
     s.LoggedIn = true;
 
     s.LastActivityTick = TickCount::now() - 359500;
-    tick();
+    mdi().AutoAway_Timer();
     EXPECT_TRUE(s.AwayStart.isEmpty());
     EXPECT_FALSE(awayButton()->isChecked());
 
     s.LastActivityTick = TickCount::now() - 360001;
-    tick();
+    mdi().AutoAway_Timer();
     EXPECT_FALSE(s.AwayStart.isEmpty());
     EXPECT_TRUE(awayButton()->isChecked());
     EXPECT_EQ(awayButton()->property("image").toInt(), 6);
@@ -262,10 +311,11 @@ TEST_F(TimersTest, AutoAwayNeedsItsOptionTheLoginAndAReleasedButton)
         s.LoggedIn = c.loggedIn;
         awayButton()->setChecked(c.buttonPressed);
         s.LastActivityTick = TickCount::now() - 3600000;
-        tick();
+        mdi().AutoAway_Timer();
         EXPECT_TRUE(s.AwayStart.isEmpty()) << c.name;
     }
     s.Connected = false;
+    mdi().AutoAway->stop();
 }
 
 TEST_F(TimersTest, PulseSteps)
