@@ -4,6 +4,7 @@
 // as a busy channel sends them, each frame painted; one giant line without blanks.
 #include "chat/ChatLog.h"
 #include "chat/VexRichText.h"
+#include "common/nStatus.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
