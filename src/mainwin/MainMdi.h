@@ -98,6 +98,8 @@ public:
     void ForbidReconnect_Timer();
     void KeepAlive_Timer();
     void AutoAway_Timer();
+    // Arms the automatic away for the moment the last own input is more than 360 s old.
+    void ArmAutoAway();
     // A task-bar entry got an activity mark: the master tick runs again to pulse it.
     void WakeMasterTick();
     // The strip beside the toolbar takes the colour of a window kind (task kinds 0..4); every
@@ -396,8 +398,6 @@ private:
     void SetupToolbar();
     void SetConnectButton(bool b);
     void CheckAutoAway();
-    // Arms the automatic away for the moment the last own input is more than 360 s old.
-    void ArmAutoAway();
     // True while a task-bar entry pulses.
     bool StepTaskPulses();
     void AwayToggle(bool pressed);

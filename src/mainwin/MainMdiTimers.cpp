@@ -11,6 +11,7 @@
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
+#include <QEvent>
 #include <QTimer>
 
 namespace {

@@ -485,8 +485,9 @@ TEST_F(MenuBarTest, QuittingLeavesEveryChannelThenLogsOffBeforeTheEnd)
                                QStringLiteral("cJDritter"), QStringLiteral("se")};
     for (size_t i = 0; i < stamped.size(); ++i) {
         EXPECT_EQ(stamped[i].first, expected[qsizetype(i)]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(stamped[i].second - stamped[i - 1].second, qint64(60) * 1000000) << i;
+        }
     }
     EXPECT_TRUE(m_server.waitForDisconnect());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_ends == 1; }));

@@ -375,8 +375,9 @@ TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEvery
             QWidget *focus = QApplication::focusWidget();
             EXPECT_TRUE(focus && window->isAncestorOf(focus))
                 << (focus ? focus->metaObject()->className() : "");
-            if (pressed.WTyp == TaskChannel)
+            if (pressed.WTyp == TaskChannel) {
                 EXPECT_EQ(focus, ChannelWindow(pressed.WIndex)->Text1());
+            }
         }
         // Save and print act on the pressed button's window: only a chat has something to save.
         EXPECT_EQ(main().Speichern->isEnabled(), pressed.WTyp == TaskChannel || pressed.WTyp == TaskDialog);
