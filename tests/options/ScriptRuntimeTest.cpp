@@ -376,21 +376,19 @@ TEST_F(ScriptRuntimeTest, AWaitingStatementSeesNoRecompile)
 TEST_F(ScriptRuntimeTest, AWindowClosedMeanwhileIsNoTarget)
 {
     activateChannel();
-    OpenDialog(QStringLiteral("anna"), false);
-    const int dialog = prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog);
-    ASSERT_GE(dialog, 0);
-    sentLines();
-    compile("[trigger]\nvariant /key\n[user]\ndialog hallo\"; cout weiter\n");
-    prog().msgBoxHandler = [dialog](const MsgRequest &) {
-        DialogWindow(dialog)->close();
+    const int channel = m_window->ChannelIndex;
+    // "/key" in the event's own channel asks for a password; meanwhile the user closes the channel.
+    compile("[join]\nvariant /key\nwrite hallo\"; send hallo\"; variant hallo\"; cout weiter\n");
+    prog().msgBoxHandler = [this](const MsgRequest &) {
+        m_window->close();
         return MsgResult{BtnCancel, false, {}};
     };
-    // The box comes from a window the user opened: the script runs from the user's own trigger.
-    RunTriggers(TriggerTrigger, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
-    EXPECT_EQ(DialogWindow(dialog), nullptr);
-    RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
-    EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] weiter")});
-    EXPECT_TRUE(sentLines().isEmpty());
+    fire(TriggerJoin, QStringLiteral("Bob"), QString(), channel);
+    EXPECT_EQ(ChannelWindow(channel), nullptr);
+    // Left, the user is no longer the channel's administrator: the rest of the event does nothing.
+    EXPECT_TRUE(newConsoleLines().isEmpty());
+    for (const QString &line : sentLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("hallo"))) << line.toStdString();
 }
 
 TEST_F(ScriptRuntimeTest, NothingRunsOnceTheProgramEnds)
