@@ -422,8 +422,11 @@ TEST_F(DesktopTest, AWindowBroughtToTheFrontTakesTypingInItsInputLine)
 // The keyboard alone: F7 and Shift+F7 walk the panes of a channel window; in the nick list Enter
 // opens the dialog with the marked nick and the Menu key the nick menu at it. Every control the
 // focus can reach in the chat windows and the channel list window has a name.
-TEST_F(DesktopTest, DISABLED_TheKeyboardAloneReachesThePanesAndActsInTheNickList)
+TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
 {
+    // The whole frame on the screen: a menu is kept on the screen, so one for a nick list beyond
+    // its edge would open elsewhere.
+    main().setGeometry(main().screen()->availableGeometry());
     activateFrame();
     OpenChannel(QStringLiteral("Lobby"));
     mChannel *lobby = channel(QStringLiteral("Lobby"));
@@ -459,7 +462,12 @@ TEST_F(DesktopTest, DISABLED_TheKeyboardAloneReachesThePanesAndActsInTheNickList
     QTest::keyClick(nicks, Qt::Key_Menu);
     ASSERT_TRUE(main().popuser->isVisible());
     EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#"));
-    EXPECT_TRUE(QRect(nicks->mapToGlobal(QPoint(0, 0)), nicks->size()).contains(main().popuser->pos()));
+    // At the list, below the row; a menu that does not fit beside the list's right edge is moved
+    // to the left, so it overlaps the list rather than starting in it.
+    const QRect listArea(nicks->mapToGlobal(QPoint(0, 0)), nicks->size());
+    const QRect menu = main().popuser->geometry();
+    EXPECT_TRUE(menu.intersects(listArea)) << menu.x() << "," << menu.y();
+    EXPECT_TRUE(menu.top() > listArea.top() && menu.top() < listArea.bottom()) << menu.y();
     main().popuser->hide();
     QTest::keyClick(nicks, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog(QStringLiteral("anna")) != nullptr; }));

@@ -47,9 +47,10 @@ TEST_F(KeyboardTest, EveryOptionsPageIsNamedAndInVisualOrder)
 }
 
 // The tool windows and the boxes that ask for a text: named controls in visual order.
-TEST_F(KeyboardTest, DISABLED_ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
+TEST_F(KeyboardTest, ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
 {
-    CommonDia chooser(options());
+    // The chooser deletes itself when closed, as it does when the options page opens it.
+    QPointer<CommonDia> chooser = new CommonDia(options());
     MsgRequest input;
     input.kind = KindInput;
     input.bar = BarOkCancel;
@@ -61,9 +62,9 @@ TEST_F(KeyboardTest, DISABLED_ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
     choice.list = QStringLiteral("Anna#Bert#");
     nMsgbox listBox(choice);
     const std::pair<const char *, QWidget *> windows[] = {
-        {"Kovys", &prog().kovys()},   {"Info", &prog().info()},
-        {"Matrix", &prog().matrix()}, {"Vormeldung", &prog().vormeldung()},
-        {"CommonDia", &chooser},      {"Eingabe", &inputBox},
+        {"Kovys", &prog().kovys()},    {"Info", &prog().info()},
+        {"Matrix", &prog().matrix()},  {"Vormeldung", &prog().vormeldung()},
+        {"CommonDia", chooser.data()}, {"Eingabe", &inputBox},
         {"Auswahl", &listBox},
     };
     for (const auto &[name, window] : windows) {
@@ -77,7 +78,7 @@ TEST_F(KeyboardTest, DISABLED_ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
 
 // A tool window opens with the focus on its first control; Esc closes it, unless the focus is in
 // a field that holds text being typed.
-TEST_F(KeyboardTest, DISABLED_ToolWindowsOpenFocusedAndEscCloses)
+TEST_F(KeyboardTest, ToolWindowsOpenFocusedAndEscCloses)
 {
     const std::pair<const char *, QWidget *(*)(Program &)> windows[] = {
         {"Kovys", [](Program &p) -> QWidget * { return &p.kovys(); }},
@@ -90,7 +91,9 @@ TEST_F(KeyboardTest, DISABLED_ToolWindowsOpenFocusedAndEscCloses)
         QPointer<QWidget> window = open(prog());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // qWaitForWindowActive holds already while the window's owner is active: wait for the
+        // window itself.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
         ASSERT_NE(firstFocusControl(window), nullptr);
         EXPECT_EQ(QApplication::focusWidget(), firstFocusControl(window));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
