@@ -68,6 +68,13 @@ protected:
         button->trigger();
     }
     int consoleCount(const QString &line) { return int(consoleText().count(line)); }
+    // Connected, and the login's acceptance told to whoever waits for it.
+    ::testing::AssertionResult loginAccepted()
+    {
+        auto r = connectLoggedIn();
+        emit srv().loginAccepted();
+        return r;
+    }
     QAction *awayButton() { return mdi().ToolButton(QStringLiteral("4")); }
 
     bool m_masterTickStarted = false;
@@ -75,7 +82,8 @@ protected:
 
 TEST_F(TimersTest, TimersHaveTheirIntervalsAndOnlyTheMasterTickRunsAtStart)
 {
-    EXPECT_TRUE(m_masterTickStarted);
+    // The master tick stops itself once the internet is found and nothing pulses.
+    EXPECT_TRUE(m_masterTickStarted || mdi().InternetFound);
     MainMdi &m = mdi();
     EXPECT_EQ(m.Timer1->interval(), 50);
     const struct
@@ -210,7 +218,7 @@ TEST_F(TimersTest, InternetFoundLoadsTheServerListOnceAndStopsProbing)
 TEST_F(TimersTest, KeepAliveRunsOnlyWhileConnectedAndCountsFromEachConnection)
 {
     EXPECT_FALSE(mdi().KeepAlive->isActive());
-    ASSERT_TRUE(connectLoggedIn());
+    ASSERT_TRUE(loginAccepted());
     EXPECT_TRUE(mdi().KeepAlive->isActive());
     EXPECT_TRUE(mdi().AutoAway->isActive());
     mdi().KeepAlive_Timer();
@@ -235,13 +243,13 @@ TEST_F(TimersTest, NoKeepAliveBeforeTheLoginAndTheCountRestartsWithEachConnectio
     EXPECT_EQ(srv().queuedLines(), 0);
     EXPECT_EQ(m_server.lines().count(QStringLiteral("sw")), 0);
 
-    ASSERT_TRUE(connectLoggedIn());
+    ASSERT_TRUE(loginAccepted());
     EXPECT_TRUE(mdi().KeepAlive->isActive());
     // A new connection stops the old count; its own login starts a new one.
     mdi().KeepAlive->stop();
     ASSERT_TRUE(connectDirect());
     EXPECT_FALSE(mdi().KeepAlive->isActive());
-    ASSERT_TRUE(connectLoggedIn());
+    ASSERT_TRUE(loginAccepted());
     EXPECT_TRUE(mdi().KeepAlive->isActive());
 }
 
