@@ -64,7 +64,10 @@ public:
     // A frame made smaller must not leave a window's input line and close box out of reach.
     void keepChildrenInside()
     {
-        const QRect area = m_main->mdiArea()->viewport()->rect();
+        // The area's own resize lays out its viewport only after this filter ran: the viewport
+        // still has the old size here, the area's contents already the new one.
+        const QRect contents = m_main->mdiArea()->contentsRect();
+        const QRect area(QPoint(), contents.size());
         if (area.isEmpty())
             return;
         for (QMdiSubWindow *sub : m_main->mdiArea()->subWindowList()) {

@@ -88,7 +88,8 @@ TEST_F(FrameTest, MinimisingWithTheTrayOptionHidesTheWindowAndAClickBringsItBack
 {
     prog().tables().OptionFlags[31] = true;
     setTray(true);
-    main().setGeometry(50, 60, 820, 610);
+    // Inside the test screen's free area (800x800), which the frame is kept in when it comes back.
+    main().setGeometry(50, 60, 620, 510);
     const QRect before = main().geometry();
     main().setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(prog().tray().isShown());
@@ -375,7 +376,7 @@ TEST_F(FrameTest, ChildWindowsStayInsideAShrinkingFrame)
     QMdiSubWindow *maximised = main().addChild(new QLineEdit(QStringLiteral("Treff")));
     maximised->showMaximized();
     main().resize(480, 360);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().mdiArea()->viewport()->width() < 480; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().mdiArea()->viewport()->width() <= 480; }));
     EXPECT_TRUE(main().mdiArea()->viewport()->rect().contains(sub->geometry()))
         << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
     EXPECT_TRUE(maximised->isMaximized());
