@@ -479,10 +479,16 @@ TEST_F(MenuBarTest, QuittingLeavesEveryChannelThenLogsOffBeforeTheEnd)
     EXPECT_TRUE(prog().session().Quitting);
     // A second end (a signal, the window's close box) while the lines go out changes nothing.
     EndProgram();
-    const auto stamped = driveClockUntilLines(from + 4, 10, from);
+    // One line at a time: the log-off is queued only once the leave lines are out.
+    std::vector<std::pair<QString, qint64>> stamped;
+    for (int i = 0; i < 4 && !HasFailure(); ++i) {
+        const auto next = driveClockUntilLines(from + i + 1, 10, from + i);
+        stamped.insert(stamped.end(), next.begin(), next.end());
+    }
     ASSERT_EQ(stamped.size(), 4u);
-    const QStringList expected{QStringLiteral("cJLobby"), QStringLiteral("cJTestraum"),
-                               QStringLiteral("cJDritter"), QStringLiteral("se")};
+    // The windows close slot by slot; a channel opened later holds a lower slot.
+    const QStringList expected{QStringLiteral("cJDritter"), QStringLiteral("cJTestraum"),
+                               QStringLiteral("cJLobby"), QStringLiteral("se")};
     for (size_t i = 0; i < stamped.size(); ++i) {
         EXPECT_EQ(stamped[i].first, expected[qsizetype(i)]);
         if (i > 0) {

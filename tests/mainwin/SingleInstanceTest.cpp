@@ -131,12 +131,16 @@ TEST_F(SingleInstanceTest, AReadOnlyFolderStartsAClientThatSaysItCannotSave)
     start(first);
     QTRY_VERIFY_WITH_TIMEOUT(listening() || first.state() == QProcess::NotRunning, kStartMs);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
-    const QString said = QString::fromUtf8(first.readAllStandardError());
-    EXPECT_TRUE(
-        said.contains(QStringLiteral("Kovra kann im Programmordner %1 nicht schreiben: Sie haben keine "
-                                     "Schreibrechte für den Ordner.")
-                          .arg(home())))
-        << said.toStdString();
+    // The notice may follow the socket by a moment: wait for it rather than read once.
+    const QString notice = QStringLiteral("Kovra kann im Programmordner %1 nicht schreiben: Sie haben keine "
+                                          "Schreibrechte für den Ordner.")
+                               .arg(home());
+    QString said;
+    const auto saidNotice = [&] {
+        said += QString::fromUtf8(first.readAllStandardError());
+        return said.contains(notice);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saidNotice(), kStartMs);
     EXPECT_FALSE(said.contains(QStringLiteral("läuft schon")));
 
     // A second start on the same folder finds it running and wakes it.

@@ -151,9 +151,12 @@ TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
     options().show();
     options().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&options()));
-    EXPECT_EQ(QApplication::focusWidget(), options().List1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The dialog's own focus: the offscreen platform may leave no window of the program active.
+    QWidget *focus = options().focusWidget();
+    EXPECT_EQ(focus, options().List1);
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QTest::keyClick(focus, Qt::Key_Return);
     EXPECT_TRUE(srv().Connected);
 
     // "Verbinden" asks first, saying the windows go; "Nein" keeps connection and windows.
