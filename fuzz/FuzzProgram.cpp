@@ -24,8 +24,6 @@ namespace {
 
 const QString kChannel = QStringLiteral("Lobby");
 const QString kDialogNick = QStringLiteral("anna");
-// The master timer's ticks between two keep-alive requests.
-constexpr int kKeepAliveTicks = 550;
 // The options that write a chat's log when its window closes (dialogs, channels).
 constexpr int kFlagLogDialog = 28;
 constexpr int kFlagLogChannel = 29;
@@ -109,8 +107,9 @@ QString fuzzLogFolder()
 void fuzzEndProgramInput(unsigned schedule, unsigned close)
 {
     Program &p = program();
+    // The keep-alive's own timer is far longer than most inputs drive the clock: fire it once.
     if (p.hasMainMdi())
-        p.mainMdi().KeepAliveTicks = kKeepAliveTicks - 1;
+        p.mainMdi().KeepAlive_Timer();
     fuzzRunClock(schedule);
     for (int slot = 0; slot < kChannelSlotCount && (close & 1); ++slot) {
         if (mChannel *w = ChannelWindow(slot))
