@@ -27,6 +27,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 
