@@ -369,7 +369,8 @@ set(KOVRA_TESTS_MAINWIN
     mainwin/StartupTest.cpp
     mainwin/TaskbarTest.cpp
     mainwin/TextPopupTest.cpp
-    mainwin/TimersTest.cpp)
+    mainwin/TimersTest.cpp
+    mainwin/WireTranscriptTest.cpp)
 set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp
