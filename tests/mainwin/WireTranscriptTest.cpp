@@ -17,15 +17,19 @@
 // dates, durations, the build's version, the temporary folder, port numbers.
 #include "support/EndToEndFixture.h"
 
+#include "common/AwayMode.h"
 #include "core/platform/Ansi.h"
+#include "core/platform/TickCount.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -38,6 +42,20 @@ namespace {
 const char *const kUpdateVariable = "KOVRA_TRANSCRIPT_UPDATE";
 // The marker's code is the server's ping, which the server never answers.
 const QString kMarker = QStringLiteral("st~transcript-step");
+// The stored transcript's first lines.
+const QStringList kTranscriptHeader{
+    QStringLiteral("# Wire transcript of the scripted session in tests/mainwin/WireTranscriptTest.cpp:"),
+    QStringLiteral("# every line the client sent, as the server received it, under the step that made"),
+    QStringLiteral("# it send them, then every file the session wrote or changed (path, content)."),
+    QStringLiteral("# Times, dates, durations, handshake digests, the version, temporary paths and ports"),
+    QStringLiteral("# are normalised; the RTF of a chat log is shown one paragraph (\\par) a line."),
+    QStringLiteral("# Regenerate after a deliberate change (and say why in the commit):"),
+    QStringLiteral(
+        "#     KOVRA_TRANSCRIPT_UPDATE=1 build/tests/tests_mainwin --gtest_filter='WireTranscript*'")};
+
+// The option boxes of the automatic logs.
+constexpr int kLogDialogs = 28;
+constexpr int kLogChannels = 29;
 
 // Between the client and the chat server: records every line the client sends, passes both
 // directions on unchanged, and can drop the connection as a server going away does.
@@ -207,12 +225,13 @@ protected:
             << "step marker never reached the server before: " << nextStep.toStdString();
         ++m_steps;
         m_stepNames << nextStep;
+        m_stepStart = int(m_proxy->lines().size());
     }
 
-    // The transcript keeps running until the line has reached the server.
+    // Waits until the line has reached the server in the current step.
     ::testing::AssertionResult serverGot(const QString &line)
     {
-        if (QTest::qWaitFor([&] { return m_proxy->lines().contains(line); }, kWaitMs))
+        if (QTest::qWaitFor([&] { return m_proxy->lines().indexOf(line, m_stepStart) >= 0; }, kWaitMs))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
                << "the server got, last:\n"
@@ -232,12 +251,47 @@ protected:
         main().Timer3_Timer();
     }
     void fireKeepAlive() { main().KeepAlive_Timer(); }
+    void fireAutoAway() { main().AutoAway_Timer(); }
 
     void typeInChannel(const QString &channel, const QString &text)
     {
         mChannel *window = channelWindow(channel);
         ASSERT_NE(window, nullptr) << channel.toStdString();
         typeInto(window->Text1(), text);
+    }
+
+    // Shows the option box's page, sets the box as the user clicks it.
+    void setOptionBox(int flag, bool on)
+    {
+        for (QWidget *page : options().Optionen) {
+            for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
+                if (box->property("optionFlag") != flag)
+                    continue;
+                for (int row = 0; row < aOptionen::kPageRows; ++row) {
+                    if (aOptionen::DerXTrick(row) >= 0 &&
+                        options().Optionen[size_t(aOptionen::DerXTrick(row))] == page) {
+                        int shown = row;
+                        options().SetFrame(shown);
+                    }
+                }
+                if (box->isChecked() != on)
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                ASSERT_EQ(box->isChecked(), on) << flag;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no box for option " << flag;
+    }
+    // The line edit on the options pages that shows the value.
+    QLineEdit *optionsField(const QString &value)
+    {
+        for (QWidget *page : options().Optionen) {
+            for (QLineEdit *field : page->findChildren<QLineEdit *>()) {
+                if (field->text() == value)
+                    return field;
+            }
+        }
+        return nullptr;
     }
 
     mDialog *dialogWith(const QString &nick)
@@ -289,18 +343,9 @@ protected:
     QString transcript(const std::map<QString, QByteArray> &after) const
     {
         QStringList out;
-        out << QStringLiteral(
-                   "# Wire transcript of the scripted session in tests/mainwin/WireTranscriptTest.cpp:")
-            << QStringLiteral(
-                   "# every line the client sent, as the server received it, under the step that made")
-            << QStringLiteral("# it send them, then every file the session wrote or changed (path, content).")
-            << QStringLiteral(
-                   "# Times, dates, durations, handshake digests, the version, temporary paths and ports")
-            << QStringLiteral(
-                   "# are normalised. Regenerate after a deliberate change (and say why in the commit):")
-            << QStringLiteral("#     KOVRA_TRANSCRIPT_UPDATE=1 build/tests/tests_mainwin "
-                              "--gtest_filter='WireTranscript*'")
-            << QString() << QStringLiteral("== lines the client sent ==")
+        for (const QString &line : kTranscriptHeader)
+            out << line;
+        out << QString() << QStringLiteral("== lines the client sent ==")
             << QStringLiteral("--- ") + m_firstStep;
         int step = 0;
         for (const QString &line : m_proxy->lines()) {
@@ -315,14 +360,19 @@ protected:
             const auto before = m_before.find(name);
             if (before != m_before.end() && before->second == content)
                 continue;
-            out << QStringLiteral("--- ") + name +
-                       (before == m_before.end() ? QStringLiteral(" (new)") : QStringLiteral(" (changed)"));
-            const QString text = QString::fromUtf8(content);
-            if (text.toUtf8() != content) {
-                out << QStringLiteral("(binary, %1 bytes)").arg(content.size());
-                continue;
-            }
-            QStringList lines = normalised(text).split(u'\n');
+            // Settings files of the old format are Windows-1252, the rest UTF-8.
+            QString text = QString::fromUtf8(content);
+            const bool utf8 = text.toUtf8() == content;
+            if (!utf8)
+                text = Ansi::decode(content);
+            out << QStringLiteral("--- ") + normalised(name) +
+                       (before == m_before.end() ? QStringLiteral(" (new") : QStringLiteral(" (changed")) +
+                       (utf8 ? QStringLiteral(")") : QStringLiteral(", Windows-1252)"));
+            QString shown = normalised(text);
+            // A log holds its chat in one line of RTF: one paragraph a line, so a diff names the chat line.
+            if (name.endsWith(QLatin1String(".doc")))
+                shown.replace(QStringLiteral("\\par"), QStringLiteral("\\par\n"));
+            QStringList lines = shown.split(u'\n');
             if (!lines.isEmpty() && lines.last().isEmpty())
                 lines.removeLast();
             for (QString &line : lines) {
@@ -333,7 +383,7 @@ protected:
         }
         for (const auto &[name, content] : m_before) {
             if (after.find(name) == after.end())
-                out << QStringLiteral("--- ") + name + QStringLiteral(" (removed)");
+                out << QStringLiteral("--- ") + normalised(name) + QStringLiteral(" (removed)");
         }
         return out.join(u'\n') + u'\n';
     }
@@ -343,6 +393,8 @@ protected:
     const QString m_firstStep = QStringLiteral("login from the login page");
     QStringList m_stepNames;
     int m_steps = 0;
+    // Where the lines of the current step begin.
+    int m_stepStart = 0;
 };
 
 TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
@@ -352,6 +404,20 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return ChannelListWindow() && ChannelListWindow()->Channelliste()->model().Count() == 3; },
         kWaitMs));
+    endStep(QStringLiteral("options: channel and dialog logs into the program folder, automatic away; OK"));
+
+    main().Optionenchan->trigger();
+    ASSERT_TRUE(options().isVisible());
+    setOptionBox(OptionAutoAway, true);
+    setOptionBox(kLogDialogs, true);
+    setOptionBox(kLogChannels, true);
+    QLineEdit *logFolder = optionsField(options().Text5);
+    ASSERT_NE(logFolder, nullptr);
+    logFolder->selectAll();
+    QTest::keyClicks(logFolder, path(QStringLiteral("Logs/")));
+    QTest::mouseClick(options().OButton[1], Qt::LeftButton);
+    ASSERT_EQ(prog().tables().AutoLogPfad, path(QStringLiteral("Logs/")));
+    ASSERT_TRUE(prog().tables().OptionFlags[kLogChannels]);
     endStep(QStringLiteral("join Lobby from the console"));
 
     typeInConsole(QStringLiteral("join Lobby"));
@@ -458,6 +524,22 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/re"));
     bea.send(QStringLiteral("usTester#Ah, wieder da."));
     ASSERT_TRUE(waitForLine(beaDialog->VexRTF(), QStringLiteral("Bea: Ah, wieder da.")));
+    endStep(QStringLiteral("automatic away after six idle minutes: Carl's private line gets the away answer; "
+                           "a line typed in Lobby ends it"));
+
+    TickCount::advanceForTest(361 * 1000);
+    fireAutoAway();
+    holdTimers();
+    ASSERT_TRUE(IsAway());
+    carl.send(QStringLiteral("usTester#Hallo?"));
+    QPointer<mDialog> carlDialog = waitForDialog(QStringLiteral("Carl"));
+    ASSERT_NE(carlDialog, nullptr);
+    ASSERT_TRUE(waitForLine(carlDialog->VexRTF(), QStringLiteral("Carl: Hallo?")));
+    ASSERT_TRUE(carl.nextStartingWith(QStringLiteral("usTester#AWAY: seit ")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carlDialog->windowTitle() == u"Carl - 127.0.0.1"; }, kWaitMs));
+    typeInChannel(QStringLiteral("Lobby"), QStringLiteral("Bin wieder am Platz."));
+    ASSERT_TRUE(serverGot(QStringLiteral("csLobby#Bin wieder am Platz.")));
+    ASSERT_FALSE(IsAway());
     endStep(QStringLiteral("the channel list from the toolbar"));
 
     main().ToolButton(QStringLiteral("2"))->trigger();
@@ -480,6 +562,8 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(geheim).size() == 2; }, kWaitMs));
     endStep(QStringLiteral("the server drops the connection; the reconnect rejoins the open channels"));
 
+    // The locked room asks for its password again when it is rejoined.
+    answerText(QStringLiteral("sesam"));
     m_proxy->drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, kWaitMs));
     ASSERT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Verbindung zum Server wurde getrennt]")));
@@ -492,14 +576,19 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return isMember(QStringLiteral("Lobby"), QStringLiteral("Tester")) &&
-                   isMember(QStringLiteral("Treff"), QStringLiteral("Tester"));
+                   isMember(QStringLiteral("Treff"), QStringLiteral("Tester")) &&
+                   isMember(QStringLiteral("Geheim"), QStringLiteral("Tester"));
         },
         kWaitMs));
     ASSERT_TRUE(
         waitForLine(lobby->VexRTF(), QStringLiteral("[Verbindung zum Server wurde wieder aufgebaut]")));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return nicksOf(lobby).size() == 3 && nicksOf(treff).size() == 4; }, kWaitMs))
-        << str(nicksOf(lobby)) << " / " << str(nicksOf(treff));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return nicksOf(lobby).size() == 3 && nicksOf(treff).size() == 4 && nicksOf(geheim).size() == 2;
+        },
+        kWaitMs))
+        << str(nicksOf(lobby)) << " / " << str(nicksOf(treff)) << " / " << str(nicksOf(geheim));
+    ASSERT_EQ(m_boxes.size(), boxesBefore + 2);
     endStep(QStringLiteral("the keep-alive; the friend list after the reconnect; Bea removed from the menu"));
 
     fireKeepAlive();
