@@ -16,6 +16,7 @@
 // headers of the transcript. What varies between runs is normalised: handshake digests, times,
 // dates, durations, the build's version, the temporary folder, port numbers.
 #include "support/EndToEndFixture.h"
+#include "support/OptionBoxes.h"
 
 #include "common/AwayMode.h"
 #include "core/platform/Ansi.h"
@@ -263,24 +264,11 @@ protected:
     // Shows the option box's page, sets the box as the user clicks it.
     void setOptionBox(int flag, bool on)
     {
-        for (QWidget *page : options().Optionen) {
-            for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
-                if (box->property("optionFlag") != flag)
-                    continue;
-                for (int row = 0; row < aOptionen::kPageRows; ++row) {
-                    if (aOptionen::DerXTrick(row) >= 0 &&
-                        options().Optionen[size_t(aOptionen::DerXTrick(row))] == page) {
-                        int shown = row;
-                        options().SetFrame(shown);
-                    }
-                }
-                if (box->isChecked() != on)
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-                ASSERT_EQ(box->isChecked(), on) << flag;
-                return;
-            }
-        }
-        ADD_FAILURE() << "no box for option " << flag;
+        QCheckBox *box = showOptionBox(options(), flag);
+        ASSERT_NE(box, nullptr) << "no box for option " << flag;
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), on) << flag;
     }
     // The line edit on the options pages that shows the value.
     QLineEdit *optionsField(const QString &value)
