@@ -301,10 +301,10 @@ protected:
     QString normalised(QString text) const
     {
         text.replace(m_dir->path(), QStringLiteral("<tmp>"));
-        for (const quint16 port : {m_port, m_proxy->port()})
-            text.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])").arg(port)),
-                         QStringLiteral("<port>"));
         static const std::pair<QRegularExpression, QString> rules[] = {
+            // The servers listen on free ports; only a port behind the local address is one.
+            {QRegularExpression(QStringLiteral("(127\\.0\\.0\\.1|localhost)([:;])\\d{1,5}\\b")),
+             QStringLiteral("\\1\\2<port>")},
             // The handshake answer depends on the server's random challenge.
             {QRegularExpression(QStringLiteral("^sh[0-9A-Fa-f]{16,}$"), QRegularExpression::MultilineOption),
              QStringLiteral("sh<digest>")},
