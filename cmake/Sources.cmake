@@ -80,7 +80,8 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/SrvConnection.cpp
     src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
-    src/core/protocol/WebPage.h)
+    src/core/protocol/WebPage.h
+    src/core/protocol/SessionServer.cpp)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
