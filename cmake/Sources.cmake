@@ -82,7 +82,8 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
     src/core/options/SettingsStore.cpp
-    src/core/options/SettingsStore.h)
+    src/core/options/SettingsStore.h
+    src/core/protocol/SessionServer.cpp)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp

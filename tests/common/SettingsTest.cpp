@@ -2,6 +2,7 @@
 #include "support/ProgramFixture.h"
 
 #include "core/common/Settings.h"
+#include "core/platform/Registry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -116,12 +117,11 @@ TEST_F(SettingsTest, IsRight)
 
 TEST_F(SettingsTest, RegistryValuesRoundTrip)
 {
-    RegCreateKey();
-    RegSetValue(QStringLiteral("Pfad"), QStringLiteral("/home/anna/kovra"));
-    RegSetValue(QStringLiteral("Zahl"), 4711, 4);
-    RegSetValue(QStringLiteral("Nichts"), QStringLiteral("x"), 2);
-    EXPECT_EQ(RegGetValue(QStringLiteral("Pfad")), QStringLiteral("/home/anna/kovra"));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Zahl")), QStringLiteral("4711"));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Nichts")), QString());
-    EXPECT_EQ(RegGetValue(QStringLiteral("Fehlt")), QString());
+    program().registry().setValue(QStringLiteral("Pfad"), QStringLiteral("/home/anna/kovra"));
+    program().registry().setValue(QStringLiteral("Zahl"), 4711, 4);
+    program().registry().setValue(QStringLiteral("Nichts"), QStringLiteral("x"), 2);
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Pfad")), QStringLiteral("/home/anna/kovra"));
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Zahl")), QStringLiteral("4711"));
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Nichts")), QString());
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Fehlt")), QString());
 }

@@ -51,59 +51,64 @@ protected:
 TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
 {
     const DispatchRow rows[] = {
-        {"shCh4ll#x", {"HandleHandshake(Ch4ll)"}, nullptr},
-        {"sy95", {"HandleNewVersion(95)"}, nullptr},
-        {"snTalk", {"HandleServerName(Talk)"}, nullptr},
-        {"se5#Op#z", {"HandleServerError(5|Op|z)"}, nullptr},
-        {"sp", {"HandlePasswordRequest()"}, nullptr},
-        {"sb1#Titel#x # y", {"ShowLoginMessage(Titel|Titel#x # y)"}, nullptr},
-        {"sd1#Lobby#5#T#u#0", {"HandleChannelList(Lobby#5#T#u#0)"}, nullptr},
-        {"uxAnna", {"HandleUserOffline(Anna)"}, "ux"},
-        {"usAnna#hallo # du#da", {"HandlePrivateMessage(Anna|hallo # du#da)"}, "us#hallo"},
-        {"uSAnna#bin # weg", {"HandleAwayNote(Anna|bin # weg)"}, "uS#x"},
-        {"cXLobby#3", {"HandleJoinRefused(Lobby|3)"}, "cX#3"},
-        {"sw200#50", {"HandleUserNumber(200|50)"}, nullptr},
-        {"mu4", {"HandleMailCount(4)"}, nullptr},
-        {"mnBob#Betreff", {"HandleNewMail(Bob|Betreff)"}, nullptr},
+        {"shCh4ll#x", {"HandleHandshake(session(), Ch4ll)"}, nullptr},
+        {"sy95", {"HandleNewVersion(session(), 95)"}, nullptr},
+        {"snTalk", {"HandleServerName(session(), Talk)"}, nullptr},
+        {"se5#Op#z", {"HandleServerError(session(), 5|Op|z)"}, nullptr},
+        {"sp", {"HandlePasswordRequest(session())"}, nullptr},
+        {"sb1#Titel#x # y", {"ShowLoginMessage(session(), Titel|Titel#x # y)"}, nullptr},
+        {"sd1#Lobby#5#T#u#0", {"HandleChannelList(session(), Lobby#5#T#u#0)"}, nullptr},
+        {"uxAnna", {"HandleUserOffline(session(), Anna)"}, "ux"},
+        {"usAnna#hallo # du#da", {"HandlePrivateMessage(session(), Anna|hallo # du#da)"}, "us#hallo"},
+        {"uSAnna#bin # weg", {"HandleAwayNote(session(), Anna|bin # weg)"}, "uS#x"},
+        {"cXLobby#3", {"HandleJoinRefused(session(), Lobby|3)"}, "cX#3"},
+        {"sw200#50", {"HandleUserNumber(session(), 200|50)"}, nullptr},
+        {"mu4", {"HandleMailCount(session(), 4)"}, nullptr},
+        {"mnBob#Betreff", {"HandleNewMail(session(), Bob|Betreff)"}, nullptr},
         {"cqLobby#Thema#Anna#0#Bob#1",
-         {"HandleOwnJoin(Lobby|Anna#0#Bob#1)", "HandleChannelData(Lobby|Thema)"},
+         {"HandleOwnJoin(session(), Lobby|Anna#0#Bob#1)", "HandleChannelData(session(), Lobby|Thema)"},
          "cq"},
-        {"cuLobby#Anna#0#Bob#1", {"HandleChannelUsers(Lobby|Anna#0#Bob#1)"}, "cu#Anna"},
-        {"clLobby#x#y", {"HandleBanList(Lobby|x#y)"}, "cl#x"},
-        {"svInfo#mehr", {"HandleServerInfo(Info\r\n)"}, nullptr},
-        {"cbLobby#Anna#Op#1.2.3.4", {"HandleBan(Lobby|Anna|Op|1.2.3.4)"}, "cbLobby##Op"},
-        {"ccLobby#Anna#Op#host", {"HandleBan(Lobby|Anna|Op|host)"}, "cc#Anna#Op"},
-        {"cBLobby#Op#Anna", {"HandleDeban(Lobby|Anna|Op)"}, "cBLobby#Op"},
-        {"ckLobby#Anna#Op#raus # jetzt", {"HandleKick(Lobby|Anna|Op|raus # jetzt)"}, "ckLobby##Op"},
-        {"coLobby#Anna#Op", {"HandleOp(Lobby|Anna|Op|True|)"}, "co#Anna#Op"},
-        {"cOLobby#Anna#Op", {"HandleDeop(Lobby|Anna|Op)"}, "cOLobby##Op"},
-        {"cpLobby#Anna#Op", {"HandleOp(Lobby|Anna|Op|False|)"}, "cpLobby"},
-        {"cPLobby#Anna#Op", {"HandleDeop(Lobby|Anna|Op)"}, "cP#Anna"},
-        {"bbAnna", {"HandleFriendStatus(2|Anna)"}, "bb"},
-        {"bcAnna", {"HandleFriendStatus(3|Anna)"}, "bc#x"},
-        {"byAnna", {"HandleFriendAdded(Anna)"}, "by"},
-        {"bzAnna", {"HandleFriendRemoved(Anna)"}, "bz"},
-        {"baAnna#Bob", {"HandleFriendStatus(1|Anna#Bob)"}, nullptr},
-        {"cTLobby#pw", {"HandleChannelLock(Lobby|pw)"}, "cT#pw"},
-        {"bxAnna#Bob", {"HandleFriendList(Anna#Bob)"}, nullptr},
-        {"uiAnna", {"HandleIgnore(Anna)"}, "ui"},
-        {"uIAnna", {"HandleUnignore(Anna)"}, "uI"},
-        {"ciLobby#Op", {"HandleChannelVisibility(Lobby|Op|False)"}, "ci#Op"},
-        {"cILobby#Op", {"HandleChannelVisibility(Lobby|Op|True)"}, "cI"},
+        {"cuLobby#Anna#0#Bob#1", {"HandleChannelUsers(session(), Lobby|Anna#0#Bob#1)"}, "cu#Anna"},
+        {"clLobby#x#y", {"HandleBanList(session(), Lobby|x#y)"}, "cl#x"},
+        {"svInfo#mehr", {"HandleServerInfo(session(), Info\r\n)"}, nullptr},
+        {"cbLobby#Anna#Op#1.2.3.4", {"HandleBan(session(), Lobby|Anna|Op|1.2.3.4)"}, "cbLobby##Op"},
+        {"ccLobby#Anna#Op#host", {"HandleBan(session(), Lobby|Anna|Op|host)"}, "cc#Anna#Op"},
+        {"cBLobby#Op#Anna", {"HandleDeban(session(), Lobby|Anna|Op)"}, "cBLobby#Op"},
+        {"ckLobby#Anna#Op#raus # jetzt",
+         {"HandleKick(session(), Lobby|Anna|Op|raus # jetzt)"},
+         "ckLobby##Op"},
+        {"coLobby#Anna#Op", {"HandleOp(session(), Lobby|Anna|Op|True|)"}, "co#Anna#Op"},
+        {"cOLobby#Anna#Op", {"HandleDeop(session(), Lobby|Anna|Op)"}, "cOLobby##Op"},
+        {"cpLobby#Anna#Op", {"HandleOp(session(), Lobby|Anna|Op|False|)"}, "cpLobby"},
+        {"cPLobby#Anna#Op", {"HandleDeop(session(), Lobby|Anna|Op)"}, "cP#Anna"},
+        {"bbAnna", {"HandleFriendStatus(session(), 2|Anna)"}, "bb"},
+        {"bcAnna", {"HandleFriendStatus(session(), 3|Anna)"}, "bc#x"},
+        {"byAnna", {"HandleFriendAdded(session(), Anna)"}, "by"},
+        {"bzAnna", {"HandleFriendRemoved(session(), Anna)"}, "bz"},
+        {"baAnna#Bob", {"HandleFriendStatus(session(), 1|Anna#Bob)"}, nullptr},
+        {"cTLobby#pw", {"HandleChannelLock(session(), Lobby|pw)"}, "cT#pw"},
+        {"bxAnna#Bob", {"HandleFriendList(session(), Anna#Bob)"}, nullptr},
+        {"uiAnna", {"HandleIgnore(session(), Anna)"}, "ui"},
+        {"uIAnna", {"HandleUnignore(session(), Anna)"}, "uI"},
+        {"ciLobby#Op", {"HandleChannelVisibility(session(), Lobby|Op|False)"}, "ci#Op"},
+        {"cILobby#Op", {"HandleChannelVisibility(session(), Lobby|Op|True)"}, "cI"},
         {"cgLobby", {}, nullptr},
-        {"cvLobby#Anna#Op", {"HandleUnmute(Lobby|Anna|Op)"}, "cvLobby##Op"},
-        {"cVLobby#Anna#Op", {"HandleMute(Lobby|Anna|Op)"}, "cV#Anna#Op"},
-        {"cwLobby#Op#benimm # dich", {"HandleWarnMe(Lobby|Op|benimm # dich)"}, "cw#Op#x"},
-        {"cWLobby#Anna#Op", {"HandleWarnOther(Lobby|Anna|Op)"}, "cWLobby##Op"},
-        {"cjLobby#Anna#5", {"HandleJoin(Lobby|Anna|5)", "HandleOp(Lobby|Anna|Talk|True|5)"}, "cjLobby"},
-        {"cJLobby#Anna", {"HandleLeave(Lobby|Anna)"}, "cJ#Anna"},
-        {"csLobby#Anna#hallo # du", {"HandleChannelMessage(Lobby|Anna|hallo # du)"}, "cs#Anna#x"},
-        {"uwAnna#a#b#c#d#e", {"HandleUserInfo(Anna|a|b|c|d)"}, "uw#a"},
-        {"sz1700000000", {"HandleServerTime(1700000000)"}, nullptr},
+        {"cvLobby#Anna#Op", {"HandleUnmute(session(), Lobby|Anna|Op)"}, "cvLobby##Op"},
+        {"cVLobby#Anna#Op", {"HandleMute(session(), Lobby|Anna|Op)"}, "cV#Anna#Op"},
+        {"cwLobby#Op#benimm # dich", {"HandleWarnMe(session(), Lobby|Op|benimm # dich)"}, "cw#Op#x"},
+        {"cWLobby#Anna#Op", {"HandleWarnOther(session(), Lobby|Anna|Op)"}, "cWLobby##Op"},
+        {"cjLobby#Anna#5",
+         {"HandleJoin(session(), Lobby|Anna|5)", "HandleOp(session(), Lobby|Anna|Talk|True|5)"},
+         "cjLobby"},
+        {"cJLobby#Anna", {"HandleLeave(session(), Lobby|Anna)"}, "cJ#Anna"},
+        {"csLobby#Anna#hallo # du", {"HandleChannelMessage(session(), Lobby|Anna|hallo # du)"}, "cs#Anna#x"},
+        {"uwAnna#a#b#c#d#e", {"HandleUserInfo(session(), Anna|a|b|c|d)"}, "uw#a"},
+        {"sz1700000000", {"HandleServerTime(session(), 1700000000)"}, nullptr},
         {"sl1#x#SID",
-         {"ShowCaseMode(False)", "ShowAccountKind(1)", "StoreSessionId(SID)", "HandleLoginAccepted()"},
+         {"ShowCaseMode(session(), False)", "ShowAccountKind(session(), 1)", "StoreSessionId(session(), SID)",
+          "HandleLoginAccepted(session())"},
          nullptr},
-        {"!dAnna", {"HandleOpenDialog(Anna)"}, "!d"},
+        {"!dAnna", {"HandleOpenDialog(session(), Anna)"}, "!d"},
     };
     ASSERT_EQ(std::size(rows), 49u);
     // The debug output of unknown codes is on: no code of the table may end up there.
@@ -129,22 +134,22 @@ TEST_F(InDataTest, FieldsAtTheEdges)
     };
     const Row rows[] = {
         // Missing fields arrive empty; the CR of a CR LF line stays in the last field.
-        {"cjLobby#Anna", {"HandleJoin(Lobby|Anna|)", "HandleOp(Lobby|Anna||True|)"}},
-        {"csLobby#Anna#Hallo\r", {"HandleChannelMessage(Lobby|Anna|Hallo\r)"}},
-        {"ckLobby#Anna#Op", {"HandleKick(Lobby|Anna|Op|)"}},
-        {"ckLobby#Anna#Op#", {"HandleKick(Lobby|Anna|Op|)"}},
-        {"sh", {"HandleHandshake()"}},
-        {"usAnna", {"HandlePrivateMessage(Anna|)"}},
+        {"cjLobby#Anna", {"HandleJoin(session(), Lobby|Anna|)", "HandleOp(session(), Lobby|Anna||True|)"}},
+        {"csLobby#Anna#Hallo\r", {"HandleChannelMessage(session(), Lobby|Anna|Hallo\r)"}},
+        {"ckLobby#Anna#Op", {"HandleKick(session(), Lobby|Anna|Op|)"}},
+        {"ckLobby#Anna#Op#", {"HandleKick(session(), Lobby|Anna|Op|)"}},
+        {"sh", {"HandleHandshake(session())"}},
+        {"usAnna", {"HandlePrivateMessage(session(), Anna|)"}},
         // Only names must be there: an operator line without the operator's name still counts.
-        {"coLobby#Anna", {"HandleOp(Lobby|Anna||True|)"}},
-        {"cBLobby##Anna", {"HandleDeban(Lobby|Anna|)"}},
-        {"sy", {"HandleNewVersion()"}},
-        {"sw200", {"HandleUserNumber(200|)"}},
+        {"coLobby#Anna", {"HandleOp(session(), Lobby|Anna||True|)"}},
+        {"cBLobby##Anna", {"HandleDeban(session(), Lobby|Anna|)"}},
+        {"sy", {"HandleNewVersion(session())"}},
+        {"sw200", {"HandleUserNumber(session(), 200|)"}},
         // Reason and code fields that are no number are the invalid case.
-        {"cXLobby#viel", {"HandleJoinRefused(Lobby|0)"}},
-        {"cXLobby#99999999999999", {"HandleJoinRefused(Lobby|0)"}},
-        {"se#Op", {"HandleServerError(-1|Op|)"}},
-        {"se4294967301", {"HandleServerError(-1||)"}},
+        {"cXLobby#viel", {"HandleJoinRefused(session(), Lobby|0)"}},
+        {"cXLobby#99999999999999", {"HandleJoinRefused(session(), Lobby|0)"}},
+        {"se#Op", {"HandleServerError(session(), -1|Op|)"}},
+        {"se4294967301", {"HandleServerError(session(), -1||)"}},
         // Case matters: "CS" is no code.
         {"CSLobby#Anna#x", {}},
     };
@@ -164,7 +169,7 @@ TEST_F(InDataTest, ALineWithoutItsNameChangesNoList)
     EXPECT_TRUE(srv().OnlineFriendList.isEmpty());
     EXPECT_EQ(session().tasks().TaskCount(), tasks); // no dialog window for nobody
     // Why: the handlers would take the empty name as a nick of its own.
-    HandleFriendAdded(QString());
+    HandleFriendAdded(session(), QString());
     EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea##"));
 }
 
@@ -182,30 +187,30 @@ TEST_F(InDataTest, ActivityMarksOnTheTaskBar)
     tasks.active = qint16(console);
 
     // No task, a free entry and the active task take no mark.
-    MarkTaskActivity(-1, 2, 1);
-    MarkTaskActivity(tasks.TaskCount(), 2, 1);
-    MarkTaskActivity(console, 2, 1);
+    MarkTaskActivity(session(), -1, 2, 1);
+    MarkTaskActivity(session(), tasks.TaskCount(), 2, 1);
+    MarkTaskActivity(session(), console, 2, 1);
     EXPECT_EQ(tasks.at(console).ActivityLevel, 0);
     EXPECT_EQ(tasks.at(tasks.TaskCount()).ActivityLevel, 0);
 
     // The first activity starts the pulse from the beginning.
     tasks.at(lobby).PulseStep = 7;
-    MarkTaskActivity(lobby, 2, 1);
+    MarkTaskActivity(session(), lobby, 2, 1);
     EXPECT_EQ(tasks.at(lobby).PulseStep, 0);
     EXPECT_EQ(tasks.at(lobby).ActivityLevel, 2);
     EXPECT_EQ(tasks.at(lobby).ActivityMark, 1);
     tasks.at(lobby).PulseStep = 7;
-    MarkTaskActivity(lobby, 3, 0);
+    MarkTaskActivity(session(), lobby, 3, 0);
     EXPECT_EQ(tasks.at(lobby).PulseStep, 7);
     EXPECT_EQ(tasks.at(lobby).ActivityLevel, 3);
     EXPECT_EQ(tasks.at(lobby).ActivityMark, 0);
 
     // A -1 mark stays against a mark of 0, not against another.
-    MarkTaskActivity(anna, 1, -1);
-    MarkTaskActivity(anna, 3, 0);
+    MarkTaskActivity(session(), anna, 1, -1);
+    MarkTaskActivity(session(), anna, 3, 0);
     EXPECT_EQ(tasks.at(anna).ActivityLevel, 1);
     EXPECT_EQ(tasks.at(anna).ActivityMark, -1);
-    MarkTaskActivity(anna, 3, 1);
+    MarkTaskActivity(session(), anna, 3, 1);
     EXPECT_EQ(tasks.at(anna).ActivityLevel, 3);
     EXPECT_EQ(tasks.at(anna).ActivityMark, 1);
 }
@@ -221,7 +226,7 @@ TEST_F(InDataTest, TheTaskBarIsToldOfTheActivityOfEveryWindowButTheActiveOne)
     const int lobby = tasks.FindTaskByIndex(TaskChannel, 0);
     const int anna = tasks.FindTaskByIndex(TaskDialog, 0);
     const int free = tasks.TaskCount();
-    FakeSessionUi ui;
+    FakeSessionUi ui(session());
     struct Row
     {
         const char *name;
@@ -243,7 +248,7 @@ TEST_F(InDataTest, TheTaskBarIsToldOfTheActivityOfEveryWindowButTheActiveOne)
     for (const Row &row : rows) {
         tasks.active = qint16(row.active);
         ui.calls.clear();
-        MarkTaskActivity(row.task, row.level, row.mark);
+        MarkTaskActivity(session(), row.task, row.level, row.mark);
         EXPECT_EQ(!ui.calls.isEmpty(), row.told) << row.name;
         for (const QString &call : std::as_const(ui.calls))
             EXPECT_EQ(call, QStringLiteral("taskActivity %1").arg(row.task)) << row.name;

@@ -38,7 +38,8 @@ TEST_F(MatchTriggerPatternTest, PatternTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
-        EXPECT_EQ(MatchTriggerPattern(c.nick, QString::fromUtf8(c.pattern), QString::fromUtf8(c.value), c.op),
+        EXPECT_EQ(MatchTriggerPattern(program().session(), c.nick, QString::fromUtf8(c.pattern),
+                                      QString::fromUtf8(c.value), c.op),
                   c.fails);
     }
 }
