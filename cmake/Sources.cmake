@@ -307,7 +307,11 @@ set(KOVRA_TESTS_CORE
     core/UserHandlersUiTest.cpp
     core/WebPageTest.cpp
     core/WinsockTest.cpp
-    core/main.cpp)
+    core/main.cpp
+    core/TaskTableLookupTest.cpp
+    core/MatchTriggerPatternTest.cpp
+    core/SettingsTest.cpp
+    core/TestServerTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
@@ -322,7 +326,6 @@ set(KOVRA_TESTS_COMMON
     common/MacrosTest.cpp
     common/MsgBoxTest.cpp
     common/RemoteServicesTest.cpp
-    common/SettingsTest.cpp
     common/StatusHistoryTest.cpp
     common/SystemServicesTest.cpp
     common/TeardownTest.cpp
@@ -336,7 +339,6 @@ set(KOVRA_TESTS_PROTOCOL
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
     protocol/ReceivePathTest.cpp
-    protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
@@ -347,7 +349,6 @@ set(KOVRA_TESTS_CHAT
     chat/DialogCommandsTest.cpp
     chat/DialogWindowTest.cpp
     chat/ShortTexteTest.cpp
-    chat/TaskTableLookupTest.cpp
     chat/UserlisteTest.cpp
     chat/VexButtonTest.cpp
     chat/VexRichTextTest.cpp
@@ -375,7 +376,6 @@ set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp
     options/LoginPageTest.cpp
-    options/MatchTriggerPatternTest.cpp
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp
