@@ -311,7 +311,11 @@ set(KOVRA_TESTS_CORE
     core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp
-    core/SettingsStoreTest.cpp)
+    core/SettingsStoreTest.cpp
+    core/TaskTableLookupTest.cpp
+    core/MatchTriggerPatternTest.cpp
+    core/SettingsTest.cpp
+    core/TestServerTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
@@ -326,7 +330,6 @@ set(KOVRA_TESTS_COMMON
     common/MacrosTest.cpp
     common/MsgBoxTest.cpp
     common/RemoteServicesTest.cpp
-    common/SettingsTest.cpp
     common/StatusHistoryTest.cpp
     common/SystemServicesTest.cpp
     common/TeardownTest.cpp
@@ -340,7 +343,6 @@ set(KOVRA_TESTS_PROTOCOL
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
     protocol/ReceivePathTest.cpp
-    protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
@@ -351,7 +353,6 @@ set(KOVRA_TESTS_CHAT
     chat/DialogCommandsTest.cpp
     chat/DialogWindowTest.cpp
     chat/ShortTexteTest.cpp
-    chat/TaskTableLookupTest.cpp
     chat/UserlisteTest.cpp
     chat/VexButtonTest.cpp
     chat/VexRichTextTest.cpp
@@ -380,7 +381,6 @@ set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp
     options/LoginPageTest.cpp
-    options/MatchTriggerPatternTest.cpp
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp

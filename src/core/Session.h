@@ -72,7 +72,7 @@ public:
     std::array<bool, 13> FlagBitsCache{};
 
     // Loads and saves the settings files into and from tables().
-    SettingsStore settings() { return SettingsStore(m_tables, m_paths); }
+    SettingsStore settings() { return SettingsStore(m_tables, m_paths, ui()); }
 
     // The windows' side; a NullSessionUi while none is installed.
     SessionUi &ui();
