@@ -450,6 +450,8 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("/me winkt allen zu"));
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("Willkommen im Treff!"));
     ASSERT_TRUE(serverGot(QStringLiteral("csTreff#Willkommen im Treff!")));
+    // People answer what they read: Carl's line can never overtake Tester's at the server.
+    ASSERT_TRUE(carl.nextStartingWith(QStringLiteral("csTreff#Tester#Willkommen im Treff!")));
     carl.send(QStringLiteral("csTreff#Danke!"));
     ASSERT_TRUE(waitForLine(treff->VexRTF(), QStringLiteral("Carl: Danke!")))
         << str(shownIn(treff->VexRTF()));
@@ -498,6 +500,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("/msg Dora Tut mir leid wegen eben."));
     // The text keeps the blank after the nick, as the channel command hands it on.
     ASSERT_TRUE(serverGot(QStringLiteral("usDora# Tut mir leid wegen eben.")));
+    ASSERT_TRUE(dora.nextStartingWith(QStringLiteral("usTester# Tut mir leid wegen eben.")));
     dora.send(QStringLiteral("usTester#Schon gut."));
     QPointer<mDialog> doraDialog = waitForDialog(QStringLiteral("Dora"));
     ASSERT_NE(doraDialog, nullptr);
