@@ -13,7 +13,8 @@
 // Waits are for states (a line at the server, a window, a shown line), never for time. Each step
 // ends with a marker line sent through the client and awaited at the server, so whatever the
 // step made the client send is in before the next step starts; the markers become the step
-// headers of the transcript. What varies between runs is normalised: handshake digests, times,
+// headers of the transcript. People answer only what they have read, so no line of theirs can
+// overtake one of the client's. What varies between runs is normalised: handshake digests, times,
 // dates, durations, the build's version, the temporary folder, port numbers.
 #include "support/EndToEndFixture.h"
 #include "support/OptionBoxes.h"
