@@ -468,7 +468,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
         [&] {
             return prog()
                 .chatSlots()
-                .ChannelSlot[size_t(ChannelIndexOf(QStringLiteral("Treff")))]
+                .ChannelSlot[size_t(prog().session().ChannelIndexOf(QStringLiteral("Treff")))]
                 .BanList.contains(u"Carl");
         },
         kWaitMs));
