@@ -91,7 +91,8 @@ protected:
 
     QTemporaryDir m_dir;
     // A session of its own, for the failure reports of the settings writes.
-    Session m_session{m_dir.filePath(QStringLiteral("kovra/")), m_dir.filePath(QStringLiteral("registry.ini"))};
+    Session m_session{m_dir.filePath(QStringLiteral("kovra/")),
+                      m_dir.filePath(QStringLiteral("registry.ini"))};
     FakeSessionUi m_ui{m_session};
     Paths m_paths;
     SettingsTables m_tables;

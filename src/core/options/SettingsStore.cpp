@@ -300,8 +300,8 @@ void SettingsStore::loadProxy()
         if (ok && value >= low && value <= high)
             store(value);
         else
-            m_ui.consoleLine(QStringLiteral("---Ungültiger Wert in proxy.ini: ") + QLatin1String(key) +
-                                    u'=' + text);
+            m_ui.consoleLine(QStringLiteral("---Ungültiger Wert in proxy.ini: ") + QLatin1String(key) + u'=' +
+                             text);
     };
     proxy.Host = read("Host");
     // The user id goes out as an unsigned number; empty means none.
