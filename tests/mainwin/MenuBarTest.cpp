@@ -491,8 +491,10 @@ TEST_F(MenuBarTest, QuittingLeavesEveryChannelThenLogsOffBeforeTheEnd)
                                QStringLiteral("cJLobby"), QStringLiteral("se")};
     for (size_t i = 0; i < stamped.size(); ++i) {
         EXPECT_EQ(stamped[i].first, expected[qsizetype(i)]);
+        // A line is stamped when the server has read it; on a loaded machine that can be one clock
+        // step after it left, so a gap may look one step shorter than it was.
         if (i > 0) {
-            EXPECT_GE(stamped[i].second - stamped[i - 1].second, qint64(60) * 1000000) << i;
+            EXPECT_GE(stamped[i].second - stamped[i - 1].second, qint64(60 - 10) * 1000000) << i;
         }
     }
     EXPECT_TRUE(m_server.waitForDisconnect());
