@@ -4,6 +4,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/options/KovScript.h"
 #include "core/platform/Registry.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Srv.h"
 
 namespace {
@@ -12,7 +13,7 @@ Session *g_session = nullptr;
 
 Session::Session(const QString &folder, const QString &registryFile)
     : m_folder(folder), m_registry(std::make_unique<Registry>(registryFile)),
-      m_tasks(std::make_unique<TaskTable>())
+      m_tasks(std::make_unique<TaskTable>()), m_keeper(std::make_unique<ConnectionKeeper>(*this))
 {
     Q_ASSERT(!g_session);
     g_session = this;
@@ -48,6 +49,8 @@ void Session::CreateServerObject()
         return;
     m_srv = std::make_unique<Srv>();
     m_tasks->sameName = [s = m_srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
+    // First to listen: the rejoins go out inside the login's handler, before the windows hear of it.
+    m_keeper->watch(*m_srv);
     if (serverMade)
         serverMade(*m_srv);
 }
@@ -67,5 +70,6 @@ bool Session::isGleich(const QString &a, const QString &b)
 void Session::endServer()
 {
     m_tasks->sameName = nullptr;
+    m_keeper->stopAll();
     m_srv.reset();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ConnectionKeeper;
 class KovScript;
 class Registry;
 class Srv;
@@ -61,6 +62,8 @@ public:
 
     // Called with each new server object, for the windows' hooks into it.
     std::function<void(Srv &)> serverMade;
+    // Reconnect, keep-alive, automatic away and the rejoin after a login, for every server object.
+    ConnectionKeeper &keeper() { return *m_keeper; }
 
     // Set once the program has begun to end: no event script runs any more.
     bool Quitting = false;
@@ -80,6 +83,7 @@ private:
     Paths m_paths;
     ChatSlots m_chatSlots;
     AddressMemory m_addresses;
+    std::unique_ptr<ConnectionKeeper> m_keeper;
 };
 
 // The running session; core code's way to it until it is handed in.

@@ -141,6 +141,13 @@ public:
     }
     // ---- end script actions ----
 
+    // ---- the connection keeper ----
+    // The server the login dialog would have chosen, as the test sets it (not a recorded call).
+    ServerAddress server;
+    ServerAddress chosenServer() override { return server; }
+    void idleAway() override { calls << QStringLiteral("idleAway"); }
+    // ---- end connection keeper ----
+
 private:
     SessionUi *m_before;
 };
