@@ -82,7 +82,9 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
     src/core/protocol/ConnectionKeeper.cpp
-    src/core/protocol/ConnectionKeeper.h)
+    src/core/protocol/ConnectionKeeper.h
+    src/core/options/SettingsStore.cpp
+    src/core/options/SettingsStore.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -273,7 +275,8 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/PrivateBus.h
     support/ProgramFixture.cpp
     support/ProgramFixture.h
-    support/test_main.cpp)
+    support/test_main.cpp
+    support/OptionBoxes.h)
 # The widget-free core's tests: linked without any window library, run without a display.
 set(KOVRA_TESTS_CORE
     core/AddressMemoryTest.cpp
@@ -309,7 +312,8 @@ set(KOVRA_TESTS_CORE
     core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp
-    core/ConnectionKeeperTest.cpp)
+    core/ConnectionKeeperTest.cpp
+    core/SettingsStoreTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
@@ -372,7 +376,8 @@ set(KOVRA_TESTS_MAINWIN
     mainwin/StartupTest.cpp
     mainwin/TaskbarTest.cpp
     mainwin/TextPopupTest.cpp
-    mainwin/TimersTest.cpp)
+    mainwin/TimersTest.cpp
+    mainwin/WireTranscriptTest.cpp)
 set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp
