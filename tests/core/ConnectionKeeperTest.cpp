@@ -197,7 +197,7 @@ TEST_F(ConnectionKeeperTest, AutomaticAwayAfterTheIdleTimeAndPutOffByInput)
     keeper().AutoAway_Timer();
     EXPECT_EQ(idleAways(), 0);
     EXPECT_TRUE(keeper().AutoAway->isActive());
-    EXPECT_EQ(keeper().AutoAway->interval(), 300001);
+    EXPECT_EQ(keeper().AutoAway->interval(), 300000);
 
     TickCount::advanceForTest(299999);
     keeper().AutoAway_Timer();
