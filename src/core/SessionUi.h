@@ -281,8 +281,3 @@ public:
     void idleAway() override {}
     // ---- end connection keeper ----
 };
-
-// The installed windows' side; a NullSessionUi while none is installed.
-SessionUi &sessionUi();
-// Installs `ui` (not owned; nullptr goes back to the null one). Returns the one installed before.
-SessionUi *setSessionUi(SessionUi *ui);

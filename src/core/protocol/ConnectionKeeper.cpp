@@ -98,7 +98,7 @@ void ConnectionKeeper::Timer3_Timer()
     Timer3->stop();
     Srv &srv = m_session.srv();
     srv.Ende();
-    const ServerAddress server = sessionUi().chosenServer();
+    const ServerAddress server = m_session.ui().chosenServer();
     srv.GoConnect(server.host, server.port, m_session.tables().Proxy);
 }
 
@@ -146,5 +146,5 @@ void ConnectionKeeper::CheckAutoAway()
     if (!srv.LoggedIn || srv.isAway())
         return;
     if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
-        sessionUi().idleAway();
+        m_session.ui().idleAway();
 }
