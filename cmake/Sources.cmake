@@ -81,6 +81,8 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
+    src/core/protocol/ConnectionKeeper.cpp
+    src/core/protocol/ConnectionKeeper.h
     src/core/options/SettingsStore.cpp
     src/core/options/SettingsStore.h
     src/core/protocol/SessionServer.cpp)
@@ -311,6 +313,7 @@ set(KOVRA_TESTS_CORE
     core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp
+    core/ConnectionKeeperTest.cpp
     core/SettingsStoreTest.cpp
     core/TaskTableLookupTest.cpp
     core/MatchTriggerPatternTest.cpp

@@ -12,6 +12,7 @@
 #include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -275,11 +276,7 @@ void JoinChannelWin(const QString &name)
 
 void RejoinAllChannels()
 {
-    Program &p = program();
-    for (const ChatSlot &slot : p.chatSlots().ChannelSlot) {
-        if (slot.Busy)
-            p.srv().JoinChannel(slot.Name, QString());
-    }
+    program().session().keeper().RejoinAllChannels();
 }
 
 void SetKorrekturAll()

@@ -6,6 +6,7 @@
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -106,11 +107,7 @@ constexpr Qt::WindowFlags kDetachedFlags = Qt::Dialog | Qt::WindowTitleHint | Qt
 // that is on its way needs no offer either.
 bool reconnectHeldBack()
 {
-    Program &p = program();
-    if (!p.hasMainMdi())
-        return false;
-    const MainMdi &m = p.mainMdi();
-    return (m.ForbidReconnect && m.ForbidReconnect->isActive()) || (m.Timer3 && m.Timer3->isActive());
+    return program().session().keeper().reconnectHeld();
 }
 
 } // namespace

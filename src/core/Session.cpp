@@ -64,12 +64,6 @@ bool Session::isGleich(const QString &a, const QString &b)
     return m_tasks->sameName(a, b);
 }
 
-void Session::endServer()
-{
-    m_tasks->sameName = nullptr;
-    m_srv.reset();
-}
-
 int Session::ChannelIndexOf(const QString &channel)
 {
     const int i = tasks().FindTaskByName(channel, TaskChannel);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class ConnectionKeeper;
 class KovScript;
 class Registry;
 class SessionUi;
@@ -63,6 +64,8 @@ public:
 
     // Called with each new server object, for the windows' hooks into it.
     std::function<void(Srv &)> serverMade;
+    // Reconnect, keep-alive, automatic away and the rejoin after a login, for every server object.
+    ConnectionKeeper &keeper();
 
     // Set once the program has begun to end: no event script runs any more.
     bool Quitting = false;
@@ -102,4 +105,6 @@ private:
     ChatSlots m_chatSlots;
     AddressMemory m_addresses;
     SessionUi *m_ui = nullptr;
+    // Made on first use and deleted by the protocol side (SessionServer.cpp), like the server object.
+    std::unique_ptr<ConnectionKeeper, void (*)(ConnectionKeeper *)> m_keeper{nullptr, nullptr};
 };

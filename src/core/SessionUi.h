@@ -122,6 +122,15 @@ enum SoundEvent {
 constexpr int kSoundEventCount = 11;
 // ---- end status tags, sounds ----
 
+// ---- the connection keeper ----
+// Where a connect goes: the server the user chose (host empty: none).
+struct ServerAddress
+{
+    QString host;
+    quint16 port = 0;
+};
+// ---- end connection keeper ----
+
 // How the protocol, the settings and the scripts reach the windows: one narrow interface, so that
 // the connection and the server lines' handlers need no window code. The program installs the
 // implementation that forwards to its windows (WidgetSessionUi); tests install one that records
@@ -207,6 +216,14 @@ public:
     // Runs a line as typed into the console.
     virtual void runConsoleCommand(const QString &line) = 0;
     // ---- end script actions ----
+
+    // ---- the connection keeper ----
+    // The server chosen in the login dialog; the automatic reconnect goes there.
+    virtual ServerAddress chosenServer() = 0;
+    // The user has been idle past the automatic away time, logged in and not away: away mode
+    // starts, unless the user is setting it by hand (the away button is down, its box open).
+    virtual void idleAway() = 0;
+    // ---- end connection keeper ----
 };
 
 // Drops every call: the session of a test or a tool that has no windows.
@@ -258,4 +275,9 @@ public:
     void runInDialog(int, const QString &, const ValueText &) override {}
     void runConsoleCommand(const QString &) override {}
     // ---- end script actions ----
+
+    // ---- the connection keeper ----
+    ServerAddress chosenServer() override { return {}; }
+    void idleAway() override {}
+    // ---- end connection keeper ----
 };

@@ -112,10 +112,9 @@ public:
     QWidget *Tool2 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    // The session's connection keeper's timers (reconnect, its pause, keep-alive, automatic away).
     QTimer *Timer3 = nullptr;
     QTimer *ForbidReconnect = nullptr;
-    // The keep-alive and the automatic away run on timers of their own, only while connected, so
-    // that an idle client is not woken twenty times a second by the master tick.
     QTimer *KeepAlive = nullptr;
     QTimer *AutoAway = nullptr;
     // State of the master tick.
@@ -390,7 +389,6 @@ private:
     // ---- private: timers, connection control, toolbar ----
     void SetupToolbar();
     void SetConnectButton(bool b);
-    void CheckAutoAway();
     // True while a task-bar entry pulses.
     bool StepTaskPulses();
     void AwayToggle(bool pressed);

@@ -2,11 +2,10 @@
 #include "mainwin/MainMdi.h"
 
 #include "chat/WindowMode.h"
-#include "common/AwayMode.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/SystemProbes.h"
-#include "core/platform/TickCount.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -18,14 +17,9 @@ namespace {
 
 constexpr int kMasterTickMs = 50;
 constexpr int kTaskLayoutMs = 500;
-constexpr int kReconnectMs = 11000;
-constexpr int kForbidReconnectMs = 2500;
 
 // Every fourth tick asks for the internet.
 constexpr int kProbeEvery = 3;
-// "sw" on the 551st tick after the login, then every 551 ticks (about 27.5 s).
-constexpr int kKeepAliveMs = 551 * kMasterTickMs;
-constexpr qint64 kAutoAwayMs = 360 * 1000;
 
 constexpr int kPulseMax = 255;
 constexpr int kPulseLow = 61;
@@ -47,16 +41,14 @@ void MainMdi::SetupTimers()
 {
     Timer1 = makeTimer(this, kMasterTickMs, false);
     Timer2 = makeTimer(this, kTaskLayoutMs, true);
-    Timer3 = makeTimer(this, kReconnectMs, true);
-    ForbidReconnect = makeTimer(this, kForbidReconnectMs, true);
-    KeepAlive = makeTimer(this, kKeepAliveMs, false);
-    AutoAway = makeTimer(this, int(kAutoAwayMs), true);
+    // The connection's timers belong to the session; the frame knows them by their old names.
+    ConnectionKeeper &keeper = program().session().keeper();
+    Timer3 = keeper.Timer3;
+    ForbidReconnect = keeper.ForbidReconnect;
+    KeepAlive = keeper.KeepAlive;
+    AutoAway = keeper.AutoAway;
     connect(Timer1, &QTimer::timeout, this, &MainMdi::Timer1_Timer);
-    connect(KeepAlive, &QTimer::timeout, this, &MainMdi::KeepAlive_Timer);
-    connect(AutoAway, &QTimer::timeout, this, &MainMdi::AutoAway_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainMdi::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &MainMdi::Timer3_Timer);
-    connect(ForbidReconnect, &QTimer::timeout, this, &MainMdi::ForbidReconnect_Timer);
     InternetProbe = &SystemProbes::internetConnected;
     SetupToolbar();
 }
@@ -64,25 +56,12 @@ void MainMdi::SetupTimers()
 void MainMdi::StartTimers()
 {
     Srv &srv = program().srv();
-    connect(&srv, &Srv::reconnectRequested, this, [this] {
-        // The connection is gone even though a reconnect follows.
-        SetConnectButton(true);
-        Timer3->start();
-    });
-    connect(&srv, &Srv::forbidReconnect, ForbidReconnect, qOverload<>(&QTimer::start));
+    // The connection is gone even though a reconnect follows.
+    connect(&srv, &Srv::reconnectRequested, this, [this] { SetConnectButton(true); });
     // The offer is a box: it never shows inside the caller, which may be handling a server line.
     connect(
         &srv, &Srv::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
-    connect(&srv, &Srv::connectedChanged, this, [this](bool connected) {
-        SetConnectButton(!connected);
-        // A new connection counts from its own start: no keep-alive before its login is through.
-        KeepAlive->stop();
-        if (connected)
-            ArmAutoAway();
-        else
-            AutoAway->stop();
-    });
-    connect(&srv, &Srv::loginAccepted, KeepAlive, qOverload<>(&QTimer::start));
+    connect(&srv, &Srv::connectedChanged, this, [this](bool connected) { SetConnectButton(!connected); });
     Timer1->start();
 }
 
@@ -136,26 +115,17 @@ void MainMdi::changeEvent(QEvent *event)
 
 void MainMdi::KeepAlive_Timer()
 {
-    Srv &srv = program().srv();
-    if (srv.Connected && srv.LoggedIn)
-        srv.GetUserNumber();
+    program().session().keeper().KeepAlive_Timer();
 }
 
 void MainMdi::AutoAway_Timer()
 {
-    Program &p = program();
-    if (p.tables().OptionFlags[OptionAutoAway] && p.srv().Connected)
-        CheckAutoAway();
-    if (p.srv().Connected)
-        ArmAutoAway();
+    program().session().keeper().AutoAway_Timer();
 }
 
 void MainMdi::ArmAutoAway()
 {
-    // One millisecond past the limit: at exactly 360 s the away mode does not start yet.
-    const qint64 idle = TickCount::now() - program().srv().LastActivityTick;
-    const qint64 left = kAutoAwayMs - idle + 1;
-    AutoAway->start(int(left > 0 ? left : kAutoAwayMs));
+    program().session().keeper().ArmAutoAway();
 }
 
 void MainMdi::Timer2_Timer()
@@ -166,23 +136,12 @@ void MainMdi::Timer2_Timer()
 
 void MainMdi::Timer3_Timer()
 {
-    Timer3->stop();
-    program().srv().Ende();
-    GoConnect();
+    program().session().keeper().Timer3_Timer();
 }
 
 void MainMdi::ForbidReconnect_Timer()
 {
-    ForbidReconnect->stop();
-}
-
-void MainMdi::CheckAutoAway()
-{
-    const Srv &srv = program().srv();
-    if (!srv.LoggedIn || !srv.AwayStart.isEmpty() || AwayButtonPressed())
-        return;
-    if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
-        SetAwayMode(true);
+    program().session().keeper().ForbidReconnect_Timer();
 }
 
 bool MainMdi::StepTaskPulse(TaskEntry &entry, qint16 &step)

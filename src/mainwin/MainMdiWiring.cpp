@@ -5,7 +5,6 @@
 #include "chat/Userliste.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
-#include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "tools/Info.h"
@@ -16,11 +15,6 @@ void MainMdi::ConnectUnits()
 {
     Program &p = program();
     Srv &srv = p.srv();
-    connect(&srv, &Srv::loginAccepted, this, [&srv] {
-        // The login is the user's own doing: the wait for automatic away starts afresh.
-        srv.LastActivityTick = TickCount::now();
-        RejoinAllChannels();
-    });
     connect(&srv, &Srv::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
     connect(&srv, &Srv::browserRequested, this, &OpenInReader);
     connect(&srv, &Srv::userInfoRequested, this, [&p](const QString &nick) { p.info().GetUserinfo(nick); });

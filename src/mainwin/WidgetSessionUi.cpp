@@ -8,6 +8,7 @@
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "common/AwayMode.h"
 #include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
@@ -17,6 +18,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "options/aOptionen.h"
 #include "tools/Channelliste.h"
 #include "tools/Kovys.h"
 #include "tools/Matrix.h"
@@ -244,3 +246,19 @@ void WidgetSessionUi::runConsoleCommand(const QString &line)
     program().console().Verarbeite(line);
 }
 // ---- end script actions ----
+
+// ---- the connection keeper ----
+ServerAddress WidgetSessionUi::chosenServer()
+{
+    return {GetServerHost(), GetServerPort()};
+}
+
+void WidgetSessionUi::idleAway()
+{
+    Program *p = Program::current();
+    // The button held down means its box is asking for the away text: the user's choice comes.
+    if (!p || !p->hasMainMdi() || p->mainMdi().AwayButtonPressed())
+        return;
+    SetAwayMode(true);
+}
+// ---- end connection keeper ----

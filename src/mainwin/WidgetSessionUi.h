@@ -47,4 +47,9 @@ public:
     void runInDialog(int slot, const QString &line, const ValueText &values) override;
     void runConsoleCommand(const QString &line) override;
     // ---- end script actions ----
+
+    // ---- the connection keeper ----
+    ServerAddress chosenServer() override;
+    void idleAway() override;
+    // ---- end connection keeper ----
 };

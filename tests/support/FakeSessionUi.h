@@ -143,6 +143,13 @@ public:
     }
     // ---- end script actions ----
 
+    // ---- the connection keeper ----
+    // The server the login dialog would have chosen, as the test sets it (not a recorded call).
+    ServerAddress server;
+    ServerAddress chosenServer() override { return server; }
+    void idleAway() override { calls << QStringLiteral("idleAway"); }
+    // ---- end connection keeper ----
+
 private:
     Session &m_session;
     SessionUi *m_before;

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/protocol/ConnectionKeeper.h"
+
+#include "core/Session.h"
+#include "core/SessionUi.h"
+#include "core/chat/Slots.h"
+#include "core/options/SettingsTables.h"
+#include "core/platform/TickCount.h"
+#include "core/protocol/Srv.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kReconnectMs = 11000;
+constexpr int kForbidReconnectMs = 2500;
+// "sw" on the 551st tick of 50 ms after the login, then every 551 ticks (about 27.5 s).
+constexpr int kKeepAliveMs = 551 * 50;
+constexpr qint64 kAutoAwayMs = 360 * 1000;
+
+QTimer *makeTimer(QObject *parent, int interval, bool singleShot)
+{
+    auto *timer = new QTimer(parent);
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+} // namespace
+
+ConnectionKeeper::ConnectionKeeper(Session &session) : m_session(session)
+{
+    Timer3 = makeTimer(this, kReconnectMs, true);
+    ForbidReconnect = makeTimer(this, kForbidReconnectMs, true);
+    KeepAlive = makeTimer(this, kKeepAliveMs, false);
+    AutoAway = makeTimer(this, int(kAutoAwayMs), true);
+    connect(Timer3, &QTimer::timeout, this, &ConnectionKeeper::Timer3_Timer);
+    connect(ForbidReconnect, &QTimer::timeout, this, &ConnectionKeeper::ForbidReconnect_Timer);
+    connect(KeepAlive, &QTimer::timeout, this, &ConnectionKeeper::KeepAlive_Timer);
+    connect(AutoAway, &QTimer::timeout, this, &ConnectionKeeper::AutoAway_Timer);
+}
+
+ConnectionKeeper::~ConnectionKeeper() = default;
+
+void ConnectionKeeper::watch(Srv &srv)
+{
+    connect(&srv, &Srv::reconnectRequested, Timer3, qOverload<>(&QTimer::start));
+    connect(&srv, &Srv::forbidReconnect, ForbidReconnect, qOverload<>(&QTimer::start));
+    connect(&srv, &Srv::connectedChanged, this, &ConnectionKeeper::onConnectedChanged);
+    // Also when a reconnect follows (no connectedChanged then): the lost connection needs no
+    // keep-alive and no away check until the next one stands.
+    connect(&srv, &Srv::disconnected, this, [this] {
+        KeepAlive->stop();
+        AutoAway->stop();
+    });
+    connect(&srv, &Srv::loginAccepted, this, &ConnectionKeeper::onLoginAccepted);
+}
+
+void ConnectionKeeper::stopAll()
+{
+    for (QTimer *timer : {Timer3, ForbidReconnect, KeepAlive, AutoAway})
+        timer->stop();
+}
+
+void ConnectionKeeper::onConnectedChanged(bool connected)
+{
+    // A new connection counts from its own start: no keep-alive before its login is through.
+    KeepAlive->stop();
+    if (connected) {
+        // A connection the user made while the automatic one waited is not torn down for it.
+        Timer3->stop();
+        ArmAutoAway();
+    } else {
+        AutoAway->stop();
+    }
+}
+
+void ConnectionKeeper::onLoginAccepted()
+{
+    // The login is the user's own doing: the wait for automatic away starts afresh.
+    m_session.srv().LastActivityTick = TickCount::now();
+    // Called inside the login's handler: the rejoins leave before its held lines and triggers.
+    RejoinAllChannels();
+    KeepAlive->start();
+}
+
+void ConnectionKeeper::RejoinAllChannels()
+{
+    Srv &srv = m_session.srv();
+    for (const ChatSlot &slot : m_session.chatSlots().ChannelSlot) {
+        if (slot.Busy)
+            srv.JoinChannel(slot.Name, QString());
+    }
+}
+
+void ConnectionKeeper::Timer3_Timer()
+{
+    Timer3->stop();
+    Srv &srv = m_session.srv();
+    srv.Ende();
+    const ServerAddress server = m_session.ui().chosenServer();
+    srv.GoConnect(server.host, server.port, m_session.tables().Proxy);
+}
+
+void ConnectionKeeper::ForbidReconnect_Timer()
+{
+    ForbidReconnect->stop();
+}
+
+bool ConnectionKeeper::reconnectHeld() const
+{
+    return ForbidReconnect->isActive() || Timer3->isActive();
+}
+
+void ConnectionKeeper::KeepAlive_Timer()
+{
+    if (!m_session.hasSrv())
+        return;
+    Srv &srv = m_session.srv();
+    if (srv.Connected && srv.LoggedIn)
+        srv.GetUserNumber();
+}
+
+void ConnectionKeeper::AutoAway_Timer()
+{
+    if (!m_session.hasSrv())
+        return;
+    const bool connected = m_session.srv().Connected;
+    if (m_session.tables().OptionFlags[OptionAutoAway] && connected)
+        CheckAutoAway();
+    if (connected)
+        ArmAutoAway();
+}
+
+void ConnectionKeeper::ArmAutoAway()
+{
+    // One millisecond past the limit: at exactly 360 s the away mode does not start yet.
+    const qint64 idle = TickCount::now() - m_session.srv().LastActivityTick;
+    const qint64 left = kAutoAwayMs - idle + 1;
+    AutoAway->start(int(left > 0 ? left : kAutoAwayMs));
+}
+
+void ConnectionKeeper::CheckAutoAway()
+{
+    const Srv &srv = m_session.srv();
+    if (!srv.LoggedIn || srv.isAway())
+        return;
+    if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
+        m_session.ui().idleAway();
+}

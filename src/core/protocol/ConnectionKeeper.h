@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QObject>
+
+class QTimer;
+class Session;
+class Srv;
+
+// Keeps the session's connection going with no window: the automatic reconnect after the server
+// hung up (and the pause after an end in which no connect is offered), the keep-alive, the
+// automatic away and the rejoin of the open channels once a login is accepted.
+// Each runs on a timer of its own that runs only while it has work, so an idle client sleeps.
+class ConnectionKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ConnectionKeeper(Session &session);
+    ~ConnectionKeeper() override;
+    ConnectionKeeper(const ConnectionKeeper &) = delete;
+    ConnectionKeeper &operator=(const ConnectionKeeper &) = delete;
+
+    // Follows a new server object's connection (the session calls it before anyone else may
+    // listen to it).
+    void watch(Srv &srv);
+    // The server object goes: nothing waits for it any more.
+    void stopAll();
+
+    // The timers' handlers.
+    void Timer3_Timer();
+    void ForbidReconnect_Timer();
+    void KeepAlive_Timer();
+    void AutoAway_Timer();
+    // Arms the automatic away for the moment the last own input is more than 360 s old.
+    void ArmAutoAway();
+    // Joins every open channel again, in slot order (after a login).
+    void RejoinAllChannels();
+    // True during the pause after a connection ended and while an automatic reconnect is on its
+    // way: no offer to connect is made then.
+    bool reconnectHeld() const;
+
+    // 11 s from the server's hang-up to the automatic reconnect.
+    QTimer *Timer3 = nullptr;
+    // 2.5 s after each end of a connection.
+    QTimer *ForbidReconnect = nullptr;
+    // "sw" every 551 × 50 ms while logged in.
+    QTimer *KeepAlive = nullptr;
+    // Fires when the last own input is 360 s old, while connected.
+    QTimer *AutoAway = nullptr;
+
+private:
+    void CheckAutoAway();
+    void onLoginAccepted();
+    void onConnectedChanged(bool connected);
+
+    Session &m_session;
+};

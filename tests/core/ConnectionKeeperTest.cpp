@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/SessionFixture.h"
+
+#include "core/chat/Slots.h"
+#include "core/options/KovScript.h"
+#include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/Handshake.h"
+
+#include <QTimer>
+
+// The connection kept by the session alone: no window starts or answers its timers. Timer
+// handlers are called by hand, the clock is driven; nothing waits for wall time.
+class ConnectionKeeperTest : public SessionFixture
+{
+protected:
+    ConnectionKeeper &keeper() { return session().keeper(); }
+
+    void occupy(int slot, const QString &channel)
+    {
+        ChatSlot &s = session().chatSlots().ChannelSlot[size_t(slot)];
+        s.Busy = true;
+        s.Name = channel;
+    }
+    // The names of the keeper's timers that run.
+    QStringList running()
+    {
+        QStringList names;
+        const struct
+        {
+            const char *name;
+            QTimer *timer;
+        } timers[] = {{"reconnect", keeper().Timer3},
+                      {"forbid", keeper().ForbidReconnect},
+                      {"keep-alive", keeper().KeepAlive},
+                      {"away", keeper().AutoAway}};
+        for (const auto &t : timers)
+            if (t.timer->isActive())
+                names << QString::fromLatin1(t.name);
+        return names;
+    }
+    // The server accepts the login the client sent; true once the client knows.
+    bool acceptLogin(const QString &id = QStringLiteral("S1"))
+    {
+        m_server.sendLine(QStringLiteral("sl1#x#") + id);
+        return QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs);
+    }
+    // The server hangs up; true once the reconnect waits.
+    bool dropAndWaitForReconnect()
+    {
+        m_server.dropConnection();
+        return QTest::qWaitFor([&] { return keeper().Timer3->isActive(); }, ScriptedServer::kWaitMs);
+    }
+};
+
+TEST_F(ConnectionKeeperTest, TimersHaveTheirIntervalsAndNoneRunsInAFreshSession)
+{
+    srv();
+    EXPECT_EQ(running(), QStringList());
+    const struct
+    {
+        QTimer *timer;
+        int interval;
+        bool singleShot;
+    } timers[] = {{keeper().Timer3, 11000, true},
+                  {keeper().ForbidReconnect, 2500, true},
+                  {keeper().KeepAlive, 551 * 50, false},
+                  {keeper().AutoAway, 360000, true}};
+    for (const auto &t : timers) {
+        EXPECT_EQ(t.timer->interval(), t.interval);
+        EXPECT_EQ(t.timer->isSingleShot(), t.singleShot);
+    }
+}
+
+// After the server hung up, the keeper connects again by itself. Once the new login is accepted,
+// the open channels are joined again in their slot order, then what was handed over during the
+// login leaves, and only then does the [login] section run.
+TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldLinesAndLoginTriggers)
+{
+    session().tables().OptionFlags[OptionReconnect] = true;
+    session().tables().PersonalsTable[0].Enabled = false;
+    m_ui->server = {QStringLiteral("127.0.0.1"), m_server.port()};
+    session().kovScript().Compile(QStringLiteral("[login]\r\ncout angemeldet\r\n"));
+    ASSERT_TRUE(connectDirect());
+    ASSERT_TRUE(acceptLogin());
+    occupy(4, QStringLiteral("Quiz"));
+    occupy(1, QStringLiteral("Lobby"));
+    occupy(7, QStringLiteral("Treff"));
+
+    ASSERT_TRUE(dropAndWaitForReconnect());
+    EXPECT_TRUE(consoleHas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")));
+    EXPECT_FALSE(srv().LoggedIn);
+    keeper().Timer3_Timer();
+    EXPECT_FALSE(keeper().Timer3->isActive());
+    // Handed over while the new login runs: these wait for it.
+    srv().SendUser(QStringLiteral("anna"), QStringLiteral("drei"));
+    srv().GetUserIP(QStringLiteral("anna"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.connectionCount() == 2; }, ScriptedServer::kWaitMs));
+    ASSERT_TRUE(m_server.nextLineStartingWith(QStringLiteral("s#1")).has_value());
+    for (const QString &line : {clientInfoLine(), QStringLiteral("sn"), QStringLiteral("suTester")})
+        EXPECT_TRUE(m_server.expectLine(line));
+    m_server.sendLine(QStringLiteral("shAbC12"));
+    EXPECT_TRUE(
+        m_server.expectLine(QStringLiteral("sh") + HandshakeDigest(QStringLiteral("AbC12"), ClientKey)));
+    m_server.sendLine(QStringLiteral("sp"));
+    EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
+
+    // What leaves, with the moment the login section runs among it.
+    QStringList order;
+    QObject::connect(&srv(), &Srv::lineQueued, &srv(), [&order](const QString &line) { order << line; });
+    session().kovScript().Observer = [&order](int kind, const QString &, const QString &, const QString &,
+                                              int) {
+        if (kind == TriggerLogin)
+            order << QStringLiteral("[login]");
+    };
+    ASSERT_TRUE(acceptLogin(QStringLiteral("S2")));
+    session().kovScript().Observer = nullptr;
+    // Behind the login's handler the channel list is asked for ("sd1").
+    const QStringList expected = {"bx",     "sw",      "sv",          "sz",          "cjLobby",
+                                  "cjQuiz", "cjTreff", "usanna#drei", "uwanna#test", "sd1"};
+    EXPECT_EQ(linesUntil(QStringLiteral("st")), expected);
+    EXPECT_EQ(order.mid(order.indexOf(QStringLiteral("cjLobby")), 6),
+              (QStringList{"cjLobby", "cjQuiz", "cjTreff", "usanna#drei", "uwanna#test", "[login]"}));
+    EXPECT_TRUE(consoleHas(QStringLiteral("[Script] angemeldet")));
+    // The reconnect ended the old connection first: the pause after an end runs as after any.
+    EXPECT_EQ(running(), (QStringList{"forbid", "keep-alive", "away"}));
+}
+
+// After each end of a connection no connect is offered for a while; an automatic reconnect on
+// its way holds the offer back too. A connect the user makes meanwhile is not torn down by it.
+TEST_F(ConnectionKeeperTest, TheForbidWindowAndAWaitingReconnect)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    srv().Ende();
+    EXPECT_EQ(running(), QStringList{"forbid"});
+    EXPECT_TRUE(keeper().reconnectHeld());
+    keeper().ForbidReconnect_Timer();
+    EXPECT_FALSE(keeper().reconnectHeld());
+    EXPECT_EQ(running(), QStringList());
+
+    for (const bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect ? "reconnect on" : "reconnect off");
+        session().tables().OptionFlags[OptionReconnect] = reconnect;
+        ASSERT_TRUE(connectLoggedIn());
+        m_server.dropConnection();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, ScriptedServer::kWaitMs));
+        EXPECT_EQ(keeper().Timer3->isActive(), reconnect);
+        EXPECT_TRUE(keeper().reconnectHeld());
+        keeper().ForbidReconnect_Timer();
+        EXPECT_EQ(keeper().reconnectHeld(), reconnect);
+    }
+
+    // The user connects before the automatic reconnect is due.
+    ASSERT_TRUE(connectLoggedIn());
+    EXPECT_FALSE(keeper().Timer3->isActive());
+    EXPECT_FALSE(keeper().reconnectHeld());
+}
+
+// The keep-alive runs only on a connection whose login the server accepted, and stops with it,
+// also when a reconnect follows.
+TEST_F(ConnectionKeeperTest, KeepAliveOnlyWhileConnectedAndLoggedIn)
+{
+    session().tables().OptionFlags[OptionReconnect] = true;
+    ASSERT_TRUE(connectDirect());
+    EXPECT_FALSE(keeper().KeepAlive->isActive());
+    keeper().KeepAlive_Timer();
+    EXPECT_EQ(srv().queuedLines(), 0);
+
+    ASSERT_TRUE(acceptLogin());
+    EXPECT_TRUE(keeper().KeepAlive->isActive());
+    keeper().KeepAlive_Timer();
+    // The login's own requests, then the keep-alive.
+    EXPECT_EQ(linesUntil(QStringLiteral("st")), (QStringList{"bx", "sw", "sv", "sz", "sd1", "sw"}));
+
+    ASSERT_TRUE(dropAndWaitForReconnect());
+    EXPECT_EQ(running(), (QStringList{"reconnect", "forbid"}));
+    keeper().KeepAlive_Timer();
+    EXPECT_EQ(srv().queuedLines(), 0);
+    keeper().Timer3->stop();
+}
+
+// The automatic away starts once the last own input is more than 360 s old; input meanwhile
+// puts it off by the time since that input.
+TEST_F(ConnectionKeeperTest, AutomaticAwayAfterTheIdleTimeAndPutOffByInput)
+{
+    session().tables().OptionFlags[OptionAutoAway] = true;
+    ASSERT_TRUE(connectLoggedIn());
+    TickCount::freezeForTest();
+    const auto idleAways = [this] { return int(m_ui->calls.count(QStringLiteral("idleAway"))); };
+
+    srv().LastActivityTick = TickCount::now();
+    keeper().ArmAutoAway();
+    EXPECT_EQ(keeper().AutoAway->interval(), 360001);
+    TickCount::advanceForTest(300000);
+    // The user writes in a channel: the wait counts from here.
+    srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("hallo"));
+    TickCount::advanceForTest(60001);
+    keeper().AutoAway_Timer();
+    EXPECT_EQ(idleAways(), 0);
+    EXPECT_TRUE(keeper().AutoAway->isActive());
+    EXPECT_EQ(keeper().AutoAway->interval(), 300000);
+
+    TickCount::advanceForTest(299999);
+    keeper().AutoAway_Timer();
+    EXPECT_EQ(idleAways(), 0) << "exactly 360 s";
+    EXPECT_EQ(keeper().AutoAway->interval(), 1);
+    TickCount::advanceForTest(1);
+    keeper().AutoAway_Timer();
+    EXPECT_EQ(idleAways(), 1);
+}
+
+TEST_F(ConnectionKeeperTest, AutomaticAwayNeedsItsOptionTheLoginAndNoAwayModeYet)
+{
+    ASSERT_TRUE(connectLoggedIn());
+    const struct
+    {
+        const char *name;
+        bool option;
+        bool loggedIn;
+        bool away;
+        bool goesAway;
+    } rows[] = {
+        {"all given", true, true, false, true},
+        {"option off", false, true, false, false},
+        {"not logged in", true, false, false, false},
+        {"away already", true, true, true, false},
+    };
+    for (const auto &row : rows) {
+        m_ui->calls.clear();
+        session().tables().OptionFlags[OptionAutoAway] = row.option;
+        srv().LoggedIn = row.loggedIn;
+        srv().AwayStart = row.away ? QStringLiteral("1") : QString();
+        srv().LastActivityTick = TickCount::now() - 3600000;
+        keeper().AutoAway_Timer();
+        EXPECT_EQ(m_ui->calls.contains(QStringLiteral("idleAway")), row.goesAway) << row.name;
+        // Armed again while connected, whatever the check found.
+        EXPECT_TRUE(keeper().AutoAway->isActive()) << row.name;
+    }
+    srv().AwayStart.clear();
+}
+
+// With nothing to do no timer of the keeper runs: after the user ends the connection only the
+// pause after it, and that ends too.
+TEST_F(ConnectionKeeperTest, NoTimerRunsWhenThereIsNothingToDo)
+{
+    ASSERT_TRUE(connectDirect());
+    EXPECT_EQ(running(), QStringList{"away"});
+    ASSERT_TRUE(acceptLogin());
+    EXPECT_EQ(running(), (QStringList{"keep-alive", "away"}));
+    srv().Ende();
+    EXPECT_EQ(running(), QStringList{"forbid"});
+    keeper().ForbidReconnect_Timer();
+    EXPECT_EQ(running(), QStringList());
+}
