@@ -80,7 +80,9 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/SrvConnection.cpp
     src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
-    src/core/protocol/WebPage.h)
+    src/core/protocol/WebPage.h
+    src/core/chat/CommandTable.cpp
+    src/core/chat/CommandTable.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -246,7 +248,9 @@ set(KOVRA_UI_SOURCES
     src/tools/nMsgbox.cpp
     src/tools/nMsgbox.h
     src/tools/nReader.cpp
-    src/tools/nReader.h)
+    src/tools/nReader.h
+    src/chat/WindowCommands.cpp
+    src/chat/WindowCommands.h)
 
 # Relative to tests/.
 # What the core's tests share with the others: no window library.
@@ -306,7 +310,8 @@ set(KOVRA_TESTS_CORE
     core/UserHandlersUiTest.cpp
     core/WebPageTest.cpp
     core/WinsockTest.cpp
-    core/main.cpp)
+    core/main.cpp
+    core/CommandTableTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
