@@ -81,6 +81,8 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
+    src/core/options/SettingsStore.cpp
+    src/core/options/SettingsStore.h
     src/core/chat/CommandTable.cpp
     src/core/chat/CommandTable.h)
 
@@ -312,6 +314,7 @@ set(KOVRA_TESTS_CORE
     core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp
+    core/SettingsStoreTest.cpp
     core/CommandTableTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
