@@ -30,15 +30,16 @@ void away(const CommandCall &c)
             p.options().PersonalsText[4] = c.rest;
     }
     SetAwayMode(true);
-    CommandNotice(c, QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (") + text.Text + u')');
+    CommandNotice(program().session(), c,
+                  QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (") + text.Text + u')');
 }
 
 void play(const CommandCall &c)
 {
     // The dialog shows it as a result, the others as a notice.
     if (c.window == InDialog)
-        return sessionUi().dialogLine(c.slot, WinampPlayLine(), ColourDiaResult);
-    CommandNotice(c, WinampPlayLine());
+        return program().session().ui().dialogLine(c.slot, WinampPlayLine(), ColourDiaResult);
+    CommandNotice(program().session(), c, WinampPlayLine());
 }
 
 // Runs a console command from a chat window. Only the channel names itself in the console.
@@ -71,7 +72,7 @@ void RegisterWindowCommands()
     SetWindowCommand("away", InChannel | InDialog | InConsole, away);
     SetWindowCommand("re", InChannel | InDialog | InConsole, [](const CommandCall &c) {
         SetAwayMode(false);
-        CommandNotice(c, QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
+        CommandNotice(program().session(), c, QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
     });
     SetWindowCommand("play", InChannel | InDialog | InConsole, play);
     SetWindowCommand("quit", InChannel | InDialog, [](const CommandCall &) {

@@ -56,9 +56,10 @@ void RegisterChannelCommands()
     SetWindowCommand("p", InChannel, [](const CommandCall &c) { window(c).QuickTextByCode(c.rest); });
     SetWindowCommand("s", InChannel, [](const CommandCall &c) { window(c).ShortButton()->Disable(c.rest); });
     SetWindowCommand("max", InChannel, [](const CommandCall &c) {
-        CommandNotice(c, QString::number(window(c).Userliste()->Listcount()) +
-                             QStringLiteral(" User im Channel. Kovrauser: ") +
-                             QString::number(srv().ClientShare));
+        CommandNotice(program().session(), c,
+                      QString::number(window(c).Userliste()->Listcount()) +
+                          QStringLiteral(" User im Channel. Kovrauser: ") +
+                          QString::number(srv().ClientShare));
     });
 }
 

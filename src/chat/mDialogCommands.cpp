@@ -43,14 +43,15 @@ struct DialogCommandTable
         }
         QString address = slot.RequestTag;
         address.replace(u'*', u'1');
-        QPointer<mDialog> view(&w);
-        GetPage(mDialog::LocationPage + QueryValue(address), [view](const QString &page) {
-            if (!view)
-                return;
-            const QString where = locationText(page);
-            view->GetCanvas(where.isEmpty() ? kNoLocation : QStringLiteral("Wahrscheinlich: ") + where,
-                            ColourDiaResult);
-        });
+        QPointer<mDialog> window(&w);
+        GetPage(
+            program().session(), mDialog::LocationPage + QueryValue(address), [window](const QString &page) {
+                if (!window)
+                    return;
+                const QString where = locationText(page);
+                window->GetCanvas(where.isEmpty() ? kNoLocation : QStringLiteral("Wahrscheinlich: ") + where,
+                                  ColourDiaResult);
+            });
     }
 
     static void registerRows()

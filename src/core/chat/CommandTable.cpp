@@ -47,7 +47,7 @@ void join(Session &s, const CommandCall &c)
 {
     srv(s).JoinChannel(c.rest);
     if (c.window == InConsole)
-        CommandNotice(c, QStringLiteral("Join Channel ") + Srv::SplitRoom(c.rest).room);
+        CommandNotice(s, c, QStringLiteral("Join Channel ") + Srv::SplitRoom(c.rest).room);
 }
 
 void rejoin(Session &s, const CommandCall &c)
@@ -84,13 +84,13 @@ void msg(Session &s, const CommandCall &c)
 {
     if (c.window == InDialog) {
         if (c.arg2.trimmed().isEmpty())
-            return sessionUi().showDialog(c.arg1.isEmpty() ? c.rest : c.arg1, true);
+            return s.ui().showDialog(c.arg1.isEmpty() ? c.rest : c.arg1, true);
         ValueText own;
         const QString text = c.ownMacros ? own.fill(c.ownMacros(c.ownArg2, own)) : c.ownArg2;
         return srv(s).SendUser(c.arg1, c.values.fill(text));
     }
     if (TrimBlanks(c.arg2).isEmpty())
-        sessionUi().showDialog(c.arg1, true);
+        s.ui().showDialog(c.arg1, true);
     else
         srv(s).SendUser(c.arg1, c.arg2);
 }
@@ -105,20 +105,20 @@ void warn(Session &s, const CommandCall &c)
 void serverKick(Session &s, const CommandCall &c)
 {
     srv(s).SOPKick(c.rest);
-    CommandNotice(c, QStringLiteral("Serverkick: ") + c.rest);
+    CommandNotice(s, c, QStringLiteral("Serverkick: ") + c.rest);
 }
 
 void serverBan(Session &s, const CommandCall &c)
 {
     srv(s).SOPBan(c.rest);
     srv(s).SOPKick(c.rest);
-    CommandNotice(c, kServerBan.in(c.window) + c.rest);
+    CommandNotice(s, c, kServerBan.in(c.window) + c.rest);
 }
 
 void serverMute(Session &s, const CommandCall &c)
 {
     srv(s).SOPMute(c.rest);
-    CommandNotice(c, QStringLiteral("Mute Nickname: ") + c.rest);
+    CommandNotice(s, c, QStringLiteral("Mute Nickname: ") + c.rest);
 }
 
 // ---- the console's own commands ----
@@ -158,16 +158,16 @@ const char *const kTriggerKinds[] = {
 
 // One line in the console the command was typed in; a finished message (say) has an empty line
 // after it.
-void line(const CommandCall &c, const QString &text)
+void line(Session &s, const CommandCall &c, const QString &text)
 {
     if (c.consoleOut)
         return c.consoleOut(text);
-    sessionUi().consoleLine(text);
+    s.ui().consoleLine(text);
 }
 
-void say(const CommandCall &c, const QString &text)
+void say(Session &s, const CommandCall &c, const QString &text)
 {
-    CommandNotice(c, text);
+    CommandNotice(s, c, text);
 }
 
 QString boolText(bool value)
@@ -176,10 +176,10 @@ QString boolText(bool value)
 }
 
 // The switches are off for "false" in any case and on for anything else, empty included.
-void setSwitch(const CommandCall &c, bool &flag, const QString &label)
+void setSwitch(Session &s, const CommandCall &c, bool &flag, const QString &label)
 {
     flag = c.rest.toLower() != u"false";
-    say(c, label + boolText(flag));
+    say(s, c, label + boolText(flag));
 }
 
 // The console switches, each set by its word.
@@ -200,16 +200,16 @@ void consoleSwitch(Session &s, const CommandCall &c)
     };
     for (const Switch &w : switches) {
         if (c.word == QLatin1String(w.word))
-            return setSwitch(c, s.consoleState().*w.flag, QString::fromUtf8(w.label));
+            return setSwitch(s, c, s.consoleState().*w.flag, QString::fromUtf8(w.label));
     }
 }
 
-void listLines(const CommandCall &c, const auto &lines)
+void listLines(Session &s, const CommandCall &c, const auto &lines)
 {
     const int last = int(std::size(lines)) - 1;
     for (int i = 0; i < last; ++i)
-        line(c, QString::fromUtf8(lines[i]));
-    say(c, QString::fromUtf8(lines[last]));
+        line(s, c, QString::fromUtf8(lines[i]));
+    say(s, c, QString::fromUtf8(lines[last]));
 }
 
 void get(Session &s, const CommandCall &c)
@@ -218,12 +218,13 @@ void get(Session &s, const CommandCall &c)
     if (what == u"channels") {
         srv(s).GetChannelList();
     } else if (what == u"ignore") {
-        say(c, QStringLiteral("Ignore: ") + QString(srv(s).IgnoreList).replace(u'³', QStringLiteral(", ")));
+        say(s, c,
+            QStringLiteral("Ignore: ") + QString(srv(s).IgnoreList).replace(u'³', QStringLiteral(", ")));
     } else if (what != u"kovra") {
-        say(c, QStringLiteral("Get [Channels] [Kovra] [Ignore]"));
+        say(s, c, QStringLiteral("Get [Channels] [Kovra] [Ignore]"));
         return;
     }
-    say(c, c.rest + QStringLiteral(" will create..."));
+    say(s, c, c.rest + QStringLiteral(" will create..."));
 }
 
 void how(Session &s, const CommandCall &c)
@@ -231,11 +232,12 @@ void how(Session &s, const CommandCall &c)
     const TaskTable &tasks = s.tasks();
     for (int i = 0; i < tasks.TaskCount(); ++i) {
         const TaskEntry &t = tasks.at(i);
-        line(c, QStringLiteral("Busy: ") + boolText(t.Busy) + QStringLiteral("  Taskname: ") + t.Taskname +
-                    QStringLiteral("  WTyp: ") + QString::number(t.WTyp) + QStringLiteral("  WIndex: ") +
-                    QString::number(t.WIndex));
+        line(s, c,
+             QStringLiteral("Busy: ") + boolText(t.Busy) + QStringLiteral("  Taskname: ") + t.Taskname +
+                 QStringLiteral("  WTyp: ") + QString::number(t.WTyp) + QStringLiteral("  WIndex: ") +
+                 QString::number(t.WIndex));
     }
-    say(c, QStringLiteral("--- End how"));
+    say(s, c, QStringLiteral("--- End how"));
 }
 
 void trigger(Session &s, const CommandCall &c)
@@ -261,14 +263,15 @@ void trigger(Session &s, const CommandCall &c)
             number = i + 1;
     }
     if (number == 0) {
-        say(c, kind + kNoTrigger);
+        say(s, c, kind + kNoTrigger);
         return;
     }
     const int window = s.tasks().FindTaskByName(fields[0], TaskChannel);
-    line(c, kind + QStringLiteral("> aktiv: ") + fields[0] + QStringLiteral(", passiv: ") + fields[1] +
-                QStringLiteral(", channel: ") + fields[2]);
-    RunTriggers(number, fields[0], fields[1], fields[2], window);
-    say(c, kind + QStringLiteral(" wurde über die Console aufgerufen."));
+    line(s, c,
+         kind + QStringLiteral("> aktiv: ") + fields[0] + QStringLiteral(", passiv: ") + fields[1] +
+             QStringLiteral(", channel: ") + fields[2]);
+    RunTriggers(s, number, fields[0], fields[1], fields[2], window);
+    say(s, c, kind + QStringLiteral(" wurde über die Console aufgerufen."));
 }
 
 // The rows in no particular order: a word names one command per window.
@@ -345,35 +348,38 @@ const std::vector<CommandRow> kTable = {
     // ---- the console's own, run by the session ----
     {{"nick"},
      InConsole,
-     [](Session &s, const CommandCall &c) { say(c, QStringLiteral("Nickname = ") + srv(s).Nickname); }},
-    {{"con"}, InConsole, [](Session &, const CommandCall &c) { say(c, QStringLiteral("Already in use.")); }},
+     [](Session &s, const CommandCall &c) { say(s, c, QStringLiteral("Nickname = ") + srv(s).Nickname); }},
+    {{"con"},
+     InConsole,
+     [](Session &s, const CommandCall &c) { say(s, c, QStringLiteral("Already in use.")); }},
     {{"mcon"},
      InConsole,
      [](Session &s, const CommandCall &c) {
          s.consoleState().MConsole = true;
-         say(c, QStringLiteral("Set Console to mconsole."));
+         say(s, c, QStringLiteral("Set Console to mconsole."));
      }},
     {{"get"}, InConsole, get},
     {{"version"},
      InConsole,
-     [](Session &, const CommandCall &c) {
-         say(c, kProductTitle + u' ' + ProgramVersion() + QStringLiteral(" - ") + kCompanyName);
+     [](Session &s, const CommandCall &c) {
+         say(s, c, kProductTitle + u' ' + ProgramVersion() + QStringLiteral(" - ") + kCompanyName);
      }},
     {{"time"},
      InConsole,
      [](Session &s, const CommandCall &c) {
-         line(c, QStringLiteral("Server Time: ") + srv(s).sTime(true));
-         say(c, QStringLiteral("Local Time: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+         line(s, c, QStringLiteral("Server Time: ") + srv(s).sTime(true));
+         say(s, c,
+             QStringLiteral("Local Time: ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
      }},
     {{"leave"},
      InConsole,
-     [](Session &, const CommandCall &c) {
-         say(c, QStringLiteral("(Sorry) Dieser Befehl wurde deaktiviert."));
+     [](Session &s, const CommandCall &c) {
+         say(s, c, QStringLiteral("(Sorry) Dieser Befehl wurde deaktiviert."));
      }},
     {{"date"},
      InConsole,
-     [](Session &, const CommandCall &c) {
-         say(c,
+     [](Session &s, const CommandCall &c) {
+         say(s, c,
              QStringLiteral("Local Date: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
      }},
     {{"close"},
@@ -381,21 +387,23 @@ const std::vector<CommandRow> kTable = {
      [](Session &s, const CommandCall &c) {
          srv(s).Ende();
          srv(s).socket().Close();
-         say(c, QStringLiteral("Verbindung geschlossen"));
+         say(s, c, QStringLiteral("Verbindung geschlossen"));
      }},
     {{"state"},
      InConsole,
      [](Session &s, const CommandCall &c) {
          Winsock &w = srv(s).socket();
-         line(c, QStringLiteral("Server1: ") + w.RemoteHostIP() + QStringLiteral(" | ") +
-                     QString::number(w.State()) + QStringLiteral(" | ") + QString::number(w.RemotePort()));
+         line(s, c,
+              QStringLiteral("Server1: ") + w.RemoteHostIP() + QStringLiteral(" | ") +
+                  QString::number(w.State()) + QStringLiteral(" | ") + QString::number(w.RemotePort()));
      }},
     {{"winstate"},
      InConsole,
      [](Session &s, const CommandCall &c) {
          Winsock &w = srv(s).socket();
-         line(c, QStringLiteral("Localhost: ") + w.LocalHostName() + QStringLiteral("  IP: ") + w.LocalIP());
-         say(c,
+         line(s, c,
+              QStringLiteral("Localhost: ") + w.LocalHostName() + QStringLiteral("  IP: ") + w.LocalIP());
+         say(s, c,
              QStringLiteral("Remotehost: ") + w.RemoteHost() + QStringLiteral("  IP: ") + w.RemoteHostIP());
      }},
     {{"text"}, InConsole, consoleSwitch},
@@ -403,18 +411,18 @@ const std::vector<CommandRow> kTable = {
     {{"timestamp"}, InConsole, consoleSwitch},
     {{"predia"}, InConsole, consoleSwitch},
     {{"cit"}, InConsole, consoleSwitch},
-    {{"flags"}, InConsole, [](Session &, const CommandCall &c) { listLines(c, kFlagHelp); }},
-    {{"dir"}, InConsole, [](Session &, const CommandCall &c) { listLines(c, kCommandList); }},
+    {{"flags"}, InConsole, [](Session &s, const CommandCall &c) { listLines(s, c, kFlagHelp); }},
+    {{"dir"}, InConsole, [](Session &s, const CommandCall &c) { listLines(s, c, kCommandList); }},
     {{"how"}, InConsole, how},
     {{"trigger"}, InConsole, trigger},
     {{"kovra"},
      InConsole,
      [](Session &s, const CommandCall &c) {
-         say(c, QStringLiteral("Kovra: ") + QString::number(srv(s).StatusValue));
+         say(s, c, QStringLiteral("Kovra: ") + QString::number(srv(s).StatusValue));
      }},
-    {{"game"}, InConsole, [](Session &, const CommandCall &c) { say(c, kAsdf); }},
-    {{"overwrite"}, InConsole, [](Session &, const CommandCall &c) { say(c, kAsdf); }},
-    {{"terminate"}, InConsole, [](Session &, const CommandCall &c) { say(c, kAsdf); }},
+    {{"game"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
+    {{"overwrite"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
+    {{"terminate"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
 };
 
 bool names(const CommandRow &row, const QString &word)
@@ -550,14 +558,14 @@ QStringList MissingWindowCommands()
     return missing;
 }
 
-void CommandNotice(const CommandCall &call, const QString &text)
+void CommandNotice(Session &session, const CommandCall &call, const QString &text)
 {
     switch (call.window) {
     case InChannel:
-        return sessionUi().channelLine(call.slot, text, ColourNotice);
+        return session.ui().channelLine(call.slot, text, ColourNotice);
     case InDialog:
-        return sessionUi().dialogLine(call.slot, text, ColourNotice);
+        return session.ui().dialogLine(call.slot, text, ColourNotice);
     case InConsole:
-        return line(call, text + kCrLf);
+        return line(session, call, text + kCrLf);
     }
 }

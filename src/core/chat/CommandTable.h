@@ -78,4 +78,4 @@ QStringList MissingWindowCommands();
 
 // Shows a command's answer in the window it was typed in: a notice in a chat window, a finished
 // message (an empty line after it) in the console.
-void CommandNotice(const CommandCall &call, const QString &text);
+void CommandNotice(Session &session, const CommandCall &call, const QString &text);
