@@ -85,6 +85,8 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/ConnectionKeeper.h
     src/core/options/SettingsStore.cpp
     src/core/options/SettingsStore.h
+    src/core/chat/CommandTable.cpp
+    src/core/chat/CommandTable.h
     src/core/protocol/SessionServer.cpp)
 
 set(KOVRA_PLATFORM_SOURCES
@@ -251,7 +253,9 @@ set(KOVRA_UI_SOURCES
     src/tools/nMsgbox.cpp
     src/tools/nMsgbox.h
     src/tools/nReader.cpp
-    src/tools/nReader.h)
+    src/tools/nReader.h
+    src/chat/WindowCommands.cpp
+    src/chat/WindowCommands.h)
 
 # Relative to tests/.
 # What the core's tests share with the others: no window library.
@@ -315,6 +319,7 @@ set(KOVRA_TESTS_CORE
     core/main.cpp
     core/ConnectionKeeperTest.cpp
     core/SettingsStoreTest.cpp
+    core/CommandTableTest.cpp
     core/TaskTableLookupTest.cpp
     core/MatchTriggerPatternTest.cpp
     core/SettingsTest.cpp

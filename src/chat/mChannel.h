@@ -114,7 +114,3 @@ private:
     ChatInput m_line;
     bool m_unloaded = false;
 };
-
-// Sends a chat text to a channel: "/input" is asked for in the text as written, then the values
-// are filled in, so a value never asks for anything.
-void SendOwnText(const QString &channel, const QString &text, const ValueText &values);

@@ -67,15 +67,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct Command
-    {
-        const char *word;
-        void (*run)(nStatus &console, const QString &param);
-    };
-    // The console commands in the order they are matched.
-    static const std::vector<Command> &commands();
+    friend struct ConsoleCommandTable;
     void runCommand(const QString &word, const QString &param);
-    void Trigger(const QString &param);
 
     void ClearConsole();
     void CaretBeforePrompt();

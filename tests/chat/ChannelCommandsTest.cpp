@@ -5,11 +5,13 @@
 #include "chat/Userliste.h"
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
+#include "chat/WindowCommands.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
 #include "common/AwayMode.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/chat/CommandTable.h"
 #include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
 
@@ -276,4 +278,11 @@ TEST_F(ChannelCommandsTest, WebCommandsOpenTheirPages)
               RedirectAddress(QStringLiteral("https://dict.leo.org/german-english/"
                                              "?searchLoc=0&relink=on&deStem=standard&lang=de&search=Lobby")));
     EXPECT_TRUE(sentLines().isEmpty());
+}
+
+// Every command the windows run themselves has its handler in each window it applies to.
+TEST_F(ChannelCommandsTest, EveryWindowSideCommandHasItsHandler)
+{
+    RegisterWindowCommands();
+    EXPECT_EQ(MissingWindowCommands(), QStringList());
 }

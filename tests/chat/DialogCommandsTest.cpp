@@ -190,3 +190,19 @@ TEST_F(DialogCommandsTest, QuickTextCodesAndPlayAndCls)
     m_window->AllroundCommand(QStringLiteral("/CLS"));
     EXPECT_TRUE(shown().isEmpty());
 }
+
+// A value from outside never picks the console's command: the dialog refuses it as the channel does.
+TEST_F(DialogCommandsTest, ConsoleRefusesACommandWordFromAValue)
+{
+    ValueText values;
+    const QString mark = values.add(QStringLiteral("mcon"));
+    m_window->AllroundCommand(QStringLiteral("/console ") + mark, values);
+    EXPECT_FALSE(prog().consoleState().MConsole);
+    EXPECT_TRUE(consoleText().contains(
+        QStringLiteral("[Kovra] Sicherheitskonventionen: Ein Befehl wurde deaktiviert.")));
+
+    // The own word with a value as its parameter runs.
+    ValueText param;
+    m_window->AllroundCommand(QStringLiteral("/console flood ") + param.add(QStringLiteral("false")), param);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("Set AntiFlood: False")));
+}
