@@ -80,7 +80,9 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/SrvConnection.cpp
     src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
-    src/core/protocol/WebPage.h)
+    src/core/protocol/WebPage.h
+    src/core/chat/LineClassifier.cpp
+    src/core/chat/LineClassifier.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -306,7 +308,8 @@ set(KOVRA_TESTS_CORE
     core/UserHandlersUiTest.cpp
     core/WebPageTest.cpp
     core/WinsockTest.cpp
-    core/main.cpp)
+    core/main.cpp
+    core/LineClassifierTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/Session.h"
 
+#include "core/chat/LineClassifier.h"
 #include "core/chat/TaskTable.h"
 #include "core/options/KovScript.h"
 #include "core/platform/Registry.h"
@@ -40,6 +41,13 @@ KovScript &Session::kovScript()
     if (!m_kovScript)
         m_kovScript = std::make_unique<KovScript>();
     return *m_kovScript;
+}
+
+LineClassifier &Session::lineClassifier()
+{
+    if (!m_lineClassifier)
+        m_lineClassifier = std::make_unique<LineClassifier>(*this);
+    return *m_lineClassifier;
 }
 
 void Session::CreateServerObject()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class KovScript;
+class LineClassifier;
 class Registry;
 class Srv;
 class TaskTable;
@@ -69,6 +70,9 @@ public:
     QString FlagBitsCacheText;
     std::array<bool, 13> FlagBitsCache{};
 
+    // What each received chat line is and what it sets off, made on first use.
+    LineClassifier &lineClassifier();
+
 private:
     QString m_folder;
     std::unique_ptr<Registry> m_registry;
@@ -80,6 +84,7 @@ private:
     Paths m_paths;
     ChatSlots m_chatSlots;
     AddressMemory m_addresses;
+    std::unique_ptr<LineClassifier> m_lineClassifier;
 };
 
 // The running session; core code's way to it until it is handed in.

@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/LineClassifier.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/FlagBits.h"
@@ -188,7 +189,10 @@ void HandleChannelMessage(const QString &channel, const QString &nick, const QSt
         markActivity(t.index, 1, 0);
     else if (!isOwnNick(nick))
         markActivity(t.index, 1, -1);
-    sessionUi().channelText(t.index, nick, text);
+    LineClassifier &lines = session().lineClassifier();
+    const ChatLine line = lines.channelLine(nick, text);
+    lines.channelLineArrived(line, t.slot->Name, t.index);
+    sessionUi().channelText(t.index, line);
 }
 
 // cw<channel>#<operator>#<warning text>: we were warned

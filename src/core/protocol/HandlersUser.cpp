@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/LineClassifier.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/AddressMemory.h"
@@ -327,7 +328,7 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
         return;
     }
     markUnread(idx);
-    ui.dialogText(idx, nick, text);
+    ui.dialogText(idx, p.lineClassifier().dialogLine(nick, text));
 }
 
 // "uS": f0 = partner, rest1 = the own text
@@ -338,7 +339,7 @@ void HandleAwayNote(const QString &nick, const QString &text)
         sessionUi().showDialog(nick, true);
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx != -1)
-        sessionUi().dialogText(idx, p.srv().Nickname, text);
+        sessionUi().dialogText(idx, p.lineClassifier().dialogLine(p.srv().Nickname, text));
 }
 
 // "ux": f0 = nick
