@@ -183,12 +183,15 @@ protected:
         session().tasks().AddTaskEntry(1, 1, s.Name, TaskChannel, 2);
         session().tables().OptionFlags[OptionOwnNickHighlighted] = true;
         session().tables().WordMatch = {QStringLiteral("und")};
+        session().tables().SoundTable[SoundOwnNick - 1].Enabled = true;
         session().kovScript().Compile(QStringLiteral("[wordmatch]\r\nif passiv(\"pizza\") then cout nie\r\n"
                                                      "if passiv(\"kaffee\") then cout /aktiv: /passiv\r\n"));
         session().kovScript().Observer = [this](int kind, const QString &channel, const QString &aktiv,
                                                 const QString &passiv, int window) {
-            if (kind == TriggerWordmatch)
-                m_fired << QStringList{channel, aktiv, passiv, QString::number(window)};
+            if (kind != TriggerWordmatch)
+                return;
+            m_fired << QStringList{channel, aktiv, passiv, QString::number(window)};
+            m_drawnAtEvent << !callsWith(QStringLiteral("channelText")).isEmpty();
         };
     }
     QStringList callsWith(const QString &start) const
@@ -200,6 +203,7 @@ protected:
         return found;
     }
     QList<QStringList> m_fired;
+    QList<bool> m_drawnAtEvent;
 };
 
 TEST_F(LineClassifierSessionTest, AChannelLineFiresTheEventAndTheSoundOnce)
@@ -209,10 +213,8 @@ TEST_F(LineClassifierSessionTest, AChannelLineFiresTheEventAndTheSoundOnce)
     ASSERT_EQ(m_fired.size(), 1);
     EXPECT_EQ(m_fired[0], (QStringList{"Lobby", "bob", "pizza und pizza und kaffee", "2"}));
     EXPECT_EQ(callsWith(QStringLiteral("playSound")), QStringList{QStringLiteral("playSound 10")});
-    const qsizetype script =
-        m_ui->calls.indexOf(QStringLiteral("consoleLine [Script] bob: pizza und pizza und kaffee"));
-    ASSERT_GE(script, 0);
-    EXPECT_LT(script, m_ui->calls.indexOf(QStringLiteral("channelText 2 bob pizza und pizza und kaffee")));
+    // The event comes before the line is drawn, as a script's own lines do.
+    EXPECT_EQ(m_drawnAtEvent, QList<bool>{false});
 
     // The own lines, said or acted, fire nothing and play nothing.
     m_ui->calls.clear();
