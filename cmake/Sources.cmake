@@ -82,7 +82,10 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
     src/core/chat/LineClassifier.cpp
-    src/core/chat/LineClassifier.h)
+    src/core/chat/LineClassifier.h
+    src/core/options/SettingsStore.cpp
+    src/core/options/SettingsStore.h
+    src/core/protocol/SessionServer.cpp)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -310,7 +313,12 @@ set(KOVRA_TESTS_CORE
     core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp
-    core/LineClassifierTest.cpp)
+    core/LineClassifierTest.cpp
+    core/SettingsStoreTest.cpp
+    core/TaskTableLookupTest.cpp
+    core/MatchTriggerPatternTest.cpp
+    core/SettingsTest.cpp
+    core/TestServerTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
@@ -325,7 +333,6 @@ set(KOVRA_TESTS_COMMON
     common/MacrosTest.cpp
     common/MsgBoxTest.cpp
     common/RemoteServicesTest.cpp
-    common/SettingsTest.cpp
     common/StatusHistoryTest.cpp
     common/SystemServicesTest.cpp
     common/TeardownTest.cpp
@@ -339,7 +346,6 @@ set(KOVRA_TESTS_PROTOCOL
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
     protocol/ReceivePathTest.cpp
-    protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
@@ -350,7 +356,6 @@ set(KOVRA_TESTS_CHAT
     chat/DialogCommandsTest.cpp
     chat/DialogWindowTest.cpp
     chat/ShortTexteTest.cpp
-    chat/TaskTableLookupTest.cpp
     chat/UserlisteTest.cpp
     chat/VexButtonTest.cpp
     chat/VexRichTextTest.cpp
@@ -379,7 +384,6 @@ set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp
     options/LoginPageTest.cpp
-    options/MatchTriggerPatternTest.cpp
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp

@@ -450,7 +450,7 @@ bool Userliste::isOperator(const QString &nick) const
 
 void Userliste::RankFromFlags(UserlisteEntry &entry, const QString &flags) const
 {
-    const UserFlagBits bits = DecodeFlagBits(flags);
+    const UserFlagBits bits = program().session().DecodeFlagBits(flags);
     entry.Muted = !bits[1];
     entry.Active = bits[0];
     entry.Rank = bits[0] ? 0 : 3;

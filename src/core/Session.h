@@ -4,7 +4,9 @@
 #include "core/chat/Slots.h"
 #include "core/common/AddressMemory.h"
 #include "core/common/ConsoleState.h"
+#include "core/common/FlagBits.h"
 #include "core/common/Paths.h"
+#include "core/options/SettingsStore.h"
 #include "core/options/SettingsTables.h"
 
 #include <QString>
@@ -16,12 +18,14 @@
 class KovScript;
 class LineClassifier;
 class Registry;
+class SessionUi;
 class Srv;
 class TaskTable;
 
 // The chat session's state, with no window: the server object, the task table, the chat slots,
 // the console switches, the paths, the registry and the event scripts.
-// One exists per run (the program owns it); core code reaches it through session().
+// One exists per run (the program owns it); core code gets it handed in, and reaches the windows
+// through its ui().
 class Session
 {
 public:
@@ -31,8 +35,6 @@ public:
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
-
-    static Session *current();
 
     // Always ends with "/" (empty when none was given).
     const QString &folder() const { return m_folder; }
@@ -73,19 +75,38 @@ public:
     // What each received chat line is and what it sets off, made on first use.
     LineClassifier &lineClassifier();
 
+    // Loads and saves the settings files into and from tables().
+    SettingsStore settings() { return SettingsStore(m_tables, m_paths, ui()); }
+
+    // The windows' side; a NullSessionUi while none is installed.
+    SessionUi &ui();
+    // Installs `ui` (not owned; nullptr goes back to the null one). Returns the one installed before.
+    SessionUi *setUi(SessionUi *ui);
+
+    // The slot of the channel's open window (the window table's entry, else a busy slot of that
+    // name, for a window that opened while the table was full); -1 when none.
+    int ChannelIndexOf(const QString &channel);
+    // A free dialog slot for the nick (the highest free index, compared as nicks), -2 when its
+    // dialog is open, -1 when all are in use.
+    int FindDialogSlot(const QString &nick);
+    // DecodeFlagNumber, with the last text decoded remembered, since a user list repeats the same
+    // few values.
+    UserFlagBits DecodeFlagBits(const QString &text);
+
 private:
     QString m_folder;
     std::unique_ptr<Registry> m_registry;
     std::unique_ptr<TaskTable> m_tasks;
-    std::unique_ptr<Srv> m_srv;
+    // Made and deleted by the protocol side (SessionServer.cpp), which knows the server object.
+    std::unique_ptr<Srv, void (*)(Srv *)> m_srv{nullptr, nullptr};
     std::unique_ptr<KovScript> m_kovScript;
     SettingsTables m_tables;
     ConsoleState m_consoleState;
     Paths m_paths;
     ChatSlots m_chatSlots;
     AddressMemory m_addresses;
-    std::unique_ptr<LineClassifier> m_lineClassifier;
+    // Made and deleted in LineClassifier.cpp: this file does not include the classifier, whose
+    // script events reach into the protocol side.
+    std::unique_ptr<LineClassifier, void (*)(LineClassifier *)> m_lineClassifier{nullptr, nullptr};
+    SessionUi *m_ui = nullptr;
 };
-
-// The running session; core code's way to it until it is handed in.
-Session &session();

@@ -13,7 +13,8 @@
 // Waits are for states (a line at the server, a window, a shown line), never for time. Each step
 // ends with a marker line sent through the client and awaited at the server, so whatever the
 // step made the client send is in before the next step starts; the markers become the step
-// headers of the transcript. What varies between runs is normalised: handshake digests, times,
+// headers of the transcript. People answer only what they have read, so no line of theirs can
+// overtake one of the client's. What varies between runs is normalised: handshake digests, times,
 // dates, durations, the build's version, the temporary folder, port numbers.
 #include "support/EndToEndFixture.h"
 #include "support/OptionBoxes.h"
@@ -239,8 +240,10 @@ protected:
                << m_proxy->lines().mid(m_proxy->lines().size() - 10).join(u'\n').toStdString();
     }
 
-    // Until the reconnect and keep-alive run in the session itself, they run on the main window's
-    // timers; the test fires them itself, so their real intervals never decide the transcript.
+    // The reconnect, keep-alive and automatic away run on the main window's timers; the test
+    // stops them after each login and fires them itself, so their real intervals (11 s, 27.5 s,
+    // 6 min) never decide the transcript. Wherever those timers live, these four are the places
+    // that reach them.
     void holdTimers()
     {
         main().KeepAlive->stop();
@@ -301,10 +304,10 @@ protected:
     QString normalised(QString text) const
     {
         text.replace(m_dir->path(), QStringLiteral("<tmp>"));
-        for (const quint16 port : {m_port, m_proxy->port()})
-            text.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])").arg(port)),
-                         QStringLiteral("<port>"));
         static const std::pair<QRegularExpression, QString> rules[] = {
+            // The servers listen on free ports; only a port behind the local address is one.
+            {QRegularExpression(QStringLiteral("(127\\.0\\.0\\.1|localhost)([:;])\\d{1,5}\\b")),
+             QStringLiteral("\\1\\2<port>")},
             // The handshake answer depends on the server's random challenge.
             {QRegularExpression(QStringLiteral("^sh[0-9A-Fa-f]{16,}$"), QRegularExpression::MultilineOption),
              QStringLiteral("sh<digest>")},
@@ -419,6 +422,9 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     QPointer<mChannel> treff = waitForChannel(QStringLiteral("Treff"));
     ASSERT_NE(treff, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(treff).size() == 1; }, kWaitMs));
+    // The opener is made operator; the client asks for the user list again at that line.
+    ASSERT_TRUE(waitForLineStarting(treff->VexRTF(), QStringLiteral("Tester wurde von Talkoria geoppt.")))
+        << str(shownIn(treff->VexRTF()));
     endStep(QStringLiteral("Bea joins Lobby and Treff, Carl and Dora join Treff"));
 
     WireClient &bea = person(QStringLiteral("Bea"));
@@ -445,6 +451,8 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("/me winkt allen zu"));
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("Willkommen im Treff!"));
     ASSERT_TRUE(serverGot(QStringLiteral("csTreff#Willkommen im Treff!")));
+    // People answer what they read: Carl's line can never overtake Tester's at the server.
+    ASSERT_TRUE(carl.nextStartingWith(QStringLiteral("csTreff#Tester#Willkommen im Treff!")));
     carl.send(QStringLiteral("csTreff#Danke!"));
     ASSERT_TRUE(waitForLine(treff->VexRTF(), QStringLiteral("Carl: Danke!")))
         << str(shownIn(treff->VexRTF()));
@@ -455,7 +463,15 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
           QStringLiteral("/demute Carl"), QStringLiteral("/kick Carl"), QStringLiteral("/ban Carl"),
           QStringLiteral("/banliste")})
         typeInChannel(QStringLiteral("Treff"), command);
-    ASSERT_TRUE(serverGot(QStringLiteral("clTreff")));
+    // The ban list is the last answer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return prog()
+                .chatSlots()
+                .ChannelSlot[size_t(prog().session().ChannelIndexOf(QStringLiteral("Treff")))]
+                .BanList.contains(u"Carl");
+        },
+        kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(treff).size() == 3; }, kWaitMs)) << str(nicksOf(treff));
     endStep(QStringLiteral("operator events from the server: Admin deops and ops Tester, mutes Dora"));
 
@@ -485,6 +501,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("/msg Dora Tut mir leid wegen eben."));
     // The text keeps the blank after the nick, as the channel command hands it on.
     ASSERT_TRUE(serverGot(QStringLiteral("usDora# Tut mir leid wegen eben.")));
+    ASSERT_TRUE(dora.nextStartingWith(QStringLiteral("usTester# Tut mir leid wegen eben.")));
     dora.send(QStringLiteral("usTester#Schon gut."));
     QPointer<mDialog> doraDialog = waitForDialog(QStringLiteral("Dora"));
     ASSERT_NE(doraDialog, nullptr);

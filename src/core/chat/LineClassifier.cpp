@@ -95,6 +95,13 @@ QString CleanNickWord(const QString &word)
     return w;
 }
 
+LineClassifier &Session::lineClassifier()
+{
+    if (!m_lineClassifier)
+        m_lineClassifier = {new LineClassifier(*this), [](LineClassifier *c) { delete c; }};
+    return *m_lineClassifier;
+}
+
 ChatLine LineClassifier::channelLine(const QString &nick, const QString &text)
 {
     ChatLine line;
@@ -270,8 +277,8 @@ void LineClassifier::channelLineArrived(const ChatLine &line, const QString &cha
         QStringView after = QStringView(line.shown).mid(line.wordMatchSplit);
         if (after.startsWith(u' '))
             after = after.mid(1);
-        RunTriggers(TriggerWordmatch, channel, nick, after.toString(), slot);
+        RunTriggers(m_session, TriggerWordmatch, channel, nick, after.toString(), slot);
     }
     if (const int sound = soundFor(line))
-        sessionUi().playSound(sound);
+        m_session.ui().playSound(sound);
 }
