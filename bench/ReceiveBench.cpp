@@ -5,6 +5,8 @@
 #include "chat/ChatLog.h"
 #include "chat/VexRichText.h"
 #include "common/nStatus.h"
+#include "core/chat/LineClassifier.h"
+#include "core/options/KovScript.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -116,6 +118,41 @@ void BM_ChannelView(benchmark::State &state)
     state.counters["peak_rss_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ChannelView)->Unit(benchmark::kMicrosecond);
+
+// A received chat line from its nick and text on: classified by the session (form, colour, own
+// nick and highlight words for the sound, the [wordmatch] list), then drawn by the channel view.
+void BM_ChannelLine(benchmark::State &state)
+{
+    env();
+    Program &p = *env().program;
+    for (SoundEntry &sound : p.tables().SoundTable)
+        sound.Enabled = false;
+    p.kovScript().WordMatchPatterns = {QStringLiteral("kaffee")};
+    VexRichText view;
+    view.ViewMode = 1;
+    view.resize(700, 450);
+    view.show();
+    QStringList nicks, texts;
+    for (const QString &line : sampleLines()) {
+        const qsizetype colon = line.indexOf(u':');
+        nicks << line.left(colon);
+        texts << line.mid(colon + 2);
+    }
+    LineClassifier &classifier = p.session().lineClassifier();
+    qint64 n = 0;
+    for (auto _ : state) {
+        const int i = int(n % nicks.size());
+        const ChatLine line = classifier.channelLine(nicks.at(i), texts.at(i));
+        if (const int sound = classifier.soundFor(line))
+            benchmark::DoNotOptimize(sound);
+        view.text(line.shown, line.colour);
+        if (++n % kLinesPerRead == 0)
+            QCoreApplication::processEvents();
+    }
+    p.kovScript().WordMatchPatterns.clear();
+    state.SetItemsProcessed(n);
+}
+BENCHMARK(BM_ChannelLine)->Unit(benchmark::kMicrosecond);
 
 // The same while a screen reader listens: every line is announced with its place in the text.
 void BM_ChannelViewScreenReader(benchmark::State &state)

@@ -83,6 +83,8 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/WebPage.h
     src/core/protocol/ConnectionKeeper.cpp
     src/core/protocol/ConnectionKeeper.h
+    src/core/chat/LineClassifier.cpp
+    src/core/chat/LineClassifier.h
     src/core/options/SettingsStore.cpp
     src/core/options/SettingsStore.h
     src/core/chat/CommandTable.cpp
@@ -318,6 +320,7 @@ set(KOVRA_TESTS_CORE
     core/WinsockTest.cpp
     core/main.cpp
     core/ConnectionKeeperTest.cpp
+    core/LineClassifierTest.cpp
     core/SettingsStoreTest.cpp
     core/CommandTableTest.cpp
     core/TaskTableLookupTest.cpp

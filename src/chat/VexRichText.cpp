@@ -4,10 +4,9 @@
 #include "chat/ChatColours.h"
 #include "chat/ChatLog.h"
 #include "common/MsgBox.h"
-#include "common/TrayAndSounds.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
-#include "core/options/KovScript.h"
+#include "core/chat/LineClassifier.h"
 #include "core/platform/Files.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
@@ -31,9 +30,6 @@ using RichMarkup::Segment;
 
 namespace {
 
-// Links are looked for from this character on, and highlight words from the next but one.
-constexpr qsizetype kFirstLinkSearch = 7;
-constexpr qsizetype kFirstHighlightSearch = 5;
 // The surface leaves this much of the control free on the right.
 constexpr int kRightGap = 6;
 
@@ -58,15 +54,6 @@ bool takesLinks(int colour)
 {
     return colour == VexRichText::ColourFriend || colour == VexRichText::ColourNormal ||
            colour == VexRichText::ColourAction || isDialogTextStyle(colour);
-}
-
-// Lower case that keeps every position where it was.
-QString lowerInPlace(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        c = c.toLower();
-    return out;
 }
 
 // "[hh:mm:ss] " of the current second. The local time is looked up once a second, not once a
@@ -143,7 +130,6 @@ VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichT
     connect(m_surface, &RichText::doubleClicked, this, &VexRichText::onDoubleClicked);
     connect(m_surface, &RichText::mousePressed, this, &VexRichText::onPressed);
     connect(m_surface, &RichText::mouseReleased, this, &VexRichText::onReleased);
-    connect(this, &VexRichText::soundRaised, this, [](int event) { PlaySoundEvent(event); });
 }
 
 VexRichText::~VexRichText() = default;
@@ -185,8 +171,6 @@ void VexRichText::text(const QString &received, int colour)
     const qsizetype colon = line.indexOf(u':');
     const qsizetype blank = colon >= 0 ? -1 : line.indexOf(u' ');
     const qsizetype nick = colon >= 0 ? colon + 1 : blank + 1;
-    if (takesLinks(colour) && !isDialogTextStyle(colour))
-        WordmatchCheck(line, nick);
 
     Program *p = prog();
     qsizetype stamp = 0;
@@ -359,31 +343,6 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
     return segs;
 }
 
-namespace {
-
-qsizetype dotOrColon(QStringView text, qsizetype from)
-{
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text[i] == u'.' || text[i] == u':')
-            return i;
-    }
-    return -1;
-}
-
-// Whether the short word holds the text: a plain search, without the set-up of a general one.
-bool holds(QStringView word, QStringView text)
-{
-    if (text.isEmpty())
-        return true;
-    for (qsizetype i = 0; i + text.size() <= word.size(); ++i) {
-        if (word[i] == text[0] && word.mid(i, text.size()) == text)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 // One pass over the line's words: a word can be a link only when it holds a dot or a colon (every
 // suffix does), and only such words are tested against the suffixes. The events come in the
 // order of the suffix list, then of the place in the line.
@@ -406,26 +365,10 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
         offset += t.size();
         if (segs[k].code == linkStyle)
             continue;
-        // Each word that holds a dot or a colon, and has a blank in front of it inside the segment.
-        for (qsizetype d = dotOrColon(t, 0); d >= 0;) {
-            const qsizetype s = t.lastIndexOf(u' ', d);
-            qsizetype e = t.indexOf(u' ', d);
-            if (e < 0)
-                e = t.size();
-            const QStringView word = QStringView(t).mid(s + 1, e - s - 1);
-            // Suffixes are found from a fixed column of the line on.
-            const qsizetype from = std::max<qsizetype>(0, kFirstLinkSearch - segStart - (s + 1));
-            if (s >= 0 && e - (s + 1) > from && !holds(word, u"xx") && !holds(word, u"..")) {
-                const QStringView searched = word.mid(from);
-                for (int i = 0; i < suffixes.size(); ++i) {
-                    if (!suffixes[i].isEmpty() && holds(searched, suffixes[i])) {
-                        found.append({k, s + 1, e, i});
-                        break;
-                    }
-                }
-            }
-            d = dotOrColon(t, e);
-        }
+        ForEachLinkWord(t, segStart, false, suffixes,
+                        [&found, k](qsizetype start, qsizetype end, int suffix) {
+                            found.append({k, start, end, suffix});
+                        });
     }
     if (found.isEmpty())
         return;
@@ -469,37 +412,6 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
 
 namespace {
 
-// The text as lowerInPlace gives it, written to `to`: ASCII in one pass that the compiler turns
-// into vector instructions, the rest of Unicode character by character behind it.
-char16_t *lowerInto(QStringView text, char16_t *to)
-{
-    const char16_t *from = text.utf16();
-    const qsizetype size = text.size();
-    const auto lowerAscii = [](char16_t u) { return char16_t(u + 32 * (char16_t(u - u'A') < 26)); };
-    constexpr qsizetype kBlock = 16;
-    char16_t high = 0;
-    qsizetype i = 0;
-    for (; i + kBlock <= size; i += kBlock) {
-        char16_t block[kBlock];
-        for (qsizetype k = 0; k < kBlock; ++k) {
-            block[k] = lowerAscii(from[i + k]);
-            high |= from[i + k] & 0xFF80;
-        }
-        std::memcpy(to + i, block, sizeof block);
-    }
-    for (; i < size; ++i) {
-        to[i] = lowerAscii(from[i]);
-        high |= from[i] & 0xFF80;
-    }
-    if (high) {
-        for (i = 0; i < size; ++i) {
-            if (from[i] >= 0x80)
-                to[i] = QChar(from[i]).toLower().unicode();
-        }
-    }
-    return to + size;
-}
-
 struct HighlightWord
 {
     QString text; // lower case
@@ -522,9 +434,9 @@ QList<HighlightWord> highlightList()
         words = now;
         lowered.clear();
         if (on)
-            lowered.append({lowerInPlace(nick), true});
+            lowered.append({LowerInPlace(nick), true});
         for (const QString &w : now)
-            lowered.append({lowerInPlace(w), false});
+            lowered.append({LowerInPlace(w), false});
     }
     return lowered;
 }
@@ -546,13 +458,11 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView n
     QVarLengthArray<char16_t, 256> lowered(size);
     char16_t *to = lowered.data();
     for (const Segment &seg : segs)
-        to = lowerInto(seg.text, to);
+        to = LowerInto(seg.text, to);
     const QStringView lower(lowered.data(), size);
     // The client's own time stamp is no part of the text.
     const qsizetype first = stamp + kFirstHighlightSearch;
 
-    bool anyFound = false;
-    bool ownFound = false;
     for (const HighlightWord &word : words) {
         // An empty word would match everywhere and nowhere.
         if (word.text.isEmpty() || lower.indexOf(word.text, first) < 0)
@@ -569,16 +479,11 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView n
             offset += t.size();
             // An occurrence already highlighted or inside a link stays as it is.
             if (t.isEmpty() || code == ColourWordmatch || code == ColourLink || code == ColourDiaLink) {
-                for (qsizetype f = low.indexOf(word.text, from); word.own && live && f >= 0;
-                     f = low.indexOf(word.text, f + 1))
-                    emit soundRaised(SoundWordMatch);
                 out.append(seg);
                 continue;
             }
             qsizetype done = 0;
             for (qsizetype f = low.indexOf(word.text, from); f >= 0; f = low.indexOf(word.text, done)) {
-                if (word.own && live)
-                    emit soundRaised(SoundWordMatch);
                 const QString w = t.mid(f, length);
                 if (live)
                     emit WordMatched(CleanWord(nick.toString()), w);
@@ -587,38 +492,10 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView n
                 if (code >= kFirstUserCode)
                     out.append({colour, QString()});
                 done = f + length;
-                anyFound = true;
-                ownFound = ownFound || word.own;
             }
             out.append({code, t.mid(done)});
         }
         segs = std::move(out);
-    }
-    if (live && ownFound)
-        emit soundRaised(SoundOwnNick);
-    else if (live && anyFound)
-        emit soundRaised(SoundWordMatch);
-}
-
-void VexRichText::WordmatchCheck(const QString &line, qsizetype nickSize)
-{
-    Program *p = prog();
-    if (!p || p->kovScript().WordMatchPatterns.isEmpty())
-        return;
-    const QString nick = line.left(nickSize);
-    const QString text = line.mid(nickSize);
-    const QStringList highlights = highlightWords();
-    for (const QString &raw : std::as_const(p->kovScript().WordMatchPatterns)) {
-        const QString pattern = raw.trimmed();
-        for (const QString &h : highlights) {
-            if (pattern.compare(h, Qt::CaseInsensitive) == 0)
-                return;
-        }
-        if (!pattern.isEmpty() && text.contains(pattern)) {
-            // The text after the "nick:" part, as its writer wrote it.
-            emit ScriptWordMatched(CleanWord(nick), text.startsWith(u' ') ? text.mid(1) : text);
-            return;
-        }
     }
 }
 
@@ -843,12 +720,7 @@ bool VexRichText::writeWhole(QString *error)
 
 QString VexRichText::CleanWord(const QString &word)
 {
-    if (word == QLatin1String(" "))
-        return word;
-    QString w = word;
-    while (!w.isEmpty() && (w.endsWith(u',') || w.endsWith(u':') || w.endsWith(u'#')))
-        w.chop(1);
-    return w;
+    return CleanNickWord(word);
 }
 
 QString VexRichText::URLCheck(QString &word, bool warn)

@@ -112,10 +112,6 @@ signals:
     void ScrollState(bool scrolling);                           // 6
     void PlainClick();                                          // 7
     void MatrixFound(const QString &link, const QString &nick); // 8
-    // A word of the script's [wordmatch] list is in the line; once per line at most.
-    void ScriptWordMatched(const QString &nick, const QString &line);
-    // Sound events 10 and 11, played as they are raised.
-    void soundRaised(int event);
     // A clicked link; the window opens it.
     void openUrlRequested(const QString &link);
 
@@ -141,8 +137,6 @@ private:
                    QStringView nick, bool live);
     void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, qsizetype stamp,
                         bool live);
-    // The line as received and the length of its nick part.
-    void WordmatchCheck(const QString &line, qsizetype nickSize);
     void ApplyLayout();
     QString WordAt(const QPoint &point);
     void LinkHover(const QString &word, bool open);

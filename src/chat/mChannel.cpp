@@ -13,10 +13,9 @@
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
 #include "common/TrayAndSounds.h"
+#include "core/chat/LineClassifier.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
-#include "core/options/KovScript.h"
-#include "core/options/ScriptRuntime.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -143,11 +142,6 @@ void mChannel::wireView()
     connect(m_view, &VexRichText::USERKlickD, this, [](const QString &nick) { OpenDialog(nick, true); });
     connect(m_view, &VexRichText::USERMouseR, this,
             [](const QString &word) { program().PopupTarget = cleanNick(word) + u'#'; });
-    // One [wordmatch] event per received line, with the line as its passiv value.
-    connect(m_view, &VexRichText::ScriptWordMatched, this, [this](const QString &nick, const QString &line) {
-        if (!isOwnNick(nick))
-            RunTriggers(program().session(), TriggerWordmatch, channelName(), nick, line, ChannelIndex);
-    });
     connect(m_view, &VexRichText::ScrollState, this,
             [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
     connect(m_view, &VexRichText::PlainClick, this, &mChannel::OffFocus);
@@ -186,12 +180,6 @@ QList<QWidget *> mChannel::panes() const
 QString mChannel::channelName() const
 {
     return program().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;
-}
-
-bool mChannel::isOwnNick(const QString &nick) const
-{
-    Program &p = program();
-    return p.hasSrv() && p.srv().isGleich(nick, p.srv().Nickname);
 }
 
 void mChannel::CLSs()
@@ -332,31 +320,21 @@ void mChannel::onReconnected()
         PrintConnectionRebuilt(m_view, kProgramNotice);
 }
 
+void mChannel::PrintText(const ChatLine &line)
+{
+    GetCanvas(line.shown, line.colour);
+}
+
 void mChannel::PrintText(QString &text, const QString &nick)
 {
-    // Only ASCII letters lower-case to these, so a case-blind comparison is the same test.
-    if (QStringView(text).left(3).compare(u"/me", Qt::CaseInsensitive) == 0) {
-        if (text.size() > 4)
-            text.remove(0, 4);
-        GetCanvas(nick + u' ' + text, ColourAction);
-        return;
-    }
-    if (QStringView(text).left(5).compare(u"/echo", Qt::CaseInsensitive) == 0) {
-        if (text.size() - 6 >= 1)
-            text.remove(0, 6);
-        const QString line = FindWholeWord(QStringLiteral("[>>] ") + text, QStringLiteral("/me"), nick, true);
-        GetCanvas(line + QStringLiteral(" (by ") + nick + u')', ColourAction);
-        return;
-    }
-    const Srv &srv = program().srv();
-    const bool friendly = srv.isFiend(nick) || srv.isGleich(srv.Nickname, nick);
-    GetCanvas(nick + QStringLiteral(": ") + text, friendly ? ColourFriend : ColourNormal);
+    const ChatLine line = program().session().lineClassifier().channelLine(nick, text);
+    PrintText(line);
+    text.remove(0, line.bodyFrom);
 }
 
 void mChannel::PrintText(const QString &text, const QString &nick)
 {
-    QString copy = text;
-    PrintText(copy, nick);
+    PrintText(program().session().lineClassifier().channelLine(nick, text));
 }
 
 void mChannel::GetCanvas(const QString &text, int colour)

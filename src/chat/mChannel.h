@@ -18,6 +18,7 @@ class ShortTexte;
 class Userliste;
 class VexButton;
 class VexRichText;
+struct ChatLine;
 
 // The window of one joined channel: its chat text, its nick list, an input line, the quick-text
 // bar with its category tabs and the operator bar. It owns the channel slot it was opened for
@@ -42,7 +43,9 @@ public:
     void SetNewAreas();
     // Gives the quick-text bar the captions of the selected category.
     void SetNewFixes();
-    // Prints a user's line; a "/me" or "/echo" prefix is taken off the caller's text.
+    // Draws a received chat line as the session classified it.
+    void PrintText(const ChatLine &line);
+    // Classifies and prints a user's line; a "/me" or "/echo" prefix is taken off the caller's text.
     void PrintText(QString &text, const QString &nick);
     void PrintText(const QString &text, const QString &nick);
     // Adds one line in the style `colour`; the topic style adds "[Topic] " with option 7.
@@ -97,7 +100,6 @@ private:
     std::optional<bool> Text1_KeyDown(int key, Qt::KeyboardModifiers shift);
     void wireView();
     void wireUsers();
-    bool isOwnNick(const QString &nick) const;
 
     VexRichText *m_view = nullptr;
     ::Userliste *m_users = nullptr;

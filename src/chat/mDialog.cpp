@@ -11,6 +11,7 @@
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
+#include "core/chat/LineClassifier.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
@@ -151,41 +152,14 @@ void mDialog::CLSs()
     m_view->Clear();
 }
 
-void mDialog::PrintText(const QString &nick, QString &text)
+void mDialog::PrintText(const ChatLine &line)
 {
-    const Srv &srv = program().srv();
-    const bool own = srv.isGleich(nick, srv.Nickname);
-    if (text.startsWith(QLatin1String("/me")) || text.startsWith(QLatin1String(".me"))) {
-        text = u' ' + TrimLeadingBlanks(text.mid(3));
-        PrintDialogLine(nick + text, own ? ColourDiaOwnAction : ColourDiaPartnerAction);
-        return;
-    }
-    if (text.left(5).toLower() == u"/echo") {
-        text = TrimLeadingBlanks(text.mid(5));
-        // An echo names no author, unlike the channel's.
-        GetCanvas(FindWholeWord(QStringLiteral("[>>] ") + text, QStringLiteral("/me"), nick, true),
-                  own ? ColourDiaOwnAction : ColourDiaPartnerAction);
-        return;
-    }
-    PrintDialogLine(nick + QStringLiteral(": ") + text, own ? ColourDiaOwn : ColourDiaPartner);
+    GetCanvas(line.shown, line.colour);
 }
 
 void mDialog::PrintText(const QString &nick, const QString &text)
 {
-    QString copy = text;
-    PrintText(nick, copy);
-}
-
-void mDialog::PrintDialogLine(const QString &line, int colour)
-{
-    // Away and note replies stand out; a line of one word after the nick is never one.
-    const qsizetype first = line.indexOf(u' ');
-    if (first >= 0 && line.indexOf(u' ', first + 1) >= 0) {
-        const QString word = line.mid(first + 1, 4).toLower();
-        if (word == u"away" || word == u"note")
-            colour = ColourDiaReply;
-    }
-    GetCanvas(line, colour);
+    PrintText(program().session().lineClassifier().dialogLine(nick, text));
 }
 
 void mDialog::GetCanvas(const QString &text, int colour)

@@ -15,6 +15,7 @@ class QLineEdit;
 class QTabBar;
 class ShortTexte;
 class VexRichText;
+struct ChatLine;
 struct ChatSlot;
 
 // The window of one private dialog: its chat text, an input line and the quick texts. It owns
@@ -38,8 +39,9 @@ public:
     void SetNewAreas();
     void SetNewFixes();
     void CLSs();
-    // Prints one line of the conversation; a "/me" or "/echo" prefix is taken off the caller's text.
-    void PrintText(const QString &nick, QString &text);
+    // Draws one line of the conversation as the session classified it.
+    void PrintText(const ChatLine &line);
+    // Classifies and prints one line of the conversation.
     void PrintText(const QString &nick, const QString &text);
     // Adds one line in the style `colour`.
     void GetCanvas(const QString &text, int colour);
@@ -79,7 +81,6 @@ private:
     // come from `text` as written; `values` are filled in after that.
     void DialogCommand(const QString &text, const ValueText &values);
     void QuickTextByCode(const QString &code);
-    void PrintDialogLine(const QString &line, int colour);
     void ShortTexte_Click(int index);
     void ShortTexte_Hover(int index);
     void wireControls();

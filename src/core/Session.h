@@ -17,6 +17,7 @@
 
 class ConnectionKeeper;
 class KovScript;
+class LineClassifier;
 class Registry;
 class SessionUi;
 class Srv;
@@ -74,6 +75,9 @@ public:
     QString FlagBitsCacheText;
     std::array<bool, 13> FlagBitsCache{};
 
+    // What each received chat line is and what it sets off, made on first use.
+    LineClassifier &lineClassifier();
+
     // Loads and saves the settings files into and from tables().
     SettingsStore settings() { return SettingsStore(m_tables, m_paths, ui()); }
 
@@ -104,6 +108,9 @@ private:
     Paths m_paths;
     ChatSlots m_chatSlots;
     AddressMemory m_addresses;
+    // Made and deleted in LineClassifier.cpp: this file does not include the classifier, whose
+    // script events reach into the protocol side.
+    std::unique_ptr<LineClassifier, void (*)(LineClassifier *)> m_lineClassifier{nullptr, nullptr};
     SessionUi *m_ui = nullptr;
     // Made on first use and deleted by the protocol side (SessionServer.cpp), like the server object.
     std::unique_ptr<ConnectionKeeper, void (*)(ConnectionKeeper *)> m_keeper{nullptr, nullptr};

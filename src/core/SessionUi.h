@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct ChatLine;
+
 // ---- the console and the connection: what a box asks and answers ----
 // The kinds, icons and button bars of the program's boxes.
 enum MsgBoxKind { KindMessage = 0, KindList = 1, KindInput = 2 };
@@ -164,8 +166,9 @@ public:
     // Opens the window of a channel whose join the server confirmed (a full slot table leaves the
     // channel again).
     virtual void showChannel(const QString &channel) = 0;
-    // A chat line of `nick` in the window of channel slot `slot`, shown with its marks and links.
-    virtual void channelText(int slot, const QString &nick, const QString &text) = 0;
+    // A received chat line, classified (core/chat/LineClassifier.h), in the window of channel slot
+    // `slot`, shown with its marks and links.
+    virtual void channelText(int slot, const ChatLine &line) = 0;
     // The nick list of channel slot `slot` changed.
     virtual void nickListChanged(int slot, const NickListChange &change) = 0;
     // Our operator level in channel slot `slot` (0 none, 1 permanent, 2 temporary): the buttons follow.
@@ -175,9 +178,9 @@ public:
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
     // The same for dialog slot `slot`.
     virtual void dialogLine(int slot, const QString &text, int colour) = 0;
-    // A private line of `nick` (the partner, or the own nick for the own line) in the window of
-    // dialog slot `slot`; nothing when the slot has no window.
-    virtual void dialogText(int slot, const QString &nick, const QString &text) = 0;
+    // A private line of the partner, or the own line, classified, in the window of dialog slot
+    // `slot`; nothing when the slot has no window.
+    virtual void dialogText(int slot, const ChatLine &line) = 0;
     // Opens the dialog window with the nick; `activate` also brings it to the front.
     virtual void showDialog(const QString &nick, bool activate) = 0;
     // The title of the window of dialog slot `slot`.
@@ -246,14 +249,14 @@ public:
     // ---- channel windows ----
     void channelLine(int, const QString &, int) override {}
     void showChannel(const QString &) override {}
-    void channelText(int, const QString &, const QString &) override {}
+    void channelText(int, const ChatLine &) override {}
     void nickListChanged(int, const NickListChange &) override {}
     void ownLevelChanged(int, int) override {}
     // ---- end channel windows ----
 
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
     void dialogLine(int, const QString &, int) override {}
-    void dialogText(int, const QString &, const QString &) override {}
+    void dialogText(int, const ChatLine &) override {}
     void showDialog(const QString &, bool) override {}
     void dialogTitle(int, const QString &) override {}
     bool isDialogShown(int) override { return false; }

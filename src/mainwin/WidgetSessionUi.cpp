@@ -70,10 +70,10 @@ void WidgetSessionUi::showChannel(const QString &channel)
     OpenChannel(channel);
 }
 
-void WidgetSessionUi::channelText(int slot, const QString &nick, const QString &text)
+void WidgetSessionUi::channelText(int slot, const ChatLine &line)
 {
     if (mChannel *window = ChannelWindow(slot))
-        window->PrintText(text, nick);
+        window->PrintText(line);
 }
 
 void WidgetSessionUi::nickListChanged(int slot, const NickListChange &change)
@@ -115,10 +115,10 @@ void WidgetSessionUi::dialogLine(int slot, const QString &text, int colour)
         window->GetCanvas(text, colour);
 }
 
-void WidgetSessionUi::dialogText(int slot, const QString &nick, const QString &text)
+void WidgetSessionUi::dialogText(int slot, const ChatLine &line)
 {
     if (mDialog *window = DialogWindow(slot))
-        window->PrintText(nick, text);
+        window->PrintText(line);
 }
 
 void WidgetSessionUi::showDialog(const QString &nick, bool activate)

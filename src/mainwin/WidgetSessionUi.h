@@ -18,14 +18,14 @@ public:
     // ---- channel windows ----
     void channelLine(int slot, const QString &text, int colour) override;
     void showChannel(const QString &channel) override;
-    void channelText(int slot, const QString &nick, const QString &text) override;
+    void channelText(int slot, const ChatLine &line) override;
     void nickListChanged(int slot, const NickListChange &change) override;
     void ownLevelChanged(int slot, int level) override;
     // ---- end channel windows ----
 
     // ---- dialog windows, friends and ignore lists, the pre-dialog queue ----
     void dialogLine(int slot, const QString &text, int colour) override;
-    void dialogText(int slot, const QString &nick, const QString &text) override;
+    void dialogText(int slot, const ChatLine &line) override;
     void showDialog(const QString &nick, bool activate) override;
     void dialogTitle(int slot, const QString &title) override;
     bool isDialogShown(int slot) override;

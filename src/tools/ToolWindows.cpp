@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/ChatSlots.h"
 #include "chat/mDialog.h"
+#include "core/chat/LineClassifier.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "tools/Info.h"
@@ -67,7 +68,7 @@ Vormeldung &Program::vormeldung()
         t.vormeldung = new Vormeldung(owner(*this));
         t.vormeldung->printToDialog = [](int dialog, const QString &speaker, const QString &text) {
             if (mDialog *window = DialogWindow(dialog))
-                window->PrintText(speaker, text);
+                window->PrintText(program().session().lineClassifier().dialogLine(speaker, text));
         };
         // A newly opened dialog window takes the lines that waited for it.
         chatSlots().hooks.PreDialogPrint = [](const QString &nick, int dialog) {

@@ -103,7 +103,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
         QString expected;
         QStringList links;
         QStringList matched;
-        QList<int> sounds;
     };
     const Case cases[] = {
         {"link mid-line",
@@ -114,7 +113,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: hello <13>www.test.de<11> world",
          {"www.test.de"},
-         {},
          {}},
         {"link at the end gets a blank",
          "bob: see www.test.de",
@@ -124,7 +122,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: see <13>www.test.de<11> ",
          {"www.test.de"},
-         {},
          {}},
         {"two links",
          "bob: see a.com and http://b.net ok",
@@ -134,12 +131,11 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: see <13>a.com<11> and <13>http://b.net<11> ok",
          {"a.com", "http://b.net"},
-         {},
          {}},
-        {"dots twice is no link", "bob: go..de now", 11, 1, {}, false, "<11>bob: go..de now", {}, {}, {}},
-        {"xx is no link", "bob: xxx.de now", 11, 1, {}, false, "<11>bob: xxx.de now", {}, {}, {}},
-        {"suffix in the first seven characters", "a.de b", 11, 1, {}, false, "<11>a.de b", {}, {}, {}},
-        {"no blank before the link", "bob:www.x.de", 11, 1, {}, false, "<11>bob:www.x.de", {}, {}, {}},
+        {"dots twice is no link", "bob: go..de now", 11, 1, {}, false, "<11>bob: go..de now", {}, {}},
+        {"xx is no link", "bob: xxx.de now", 11, 1, {}, false, "<11>bob: xxx.de now", {}, {}},
+        {"suffix in the first seven characters", "a.de b", 11, 1, {}, false, "<11>a.de b", {}, {}},
+        {"no blank before the link", "bob:www.x.de", 11, 1, {}, false, "<11>bob:www.x.de", {}, {}},
         {"action",
          "* bob waves at www.x.org",
          14,
@@ -148,7 +144,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<14>* bob waves at <13>www.x.org<14> ",
          {"www.x.org"},
-         {},
          {}},
         {"friend line",
          "ann: hi www.x.de",
@@ -158,7 +153,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<12><15>ann: hi <13>www.x.de<15> ",
          {"www.x.de"},
-         {},
          {}},
         {"join line takes no links",
          "bob hat den Channel betreten www.x.de",
@@ -167,7 +161,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          {},
          false,
          "<5>bob hat den Channel betreten www.x.de",
-         {},
          {},
          {}},
         {"dialog link style",
@@ -178,7 +171,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<22>bob: see <25>www.x.de<22> ok",
          {"www.x.de"},
-         {},
          {}},
         {"highlight word",
          "bob: I like Pizza a lot",
@@ -188,8 +180,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: I like <12>Pizza<11> a lot",
          {},
-         {"Pizza"},
-         {10}},
+         {"Pizza"}},
         {"highlight word beyond ASCII, in a line longer than a block",
          "bob: was für ein ÄRGER mit dem Ärger, sagt ÉVA",
          11,
@@ -198,8 +189,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: was für ein <12>ÄRGER<11> mit dem <12>Ärger<11>, sagt <12>ÉVA<11>",
          {},
-         {"ÄRGER", "Ärger", "ÉVA"},
-         {10}},
+         {"ÄRGER", "Ärger", "ÉVA"}},
         {"highlight inside a link stays a link",
          "bob: look www.test.de",
          11,
@@ -208,7 +198,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: look <13>www.test.de<11> ",
          {"www.test.de"},
-         {},
          {}},
         {"own nickname",
          "bob: hello me and ME",
@@ -218,8 +207,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          true,
          "<11>bob: hello <12>me<11> and <12>ME<11>",
          {},
-         {"me", "ME"},
-         {10, 10, 11}},
+         {"me", "ME"}},
         {"highlight word equal to a style code",
          "bob: 11 and 12",
          11,
@@ -228,10 +216,9 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>bob: <12>11<11> and <12>12<11>",
          {},
-         {"11", "12"},
-         {10}},
-        {"empty highlight word", "bob: hello", 11, 1, {""}, false, "<11>bob: hello", {}, {}, {}},
-        {"no highlights in a dialog", "bob: Pizza", 22, 3, {"pizza"}, false, "<22>bob: Pizza", {}, {}, {}},
+         {"11", "12"}},
+        {"empty highlight word", "bob: hello", 11, 1, {""}, false, "<11>bob: hello", {}, {}},
+        {"no highlights in a dialog", "bob: Pizza", 22, 3, {"pizza"}, false, "<22>bob: Pizza", {}, {}},
         {"nick with a lone colon",
          ":bob hi www.x.de",
          11,
@@ -240,7 +227,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
          false,
          "<11>:bob hi <13>www.x.de<11> ",
          {"www.x.de"},
-         {},
          {}},
     };
     for (const Case &c : cases) {
@@ -251,7 +237,6 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
         prog().tables().OptionFlags[10] = c.ownNick;
         QSignalSpy links(view.get(), &VexRichText::MatrixFound);
         QSignalSpy matched(view.get(), &VexRichText::WordMatched);
-        QSignalSpy sounds(view.get(), &VexRichText::soundRaised);
         view->text(c.line, c.colour);
         EXPECT_EQ(stored(), QStringList{c.expected});
         QStringList gotLinks, gotMatched;
@@ -259,12 +244,8 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
             gotLinks.append(args.at(0).toString());
         for (const QList<QVariant> &args : matched)
             gotMatched.append(args.at(1).toString());
-        QList<int> gotSounds;
-        for (const QList<QVariant> &args : sounds)
-            gotSounds.append(args.at(0).toInt());
         EXPECT_EQ(gotLinks, c.links);
         EXPECT_EQ(gotMatched, c.matched);
-        EXPECT_EQ(gotSounds, c.sounds);
     }
 }
 

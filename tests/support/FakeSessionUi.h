@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/LineClassifier.h"
 #include "core/platform/NoWait.h"
 
 #include <QString>
@@ -49,9 +50,12 @@ public:
         calls << QStringLiteral("channelLine %1 %2 ").arg(slot).arg(colour) + text;
     }
     void showChannel(const QString &channel) override { calls << QStringLiteral("showChannel ") + channel; }
-    void channelText(int slot, const QString &nick, const QString &text) override
+    // Recorded with the nick and the text as received; the classified lines are kept whole.
+    QList<ChatLine> channelLines;
+    void channelText(int slot, const ChatLine &line) override
     {
-        calls << QStringLiteral("channelText %1 ").arg(slot) + nick + u' ' + text;
+        calls << QStringLiteral("channelText %1 ").arg(slot) + line.nick + u' ' + line.text;
+        channelLines << line;
     }
     void nickListChanged(int slot, const NickListChange &change) override
     {
@@ -74,9 +78,11 @@ public:
     {
         calls << QStringLiteral("dialogLine %1 %2 ").arg(slot).arg(colour) + text;
     }
-    void dialogText(int slot, const QString &nick, const QString &text) override
+    QList<ChatLine> dialogLines;
+    void dialogText(int slot, const ChatLine &line) override
     {
-        calls << QStringLiteral("dialogText %1 ").arg(slot) + nick + u' ' + text;
+        calls << QStringLiteral("dialogText %1 ").arg(slot) + line.nick + u' ' + line.text;
+        dialogLines << line;
     }
     void showDialog(const QString &nick, bool activate) override
     {

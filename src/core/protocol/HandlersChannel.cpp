@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/LineClassifier.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/FlagBits.h"
@@ -189,7 +190,10 @@ void HandleChannelMessage(Session &session, const QString &channel, const QStrin
         markActivity(session, t.index, 1, 0);
     else if (!isOwnNick(session, nick))
         markActivity(session, t.index, 1, -1);
-    session.ui().channelText(t.index, nick, text);
+    LineClassifier &lines = session.lineClassifier();
+    const ChatLine line = lines.channelLine(nick, text);
+    lines.channelLineArrived(line, t.slot->Name, t.index);
+    session.ui().channelText(t.index, line);
 }
 
 // cw<channel>#<operator>#<warning text>: we were warned

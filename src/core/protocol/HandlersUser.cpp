@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/LineClassifier.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/AddressMemory.h"
@@ -328,7 +329,7 @@ void HandlePrivateMessage(Session &session, const QString &nick, const QString &
         return;
     }
     markUnread(session, idx);
-    ui.dialogText(idx, nick, text);
+    ui.dialogText(idx, p.lineClassifier().dialogLine(nick, text));
 }
 
 // "uS": f0 = partner, rest1 = the own text
@@ -339,7 +340,7 @@ void HandleAwayNote(Session &session, const QString &nick, const QString &text)
         session.ui().showDialog(nick, true);
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx != -1)
-        session.ui().dialogText(idx, p.srv().Nickname, text);
+        session.ui().dialogText(idx, p.lineClassifier().dialogLine(p.srv().Nickname, text));
 }
 
 // "ux": f0 = nick
