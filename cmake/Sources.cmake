@@ -80,7 +80,11 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/SrvConnection.cpp
     src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
-    src/core/protocol/WebPage.h)
+    src/core/protocol/WebPage.h
+    src/core/chat/NickList.cpp
+    src/core/chat/NickList.h
+    src/core/chat/PreDialogQueue.cpp
+    src/core/chat/PreDialogQueue.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -306,7 +310,8 @@ set(KOVRA_TESTS_CORE
     core/UserHandlersUiTest.cpp
     core/WebPageTest.cpp
     core/WinsockTest.cpp
-    core/main.cpp)
+    core/main.cpp
+    core/NickListTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp

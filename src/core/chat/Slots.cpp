@@ -34,6 +34,11 @@ int FindDialogSlot(const QString &nick)
     return result;
 }
 
+NickList::SameNick SessionNickRule(Session &session)
+{
+    return [&session](const QString &a, const QString &b) { return session.isGleich(a, b); };
+}
+
 void CountChannelStat(int slot, int kind)
 {
     if (slot < 0 || slot >= kChannelSlotCount)

@@ -41,9 +41,13 @@ void showLine(const Target &t, const QString &text, int colour)
     sessionUi().channelLine(t.index, text, colour);
 }
 
+// The slot's users change first, then its window shows them.
 void changeNicks(const Target &t, NickListChange::Kind kind, const QString &text, int level = 0)
 {
-    sessionUi().nickListChanged(t.index, {kind, text, level});
+    const NickListChange change{kind, text, level};
+    Session &p = session();
+    p.chatSlots().ChannelNicks[size_t(t.index)].apply(change, SessionNickRule(p));
+    sessionUi().nickListChanged(t.index, change);
 }
 
 // Fills a message template in one pass: a nick or channel put in is never searched for the

@@ -138,7 +138,7 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
     Srv &srv = p.srv();
     const bool isFriend = srv.isFiend(nick);
     SessionUi &ui = sessionUi();
-    const bool inChannel = ui.inChannelNickList(nick);
+    const bool inChannel = p.chatSlots().inChannelNickList(nick, SessionNickRule(p));
     bool result = (hasOption(16) && isFriend) || (hasOption(15) && inChannel) ||
                   (hasOption(17) && !isFriend && !inChannel);
     if (result && !isFriend)
@@ -316,7 +316,7 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
                       idx);
     }
     SessionUi &ui = sessionUi();
-    if (idx == -1 && !ui.isPreDialogQueued(nick)) {
+    if (idx == -1 && !p.chatSlots().PreDialogs.isEntry(nick, SessionNickRule(p))) {
         if (!DecideDialogRequest(nick, idx, replyable, text))
             return;
         ui.showDialog(nick, false);
@@ -374,7 +374,7 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
     }
     if (!slot)
         return;
-    if (ui.isDialogShown(idx)) {
+    if (slot->Shown) {
         const QString known = NickForAddress(address);
         if (hasOption(11) && !known.isEmpty() && !p.srv().isGleich(known, nick)) {
             ui.dialogLine(idx,
