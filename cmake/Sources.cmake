@@ -275,7 +275,8 @@ set(KOVRA_TEST_SUPPORT_SOURCES
     support/PrivateBus.h
     support/ProgramFixture.cpp
     support/ProgramFixture.h
-    support/test_main.cpp)
+    support/test_main.cpp
+    support/OptionBoxes.h)
 # The widget-free core's tests: linked without any window library, run without a display.
 set(KOVRA_TESTS_CORE
     core/AddressMemoryTest.cpp
@@ -374,7 +375,8 @@ set(KOVRA_TESTS_MAINWIN
     mainwin/StartupTest.cpp
     mainwin/TaskbarTest.cpp
     mainwin/TextPopupTest.cpp
-    mainwin/TimersTest.cpp)
+    mainwin/TimersTest.cpp
+    mainwin/WireTranscriptTest.cpp)
 set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp

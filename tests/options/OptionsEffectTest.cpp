@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/ProtocolFixture.h"
 #include "support/MainLoadedFixture.h"
+#include "support/OptionBoxes.h"
 
 #include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
@@ -29,25 +30,12 @@ protected:
     // Sets the option box of `flag` on its page and presses OK.
     void setOption(int flag, bool on)
     {
-        for (QWidget *page : options().Optionen) {
-            for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
-                if (box->property("optionFlag") != flag)
-                    continue;
-                for (int row = 0; row < aOptionen::kPageRows; ++row) {
-                    if (aOptionen::DerXTrick(row) >= 0 &&
-                        options().Optionen[size_t(aOptionen::DerXTrick(row))] == page) {
-                        int shown = row;
-                        options().SetFrame(shown);
-                    }
-                }
-                if (box->isChecked() != on)
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-                QTest::mouseClick(options().OButton[1], Qt::LeftButton);
-                options().show();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no box for option " << flag;
+        QCheckBox *box = showOptionBox(options(), flag);
+        ASSERT_NE(box, nullptr) << "no box for option " << flag;
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QTest::mouseClick(options().OButton[1], Qt::LeftButton);
+        options().show();
     }
 };
 
