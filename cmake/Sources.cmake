@@ -84,7 +84,9 @@ set(KOVRA_CORE_SOURCES
     src/core/chat/NickList.cpp
     src/core/chat/NickList.h
     src/core/chat/PreDialogQueue.cpp
-    src/core/chat/PreDialogQueue.h)
+    src/core/chat/PreDialogQueue.h
+    src/core/options/SettingsStore.cpp
+    src/core/options/SettingsStore.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -312,7 +314,8 @@ set(KOVRA_TESTS_CORE
     core/WebPageTest.cpp
     core/WinsockTest.cpp
     core/main.cpp
-    core/NickListTest.cpp)
+    core/NickListTest.cpp
+    core/SettingsStoreTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp

@@ -5,6 +5,7 @@
 #include "core/common/AddressMemory.h"
 #include "core/common/ConsoleState.h"
 #include "core/common/Paths.h"
+#include "core/options/SettingsStore.h"
 #include "core/options/SettingsTables.h"
 
 #include <QString>
@@ -68,6 +69,9 @@ public:
     // The flag text decoded last and its bits (DecodeFlagBits).
     QString FlagBitsCacheText;
     std::array<bool, 13> FlagBitsCache{};
+
+    // Loads and saves the settings files into and from tables().
+    SettingsStore settings() { return SettingsStore(m_tables, m_paths); }
 
 private:
     QString m_folder;

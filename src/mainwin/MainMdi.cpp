@@ -282,11 +282,3 @@ void MainMdi::closeEvent(QCloseEvent *event)
     else
         event->ignore();
 }
-
-MainMdi::Split MainMdi::SplitAtHash(const QString &text)
-{
-    const qsizetype p = text.indexOf(u'#');
-    if (p < 0)
-        return {};
-    return {text.left(p), text.mid(p + 1)};
-}

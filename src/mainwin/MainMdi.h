@@ -53,13 +53,6 @@ public:
     void LoadPersonals();
     void LoadUsers();
 
-    struct Split
-    {
-        QString before;
-        QString after;
-    };
-    static Split SplitAtHash(const QString &text);
-
     // Option 0 puts the task bar at the top of the frame, else at the bottom.
     void AlignTaskbar(bool top);
     // Option 24 shows the status bar in "Arial Black", else in "Arial".

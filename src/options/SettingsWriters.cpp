@@ -17,20 +17,6 @@
 
 namespace {
 
-QString wortKey(int n)
-{
-    return QStringLiteral("Wort") + QString::number(n);
-}
-
-// One "Wort"n per item, then the empty end marker; keys behind it stay in the file.
-void saveWordList(const QString &file, const QString &section, const QStringList &items)
-{
-    IniWriter ini(file);
-    for (int n = 1; n <= items.size(); ++n)
-        ini.put(section, wortKey(n), items.at(n - 1));
-    ini.put(section, wortKey(int(items.size()) + 1), QString());
-}
-
 // Every open window of the kind lays itself out again (a button bar came or went).
 void relayout(int wTyp)
 {
@@ -55,16 +41,10 @@ void aOptionen::SaveOptions()
     const bool dialogButtons = t.OptionFlags[OptionDialogButtons];
     const bool boldStatusBar = t.OptionFlags[OptionBoldStatusBar];
 
-    const QString section = QStringLiteral("Optionen");
-    IniWriter ini(program().paths().OptionsPfad);
-    for (int i = 0; i < int(OptionChecks.size()); ++i) {
-        const QString value = QString::number(OptionChecks[i]);
-        ini.put(section, QStringLiteral("Optionen") + QString::number(i), value);
-        t.OptionFlags[i] = IsTrue(value);
-    }
+    for (int i = 0; i < int(OptionChecks.size()); ++i)
+        t.OptionFlags[i] = OptionChecks[i] != 0;
     t.AutoLogPfad = Text5;
-    ini.put(section, QStringLiteral("AutoLogPfad"), Text5);
-    ini.save();
+    program().session().settings().saveOptions();
 
     if (t.OptionFlags[OptionTaskbarTop] != taskbarTop)
         main.AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);
@@ -86,15 +66,7 @@ void aOptionen::SaveOptions()
 
 void aOptionen::SaveProxy()
 {
-    const ProxySettings &proxy = program().tables().Proxy;
-    const QString section = QStringLiteral("Proxy");
-    const auto flag = [](bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); };
-    IniWriter ini(program().paths().ProxyPfad);
-    ini.put(section, QStringLiteral("Host"), proxy.Host);
-    ini.put(section, QStringLiteral("ID"), proxy.ID);
-    ini.put(section, QStringLiteral("Port"), QString::number(proxy.Port));
-    ini.put(section, QStringLiteral("Verwenden"), flag(proxy.Verwenden));
-    ini.put(section, QStringLiteral("LokalVerwenden"), flag(proxy.LokalVerwenden));
+    program().session().settings().saveProxy();
 }
 
 void aOptionen::SaveSound()
@@ -102,38 +74,15 @@ void aOptionen::SaveSound()
     // The row's own event number: a section without a name leaves no row, so rows and events can differ.
     if (Combo3Index < 0 || Combo3Index >= Combo3Events.size())
         return;
-    const int event = Combo3Events.at(Combo3Index);
-    const QString section = QString::number(event);
-    IniWriter ini(program().paths().SoundsPfad);
-    ini.put(section, QStringLiteral("Enable"), QString::number(Check4));
-    ini.put(section, QStringLiteral("Syntax"), Text1);
-    SoundEntry &entry = program().tables().SoundTable[event];
+    SoundEntry &entry = program().tables().SoundTable[Combo3Events.at(Combo3Index)];
     entry.File = Text1;
     entry.Enabled = Check4 != 0;
+    program().session().settings().saveSound(Combo3Events.at(Combo3Index));
 }
 
 void aOptionen::SaveShortTexts()
 {
-    const auto &table = program().tables().ShortTextTable;
-    IniWriter ini(program().paths().FixTextsPfad);
-    const int channelCount = GetMax(true);
-    const int dialogCount = GetMax(false);
-    ini.put(QStringLiteral("Max"), QStringLiteral("Max1"), QString::number(channelCount));
-    ini.put(QStringLiteral("Max"), QStringLiteral("Max2"), QString::number(dialogCount));
-    for (int kind = 1; kind <= 2; ++kind) {
-        const int count = kind == 1 ? channelCount : dialogCount;
-        for (int c = 1; c <= count; ++c) {
-            const QString section = QString::number(kind == 1 ? c : c + 10);
-            const ShortTextRecord &head = table[c][0];
-            ini.put(section, QStringLiteral("0"), kind == 1 ? head.Name1 : head.Name2);
-            for (int e = 1; e <= 9; ++e) {
-                const ShortTextRecord &r = table[c][e];
-                ini.put(section, QString::number(e),
-                        kind == 1 ? r.Name1 + u'#' + r.Content1 : r.Name2 + u'#' + r.Content2);
-            }
-        }
-    }
-    if (!ini.save())
+    if (!program().session().settings().saveShortTexts())
         MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("ACHTUNG!"),
                 QStringLiteral("Fehler beim Speichern der ShortTexte!!"));
 }
@@ -141,29 +90,40 @@ void aOptionen::SaveShortTexts()
 void aOptionen::RefreshPersonals()
 {
     auto &table = program().tables().PersonalsTable;
-    IniWriter ini(program().paths().PersonalsPfad);
-    for (int i = 0; i < int(table.size()); ++i) {
-        const QString check = QString::number(PerCheck[i]);
-        ini.put(QString::number(i), QStringLiteral("0"), check + PersonalsText[i]);
-        table[i].Enabled = IsTrue(check);
+    for (int i = 0; i < int(table.size()); ++i)
         table[i].Text = PersonalsText[i];
-    }
+    program().session().settings().savePersonals(PerCheck);
 }
 
 void aOptionen::SaveAutokorrektur()
 {
-    QStringList items;
-    for (QString line : std::as_const(program().tables().Autocorrect))
-        items.append(line.replace(kAutocorrectSeparator, QStringLiteral("#")));
-    saveWordList(program().paths().TextbasePfad, QStringLiteral("Autokorrektur"), items);
+    program().session().settings().saveAutocorrect();
 }
 
 void aOptionen::SaveWordmatch()
 {
-    saveWordList(program().paths().TextbasePfad, QStringLiteral("Wordmatch"), program().tables().WordMatch);
+    program().session().settings().saveWordMatch();
 }
 
 void aOptionen::SaveReject()
 {
-    saveWordList(program().paths().TextbasePfad, QStringLiteral("Reject"), program().tables().Reject);
+    program().session().settings().saveReject();
+}
+
+void aOptionen::TakeOptionFlags()
+{
+    const SettingsTables &t = program().tables();
+    for (int i = 0; i < kOptionCheckCount; ++i)
+        OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
+    Text5 = t.AutoLogPfad;
+}
+
+void aOptionen::TakeProxy()
+{
+    const ProxySettings &proxy = program().tables().Proxy;
+    txtProxyHost = proxy.Host;
+    txtProxyPort = QString::number(proxy.Port);
+    txtProxyID = proxy.ID;
+    cProxy1 = proxy.Verwenden ? 1 : 0;
+    cProxy2 = proxy.LokalVerwenden ? 1 : 0;
 }

@@ -112,6 +112,10 @@ public:
     void SaveAutokorrektur();
     void SaveWordmatch();
     void SaveReject();
+    // The option check boxes and the log folder box take the stored option flags.
+    void TakeOptionFlags();
+    // The proxy page takes the stored proxy settings.
+    void TakeProxy();
 
     // Quick-text page: refills the category box for the kind in Combo1Index.
     void FjnHalt();

@@ -239,8 +239,10 @@ protected:
                << m_proxy->lines().mid(m_proxy->lines().size() - 10).join(u'\n').toStdString();
     }
 
-    // Until the reconnect and keep-alive run in the session itself, they run on the main window's
-    // timers; the test fires them itself, so their real intervals never decide the transcript.
+    // The reconnect, keep-alive and automatic away run on the main window's timers; the test
+    // stops them after each login and fires them itself, so their real intervals (11 s, 27.5 s,
+    // 6 min) never decide the transcript. Wherever those timers live, these four are the places
+    // that reach them.
     void holdTimers()
     {
         main().KeepAlive->stop();
@@ -301,10 +303,10 @@ protected:
     QString normalised(QString text) const
     {
         text.replace(m_dir->path(), QStringLiteral("<tmp>"));
-        for (const quint16 port : {m_port, m_proxy->port()})
-            text.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])").arg(port)),
-                         QStringLiteral("<port>"));
         static const std::pair<QRegularExpression, QString> rules[] = {
+            // The servers listen on free ports; only a port behind the local address is one.
+            {QRegularExpression(QStringLiteral("(127\\.0\\.0\\.1|localhost)([:;])\\d{1,5}\\b")),
+             QStringLiteral("\\1\\2<port>")},
             // The handshake answer depends on the server's random challenge.
             {QRegularExpression(QStringLiteral("^sh[0-9A-Fa-f]{16,}$"), QRegularExpression::MultilineOption),
              QStringLiteral("sh<digest>")},
@@ -419,6 +421,9 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     QPointer<mChannel> treff = waitForChannel(QStringLiteral("Treff"));
     ASSERT_NE(treff, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(treff).size() == 1; }, kWaitMs));
+    // The opener is made operator; the client asks for the user list again at that line.
+    ASSERT_TRUE(waitForLineStarting(treff->VexRTF(), QStringLiteral("Tester wurde von Talkoria geoppt.")))
+        << str(shownIn(treff->VexRTF()));
     endStep(QStringLiteral("Bea joins Lobby and Treff, Carl and Dora join Treff"));
 
     WireClient &bea = person(QStringLiteral("Bea"));
@@ -455,7 +460,15 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
           QStringLiteral("/demute Carl"), QStringLiteral("/kick Carl"), QStringLiteral("/ban Carl"),
           QStringLiteral("/banliste")})
         typeInChannel(QStringLiteral("Treff"), command);
-    ASSERT_TRUE(serverGot(QStringLiteral("clTreff")));
+    // The ban list is the last answer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return prog()
+                .chatSlots()
+                .ChannelSlot[size_t(ChannelIndexOf(QStringLiteral("Treff")))]
+                .BanList.contains(u"Carl");
+        },
+        kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(treff).size() == 3; }, kWaitMs)) << str(nicksOf(treff));
     endStep(QStringLiteral("operator events from the server: Admin deops and ops Tester, mutes Dora"));
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
+#include "core/Session.h"
 #include "core/common/Settings.h"
 #include "core/platform/Ansi.h"
 #include "core/platform/Files.h"
@@ -591,4 +592,36 @@ TEST_F(OptionPagesTest, TheFolderChooserShowsItsFolderAndTakesTheHighlightedEntr
     QTest::mouseClick(chooser->Command3, Qt::LeftButton);
     EXPECT_EQ(options().Text5, home + QStringLiteral("/logs/"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.isNull(); }, 5000));
+}
+
+// What the settings store saved and loaded is what the pages show when the dialog is filled.
+TEST_F(OptionPagesTest, ValuesChangedThroughTheStoreAreWhatThePagesShow)
+{
+    SettingsTables &t = prog().tables();
+    SettingsStore store = prog().session().settings();
+    const bool reconnect = !t.OptionFlags[OptionReconnect];
+    t.OptionFlags[OptionReconnect] = reconnect;
+    t.Proxy.Port = 3128;
+    t.PersonalsTable[1].Text = QStringLiteral("Moin, /user!");
+    ASSERT_TRUE(store.saveOptions());
+    ASSERT_TRUE(store.saveProxy());
+    ASSERT_TRUE(store.savePersonals(options().PerCheck));
+    t.OptionFlags[OptionReconnect] = !reconnect;
+    t.Proxy.Port = 0;
+    t.PersonalsTable[1].Text.clear();
+
+    main().LoadOptionen();
+    main().LoadProxy();
+    main().LoadPersonals();
+    options().FillPages();
+
+    QCheckBox *reconnectBox = nullptr;
+    for (QCheckBox *box : page<PageGlobal>(8)->findChildren<QCheckBox *>()) {
+        if (box->property("optionFlag").toInt() == OptionReconnect)
+            reconnectBox = box;
+    }
+    ASSERT_TRUE(reconnectBox);
+    EXPECT_EQ(reconnectBox->isChecked(), reconnect);
+    EXPECT_EQ(page<PageProxy>(1)->txtProxyPort->text(), QStringLiteral("3128"));
+    EXPECT_EQ(page<PageMessages>(3)->Personals[1]->currentText(), QStringLiteral("Moin, /user!"));
 }

@@ -264,7 +264,8 @@ TEST_F(SettingsWritersTest, OptionsAreWrittenUpToThirtySeven)
     const QStringList keys = ProfileIni::keys(file, QStringLiteral("Optionen"));
     EXPECT_FALSE(keys.contains(QStringLiteral("Optionen38")));
     EXPECT_EQ(ReadIni(file, QStringLiteral("Optionen"), QStringLiteral("Optionen39")), QStringLiteral("1"));
-    EXPECT_EQ(ReadIni(file, QStringLiteral("Optionen"), QStringLiteral("Optionen30")), QStringLiteral("2"));
+    // The flags are held once, as on or off: a grey box is stored as on.
+    EXPECT_EQ(ReadIni(file, QStringLiteral("Optionen"), QStringLiteral("Optionen30")), QStringLiteral("1"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("Optionen"), QStringLiteral("AutoLogPfad")),
               QStringLiteral("/var/tmp/logs/"));
     EXPECT_TRUE(tables().OptionFlags[30]);

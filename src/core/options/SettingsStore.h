@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "core/common/Paths.h"
+#include "core/options/SettingsTables.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+// Loads the settings files into the settings tables and writes them back. The tables hold each
+// value once; the windows read them, the options dialog edits them and asks the store to save.
+// Writes go through IniWriter: one atomic replacement per file, a failure reported on the console.
+class SettingsStore
+{
+public:
+    SettingsStore(SettingsTables &tables, const Paths &paths) : m_tables(tables), m_paths(paths) {}
+
+    // Text before and after the first "#"; both empty when there is none.
+    struct Split
+    {
+        QString before;
+        QString after;
+    };
+    static Split splitAtHash(const QString &text);
+
+    // ---- options file ----
+    // A broken options file (not an ini file) is replaced by `shippedFile`, the broken one kept
+    // beside it; then the option flags, favourite channels, log folder (`defaultLogFolder` when
+    // none is stored), nick colours and sort order are read.
+    void loadOptions(const QString &shippedFile, const QString &defaultLogFolder);
+    // Writes option flags 0..37 and the log folder; false (one console line) when it failed.
+    bool saveOptions();
+
+    // ---- textbase: autocorrect pairs, word-match words, reject words, bookmarks ----
+    // `wordAccepted` decides each word-match word; a refused word ends the list.
+    void loadTextbase(const std::function<bool(const QString &)> &wordAccepted);
+    bool saveAutocorrect();
+    bool saveWordMatch();
+    bool saveReject();
+
+    // ---- sounds ----
+    // The sound events with a name, in file order: what the sound list shows.
+    struct SoundRows
+    {
+        QStringList names;
+        QList<int> events;
+    };
+    SoundRows loadSounds();
+    // Writes the sound of one event; an event out of range writes nothing.
+    bool saveSound(int event);
+
+    // ---- proxy ----
+    // A value out of its range is reported on the console and keeps what it would have set.
+    void loadProxy();
+    bool saveProxy();
+
+    // ---- quick texts ----
+    // False, and the table untouched, when a category count is not a number.
+    bool loadShortTexts();
+    // Number of named categories 1..10 of the channel (true) or dialog (false) kind.
+    int shortTextCategories(bool channelKind) const;
+    bool saveShortTexts();
+
+    // ---- personal texts ----
+    // The check-box digit each entry is stored with (0, 1 or 2 grey) and the three suggestions
+    // the file offers for it.
+    struct PersonalsExtra
+    {
+        std::array<int, 7> checks{};
+        std::array<QStringList, 7> items;
+    };
+    PersonalsExtra loadPersonals();
+    // Writes each entry as its check digit followed by its text; Enabled follows the digit.
+    bool savePersonals(const std::array<int, 7> &checks);
+
+private:
+    SettingsTables &m_tables;
+    const Paths &m_paths;
+};
