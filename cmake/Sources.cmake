@@ -86,7 +86,8 @@ set(KOVRA_CORE_SOURCES
     src/core/chat/PreDialogQueue.cpp
     src/core/chat/PreDialogQueue.h
     src/core/options/SettingsStore.cpp
-    src/core/options/SettingsStore.h)
+    src/core/options/SettingsStore.h
+    src/core/protocol/SessionServer.cpp)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -315,7 +316,11 @@ set(KOVRA_TESTS_CORE
     core/WinsockTest.cpp
     core/main.cpp
     core/NickListTest.cpp
-    core/SettingsStoreTest.cpp)
+    core/SettingsStoreTest.cpp
+    core/TaskTableLookupTest.cpp
+    core/MatchTriggerPatternTest.cpp
+    core/SettingsTest.cpp
+    core/TestServerTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
@@ -330,7 +335,6 @@ set(KOVRA_TESTS_COMMON
     common/MacrosTest.cpp
     common/MsgBoxTest.cpp
     common/RemoteServicesTest.cpp
-    common/SettingsTest.cpp
     common/StatusHistoryTest.cpp
     common/SystemServicesTest.cpp
     common/TeardownTest.cpp
@@ -344,7 +348,6 @@ set(KOVRA_TESTS_PROTOCOL
     protocol/OperatorEventsTest.cpp
     protocol/PrivateMessagesTest.cpp
     protocol/ReceivePathTest.cpp
-    protocol/TestServerTest.cpp
     protocol/UserEventsTest.cpp)
 set(KOVRA_TESTS_CHAT
     chat/AutoLogTest.cpp
@@ -355,7 +358,6 @@ set(KOVRA_TESTS_CHAT
     chat/DialogCommandsTest.cpp
     chat/DialogWindowTest.cpp
     chat/ShortTexteTest.cpp
-    chat/TaskTableLookupTest.cpp
     chat/UserlisteTest.cpp
     chat/VexButtonTest.cpp
     chat/VexRichTextTest.cpp
@@ -384,7 +386,6 @@ set(KOVRA_TESTS_OPTIONS
     options/DesignPageTest.cpp
     options/LayoutFilesTest.cpp
     options/LoginPageTest.cpp
-    options/MatchTriggerPatternTest.cpp
     options/OptionPagesTest.cpp
     options/OptionsEffectTest.cpp
     options/OptionsFrameTest.cpp

@@ -78,11 +78,11 @@ Program &fuzzProgram(const char *name, FuzzStart start)
 
 mChannel *fuzzLobby()
 {
-    int i = ChannelIndexOf(kChannel);
+    int i = program().session().ChannelIndexOf(kChannel);
     if (i < 0 || !ChannelWindow(i)) {
         program().srv().receiveData(QByteArrayLiteral("cqLobby#Thema#anna#3#bert#11#\n"));
         program().srv().receiveData(QByteArrayLiteral("cjLobby#Tester#3\n"));
-        i = ChannelIndexOf(kChannel);
+        i = program().session().ChannelIndexOf(kChannel);
     }
     return i < 0 ? nullptr : ChannelWindow(i);
 }

@@ -95,8 +95,9 @@ Session &fuzzSession(const char *name)
         const QString folder = fuzzFolder() + QStringLiteral("/kovra/");
         QDir().mkpath(folder);
         static AnsweringUi ui;
-        setSessionUi(&ui);
-        return new Session(folder, fuzzFolder() + QStringLiteral("/registry.ini"));
+        auto *session = new Session(folder, fuzzFolder() + QStringLiteral("/registry.ini"));
+        session->setUi(&ui);
+        return session;
     }();
     return s;
 }

@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzLobby();
     closeKeptDialogs();
     fuzzDialog();
-    const int lobby = ChannelIndexOf(kChannel);
+    const int lobby = program().session().ChannelIndexOf(kChannel);
     if (lobby < 0)
         __builtin_trap();
     p.chatSlots().ChannelSlot[size_t(lobby)].OwnLevel = 1;

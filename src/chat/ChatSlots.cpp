@@ -173,7 +173,7 @@ void OpenDialog(QString &nick, bool activate)
     if (nick.isEmpty())
         return;
     Program &p = program();
-    const int s = FindDialogSlot(nick);
+    const int s = program().session().FindDialogSlot(nick);
     if (s == -1) {
         if (activate) {
             p.srv().NoticeLater(QStringLiteral("dialog limit"), kLimitTitle, [](int count) {
@@ -212,7 +212,7 @@ void OpenDialog(QString &nick, bool activate)
 
     if (activate || p.tables().OptionFlags[OptionNewWindowToFront]) {
         setForeGround(slot.TaskNumber - 1, true, TaskDialog, s);
-        RunTriggers(TriggerUser, QString(), nick, QStringLiteral("dia"), s);
+        RunTriggers(program().session(), TriggerUser, QString(), nick, QStringLiteral("dia"), s);
         return;
     }
     // The window that was in front stays there, once the new one has been shown.

@@ -146,7 +146,7 @@ void mChannel::wireView()
     // One [wordmatch] event per received line, with the line as its passiv value.
     connect(m_view, &VexRichText::ScriptWordMatched, this, [this](const QString &nick, const QString &line) {
         if (!isOwnNick(nick))
-            RunTriggers(TriggerWordmatch, channelName(), nick, line, ChannelIndex);
+            RunTriggers(program().session(), TriggerWordmatch, channelName(), nick, line, ChannelIndex);
     });
     connect(m_view, &VexRichText::ScrollState, this,
             [this](bool scrolling) { m_line.ShowScrollState(scrolling); });

@@ -74,13 +74,14 @@ struct DialogCommandTable
         QString address = slot.RequestTag;
         address.replace(u'*', u'1');
         QPointer<mDialog> window(&w);
-        GetPage(mDialog::LocationPage + QueryValue(address), [window](const QString &page) {
-            if (!window)
-                return;
-            const QString where = locationText(page);
-            window->GetCanvas(where.isEmpty() ? kNoLocation : QStringLiteral("Wahrscheinlich: ") + where,
-                              ColourDiaResult);
-        });
+        GetPage(
+            program().session(), mDialog::LocationPage + QueryValue(address), [window](const QString &page) {
+                if (!window)
+                    return;
+                const QString where = locationText(page);
+                window->GetCanvas(where.isEmpty() ? kNoLocation : QStringLiteral("Wahrscheinlich: ") + where,
+                                  ColourDiaResult);
+            });
     }
 
     static void search(mDialog &, const DialogCommandArgs &a) { OpenURL(SearchPageAddress(a.word, a.rest)); }

@@ -343,6 +343,6 @@ void nStatus::Trigger(const QString &param)
     const int window = program().tasks().FindTaskByName(fields[0], TaskChannel);
     GetCanvas(kind + QStringLiteral("> aktiv: ") + fields[0] + QStringLiteral(", passiv: ") + fields[1] +
               QStringLiteral(", channel: ") + fields[2]);
-    RunTriggers(number, fields[0], fields[1], fields[2], window);
+    RunTriggers(program().session(), number, fields[0], fields[1], fields[2], window);
     say(*this, kind + QStringLiteral(" wurde über die Console aufgerufen."));
 }

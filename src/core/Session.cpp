@@ -1,38 +1,48 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/Session.h"
 
+#include "core/SessionUi.h"
 #include "core/chat/TaskTable.h"
+#include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/platform/Registry.h"
-#include "core/protocol/Srv.h"
+
+#include <utility>
 
 namespace {
-Session *g_session = nullptr;
+NullSessionUi g_nullUi;
 }
 
 Session::Session(const QString &folder, const QString &registryFile)
     : m_folder(folder), m_registry(std::make_unique<Registry>(registryFile)),
       m_tasks(std::make_unique<TaskTable>())
 {
-    Q_ASSERT(!g_session);
-    g_session = this;
+    SetIniWriteFailureReport([this](const QString &line) { ui().consoleLine(line); });
 }
 
 Session::~Session()
 {
     endServer();
-    g_session = nullptr;
+    SetIniWriteFailureReport(nullptr);
 }
 
-Session *Session::current()
+SessionUi &Session::ui()
 {
-    return g_session;
+    return m_ui ? *m_ui : g_nullUi;
 }
 
-Session &session()
+SessionUi *Session::setUi(SessionUi *ui)
 {
-    Q_ASSERT(g_session);
-    return *g_session;
+    return std::exchange(m_ui, ui);
+}
+
+UserFlagBits Session::DecodeFlagBits(const QString &text)
+{
+    if (text == FlagBitsCacheText)
+        return FlagBitsCache;
+    FlagBitsCache = DecodeFlagNumber(text);
+    FlagBitsCacheText = text;
+    return FlagBitsCache;
 }
 
 KovScript &Session::kovScript()
@@ -40,16 +50,6 @@ KovScript &Session::kovScript()
     if (!m_kovScript)
         m_kovScript = std::make_unique<KovScript>();
     return *m_kovScript;
-}
-
-void Session::CreateServerObject()
-{
-    if (m_srv)
-        return;
-    m_srv = std::make_unique<Srv>();
-    m_tasks->sameName = [s = m_srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
-    if (serverMade)
-        serverMade(*m_srv);
 }
 
 Srv &Session::srv()
@@ -68,4 +68,35 @@ void Session::endServer()
 {
     m_tasks->sameName = nullptr;
     m_srv.reset();
+}
+
+int Session::ChannelIndexOf(const QString &channel)
+{
+    const int i = tasks().FindTaskByName(channel, TaskChannel);
+    if (i >= 0)
+        return i;
+    for (int s = 0; s < kChannelSlotCount; ++s) {
+        const ChatSlot &slot = chatSlots().ChannelSlot[size_t(s)];
+        if (slot.Busy && hasSrv() && isGleich(slot.Name, channel))
+            return s;
+    }
+    return -1;
+}
+
+int Session::FindDialogSlot(const QString &nick)
+{
+    int result = -1;
+    for (int i = 0; i < kDialogSlotCount; ++i) {
+        const ChatSlot &slot = chatSlots().DialogSlot[size_t(i)];
+        if (slot.Busy && isGleich(slot.Name, nick))
+            return -2;
+        if (!slot.Busy)
+            result = i;
+    }
+    return result;
+}
+
+NickList::SameNick SessionNickRule(Session &session)
+{
+    return [&session](const QString &a, const QString &b) { return session.isGleich(a, b); };
 }

@@ -4,6 +4,7 @@
 #include "core/chat/Slots.h"
 #include "core/common/AddressMemory.h"
 #include "core/common/ConsoleState.h"
+#include "core/common/FlagBits.h"
 #include "core/common/Paths.h"
 #include "core/options/SettingsStore.h"
 #include "core/options/SettingsTables.h"
@@ -16,12 +17,14 @@
 
 class KovScript;
 class Registry;
+class SessionUi;
 class Srv;
 class TaskTable;
 
 // The chat session's state, with no window: the server object, the task table, the chat slots,
 // the console switches, the paths, the registry and the event scripts.
-// One exists per run (the program owns it); core code reaches it through session().
+// One exists per run (the program owns it); core code gets it handed in, and reaches the windows
+// through its ui().
 class Session
 {
 public:
@@ -31,8 +34,6 @@ public:
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
-
-    static Session *current();
 
     // Always ends with "/" (empty when none was given).
     const QString &folder() const { return m_folder; }
@@ -71,20 +72,34 @@ public:
     std::array<bool, 13> FlagBitsCache{};
 
     // Loads and saves the settings files into and from tables().
-    SettingsStore settings() { return SettingsStore(m_tables, m_paths); }
+    SettingsStore settings() { return SettingsStore(m_tables, m_paths, ui()); }
+
+    // The windows' side; a NullSessionUi while none is installed.
+    SessionUi &ui();
+    // Installs `ui` (not owned; nullptr goes back to the null one). Returns the one installed before.
+    SessionUi *setUi(SessionUi *ui);
+
+    // The slot of the channel's open window (the window table's entry, else a busy slot of that
+    // name, for a window that opened while the table was full); -1 when none.
+    int ChannelIndexOf(const QString &channel);
+    // A free dialog slot for the nick (the highest free index, compared as nicks), -2 when its
+    // dialog is open, -1 when all are in use.
+    int FindDialogSlot(const QString &nick);
+    // DecodeFlagNumber, with the last text decoded remembered, since a user list repeats the same
+    // few values.
+    UserFlagBits DecodeFlagBits(const QString &text);
 
 private:
     QString m_folder;
     std::unique_ptr<Registry> m_registry;
     std::unique_ptr<TaskTable> m_tasks;
-    std::unique_ptr<Srv> m_srv;
+    // Made and deleted by the protocol side (SessionServer.cpp), which knows the server object.
+    std::unique_ptr<Srv, void (*)(Srv *)> m_srv{nullptr, nullptr};
     std::unique_ptr<KovScript> m_kovScript;
     SettingsTables m_tables;
     ConsoleState m_consoleState;
     Paths m_paths;
     ChatSlots m_chatSlots;
     AddressMemory m_addresses;
+    SessionUi *m_ui = nullptr;
 };
-
-// The running session; core code's way to it until it is handed in.
-Session &session();

@@ -251,8 +251,3 @@ public:
     void runConsoleCommand(const QString &) override {}
     // ---- end script actions ----
 };
-
-// The installed windows' side; a NullSessionUi while none is installed.
-SessionUi &sessionUi();
-// Installs `ui` (not owned; nullptr goes back to the null one). Returns the one installed before.
-SessionUi *setSessionUi(SessionUi *ui);

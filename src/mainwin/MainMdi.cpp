@@ -9,6 +9,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "core/platform/SystemProbes.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
@@ -132,11 +133,10 @@ bool MainMdi::MDIForm_Load()
     p.CreateServerObject();
     SetupFrame();
     ConnectUnits();
-    ServernameX = RegGetValue(QStringLiteral("ServernameX"));
+    ServernameX = program().registry().getValue(QStringLiteral("ServernameX"));
 
     QString folder = p.folder();
-    RegCreateKey();
-    RegSetValue(QStringLiteral("Pfad"), QDir::toNativeSeparators(QDir::cleanPath(folder)));
+    program().registry().setValue(QStringLiteral("Pfad"), QDir::toNativeSeparators(QDir::cleanPath(folder)));
     OSName = SystemProbes::osName();
     if (!folder.endsWith(u'/'))
         folder += u'/';
@@ -203,7 +203,7 @@ bool MainMdi::MDIForm_Load()
     options.SetStart();
     options.LayoutLoad(true);
 
-    const QString savedScript = RegGetValue(SafeFileName(QDir::cleanPath(folder)));
+    const QString savedScript = program().registry().getValue(SafeFileName(QDir::cleanPath(folder)));
     if (savedScript.contains(u'/'))
         paths.ScriptPfad = savedScript;
     options.LoadingFile(paths.ScriptPfad);

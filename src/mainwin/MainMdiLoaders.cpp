@@ -7,6 +7,7 @@
 #include "core/common/Settings.h"
 #include "core/options/SettingsStore.h"
 #include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
@@ -129,7 +130,7 @@ void MainMdi::LoadLayoutList()
 
     QString wanted;
     if (!options.Layouts.isEmpty())
-        wanted = RegGetValue(QStringLiteral("Layout"));
+        wanted = program().registry().getValue(QStringLiteral("Layout"));
     if (wanted.isEmpty())
         wanted = QStringLiteral("Standard");
     options.LayoutsText = wanted;

@@ -106,7 +106,7 @@ Program::Program(const QString &folder, const QString &registryFile)
 {
     Q_ASSERT(!g_current);
     g_current = this;
-    setSessionUi(m_sessionUi.get());
+    m_session.setUi(m_sessionUi.get());
     // Every outgoing text passes the macros, also before a chat window exists.
     m_session.serverMade = [](Srv &srv) {
         srv.channelListText = [] { return ChannelListChannelText(); };
@@ -130,7 +130,7 @@ Program::~Program()
     delete std::exchange(m_mainMdi, nullptr);
     tasks().active = -1;
     m_session.endServer();
-    setSessionUi(nullptr);
+    m_session.setUi(nullptr);
     g_current = nullptr;
 }
 

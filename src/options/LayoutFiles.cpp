@@ -6,6 +6,7 @@
 #include "common/TextServices.h"
 #include "common/nStatus.h"
 #include "core/common/Settings.h"
+#include "core/platform/Registry.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/IniWriter.h"
@@ -151,8 +152,7 @@ void aOptionen::LayoutSave()
     ini.put(kSection, QStringLiteral("oSingleSelect"), QString::number(Check1[1] ? 1 : 0));
     ini.put(kSection, QStringLiteral("oPoints"), QString::number(Check1[2] ? 1 : 0));
 
-    RegCreateKey();
-    RegSetValue(QStringLiteral("Layout"), name);
+    program().registry().setValue(QStringLiteral("Layout"), name);
     RefreshDesignPage();
 }
 

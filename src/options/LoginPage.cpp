@@ -6,6 +6,7 @@
 #include "core/common/Settings.h"
 #include "core/platform/Ansi.h"
 #include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -394,8 +395,7 @@ void aOptionen::Com2_Click(int index)
         const QString server = Com2[1]->currentText();
         // Rows ending in "." are not servers to come back to.
         if (!server.endsWith(u'.')) {
-            RegCreateKey();
-            RegSetValue(QStringLiteral("ServernameX"), server);
+            program().registry().setValue(QStringLiteral("ServernameX"), server);
         }
         return;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The script page of the options dialog: the editor, loading, saving and compiling the script.
 
+#include "core/platform/Registry.h"
 #include "options/aOptionen.h"
 
 #include "common/MsgBox.h"
@@ -48,8 +49,7 @@ const ScriptButton kButtons[] = {
 
 void rememberScriptPath(const QString &path)
 {
-    RegCreateKey();
-    RegSetValue(SafeFileName(QDir::cleanPath(program().folder())), path);
+    program().registry().setValue(SafeFileName(QDir::cleanPath(program().folder())), path);
 }
 
 } // namespace
@@ -165,5 +165,5 @@ void aOptionen::Compile()
     const bool saved = SaveScriptFile(program().paths().ScriptPfad, true);
     if (saved && !text.isEmpty())
         GetCanvas(kCompiled);
-    RunTriggers(TriggerCompile, QStringLiteral("err0"), QString(), QString(), -1);
+    RunTriggers(program().session(), TriggerCompile, QStringLiteral("err0"), QString(), QString(), -1);
 }

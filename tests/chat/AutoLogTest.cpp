@@ -23,7 +23,7 @@ protected:
         srv().Nickname = QStringLiteral("Tester");
         prog().tables().AutoLogPfad = m_dir->filePath(QStringLiteral("logs"));
         receive(QStringLiteral("cqLobby#Thema#anna#0#\ncsLobby#anna#Gr\u00fc\u00dfe {aus} \\Berlin\n"));
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        m_window = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
         ASSERT_NE(m_window, nullptr);
     }
 

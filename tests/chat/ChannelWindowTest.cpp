@@ -185,7 +185,7 @@ TEST_F(ChannelWindowTest, ClosingLeavesTheChannelAndFreesTheSlotOnce)
 
     // The slot goes to the next channel before the old window is gone; its end touches nothing.
     receive(QStringLiteral("cqNeu#x#\n"));
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Neu")), index);
+    EXPECT_EQ(program().session().ChannelIndexOf(QStringLiteral("Neu")), index);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_window.isNull(); }));
     EXPECT_TRUE(prog().chatSlots().ChannelSlot[size_t(index)].Busy);
     EXPECT_NE(prog().tasks().FindTaskByIndex(TaskChannel, index), -1);
@@ -207,7 +207,7 @@ TEST_F(ChannelWindowTest, NickListTargetAndCollectedLinks)
 TEST_F(ChannelWindowTest, ActivationMakesTheChannelCurrent)
 {
     receive(QStringLiteral("cqAnders#x#\n"));
-    mChannel *other = ChannelWindow(ChannelIndexOf(QStringLiteral("Anders")));
+    mChannel *other = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Anders")));
     ASSERT_NE(other, nullptr);
     prog().CurrentChannelName.clear();
     auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());

@@ -58,7 +58,7 @@ TEST_F(ChatSlotsTest, TenthChannelIsRefusedAndLeftAgain)
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Begrenzung"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Es können maximal 9 Channels geöffnet werden!"));
     EXPECT_EQ(m_boxes[0].bar, BarOk);
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Zehn")), -1);
+    EXPECT_EQ(program().session().ChannelIndexOf(QStringLiteral("Zehn")), -1);
 }
 
 // A server that forces us into hundreds of channels gets every one of them left without waiting
@@ -92,7 +92,7 @@ TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
 TEST_F(ChatSlotsTest, OpeningAnOpenChannelCreatesNothing)
 {
     OpenChannel(QStringLiteral("Lobby"));
-    const int s = ChannelIndexOf(QStringLiteral("Lobby"));
+    const int s = program().session().ChannelIndexOf(QStringLiteral("Lobby"));
     mChannel *window = ChannelWindow(s);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s, 8);
@@ -111,7 +111,7 @@ TEST_F(ChatSlotsTest, OpenDialogCutsTheNickAndKeepsToTheLimit)
     ASSERT_NE(DialogWindow(16), nullptr);
     EXPECT_EQ(slots_().DialogSlot[16].Name, QStringLiteral("anna"));
     EXPECT_EQ(DialogWindow(16)->windowTitle(), QStringLiteral("anna"));
-    EXPECT_EQ(FindDialogSlot(QStringLiteral("ANNA")), -2);
+    EXPECT_EQ(program().session().FindDialogSlot(QStringLiteral("ANNA")), -2);
 
     QString empty;
     OpenDialog(empty, true);
@@ -119,7 +119,7 @@ TEST_F(ChatSlotsTest, OpenDialogCutsTheNickAndKeepsToTheLimit)
 
     for (int i = 1; i < kDialogSlotCount; ++i)
         OpenDialog(QStringLiteral("user") + QString::number(i), false);
-    EXPECT_EQ(FindDialogSlot(QStringLiteral("noch")), -1);
+    EXPECT_EQ(program().session().FindDialogSlot(QStringLiteral("noch")), -1);
     m_boxes.clear();
     OpenDialog(QStringLiteral("noch"), false);
     EXPECT_TRUE(m_boxes.empty());
@@ -178,7 +178,7 @@ TEST_F(ChatSlotsTest, StatisticsCountersTakeKnownKindsAndStopAtTheirTop)
 {
     ChatSlot &slot = slots_().ChannelSlot[4];
     for (int kind = 1; kind <= 7; ++kind)
-        CountChannelStat(4, kind);
+        CountChannelStat(program().session().chatSlots(), 4, kind);
     EXPECT_EQ(slot.StatSetOP, 1);
     EXPECT_EQ(slot.StatDelOP, 1);
     EXPECT_EQ(slot.StatJoin, 1);
@@ -186,10 +186,10 @@ TEST_F(ChatSlotsTest, StatisticsCountersTakeKnownKindsAndStopAtTheirTop)
     EXPECT_EQ(slot.StatMsg, 1);
     EXPECT_EQ(slot.StatKicks, 1);
     slot.StatMsg = 32767;
-    CountChannelStat(4, 5);
+    CountChannelStat(program().session().chatSlots(), 4, 5);
     EXPECT_EQ(slot.StatMsg, 32767);
-    CountChannelStat(9, 5);
-    CountChannelStat(-1, 5);
+    CountChannelStat(program().session().chatSlots(), 9, 5);
+    CountChannelStat(program().session().chatSlots(), -1, 5);
 }
 
 TEST_F(ChatSlotsTest, RejoinJoinsEveryOpenChannelInSlotOrder)
@@ -226,7 +226,7 @@ TEST_F(ChatSlotsTest, ChannelOpenedWithAFullWindowTableStillGetsItsEvents)
         prog().tasks().AddTaskEntry(1, 2, QStringLiteral("d") + QString::number(i), TaskDialog, 100 + i);
     receive(QStringLiteral("cqVoll#Thema#anna#0#\n"));
     EXPECT_TRUE(consoleText().contains(QStringLiteral("(Error) Create Channel")));
-    const int index = ChannelIndexOf(QStringLiteral("Voll"));
+    const int index = program().session().ChannelIndexOf(QStringLiteral("Voll"));
     ASSERT_NE(ChannelWindow(index), nullptr);
     EXPECT_EQ(ChannelWindow(index)->Userliste()->GetList(), QStringLiteral("anna#"));
     receive(QStringLiteral("csVoll#anna#hallo\n"));

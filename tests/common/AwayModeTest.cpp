@@ -20,20 +20,20 @@ TEST_F(AwayModeTest, TheLastDecodedTextIsRemembered)
     // Bits 0 and 2.
     UserFlagBits five{};
     five[0] = five[2] = true;
-    EXPECT_EQ(DecodeFlagBits(QStringLiteral("5")), five);
+    EXPECT_EQ(program().session().DecodeFlagBits(QStringLiteral("5")), five);
     EXPECT_EQ(prog().session().FlagBitsCacheText, QStringLiteral("5"));
     // The same text again is answered from the cache, without converting it a second time.
     prog().session().FlagBitsCache[7] = true;
     UserFlagBits fromCache = five;
     fromCache[7] = true;
-    EXPECT_EQ(DecodeFlagBits(QStringLiteral("5")), fromCache);
+    EXPECT_EQ(program().session().DecodeFlagBits(QStringLiteral("5")), fromCache);
     // A different text replaces the cache entry; the comparison is exact.
-    EXPECT_EQ(DecodeFlagBits(QStringLiteral(" 5")), five);
+    EXPECT_EQ(program().session().DecodeFlagBits(QStringLiteral(" 5")), five);
     EXPECT_EQ(prog().session().FlagBitsCacheText, QStringLiteral(" 5"));
     // At start the cache holds the empty text with every bit off.
     prog().session().FlagBitsCacheText.clear();
     prog().session().FlagBitsCache = {};
-    EXPECT_EQ(DecodeFlagBits(QString()), UserFlagBits{});
+    EXPECT_EQ(program().session().DecodeFlagBits(QString()), UserFlagBits{});
 }
 
 TEST_F(AwayModeTest, SwitchingOnKeepsTheFirstStartTime)

@@ -51,7 +51,8 @@ TEST_F(ChannelEventsTest, AttentionMarkOnlyForOurNickInSomeoneElsesLine)
 {
     openChannel(QStringLiteral("Eins"), 0);
     openChannel(QStringLiteral("Zwei"), 1); // the newer window is the active task
-    const int task = session().tasks().FindTaskByIndex(TaskChannel, ChannelIndexOf(QStringLiteral("Eins")));
+    const int task =
+        session().tasks().FindTaskByIndex(TaskChannel, session().ChannelIndexOf(QStringLiteral("Eins")));
     struct Row
     {
         QString line;

@@ -164,7 +164,7 @@ TEST_F(InDataTest, ALineWithoutItsNameChangesNoList)
     EXPECT_TRUE(srv().OnlineFriendList.isEmpty());
     EXPECT_EQ(session().tasks().TaskCount(), tasks); // no dialog window for nobody
     // Why: the handlers would take the empty name as a nick of its own.
-    HandleFriendAdded(QString());
+    HandleFriendAdded(session(), QString());
     EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea##"));
 }
 
@@ -182,30 +182,30 @@ TEST_F(InDataTest, ActivityMarksOnTheTaskBar)
     tasks.active = qint16(console);
 
     // No task, a free entry and the active task take no mark.
-    MarkTaskActivity(-1, 2, 1);
-    MarkTaskActivity(tasks.TaskCount(), 2, 1);
-    MarkTaskActivity(console, 2, 1);
+    MarkTaskActivity(session(), -1, 2, 1);
+    MarkTaskActivity(session(), tasks.TaskCount(), 2, 1);
+    MarkTaskActivity(session(), console, 2, 1);
     EXPECT_EQ(tasks.at(console).ActivityLevel, 0);
     EXPECT_EQ(tasks.at(tasks.TaskCount()).ActivityLevel, 0);
 
     // The first activity starts the pulse from the beginning.
     tasks.at(lobby).PulseStep = 7;
-    MarkTaskActivity(lobby, 2, 1);
+    MarkTaskActivity(session(), lobby, 2, 1);
     EXPECT_EQ(tasks.at(lobby).PulseStep, 0);
     EXPECT_EQ(tasks.at(lobby).ActivityLevel, 2);
     EXPECT_EQ(tasks.at(lobby).ActivityMark, 1);
     tasks.at(lobby).PulseStep = 7;
-    MarkTaskActivity(lobby, 3, 0);
+    MarkTaskActivity(session(), lobby, 3, 0);
     EXPECT_EQ(tasks.at(lobby).PulseStep, 7);
     EXPECT_EQ(tasks.at(lobby).ActivityLevel, 3);
     EXPECT_EQ(tasks.at(lobby).ActivityMark, 0);
 
     // A -1 mark stays against a mark of 0, not against another.
-    MarkTaskActivity(anna, 1, -1);
-    MarkTaskActivity(anna, 3, 0);
+    MarkTaskActivity(session(), anna, 1, -1);
+    MarkTaskActivity(session(), anna, 3, 0);
     EXPECT_EQ(tasks.at(anna).ActivityLevel, 1);
     EXPECT_EQ(tasks.at(anna).ActivityMark, -1);
-    MarkTaskActivity(anna, 3, 1);
+    MarkTaskActivity(session(), anna, 3, 1);
     EXPECT_EQ(tasks.at(anna).ActivityLevel, 3);
     EXPECT_EQ(tasks.at(anna).ActivityMark, 1);
 }
@@ -221,7 +221,7 @@ TEST_F(InDataTest, TheTaskBarIsToldOfTheActivityOfEveryWindowButTheActiveOne)
     const int lobby = tasks.FindTaskByIndex(TaskChannel, 0);
     const int anna = tasks.FindTaskByIndex(TaskDialog, 0);
     const int free = tasks.TaskCount();
-    FakeSessionUi ui;
+    FakeSessionUi ui(session());
     struct Row
     {
         const char *name;
@@ -243,7 +243,7 @@ TEST_F(InDataTest, TheTaskBarIsToldOfTheActivityOfEveryWindowButTheActiveOne)
     for (const Row &row : rows) {
         tasks.active = qint16(row.active);
         ui.calls.clear();
-        MarkTaskActivity(row.task, row.level, row.mark);
+        MarkTaskActivity(session(), row.task, row.level, row.mark);
         EXPECT_EQ(!ui.calls.isEmpty(), row.told) << row.name;
         for (const QString &call : std::as_const(ui.calls))
             EXPECT_EQ(call, QStringLiteral("taskActivity %1").arg(row.task)) << row.name;

@@ -117,7 +117,7 @@ TEST_F(ProxyConnectTest, ARefusedConnectionWritesItsConsoleLinesInOrderAndThePro
                                               "Proxyeinstellungen sollten überprüft werden.")}},
     };
     for (const Row &row : rows) {
-        FakeSessionUi ui;
+        FakeSessionUi ui(session());
         srv().EndRequested = false;
         ProxySettings proxy;
         proxy.Host = QStringLiteral("127.0.0.1");

@@ -134,7 +134,7 @@ TEST_F(ReceivePathTest, ALineArrivingDuringANestedLoopIsHandledWhenTheLoopEnds)
 TEST_F(ReceivePathTest, BoxesThatServerLinesAskForComeAfterTheLinesOneAtATimeInOrder)
 {
     ASSERT_TRUE(connectLoggedIn());
-    FakeSessionUi ui;
+    FakeSessionUi ui(session());
     QList<int> waiting;
     ui.answerBox = [&](const MsgRequest &request) {
         waiting << srv().pendingBoxes();

@@ -28,7 +28,7 @@ protected:
         session().kovScript().Compile(QString::fromUtf8(script).replace(u'\n', QLatin1String("\r\n")));
         EXPECT_TRUE(session().kovScript().SectionErrors.isEmpty());
         m_ui->calls.clear();
-        RunTriggers(kind, QStringLiteral("Lobby"), aktiv, QStringLiteral("dia"), window);
+        RunTriggers(session(), kind, QStringLiteral("Lobby"), aktiv, QStringLiteral("dia"), window);
         return m_ui->calls;
     }
 };

@@ -53,7 +53,7 @@ protected:
     // A fresh recorder in place of the one before; its boxes are answered as above.
     void installUi()
     {
-        m_ui.emplace();
+        m_ui.emplace(*m_session);
         m_ui->answerBox = [this](const MsgRequest &request) { return answerBox(request); };
     }
 

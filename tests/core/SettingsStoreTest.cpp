@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/options/SettingsStore.h"
 
+#include "core/Session.h"
+
 #include "core/platform/Files.h"
 #include "support/FakeSessionUi.h"
 
@@ -53,7 +55,7 @@ protected:
     // Everything the program loads at start, the way it loads it.
     SettingsStore::PersonalsExtra loadAll()
     {
-        SettingsStore store(m_tables, m_paths);
+        SettingsStore store(m_tables, m_paths, m_ui);
         store.loadOptions(shipped("optionen.ini"), QString());
         store.loadTextbase([](const QString &) { return true; });
         m_soundEvents = store.loadSounds().events;
@@ -64,7 +66,7 @@ protected:
     // Everything the options dialog can save.
     void saveAll(const SettingsStore::PersonalsExtra &personals)
     {
-        SettingsStore store(m_tables, m_paths);
+        SettingsStore store(m_tables, m_paths, m_ui);
         EXPECT_TRUE(store.saveOptions());
         EXPECT_TRUE(store.saveAutocorrect());
         EXPECT_TRUE(store.saveWordMatch());
@@ -87,8 +89,10 @@ protected:
             << m_ui.calls.join(u'\n').toStdString();
     }
 
-    FakeSessionUi m_ui;
     QTemporaryDir m_dir;
+    // A session of its own, for the failure reports of the settings writes.
+    Session m_session{m_dir.filePath(QStringLiteral("kovra/")), m_dir.filePath(QStringLiteral("registry.ini"))};
+    FakeSessionUi m_ui{m_session};
     Paths m_paths;
     SettingsTables m_tables;
     QList<int> m_soundEvents;
@@ -165,7 +169,7 @@ TEST_F(SettingsStoreTest, ChangedValuesAreWhatTheNextLoadReads)
 TEST_F(SettingsStoreTest, ABrokenOptionsFileIsReplacedAndKept)
 {
     write("optionen.ini", QByteArray("\x00\x01garbage", 9));
-    SettingsStore(m_tables, m_paths).loadOptions(shipped("optionen.ini"), QStringLiteral("/logs/"));
+    SettingsStore(m_tables, m_paths, m_ui).loadOptions(shipped("optionen.ini"), QStringLiteral("/logs/"));
     EXPECT_EQ(bytesOf(path("optionen.ini")), bytesOf(shipped("optionen.ini")));
     EXPECT_EQ(bytesOf(path("optionen.ini.defekt")), QByteArray("\x00\x01garbage", 9));
     ASSERT_EQ(m_ui.calls.size(), 1);
@@ -178,7 +182,7 @@ TEST_F(SettingsStoreTest, BadValuesAreReportedAndKeepTheOldOnes)
     write("proxy.ini", "[Proxy]\r\nHost=h\r\nID=x\r\nPort=70000\r\nVerwenden=1\r\nLokalVerwenden=0\r\n");
     m_tables.Proxy.Port = 1080;
     m_tables.Proxy.ID = QStringLiteral("7");
-    SettingsStore store(m_tables, m_paths);
+    SettingsStore store(m_tables, m_paths, m_ui);
     store.loadProxy();
     EXPECT_EQ(m_tables.Proxy.Port, 1080);
     EXPECT_EQ(m_tables.Proxy.ID, QStringLiteral("7"));
@@ -199,7 +203,7 @@ TEST_F(SettingsStoreTest, AFailedSaveIsReportedOnce)
     loadAll();
     m_paths.ProxyPfad = m_dir.filePath(QStringLiteral("fehlt/proxy.ini"));
     m_ui.calls.clear();
-    EXPECT_FALSE(SettingsStore(m_tables, m_paths).saveProxy());
+    EXPECT_FALSE(SettingsStore(m_tables, m_paths, m_ui).saveProxy());
     EXPECT_FALSE(QFileInfo::exists(m_paths.ProxyPfad));
     EXPECT_EQ(m_ui.calls,
               QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +

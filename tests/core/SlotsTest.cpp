@@ -29,10 +29,10 @@ TEST_F(SlotsTest, ChannelIndexOfFindsTheWindowOfTheChannelsTask)
     s.chatSlots().ChannelSlot[6].Busy = true;
     s.chatSlots().ChannelSlot[6].Name = QStringLiteral("Talk");
 
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Lobby")), 3);
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral(" lobby ")), 3);
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Talk")), -1);
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Keller")), -1);
+    EXPECT_EQ(s.ChannelIndexOf(QStringLiteral("Lobby")), 3);
+    EXPECT_EQ(s.ChannelIndexOf(QStringLiteral(" lobby ")), 3);
+    EXPECT_EQ(s.ChannelIndexOf(QStringLiteral("Talk")), -1);
+    EXPECT_EQ(s.ChannelIndexOf(QStringLiteral("Keller")), -1);
     EXPECT_FALSE(s.hasSrv());
 }
 
@@ -47,19 +47,19 @@ TEST_F(SlotsTest, CountChannelStatCountsEachKindAndStopsAtTheTop)
                           {4, &ChatSlot::StatLeave}, {5, &ChatSlot::StatMsg},   {6, &ChatSlot::StatKicks}};
     ChatSlot &slot = s.chatSlots().ChannelSlot[2];
     for (const Case &c : cases) {
-        CountChannelStat(2, c.kind);
-        CountChannelStat(2, c.kind);
+        CountChannelStat(s.chatSlots(), 2, c.kind);
+        CountChannelStat(s.chatSlots(), 2, c.kind);
         EXPECT_EQ(slot.*c.counter, 2) << c.kind;
         slot.*c.counter = std::numeric_limits<qint16>::max();
-        CountChannelStat(2, c.kind);
+        CountChannelStat(s.chatSlots(), 2, c.kind);
         EXPECT_EQ(slot.*c.counter, std::numeric_limits<qint16>::max()) << c.kind;
         slot.*c.counter = 0;
     }
     // Unknown kinds and slots outside the table change nothing.
-    CountChannelStat(2, 0);
-    CountChannelStat(2, 7);
-    CountChannelStat(-1, 3);
-    CountChannelStat(kChannelSlotCount, 3);
+    CountChannelStat(s.chatSlots(), 2, 0);
+    CountChannelStat(s.chatSlots(), 2, 7);
+    CountChannelStat(s.chatSlots(), -1, 3);
+    CountChannelStat(s.chatSlots(), kChannelSlotCount, 3);
     for (const Case &c : cases)
         EXPECT_EQ(slot.*c.counter, 0) << c.kind;
     for (const ChatSlot &other : s.chatSlots().ChannelSlot)

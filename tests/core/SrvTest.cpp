@@ -105,7 +105,7 @@ TEST_F(SrvTest, TheWindowsHearOfEachColourChangeWithTheIndexOfARemovedColour)
     SettingsTables &t = session().tables();
     t.UsercolorsA = {QStringLiteral("Anna"), QStringLiteral("Bob")};
     t.UsercolorsB = {QStringLiteral("255"), QStringLiteral("blau")};
-    FakeSessionUi ui;
+    FakeSessionUi ui(session());
     struct Row
     {
         std::function<void()> change;

@@ -18,7 +18,7 @@ protected:
     std::optional<QString> fetch(const QString &path)
     {
         std::optional<QString> text;
-        GetPage(m_web.url(path), [&text](const QString &page) { text = page; });
+        GetPage(session(), m_web.url(path), [&text](const QString &page) { text = page; });
         if (!QTest::qWaitFor([&] { return text.has_value(); }, 10000))
             return std::nullopt;
         return text;
@@ -56,7 +56,7 @@ TEST_F(WebPageTest, AnErrorPageOrARefusedConnectionGiveWhatArrived)
     const QString url = QStringLiteral("http://127.0.0.1:") + QString::number(closed.serverPort()) + u'/';
     closed.close();
     std::optional<QString> text;
-    GetPage(url, [&text](const QString &page) { text = page; });
+    GetPage(session(), url, [&text](const QString &page) { text = page; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, 10000));
     EXPECT_EQ(*text, QString());
 }
@@ -73,11 +73,11 @@ TEST_F(WebPageTest, ANewFetchCancelsTheRunningOne)
 {
     m_web.answer.reset();
     std::optional<QString> first;
-    GetPage(m_web.url(QStringLiteral("/eins")), [&first](const QString &page) { first = page; });
+    GetPage(session(), m_web.url(QStringLiteral("/eins")), [&first](const QString &page) { first = page; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_web.requests.size() == 1; }, 5000));
     m_web.answer = QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nzwei");
     std::optional<QString> second;
-    GetPage(m_web.url(QStringLiteral("/zwei")), [&second](const QString &page) { second = page; });
+    GetPage(session(), m_web.url(QStringLiteral("/zwei")), [&second](const QString &page) { second = page; });
     // The first caller hears at once that its fetch ended, with nothing.
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(*first, QString());

@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     }
 
-    mChannel *channel(const QString &name) { return ChannelWindow(ChannelIndexOf(name)); }
+    mChannel *channel(const QString &name) { return ChannelWindow(program().session().ChannelIndexOf(name)); }
     mDialog *dialog(const QString &nick)
     {
         return DialogWindow(prog().tasks().FindTaskByName(nick, TaskDialog));
@@ -123,7 +123,7 @@ TEST_F(DesktopTest, ChildWindowsOpenWithTheirContentInSight)
 {
     OpenChannel(QStringLiteral("Lobby"));
     OpenDialog(QStringLiteral("anna"), true);
-    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_NE(channel, nullptr);
     ASSERT_NE(dialog, nullptr);
@@ -292,7 +292,7 @@ TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
     options().Style[19].Bold = true;
     options().ApplyDesign();
     OpenChannel(QStringLiteral("Lobby"));
-    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->Text1()->font().pointSize(), 17);
     EXPECT_TRUE(channel->Text1()->font().bold());
@@ -349,7 +349,7 @@ TEST_F(DesktopTest, QuickTextTabsShowAboveTheirButtons)
 {
     OpenChannel(QStringLiteral("Lobby"));
     OpenDialog(QStringLiteral("anna"), true);
-    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_TRUE(channel && dialog);
     for (QTabBar *tabs : {channel->ShortWahl(), dialog->ShortWahl()}) {

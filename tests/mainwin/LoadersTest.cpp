@@ -121,7 +121,8 @@ TEST_F(LoadersTest, StartUpLoadsTheScriptAndRemembersItsPath)
     EXPECT_EQ(options().scriptText(), Ansi::decode(bytes));
     EXPECT_TRUE(options().scriptText().contains(
         QStringLiteral("[login]\r\ncout Angemeldet. Viel Spaß im Chat!\r\n")));
-    EXPECT_EQ(RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))), prog().paths().ScriptPfad);
+    EXPECT_EQ(program().registry().getValue(SafeFileName(QDir::cleanPath(prog().folder()))),
+              prog().paths().ScriptPfad);
 }
 
 TEST_F(LoadersTest, UnreadableScriptLeavesEditorAndPathAsTheyWere)
@@ -493,13 +494,13 @@ TEST_F(LoadersTest, LayoutListShowsTheRememberedLayout)
     ASSERT_TRUE(Files::writeAll(path(QStringLiteral("Layouts/.lay")), QByteArray()));
     ASSERT_TRUE(Files::makePath(path(QStringLiteral("Layouts/Ordner.lay"))));
     ASSERT_TRUE(Files::writeAll(path(QStringLiteral("Layouts/Notiz.lay.txt")), QByteArray()));
-    RegSetValue(QStringLiteral("Layout"), QStringLiteral("Nacht"));
+    program().registry().setValue(QStringLiteral("Layout"), QStringLiteral("Nacht"));
     main().LoadLayoutList();
     EXPECT_EQ(options().Layouts,
               QStringList({QStringLiteral("Gross"), QStringLiteral("Nacht"), QStringLiteral("Standard")}));
     EXPECT_EQ(options().LayoutsText, QStringLiteral("Nacht"));
 
-    RegSetValue(QStringLiteral("Layout"), QString());
+    program().registry().setValue(QStringLiteral("Layout"), QString());
     main().LoadLayoutList();
     EXPECT_EQ(options().LayoutsText, QStringLiteral("Standard"));
 }
@@ -515,7 +516,7 @@ TEST_F(FirstStartTest, NoLayoutFileWritesStandardFromTheEditor)
     aOptionen &options = prog().options();
     EXPECT_EQ(options.Layouts, QStringList{QStringLiteral("Standard")});
     EXPECT_EQ(options.LayoutsText, QStringLiteral("Standard"));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Layout")), QStringLiteral("Standard"));
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Layout")), QStringLiteral("Standard"));
     const QString file = path(QStringLiteral("Layouts/Standard.lay"));
     EXPECT_EQ(ReadIni(file, QStringLiteral("Laymatrix"), QStringLiteral("ForeColor1")),
               QStringLiteral("1323685"));

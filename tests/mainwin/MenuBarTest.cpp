@@ -68,7 +68,7 @@ protected:
         srv().FriendList = QStringLiteral("#Freund#Fritz#");
         srv().IgnoreList = QStringLiteral("#³Stoerer³#");
         receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
-        m_lobby = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        m_lobby = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
         ASSERT_NE(m_lobby, nullptr);
         sent();
         m_boxes.clear();
@@ -471,7 +471,7 @@ TEST_F(MenuBarTest, QuittingLeavesEveryChannelThenLogsOffBeforeTheEnd)
 {
     receive(QStringLiteral("cqTestraum#Thema#anna#0#\n"));
     receive(QStringLiteral("cqDritter#Thema#bert#0#\n"));
-    ASSERT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Dritter"))), nullptr);
+    ASSERT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Dritter"))), nullptr);
     sent();
     TickCount::freezeForTest();
     const int from = int(m_server.lines().size());

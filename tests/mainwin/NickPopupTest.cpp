@@ -290,7 +290,7 @@ TEST_F(NickPopupTest, EachEntrySendsItsLinesOrChangesItsList)
 TEST_F(NickPopupTest, MarkedNicksAreKickedInOrderOnTheWindowsChannel)
 {
     receive(QStringLiteral("cqTreff#x#\n"));
-    ASSERT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Treff"))), nullptr);
+    ASSERT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Treff"))), nullptr);
     prog().CurrentChannelName = QStringLiteral("Treff");
     rightClickNickList(QStringLiteral("bert#anna#anton#"));
     pick(main().Kick);

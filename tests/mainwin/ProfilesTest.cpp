@@ -339,7 +339,9 @@ TEST_F(StoredPasswordsTest, APasswordTypedBeforeTheStoreAnswersStays)
     EXPECT_EQ(main().ProfileTable[1].Kenn, QStringLiteral("aus dem Bund"));
 }
 
-// The real store: QtKeychain on a private session bus without any secret store.
+// The real store: QtKeychain on a private session bus, without any secret store or with the
+// stand-in Secret Service. libsecret keeps its first session bus for the whole process, so each
+// of these tests needs a process of its own (as ctest runs them).
 class SecretServiceTest : public ProfilesTest
 {
 protected:
@@ -347,6 +349,8 @@ protected:
     {
         if (!m_bus.start())
             GTEST_SKIP() << "no dbus-daemon";
+        if (m_withStore && !m_bus.addSecretService())
+            GTEST_SKIP() << "the stand-in Secret Service did not start";
         // libsecret and Qt reach the session bus named here on first use, which is still to come.
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
         qunsetenv("XDG_CURRENT_DESKTOP");
@@ -381,6 +385,7 @@ protected:
     }
 
     PrivateBus m_bus;
+    bool m_withStore = false;
 };
 
 TEST_F(SecretServiceTest, WithoutASecretStoreUsersIniKeepsTheEncipheredPassword)
@@ -391,4 +396,68 @@ TEST_F(SecretServiceTest, WithoutASecretStoreUsersIniKeepsTheEncipheredPassword)
     printUsers("no secret store");
     EXPECT_EQ(value("Kenn", 0), enciphered(QStringLiteral("geheim")));
     EXPECT_EQ(value("Kenn", 50), enciphered(QStringLiteral("geheim")));
+}
+
+class SecretServiceStoreTest : public SecretServiceTest
+{
+protected:
+    SecretServiceStoreTest() { m_withStore = true; }
+
+    // The store's entry of a nick, as QtKeychain files it (service "Kovra", the account as key).
+    QString stored(const QString &account)
+    {
+        const QMap<QString, QString> entries = m_bus.secrets();
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const QStringList attributes = it.key().split(u',');
+            if (attributes.contains(QStringLiteral("server=Kovra")) &&
+                attributes.contains(QStringLiteral("user=") + account))
+                return it.value();
+        }
+        return {};
+    }
+};
+
+TEST_F(SecretServiceStoreTest, ASavedPasswordLivesInTheStoreAndComesBack)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    login(QStringLiteral("Anna"), QStringLiteral("geheim ä"), true, true);
+    ASSERT_TRUE(waitFor([this] { return value("Kenn", 50).isEmpty(); }));
+    printUsers("secret store");
+    for (int i : {0, 50}) {
+        EXPECT_EQ(value("Nick", i), QStringLiteral("Anna"));
+        EXPECT_EQ(value("Kenn", i), QString());
+        EXPECT_EQ(value("KSav", i), QStringLiteral("True"));
+    }
+    EXPECT_EQ(stored(QStringLiteral("anna")), QStringLiteral("geheim ä"));
+    EXPECT_TRUE(options().PasswordNote->isHidden());
+
+    // The next start reads it back from the store.
+    restart();
+    ASSERT_TRUE(main().MDIForm_Load());
+    ASSERT_TRUE(waitFor([this] { return !options().Com3->text().isEmpty(); }));
+    EXPECT_EQ(options().Com3->text(), QStringLiteral("geheim ä"));
+    EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("geheim ä"));
+    EXPECT_TRUE(options().PasswordNote->isHidden());
+
+    // A password no longer to be saved leaves the store.
+    login(QStringLiteral("Anna"), QStringLiteral("geheim ä"), true, false);
+    ASSERT_TRUE(waitFor([this] { return m_bus.secrets().isEmpty(); }));
+    EXPECT_EQ(value("Kenn", 50), QString());
+    EXPECT_EQ(value("KSav", 50), QStringLiteral("False"));
+}
+
+TEST_F(SecretServiceStoreTest, APasswordInUsersIniMovesToTheStoreAtTheNextSave)
+{
+    put("Nick", 3, QStringLiteral("Bea"));
+    put("Kenn", 3, enciphered(QStringLiteral("alt")));
+    put("KSav", 3, QStringLiteral("True"));
+    ASSERT_TRUE(main().MDIForm_Load());
+    // Asked for Bea's password, the store has none: the file's is read as it stands.
+    ASSERT_TRUE(waitFor([this] { return main().ProfileTable[3].Kenn == QStringLiteral("alt"); }));
+    EXPECT_EQ(value("Kenn", 3), enciphered(QStringLiteral("alt")));
+
+    login(QStringLiteral("Bea"), QStringLiteral("alt"), true, true);
+    ASSERT_TRUE(waitFor([this] { return value("Kenn", 3).isEmpty(); }));
+    EXPECT_EQ(value("Kenn", 0), QString());
+    EXPECT_EQ(stored(QStringLiteral("bea")), QStringLiteral("alt"));
 }

@@ -40,7 +40,7 @@ protected:
         WireClient &admin = person(QStringLiteral("Admin"), QStringLiteral("geheim"));
         joins(admin, QStringLiteral("Admin"), channel);
         admin.send(QStringLiteral("cp") + channel + QStringLiteral("#Tester"));
-        const int slot = ChannelIndexOf(channel);
+        const int slot = program().session().ChannelIndexOf(channel);
         ASSERT_GE(slot, 0);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return prog().chatSlots().ChannelSlot[size_t(slot)].OwnLevel == 1; }, kWaitMs));

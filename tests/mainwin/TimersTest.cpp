@@ -121,7 +121,7 @@ TEST_F(TimersTest, MasterTickStopsWithNothingToCountDownAndAMarkWakesIt)
 
     TaskTable &tasks = prog().tasks();
     tasks.active = -1;
-    MarkTaskActivity(0, 1, 1);
+    MarkTaskActivity(program().session(), 0, 1, 1);
     EXPECT_TRUE(mdi().Timer1->isActive());
     tick();
     EXPECT_TRUE(mdi().Timer1->isActive());
@@ -566,7 +566,7 @@ TEST_F(TimersTest, AfterAReconnectOnlyTheLoginLeavesUntilTheServerAcceptsIt)
     m_server.sendLine(QStringLiteral("sl1#x#S1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
     receive(QStringLiteral("cqLobby#Thema#anna#0#\n"));
-    ASSERT_GE(ChannelIndexOf(QStringLiteral("Lobby")), 0);
+    ASSERT_GE(program().session().ChannelIndexOf(QStringLiteral("Lobby")), 0);
 
     // The hang-up comes while a rejoin and private lines still wait for their turn.
     RejoinAllChannels();

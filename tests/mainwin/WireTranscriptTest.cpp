@@ -13,7 +13,8 @@
 // Waits are for states (a line at the server, a window, a shown line), never for time. Each step
 // ends with a marker line sent through the client and awaited at the server, so whatever the
 // step made the client send is in before the next step starts; the markers become the step
-// headers of the transcript. What varies between runs is normalised: handshake digests, times,
+// headers of the transcript. People answer only what they have read, so no line of theirs can
+// overtake one of the client's. What varies between runs is normalised: handshake digests, times,
 // dates, durations, the build's version, the temporary folder, port numbers.
 #include "support/EndToEndFixture.h"
 #include "support/OptionBoxes.h"
@@ -450,6 +451,8 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("/me winkt allen zu"));
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("Willkommen im Treff!"));
     ASSERT_TRUE(serverGot(QStringLiteral("csTreff#Willkommen im Treff!")));
+    // People answer what they read: Carl's line can never overtake Tester's at the server.
+    ASSERT_TRUE(carl.nextStartingWith(QStringLiteral("csTreff#Tester#Willkommen im Treff!")));
     carl.send(QStringLiteral("csTreff#Danke!"));
     ASSERT_TRUE(waitForLine(treff->VexRTF(), QStringLiteral("Carl: Danke!")))
         << str(shownIn(treff->VexRTF()));
@@ -465,7 +468,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
         [&] {
             return prog()
                 .chatSlots()
-                .ChannelSlot[size_t(ChannelIndexOf(QStringLiteral("Treff")))]
+                .ChannelSlot[size_t(prog().session().ChannelIndexOf(QStringLiteral("Treff")))]
                 .BanList.contains(u"Carl");
         },
         kWaitMs));
@@ -498,6 +501,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     typeInChannel(QStringLiteral("Treff"), QStringLiteral("/msg Dora Tut mir leid wegen eben."));
     // The text keeps the blank after the nick, as the channel command hands it on.
     ASSERT_TRUE(serverGot(QStringLiteral("usDora# Tut mir leid wegen eben.")));
+    ASSERT_TRUE(dora.nextStartingWith(QStringLiteral("usTester# Tut mir leid wegen eben.")));
     dora.send(QStringLiteral("usTester#Schon gut."));
     QPointer<mDialog> doraDialog = waitForDialog(QStringLiteral("Dora"));
     ASSERT_NE(doraDialog, nullptr);

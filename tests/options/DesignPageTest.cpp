@@ -10,6 +10,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "platform/ColorDialogs.h"
 #include "platform/FontDialogs.h"
 
@@ -223,7 +224,7 @@ TEST_F(DesignPageTest, WindowsShowOnlyAnAppliedDesign)
                          QStringLiteral("BackColor1"), QString::number(0x00202020)));
     main().LoadLayoutList();
     receive(QStringLiteral("cqLobby#Thema#anna#0#bert#0#\n"));
-    mChannel *channel = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+    mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_NE(channel, nullptr);
     OpenDialog(QStringLiteral("anna"), true);
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
@@ -264,7 +265,7 @@ TEST_F(DesignPageTest, WindowsShowOnlyAnAppliedDesign)
     EXPECT_EQ(ReadIni(layoutFile(QStringLiteral("Nacht")), QStringLiteral("Laymatrix"),
                       QStringLiteral("ForeColor11")),
               QStringLiteral("255"));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Layout")), QStringLiteral("Nacht"));
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Layout")), QStringLiteral("Nacht"));
 }
 
 // A first start writes its scheme before any design is applied, so that file names no fonts.

@@ -4,6 +4,7 @@
 #include "core/common/Settings.h"
 #include "core/platform/Files.h"
 #include "core/platform/ProfileIni.h"
+#include "core/platform/Registry.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 
@@ -69,7 +70,7 @@ TEST_F(LayoutFilesTest, KeysAreWrittenInTheirFixedOrder)
              << QStringLiteral("oSingleSelect") << QStringLiteral("oPoints");
     EXPECT_EQ(ProfileIni::keys(layoutFile(QStringLiteral("Neu")), QStringLiteral("Laymatrix")), expected);
     EXPECT_EQ(options().Layouts, QStringList({QStringLiteral("Standard"), QStringLiteral("Neu")}));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Layout")), QStringLiteral("Neu"));
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Layout")), QStringLiteral("Neu"));
 
     QByteArray standard;
     QByteArray written;
@@ -216,7 +217,7 @@ TEST_F(LayoutFilesTest, ANameThatMakesNoFileOfItsOwnIsRefused)
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("weg.lay"))));
     EXPECT_EQ(consoleText().count(QStringLiteral("---Ungültiger Name für ein Farbschema: ")), 2);
-    EXPECT_TRUE(RegGetValue(QStringLiteral("Layout")).isEmpty());
+    EXPECT_TRUE(program().registry().getValue(QStringLiteral("Layout")).isEmpty());
 }
 
 TEST_F(LayoutFilesTest, TheLastLayoutCannotBeDeleted)
@@ -239,7 +240,7 @@ TEST_F(LayoutFilesTest, DeletingShowsTheFirstRemainingLayout)
     EXPECT_EQ(options().Layouts, QStringList{QStringLiteral("Standard")});
     EXPECT_EQ(options().LayoutsText, QStringLiteral("Standard"));
     EXPECT_EQ(options().PageChanged[1], -1);
-    EXPECT_EQ(RegGetValue(QStringLiteral("Layout")), QStringLiteral("Nacht"));
+    EXPECT_EQ(program().registry().getValue(QStringLiteral("Layout")), QStringLiteral("Nacht"));
 }
 
 TEST_F(LayoutFilesTest, DeletingAMissingFileChangesNothing)

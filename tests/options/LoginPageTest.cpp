@@ -9,6 +9,7 @@
 #include "core/common/Settings.h"
 #include "core/options/SettingsTables.h"
 #include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "core/protocol/Handshake.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
@@ -146,7 +147,7 @@ TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !nickBox()->isEnabled(); }));
     prog().tables().OptionFlags[OptionCloseOnConnect] = true;
     OpenChannel(QStringLiteral("Lobby"));
-    ASSERT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
+    ASSERT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
 
     options().show();
     options().activateWindow();
@@ -167,7 +168,7 @@ TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
     EXPECT_TRUE(m_boxes[0].text.contains(QStringLiteral("Chatfenster geschlossen")));
     EXPECT_TRUE(srv().Connected);
     EXPECT_EQ(m_server.connectionCount(), 1);
-    EXPECT_NE(ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
+    EXPECT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
 
     // "Ja" connects anew.
     answerNext({BtnYes, true, QString()});
@@ -319,7 +320,8 @@ TEST_F(LoginPageTest, ChoosingAServerRemembersItUnlessItsNameEndsWithADot)
     for (const auto &[row, remembered] : {std::pair{2, "Drei"}, std::pair{1, "Drei"}, std::pair{0, "Eins"}}) {
         serverBox()->setCurrentIndex(row);
         emit serverBox()->activated(row);
-        EXPECT_EQ(RegGetValue(QStringLiteral("ServernameX")), QString::fromUtf8(remembered));
+        EXPECT_EQ(program().registry().getValue(QStringLiteral("ServernameX")),
+                  QString::fromUtf8(remembered));
     }
     // The main window's copy is read at the next start only.
     EXPECT_EQ(main().ServernameX, QString());

@@ -5,6 +5,7 @@
 #include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/platform/Files.h"
+#include "core/platform/Registry.h"
 #include "platform/FileDialogs.h"
 
 #include <QDir>
@@ -43,7 +44,10 @@ protected:
         MainLoadedFixture<>::TearDown();
     }
     void click(int button) { options().com1[size_t(button)]->click(); }
-    QString remembered() { return RegGetValue(SafeFileName(QDir::cleanPath(prog().folder()))); }
+    QString remembered()
+    {
+        return program().registry().getValue(SafeFileName(QDir::cleanPath(prog().folder())));
+    }
 
     FileDialogs::Answer m_answer;
     std::vector<FileDialogs::Request> m_dialogs;

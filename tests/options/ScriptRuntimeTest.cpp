@@ -43,7 +43,7 @@ protected:
     }
     void fire(int kind, const QString &aktiv = QString(), const QString &passiv = QString(), int window = -2)
     {
-        RunTriggers(kind, QStringLiteral("Lobby"), aktiv, passiv,
+        RunTriggers(program().session(), kind, QStringLiteral("Lobby"), aktiv, passiv,
                     window == -2 ? m_window->ChannelIndex : window);
     }
     // The console lines printed since the last call.
@@ -171,7 +171,8 @@ TEST_F(ScriptRuntimeTest, OnlyAChannelAdministratorsChannelEventsAct)
     EXPECT_TRUE(newConsoleLines().isEmpty());
     // A dialog event's index is a dialog slot: no channel level gates it, above 8 neither.
     for (int dialogSlot : {m_window->ChannelIndex, 12}) {
-        RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialogSlot);
+        RunTriggers(program().session(), TriggerUser, QString(), QStringLiteral("anna"),
+                    QStringLiteral("dia"), dialogSlot);
         EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] Dialog mit anna")});
     }
 }
@@ -251,8 +252,10 @@ TEST_F(ScriptRuntimeTest, DialogEventsActOnTheirDialogOnly)
     sentLines();
     compile("[user]\nif passiv(\"dia\") then send Hallo /aktiv\"; write /aktiv\n"
             "if passiv(\"dia\") then dialog Hallo /aktiv\"; dialog /aktiv\n");
-    RunTriggers(TriggerUser, QString(), QStringLiteral("bert"), QStringLiteral("dia"), dialog);
-    RunTriggers(TriggerUser, QString(), QStringLiteral("/kick anna"), QStringLiteral("dia"), dialog);
+    RunTriggers(program().session(), TriggerUser, QString(), QStringLiteral("bert"), QStringLiteral("dia"),
+                dialog);
+    RunTriggers(program().session(), TriggerUser, QString(), QStringLiteral("/kick anna"),
+                QStringLiteral("dia"), dialog);
     EXPECT_EQ(sentLines(),
               (QStringList{QStringLiteral("usbert#Hallo bert"), QStringLiteral("usbert#bert"),
                            QStringLiteral("usbert#Hallo /kick anna"), QStringLiteral("usbert#/kick anna")}));
@@ -305,7 +308,8 @@ TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
     sentLines();
     newConsoleLines();
     compile("[user]\ndialog .msg bert hi\"; dialog hallo\n");
-    RunTriggers(TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"), dialog);
+    RunTriggers(program().session(), TriggerUser, QString(), QStringLiteral("anna"), QStringLiteral("dia"),
+                dialog);
     EXPECT_EQ(newConsoleLines(), QStringList{kCommandBlocked});
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("usanna#hallo")});
 }
@@ -313,7 +317,8 @@ TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
 TEST_F(ScriptRuntimeTest, TriggersFiringTriggersStopAtADepth)
 {
     compile("[trigger]\nconsole trigger trigger a,b,c\n");
-    RunTriggers(TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), -1);
+    RunTriggers(program().session(), TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"),
+                QStringLiteral("c"), -1);
     const QStringList lines = newConsoleLines();
     EXPECT_EQ(lines.filter(QStringLiteral("---Kovra-Script")).size(), 1) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("[Script] trigger trigger a,b,c")).size(), 8);
@@ -321,26 +326,27 @@ TEST_F(ScriptRuntimeTest, TriggersFiringTriggersStopAtADepth)
 
     // Three such lines would fire 3^8 triggers; one event runs at most 32, of three lines each.
     compile("[trigger]\nconsole trigger trigger a\nconsole trigger trigger b\nconsole trigger trigger c\n");
-    RunTriggers(TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), -1);
+    RunTriggers(program().session(), TriggerTrigger, QStringLiteral("a"), QStringLiteral("b"),
+                QStringLiteral("c"), -1);
     const QStringList branches = newConsoleLines();
     EXPECT_EQ(branches.filter(QStringLiteral("---Kovra-Script")).size(), 1);
     EXPECT_EQ(branches.filter(QStringLiteral("[Script] trigger trigger")).size(), 3 * 32);
     // One flat line with too many statements stops too.
     compile(QByteArray("[trigger]\n" + QByteArray("cout x\"; ").repeated(600) + '\n').constData());
-    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    RunTriggers(program().session(), TriggerTrigger, QString(), QString(), QString(), -1);
     const QStringList flat = newConsoleLines();
     EXPECT_EQ(flat.size(), 501);
     EXPECT_TRUE(flat.constLast().startsWith(QStringLiteral("---Kovra-Script")));
     // The next event has its own allowance.
     compile("[trigger]\ncout wieder\n");
-    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    RunTriggers(program().session(), TriggerTrigger, QString(), QString(), QString(), -1);
     EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] wieder")});
 }
 
 TEST_F(ScriptRuntimeTest, OneScriptBoxAtATimeShownAfterTheEvent)
 {
     compile("[trigger]\nmsgbox eins\"; msgbox zwei\"; cout weiter\n");
-    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    RunTriggers(program().session(), TriggerTrigger, QString(), QString(), QString(), -1);
     // The event is handled before any box shows.
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(
@@ -355,7 +361,7 @@ TEST_F(ScriptRuntimeTest, OneScriptBoxAtATimeShownAfterTheEvent)
     EXPECT_EQ(m_boxes[0].icon, Icon4);
 
     // Once closed, the next box may come.
-    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    RunTriggers(program().session(), TriggerTrigger, QString(), QString(), QString(), -1);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.size(), 2u);
 }
@@ -369,7 +375,7 @@ TEST_F(ScriptRuntimeTest, AWaitingStatementSeesNoRecompile)
         compile("[trigger]\ncout anders\n");
         return MsgResult{BtnCancel, false, {}};
     };
-    RunTriggers(TriggerTrigger, QString(), QString(), QString(), -1);
+    RunTriggers(program().session(), TriggerTrigger, QString(), QString(), QString(), -1);
     EXPECT_EQ(newConsoleLines(), QStringList{QStringLiteral("[Script] zwei")});
 }
 

@@ -33,12 +33,12 @@ protected:
     mChannel *join(const QString &channel = QStringLiteral("Lobby"))
     {
         line(QStringLiteral("cq") + channel + QStringLiteral("#Willkommen hier#anna#0#bert#0#"));
-        return ChannelWindow(ChannelIndexOf(channel));
+        return ChannelWindow(program().session().ChannelIndexOf(channel));
     }
 
     ChatSlot &slotOf(const QString &channel)
     {
-        return prog().chatSlots().ChannelSlot[size_t(ChannelIndexOf(channel))];
+        return prog().chatSlots().ChannelSlot[size_t(program().session().ChannelIndexOf(channel))];
     }
     static QString text(mChannel *w) { return w->VexRTF()->plainText(); }
     static QStringList lines(mChannel *w)
@@ -55,13 +55,13 @@ TEST_F(ChannelEventsTest, OwnJoinConfirmationOpensTheWindowWithUsersAndTopic)
     EXPECT_EQ(w->Userliste()->GetList(), QStringLiteral("anna#bert#"));
     EXPECT_EQ(slotOf(QStringLiteral("Lobby")).Topic, QStringLiteral("Willkommen hier"));
     EXPECT_EQ(prog().tasks().FindTaskByName(QStringLiteral("lobby"), TaskChannel),
-              ChannelIndexOf(QStringLiteral("Lobby")));
+              program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     // Nothing is printed before our own join line arrives.
     EXPECT_TRUE(text(w).isEmpty());
 
     // A second confirmation fills the list again and replaces the topic, in the same window.
     line(QStringLiteral("cqLobby"));
-    EXPECT_EQ(ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby"))), w);
+    EXPECT_EQ(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby"))), w);
     EXPECT_EQ(w->Userliste()->Listcount(), 0);
     EXPECT_EQ(slotOf(QStringLiteral("Lobby")).Topic, QString());
 }
@@ -156,7 +156,7 @@ TEST_F(ChannelEventsTest, EventsForAChannelWithoutWindowAreDropped)
                                  QStringLiteral("cWAnders#anna#op")})
         line(event);
     EXPECT_TRUE(text(w).isEmpty());
-    EXPECT_EQ(ChannelIndexOf(QStringLiteral("Anders")), -1);
+    EXPECT_EQ(program().session().ChannelIndexOf(QStringLiteral("Anders")), -1);
     EXPECT_EQ(prog().tasks().TaskCount(), 1);
 }
 

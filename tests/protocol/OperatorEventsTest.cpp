@@ -33,7 +33,7 @@ protected:
             m_triggers << QString::number(kind) + u' ' + channel + u' ' + aktiv + u' ' + passiv;
         };
         receive(QStringLiteral("cqLobby#Thema#anna#3#bert#3#Tester#3#\n"));
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        m_window = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
         ASSERT_NE(m_window, nullptr);
         sentLines(); // the join's own requests
     }

@@ -331,8 +331,8 @@ TEST_F(PrivateMessagesTest, UserInfoFillsTheRequestTagThenReports)
     EXPECT_EQ(prog().statusHistory().shownTag(), StatusTag::clip(QStringLiteral("10.0.0.7")));
 
     // Without a window the address is not remembered; karl was seen with it before.
-    EXPECT_TRUE(NickForAddress(QStringLiteral("10.0.0.7")).isEmpty());
-    RememberUserAddress(QStringLiteral("karl"), QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(program().session().addresses().nickFor(QStringLiteral("10.0.0.7")).isEmpty());
+    program().session().addresses().remember(QStringLiteral("karl"), QStringLiteral("10.0.0.7"));
     OpenDialog(QStringLiteral("anna"), true);
     const QString before = consoleText();
     line(QStringLiteral("uwanna#x#y#10.0.0.7#Kovra 1.0"));
@@ -348,7 +348,7 @@ TEST_F(PrivateMessagesTest, UserInfoFillsTheRequestTagThenReports)
     EXPECT_TRUE(consoleText().contains(QStringLiteral("(Client) anna: Kovra 1.0 (10.0.0.7)")));
 
     line(QStringLiteral("uwlocal#x#y#127.0.0.1#Kovra 1.0"));
-    EXPECT_TRUE(NickForAddress(QStringLiteral("127.0.0.1")).isEmpty());
+    EXPECT_TRUE(program().session().addresses().nickFor(QStringLiteral("127.0.0.1")).isEmpty());
 }
 
 TEST_F(PrivateMessagesTest, RemoteTextStaysPlainText)
@@ -366,9 +366,11 @@ TEST_F(PrivateMessagesTest, ADialogOpenedByAPartnerLeavesTheUsersWindowInFront)
     acceptAll();
     prog().tables().OptionFlags[14] = false;
     line(QStringLiteral("cqLobby#Thema#anna#0#"));
-    const int lobby = prog().tasks().FindTaskByIndex(TaskChannel, ChannelIndexOf(QStringLiteral("Lobby")));
+    const int lobby = prog().tasks().FindTaskByIndex(
+        TaskChannel, program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_GE(lobby, 0);
-    prog().mainMdi().setForeGround(lobby, true, false, TaskChannel, ChannelIndexOf(QStringLiteral("Lobby")));
+    prog().mainMdi().setForeGround(lobby, true, false, TaskChannel,
+                                   program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     line(QStringLiteral("usfremd#hallo"));
     ASSERT_NE(dialog(QStringLiteral("fremd")), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return prog().mainMdi().w == lobby; }, 5000));

@@ -37,7 +37,7 @@ protected:
             return;
         beforeJoin();
         receive(QStringLiteral("cqLobby#Thema#") + lobbyNicks() + u'\n');
-        m_window = ChannelWindow(ChannelIndexOf(QStringLiteral("Lobby")));
+        m_window = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
         ASSERT_NE(m_window, nullptr);
     }
 

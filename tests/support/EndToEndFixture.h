@@ -144,7 +144,7 @@ protected:
 
     mChannel *channelWindow(const QString &name)
     {
-        const int slot = ChannelIndexOf(name);
+        const int slot = program().session().ChannelIndexOf(name);
         return slot < 0 ? nullptr : ChannelWindow(slot);
     }
     // Waits until the channel's window is open.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/Session.h"
 #include "core/SessionUi.h"
 #include "core/platform/NoWait.h"
 
@@ -8,12 +9,13 @@
 #include <QStringList>
 
 // Records what the protocol asked of the windows, one line per call ("channelLine 2 5 Anna
-// betritt Lobby."), and installs itself for its lifetime in place of the program's windows.
+// betritt Lobby."), and installs itself in the session for its lifetime in place of the program's
+// windows.
 class FakeSessionUi : public SessionUi
 {
 public:
-    FakeSessionUi() : m_before(setSessionUi(this)) {}
-    ~FakeSessionUi() override { setSessionUi(m_before); }
+    explicit FakeSessionUi(Session &session) : m_session(session), m_before(session.setUi(this)) {}
+    ~FakeSessionUi() override { m_session.setUi(m_before); }
     FakeSessionUi(const FakeSessionUi &) = delete;
     FakeSessionUi &operator=(const FakeSessionUi &) = delete;
 
@@ -135,5 +137,6 @@ public:
     // ---- end script actions ----
 
 private:
+    Session &m_session;
     SessionUi *m_before;
 };

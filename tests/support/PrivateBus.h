@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -25,6 +27,10 @@ public:
         for (auto &[name, player] : m_players) {
             player->kill();
             player->waitForFinished();
+        }
+        if (m_secrets) {
+            m_secrets->kill();
+            m_secrets->waitForFinished();
         }
         if (m_daemon.state() != QProcess::NotRunning) {
             m_daemon.kill();
@@ -63,12 +69,7 @@ public:
         if (!player->waitForStarted())
             return false;
         m_players[name] = std::move(player);
-        QDBusConnection bus = watch();
-        for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(20)) {
-            if (bus.interface() && bus.interface()->isServiceRegistered(service(name)).value())
-                return true;
-        }
-        return false;
+        return waitForName(service(name));
     }
 
     // Stops a player as a hung one would be (SIGSTOP): questions to it wait unanswered.
@@ -91,7 +92,42 @@ public:
         return reply.arguments().isEmpty() ? -1 : reply.arguments().constFirst().toInt();
     }
 
+    // Starts the stand-in Secret Service and waits until it is on the bus.
+    bool addSecretService()
+    {
+        m_secrets = std::make_unique<QProcess>();
+        m_secrets->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_secrets->start(QStringLiteral(KOVRA_FAKE_SECRETS), {m_address});
+        if (!m_secrets->waitForStarted())
+            return false;
+        return waitForName(QStringLiteral("org.freedesktop.secrets"));
+    }
+    // What the stand-in Secret Service holds: each item's attributes ("name=value,...", sorted)
+    // with its secret.
+    QMap<QString, QString> secrets()
+    {
+        const QDBusMessage reply =
+            watch().call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                                        QStringLiteral("/org/freedesktop/secrets"),
+                                                        QStringLiteral("org.kovra.FakeSecrets"),
+                                                        QStringLiteral("Entries")),
+                         QDBus::Block, 20000);
+        QMap<QString, QString> entries;
+        if (!reply.arguments().isEmpty())
+            reply.arguments().constFirst().value<QDBusArgument>() >> entries;
+        return entries;
+    }
+
 private:
+    bool waitForName(const QString &name)
+    {
+        QDBusConnection bus = watch();
+        for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(20)) {
+            if (bus.interface() && bus.interface()->isServiceRegistered(name).value())
+                return true;
+        }
+        return false;
+    }
     QDBusConnection watch() { return QDBusConnection::connectToBus(m_address, kWatch); }
     static QString service(const QString &name) { return QStringLiteral("org.mpris.MediaPlayer2.") + name; }
     QDBusMessage ask(const QString &name, const QString &interface, const char *method)
@@ -106,4 +142,5 @@ private:
     QProcess m_daemon;
     QString m_address;
     std::map<QString, std::unique_ptr<QProcess>> m_players;
+    std::unique_ptr<QProcess> m_secrets;
 };

@@ -10,7 +10,7 @@
 
 void NickList::applyFlags(NickEntry &entry, const QString &flags)
 {
-    const UserFlagBits bits = DecodeFlagBits(flags);
+    const UserFlagBits bits = DecodeFlagNumber(flags);
     entry.Muted = !bits[1];
     entry.Active = bits[0];
     entry.Rank = bits[0] ? 0 : 3;

@@ -114,16 +114,11 @@ public:
     PreDialogQueue PreDialogs;
 };
 
-// The slot of the channel's open window (the window table's entry, else a busy slot of that
-// name, for a window that opened while the table was full); -1 when none.
-int ChannelIndexOf(const QString &channel);
-// A free dialog slot for the nick (the highest free index, compared as nicks), -2 when its
-// dialog is open, -1 when all are in use.
-int FindDialogSlot(const QString &nick);
-// How the session compares nicks (Session::isGleich), for the users and the pre-dialog queue.
+// How the session compares nicks (Session::isGleich), for the users and the pre-dialog queue;
+// defined in Session.cpp, since the chat records do not include the session.
 NickList::SameNick SessionNickRule(Session &session);
 // Kinds 1..6: StatSetOP, StatDelOP, StatJoin, StatLeave, StatMsg, StatKicks.
-void CountChannelStat(int slot, int kind);
+void CountChannelStat(ChatSlots &chatSlots, int slot, int kind);
 
 // A channel keeps at most this many collected links, and this many characters of them: the
 // oldest go first.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/common/AddressMemory.h"
 
-#include "core/Session.h"
 #include "core/common/TextCore.h"
 
 void AddressMemory::remember(const QString &nick, const QString &address)
@@ -20,14 +19,4 @@ QString AddressMemory::nickFor(const QString &address) const
             return nick;
     }
     return QString();
-}
-
-void RememberUserAddress(const QString &nick, const QString &address)
-{
-    session().addresses().remember(nick, address);
-}
-
-QString NickForAddress(const QString &address)
-{
-    return session().addresses().nickFor(address);
 }

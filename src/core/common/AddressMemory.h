@@ -21,7 +21,3 @@ public:
 private:
     QList<std::pair<QString, QString>> m_addresses; // nickname, address; first seen first
 };
-
-// The session's memory, as the handlers call it.
-void RememberUserAddress(const QString &nick, const QString &address);
-QString NickForAddress(const QString &address);

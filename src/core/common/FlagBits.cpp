@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/common/FlagBits.h"
 
-#include "core/Session.h"
-
 UserFlagBits DecodeFlagNumber(const QString &text)
 {
     UserFlagBits bits{};
@@ -19,16 +17,4 @@ UserFlagBits DecodeFlagNumber(const QString &text)
         }
     }
     return bits;
-}
-
-UserFlagBits DecodeFlagBits(const QString &text)
-{
-    Session *p = Session::current();
-    if (!p)
-        return DecodeFlagNumber(text);
-    if (text == p->FlagBitsCacheText)
-        return p->FlagBitsCache;
-    p->FlagBitsCache = DecodeFlagNumber(text);
-    p->FlagBitsCacheText = text;
-    return p->FlagBitsCache;
 }

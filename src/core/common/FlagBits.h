@@ -12,6 +12,4 @@ using UserFlagBits = std::array<bool, 13>;
 // Decodes the flag number the server sends with a user. Text that is no number gives all bits
 // off.
 UserFlagBits DecodeFlagNumber(const QString &text);
-// DecodeFlagNumber, with the last text decoded remembered by the session, since a user list
-// repeats the same few values.
-UserFlagBits DecodeFlagBits(const QString &text);
+// (Session::DecodeFlagBits remembers the last text decoded.)

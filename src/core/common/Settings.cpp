@@ -1,16 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/common/Settings.h"
 
-#include "core/Session.h"
-#include "core/SessionUi.h"
 #include "core/platform/ProfileIni.h"
-#include "core/platform/Registry.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace {
+
+IniWriteFailureReport &failureReport()
+{
+    static IniWriteFailureReport report;
+    return report;
+}
+
+void reportFailure(const QString &file, const QString &section, const QString &key)
+{
+    if (failureReport())
+        failureReport()(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
+                        QStringLiteral(" [") + section + QStringLiteral("] ") + key);
+}
 
 bool isNumberEqual(const QString &value, double n)
 {
@@ -26,6 +37,11 @@ bool holdsPasswords(const QString &file)
 
 } // namespace
 
+IniWriteFailureReport SetIniWriteFailureReport(IniWriteFailureReport report)
+{
+    return std::exchange(failureReport(), std::move(report));
+}
+
 QString ReadIni(const QString &file, const QString &section, const QString &key)
 {
     return ProfileIni::read(file, section, key);
@@ -35,8 +51,7 @@ bool WriteIni(const QString &file, const QString &section, const QString &key, c
 {
     if (ProfileIni::write(file, section, key, value, holdsPasswords(file)))
         return true;
-    sessionUi().consoleLine(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
-                            QStringLiteral(" [") + section + QStringLiteral("] ") + key);
+    reportFailure(file, section, key);
     return false;
 }
 
@@ -61,8 +76,7 @@ bool WriteIniEntries(const QString &file, const QList<IniEntry> &entries)
     if (ok)
         return true;
     const IniEntry &first = entries.constFirst();
-    sessionUi().consoleLine(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
-                            QStringLiteral(" [") + first.section + QStringLiteral("] ") + first.key);
+    reportFailure(file, first.section, first.key);
     return false;
 }
 
@@ -87,21 +101,6 @@ int IsRight(const QString &value)
     const bool hit = isNumberEqual(v, 1) || isNumberEqual(v, 2) || isNumberEqual(v, -1) || v.isEmpty() ||
                      v == QLatin1String("right") || v == QLatin1String("true") || v == QLatin1String("wahr");
     return hit ? 1 : 0;
-}
-
-void RegCreateKey()
-{
-    // QSettings creates what it needs on the first write.
-}
-
-QString RegGetValue(const QString &name)
-{
-    return session().registry().getValue(name);
-}
-
-void RegSetValue(const QString &name, const QVariant &value, int type)
-{
-    session().registry().setValue(name, value, type);
 }
 
 bool ToNumber(const QString &text, double *out)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // Settings access by file, section and key, and the two readings of stored flags.
 
 // The key's value, read whole and trimmed; "" when the file, section or key is missing.
@@ -48,9 +50,7 @@ int IsRight(const QString &value);
 // A stored number: true and *out set when the text is a finite number, else false and *out untouched.
 bool ToNumber(const QString &text, double *out);
 
-// Values under the program's registry key; names ignore case.
-void RegCreateKey();
-// The stored value as text ("" when missing); numbers come back as decimal text.
-QString RegGetValue(const QString &name);
-// Type 1 stores text, type 4 a 32-bit number; other types store nothing.
-void RegSetValue(const QString &name, const QVariant &value, int type = 1);
+// Where a failed write is reported, as one "---" line (the session shows it on the console);
+// unset: nowhere. Returns the report set before.
+using IniWriteFailureReport = std::function<void(const QString &line)>;
+IniWriteFailureReport SetIniWriteFailureReport(IniWriteFailureReport report);

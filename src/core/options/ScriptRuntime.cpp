@@ -38,12 +38,12 @@ constexpr int kMaxNestedRuns = 32;
 constexpr int kMaxStatements = 500;
 
 // Counts a run or a statement of the current event; false, reported once, when over its limit.
-bool withinLimits(KovScript &script, bool overLimit)
+bool withinLimits(Session &session, KovScript &script, bool overLimit)
 {
     if (!overLimit)
         return true;
     if (!script.LimitReported)
-        sessionUi().consoleLine(kTooMany);
+        session.ui().consoleLine(kTooMany);
     script.LimitReported = true;
     return false;
 }
@@ -53,7 +53,7 @@ const QStringList kPlaceholders = {QStringLiteral("/aktiv"), QStringLiteral("/pa
 
 // Why the console must not run a script's command; "" when it may. The command word must be the
 // script's own: a value never picks one.
-QString consoleRefusal(const QString &command, int kind, const ValueText &values)
+QString consoleRefusal(Session &session, const QString &command, int kind, const ValueText &values)
 {
     const QString lower = command.toLower();
     if (kind != TriggerLogin && (lower.startsWith(QLatin1String("join")) || lower.mid(1, 4) == u"join"))
@@ -62,14 +62,14 @@ QString consoleRefusal(const QString &command, int kind, const ValueText &values
     if (word.startsWith(u'/'))
         word.remove(0, 1);
     // In raw mode every console line goes to the server as it stands.
-    if (word == u"mcon" || session().consoleState().MConsole || values.hasMark(word))
+    if (word == u"mcon" || session.consoleState().MConsole || values.hasMark(word))
         return kCommandBlocked;
     return QString();
 }
 
 // Why a chat window's command interpreter must not run the text; "" when it may. A text that
 // starts with neither "/" nor "." of its own (a value's do not count) is chat text and always may.
-QString chatCommandRefusal(const QString &text, int kind, const ValueText &values)
+QString chatCommandRefusal(Session &session, const QString &text, int kind, const ValueText &values)
 {
     if (!text.startsWith(u'/') && !text.startsWith(u'.'))
         return QString();
@@ -81,19 +81,19 @@ QString chatCommandRefusal(const QString &text, int kind, const ValueText &value
             return kCommandBlocked;
     }
     if (word == u"console")
-        return consoleRefusal(TrimBlanks(text.mid(end)), kind, values);
+        return consoleRefusal(session, TrimBlanks(text.mid(end)), kind, values);
     return QString();
 }
 
 // Statements act on a channel event only where the user is channel administrator. The index of
 // a [user] event is a dialog slot and is not gated.
-bool gated(int kind, int windowIndex)
+bool gated(Session &session, int kind, int windowIndex)
 {
     if (kind == TriggerUser || windowIndex < 0)
         return false;
     if (windowIndex >= kChannelSlotCount)
         return true;
-    return session().chatSlots().ChannelSlot[size_t(windowIndex)].OwnLevel != 1;
+    return session.chatSlots().ChannelSlot[size_t(windowIndex)].OwnLevel != 1;
 }
 
 // The channel a statement acts on: a channel event's slot. A [user] event's index is a dialog
@@ -110,29 +110,29 @@ int dialogTarget(int kind, int windowIndex)
 }
 
 // One script box at a time, shown once the event that fired it has been handled.
-void showScriptBox(const QString &text)
+void showScriptBox(Session &session, const QString &text)
 {
-    KovScript &script = session().kovScript();
+    KovScript &script = session.kovScript();
     if (script.BoxOpen) {
-        sessionUi().consoleLine(kBoxDropped + text);
+        session.ui().consoleLine(kBoxDropped + text);
         return;
     }
     script.BoxOpen = true;
-    QTimer::singleShot(0, &script, [guard = QPointer<KovScript>(&script), text] {
+    QTimer::singleShot(0, &script, [&session, guard = QPointer<KovScript>(&script), text] {
         const auto closed = [guard](const MsgResult &) {
             if (guard)
                 guard->BoxOpen = false;
         };
-        if (session().Quitting)
+        if (session.Quitting)
             closed({});
         else
-            session().srv().MsgBoxThen(KindMessage, Icon4, BarOk, kBoxTitle, text, closed);
+            session.srv().MsgBoxThen(KindMessage, Icon4, BarOk, kBoxTitle, text, closed);
     });
 }
 
-void refuse(const QString &message)
+void refuse(Session &session, const QString &message)
 {
-    sessionUi().consoleLine(message);
+    session.ui().consoleLine(message);
 }
 
 // Events that a server line set off; the user's own (login, compile, a console "trigger") are not.
@@ -144,10 +144,10 @@ bool remoteEvent(int kind)
 // The active task's window runs the text as typed into it. A remote event's line never goes to a
 // window other than the event's own (its channel, or for a [user] event its dialog): someone
 // else's line would otherwise reach whatever partner the user looks at.
-void runVariant(const QString &argument, int kind, int windowIndex, const ValueText &values)
+void runVariant(Session &session, const QString &argument, int kind, int windowIndex, const ValueText &values)
 {
-    Session &p = session();
-    const int w = session().tasks().active;
+    Session &p = session;
+    const int w = session.tasks().active;
     const TaskTable &tasks = p.tasks();
     if (w < 0 || w >= tasks.TaskCount() || !tasks.at(w).Busy)
         return;
@@ -160,21 +160,21 @@ void runVariant(const QString &argument, int kind, int windowIndex, const ValueT
     if (remote && (task.WTyp != ownType || task.WIndex != windowIndex)) {
         KovScript &script = p.kovScript();
         if (!script.VariantReported)
-            sessionUi().consoleLine(kVariantElsewhere);
+            session.ui().consoleLine(kVariantElsewhere);
         script.VariantReported = true;
         return;
     }
-    if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
-        return refuse(why);
+    if (const QString why = chatCommandRefusal(session, argument, kind, values); !why.isEmpty())
+        return refuse(session, why);
     if (task.WTyp == TaskChannel)
-        sessionUi().runInChannel(task.WIndex, argument, values, true);
+        session.ui().runInChannel(task.WIndex, argument, values, true);
     else
-        sessionUi().runInDialog(task.WIndex, argument, values);
+        session.ui().runInDialog(task.WIndex, argument, values);
 }
 
 // Runs one statement; false ends the line. The argument carries its values as marks, so the
 // interpreters take the command word and the macros from the script's own text only.
-bool runStatement(const QString &verb, const QString &argument, int windowIndex, int kind,
+bool runStatement(Session &session, const QString &verb, const QString &argument, int windowIndex, int kind,
                   const ValueText &values)
 {
     if (verb == u"send" || verb == u"write") {
@@ -182,39 +182,39 @@ bool runStatement(const QString &verb, const QString &argument, int windowIndex,
         if (target < 0 || target >= kChannelSlotCount)
             return false;
         // The window is looked up again for every statement: it may have closed meanwhile.
-        if (!session().chatSlots().isChannelBusy(target))
+        if (!session.chatSlots().isChannelBusy(target))
             return true;
         if (verb == u"write")
-            sessionUi().channelLine(target, QStringLiteral("(Script) ") + values.fill(argument),
-                                    ColourNotice);
-        else if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
-            refuse(why);
+            session.ui().channelLine(target, QStringLiteral("(Script) ") + values.fill(argument),
+                                     ColourNotice);
+        else if (const QString why = chatCommandRefusal(session, argument, kind, values); !why.isEmpty())
+            refuse(session, why);
         else
-            sessionUi().runInChannel(target, argument, values, false);
+            session.ui().runInChannel(target, argument, values, false);
     } else if (verb == u"cout") {
-        sessionUi().consoleLine(QStringLiteral("[Script] ") + values.fill(argument));
+        session.ui().consoleLine(QStringLiteral("[Script] ") + values.fill(argument));
     } else if (verb == u"variant") {
-        runVariant(argument, kind, windowIndex, values);
+        runVariant(session, argument, kind, windowIndex, values);
     } else if (verb == u"dialog") {
         const int target = dialogTarget(kind, windowIndex);
         if (target < 0 || target >= kDialogSlotCount)
             return false;
-        if (!session().chatSlots().isDialogBusy(target))
+        if (!session.chatSlots().isDialogBusy(target))
             return true;
-        if (const QString why = chatCommandRefusal(argument, kind, values); !why.isEmpty())
-            refuse(why);
+        if (const QString why = chatCommandRefusal(session, argument, kind, values); !why.isEmpty())
+            refuse(session, why);
         else
-            sessionUi().runInDialog(target, argument, values);
+            session.ui().runInDialog(target, argument, values);
     } else if (verb == u"console") {
-        if (const QString why = consoleRefusal(argument, kind, values); !why.isEmpty()) {
-            refuse(why);
+        if (const QString why = consoleRefusal(session, argument, kind, values); !why.isEmpty()) {
+            refuse(session, why);
         } else {
             const QString line = values.fill(argument);
-            sessionUi().consoleLine(QStringLiteral("[Script] ") + line);
-            sessionUi().runConsoleCommand(line);
+            session.ui().consoleLine(QStringLiteral("[Script] ") + line);
+            session.ui().runConsoleCommand(line);
         }
     } else if (verb == u"msgbox" || verb == u"msg") {
-        showScriptBox(values.fill(argument));
+        showScriptBox(session, values.fill(argument));
     }
     return true;
 }
@@ -238,10 +238,10 @@ private:
 
 } // namespace
 
-void RunTriggers(int kind, const QString &channel, const QString &aktiv, const QString &passiv,
-                 int windowIndex)
+void RunTriggers(Session &session, int kind, const QString &channel, const QString &aktiv,
+                 const QString &passiv, int windowIndex)
 {
-    Session &p = session();
+    Session &p = session;
     if (kind < 1 || kind >= kTriggerKindCount || p.Quitting)
         return;
     KovScript &script = p.kovScript();
@@ -253,7 +253,7 @@ void RunTriggers(int kind, const QString &channel, const QString &aktiv, const Q
         script.LimitReported = false;
         script.VariantReported = false;
     }
-    if (!withinLimits(script, script.Depth >= kMaxDepth || ++script.NestedRuns > kMaxNestedRuns))
+    if (!withinLimits(session, script, script.Depth >= kMaxDepth || ++script.NestedRuns > kMaxNestedRuns))
         return;
     const DepthGuard depth(script);
     // What a stranger's line sets off is sent within the budget of automatic lines.
@@ -264,7 +264,7 @@ void RunTriggers(int kind, const QString &channel, const QString &aktiv, const Q
     if (kind == TriggerLogin) {
         // The login section runs without conditions; its placeholders stay as written.
         const QString action = block.Entries[1].Action;
-        RunTriggerAction(kind, action, windowIndex,
+        RunTriggerAction(session, kind, action, windowIndex,
                          {QStringLiteral("/aktiv"), QStringLiteral("/passiv"), QStringLiteral("/channel")});
         return;
     }
@@ -277,17 +277,18 @@ void RunTriggers(int kind, const QString &channel, const QString &aktiv, const Q
     for (const TriggerEntry &e : entries) {
         if (p.Quitting)
             return;
-        if (MatchTriggerPattern(false, e.ChannelPattern, channel, e.ChannelOperator))
+        if (MatchTriggerPattern(session, false, e.ChannelPattern, channel, e.ChannelOperator))
             continue;
-        if (MatchTriggerPattern(true, e.AktivPattern.toLower(), lowAktiv, e.AktivOperator))
+        if (MatchTriggerPattern(session, true, e.AktivPattern.toLower(), lowAktiv, e.AktivOperator))
             continue;
-        if (MatchTriggerPattern(true, e.PassivPattern.toLower(), lowPassiv, e.PassivOperator))
+        if (MatchTriggerPattern(session, true, e.PassivPattern.toLower(), lowPassiv, e.PassivOperator))
             continue;
-        RunTriggerAction(kind, e.Action, windowIndex, values);
+        RunTriggerAction(session, kind, e.Action, windowIndex, values);
     }
 }
 
-bool MatchTriggerPattern(bool nickFlag, const QString &pattern, const QString &value, int op)
+bool MatchTriggerPattern(Session &session, bool nickFlag, const QString &pattern, const QString &value,
+                         int op)
 {
     if (pattern.isEmpty())
         return false;
@@ -295,8 +296,8 @@ bool MatchTriggerPattern(bool nickFlag, const QString &pattern, const QString &v
     if (pattern != u"*") {
         QString parts = pattern;
         if (nickFlag) {
-            const Session &p = session();
-            parts.replace(QLatin1String("/me"), p.hasSrv() ? session().srv().Nickname.toLower() : QString());
+            const Session &p = session;
+            parts.replace(QLatin1String("/me"), p.hasSrv() ? session.srv().Nickname.toLower() : QString());
         }
         if (!parts.contains(u'#')) {
             // One part matches at the end of the value only, where it first occurs.
@@ -322,23 +323,25 @@ bool MatchTriggerPattern(bool nickFlag, const QString &pattern, const QString &v
     return !holds;
 }
 
-void RunTriggerAction(int kind, const QString &action, int windowIndex, const ScriptValues &values)
+void RunTriggerAction(Session &session, int kind, const QString &action, int windowIndex,
+                      const ScriptValues &values)
 {
     for (const QString &line : action.split(QLatin1String("\r\n"))) {
-        if (session().Quitting)
+        if (session.Quitting)
             return;
-        RunScriptLine(line, windowIndex, kind, values);
+        RunScriptLine(session, line, windowIndex, kind, values);
     }
 }
 
-void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptValues &values)
+void RunScriptLine(Session &session, const QString &line, int windowIndex, int kind,
+                   const ScriptValues &values)
 {
     // "then" and "than" are filler words of the script, never taken out of a value.
     QString script = line;
     script.remove(QLatin1String("than"));
     script.remove(QLatin1String("then"));
     for (const QString &raw : script.split(QLatin1String("\";"))) {
-        if (session().Quitting)
+        if (session.Quitting)
             return;
         const QString statement = raw.trimmed();
         if (statement.isEmpty())
@@ -355,12 +358,12 @@ void RunScriptLine(const QString &line, int windowIndex, int kind, const ScriptV
         if (kind != TriggerLogin)
             argument = ValueText::mark(argument, kPlaceholders, {values.aktiv, values.passiv, values.channel},
                                        filled);
-        if (gated(kind, windowIndex))
+        if (gated(session, kind, windowIndex))
             return;
-        KovScript &state = session().kovScript();
-        if (!withinLimits(state, ++state.Statements > kMaxStatements))
+        KovScript &state = session.kovScript();
+        if (!withinLimits(session, state, ++state.Statements > kMaxStatements))
             return;
-        if (!runStatement(verb, argument, windowIndex, kind, filled))
+        if (!runStatement(session, verb, argument, windowIndex, kind, filled))
             return;
     }
 }

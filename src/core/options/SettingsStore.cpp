@@ -117,7 +117,7 @@ QString keepName(const QString &path)
 }
 
 // Puts the shipped options file in place of a broken one, keeping the broken one beside it.
-void repairOptionsFile(const QString &path, const QString &shipped)
+void repairOptionsFile(SessionUi &ui, const QString &path, const QString &shipped)
 {
     QByteArray bytes;
     if (!Files::readAll(path, &bytes) || !isBrokenIni(bytes, QLatin1String("Optionen")))
@@ -130,10 +130,10 @@ void repairOptionsFile(const QString &path, const QString &shipped)
         replaced = false;
     }
     if (!replaced) {
-        sessionUi().consoleLine(kOptionsBrokenKept.arg(path));
+        ui.consoleLine(kOptionsBrokenKept.arg(path));
         return;
     }
-    sessionUi().consoleLine(kOptionsBroken.arg(QFileInfo(path).fileName(), QFileInfo(kept).fileName()));
+    ui.consoleLine(kOptionsBroken.arg(QFileInfo(path).fileName(), QFileInfo(kept).fileName()));
 }
 
 } // namespace
@@ -149,7 +149,7 @@ SettingsStore::Split SettingsStore::splitAtHash(const QString &text)
 void SettingsStore::loadOptions(const QString &shippedFile, const QString &defaultLogFolder)
 {
     SettingsTables &t = m_tables;
-    repairOptionsFile(m_paths.OptionsPfad, shippedFile);
+    repairOptionsFile(m_ui, m_paths.OptionsPfad, shippedFile);
     const IniFile file(m_paths.OptionsPfad);
     const QString &section = kOptionsSection;
 
@@ -300,7 +300,7 @@ void SettingsStore::loadProxy()
         if (ok && value >= low && value <= high)
             store(value);
         else
-            sessionUi().consoleLine(QStringLiteral("---Ungültiger Wert in proxy.ini: ") + QLatin1String(key) +
+            m_ui.consoleLine(QStringLiteral("---Ungültiger Wert in proxy.ini: ") + QLatin1String(key) +
                                     u'=' + text);
     };
     proxy.Host = read("Host");

@@ -14,10 +14,15 @@
 // Loads the settings files into the settings tables and writes them back. The tables hold each
 // value once; the windows read them, the options dialog edits them and asks the store to save.
 // Writes go through IniWriter: one atomic replacement per file, a failure reported on the console.
+class SessionUi;
+
 class SettingsStore
 {
 public:
-    SettingsStore(SettingsTables &tables, const Paths &paths) : m_tables(tables), m_paths(paths) {}
+    SettingsStore(SettingsTables &tables, const Paths &paths, SessionUi &ui)
+        : m_tables(tables), m_paths(paths), m_ui(ui)
+    {
+    }
 
     // Text before and after the first "#"; both empty when there is none.
     struct Split
@@ -80,4 +85,5 @@ public:
 private:
     SettingsTables &m_tables;
     const Paths &m_paths;
+    SessionUi &m_ui;
 };

@@ -25,29 +25,29 @@ struct Target
     explicit operator bool() const { return slot != nullptr; }
 };
 
-Target channelTarget(const QString &channel)
+Target channelTarget(Session &session, const QString &channel)
 {
     Target t;
-    t.index = ChannelIndexOf(channel);
-    ChatSlots &records = session().chatSlots();
+    t.index = session.ChannelIndexOf(channel);
+    ChatSlots &records = session.chatSlots();
     if (records.isChannelBusy(t.index))
         t.slot = &records.ChannelSlot[size_t(t.index)];
     return t;
 }
 
 // One line in the channel's window.
-void showLine(const Target &t, const QString &text, int colour)
+void showLine(Session &session, const Target &t, const QString &text, int colour)
 {
-    sessionUi().channelLine(t.index, text, colour);
+    session.ui().channelLine(t.index, text, colour);
 }
 
 // The slot's users change first, then its window shows them.
-void changeNicks(const Target &t, NickListChange::Kind kind, const QString &text, int level = 0)
+void changeNicks(Session &session, const Target &t, NickListChange::Kind kind, const QString &text,
+                 int level = 0)
 {
     const NickListChange change{kind, text, level};
-    Session &p = session();
-    p.chatSlots().ChannelNicks[size_t(t.index)].apply(change, SessionNickRule(p));
-    sessionUi().nickListChanged(t.index, change);
+    session.chatSlots().ChannelNicks[size_t(t.index)].apply(change, SessionNickRule(session));
+    session.ui().nickListChanged(t.index, change);
 }
 
 // Fills a message template in one pass: a nick or channel put in is never searched for the
@@ -57,20 +57,20 @@ QString fillTemplate(const QString &text, const QString &findList, const QString
     return ReplaceEachOnce(text, findList.split(u'#', Qt::SkipEmptyParts), values);
 }
 
-QString timeText()
+QString timeText(Session &session)
 {
-    return session().srv().sTime(false);
+    return session.srv().sTime(false);
 }
 
-bool isOwnNick(const QString &nick)
+bool isOwnNick(Session &session, const QString &nick)
 {
-    const Srv &srv = session().srv();
+    const Srv &srv = session.srv();
     return srv.isGleich(nick, srv.Nickname);
 }
 
-void markActivity(int index, int level, int mark)
+void markActivity(Session &session, int index, int level, int mark)
 {
-    MarkTaskActivity(session().tasks().FindTaskByIndex(TaskChannel, index), level, mark);
+    MarkTaskActivity(session, session.tasks().FindTaskByIndex(TaskChannel, index), level, mark);
 }
 
 const QString kMemberFinds = QStringLiteral("%User%#%Raum%#%Time%#");
@@ -79,13 +79,13 @@ const QString kOpFinds = QStringLiteral("%User%#%Operator%#%Raum%#%Time%#");
 } // namespace
 
 // cX<channel>#<reason>: 1 and 3 refused, 2 full, 4 closed (asks for the password)
-void HandleJoinRefused(const QString &channel, qint64 reason)
+void HandleJoinRefused(Session &session, const QString &channel, qint64 reason)
 {
     const QString finds = QStringLiteral("%raum%#%Time%#");
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     const auto refused = [&](const QString &text) {
         srv.MsgBoxLater(KindMessage, Icon4, BarOk, QStringLiteral("Kein Login"),
-                        fillTemplate(text, finds, {channel, timeText()}));
+                        fillTemplate(text, finds, {channel, timeText(session)}));
     };
     switch (reason) {
     case 1:
@@ -97,9 +97,9 @@ void HandleJoinRefused(const QString &channel, qint64 reason)
         break;
     case 4:
         srv.MsgBoxLater(KindInput, Icon4, BarOkCancel, QStringLiteral("Geschlossener Raum"),
-                        QStringLiteral("Kennwort:"), [channel](const MsgResult &answer) {
+                        QStringLiteral("Kennwort:"), [&session, channel](const MsgResult &answer) {
                             if (answer.accepted && !answer.text.isEmpty())
-                                session().srv().JoinChannel(channel, answer.text);
+                                session.srv().JoinChannel(channel, answer.text);
                         });
         break;
     default:
@@ -108,53 +108,53 @@ void HandleJoinRefused(const QString &channel, qint64 reason)
 }
 
 // cq<channel>#<topic>#<nick>#<flags>#...: the own join is confirmed; the window opens
-void HandleOwnJoin(const QString &channel, const QString &users)
+void HandleOwnJoin(Session &session, const QString &channel, const QString &users)
 {
-    if (ChannelIndexOf(channel) == -1)
-        sessionUi().showChannel(channel);
-    if (Target t = channelTarget(channel))
-        changeNicks(t, NickListChange::Fill, users);
+    if (session.ChannelIndexOf(channel) == -1)
+        session.ui().showChannel(channel);
+    if (Target t = channelTarget(session, channel))
+        changeNicks(session, t, NickListChange::Fill, users);
 }
 
 // (cq) the topic is kept until the own join line arrives
-void HandleChannelData(const QString &channel, const QString &topic)
+void HandleChannelData(Session &session, const QString &channel, const QString &topic)
 {
-    if (Target t = channelTarget(channel))
+    if (Target t = channelTarget(session, channel))
         t.slot->Topic = topic;
 }
 
 // cu<channel>#<nick>#<flags>#...: the users of a channel shown in the channel-list window
-void HandleChannelUsers(const QString &channel, const QString &users)
+void HandleChannelUsers(Session &session, const QString &channel, const QString &users)
 {
-    sessionUi().channelListChanged({ChannelListUpdate::Users, channel, users});
+    session.ui().channelListChanged({ChannelListUpdate::Users, channel, users});
 }
 
 // cj<channel>#<nick>#<flags>
-void HandleJoin(const QString &channel, const QString &nick, const QString &flags)
+void HandleJoin(Session &session, const QString &channel, const QString &nick, const QString &flags)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    Session &p = session();
+    Session &p = session;
     t.slot->LastJoined = nick;
-    RunTriggers(TriggerJoin, channel, nick, QString(), t.index);
-    CountChannelStat(t.index, 3);
-    markActivity(t.index, 3, 0);
-    changeNicks(t, NickListChange::Joined, nick);
-    const bool own = isOwnNick(nick);
+    RunTriggers(session, TriggerJoin, channel, nick, QString(), t.index);
+    CountChannelStat(session.chatSlots(), t.index, 3);
+    markActivity(session, t.index, 3, 0);
+    changeNicks(session, t, NickListChange::Joined, nick);
+    const bool own = isOwnNick(session, nick);
     if (p.tables().OptionFlags[OptionJoinLeaveMessages] || own) {
         if (own) {
-            sessionUi().ownLevelChanged(t.index, 0);
+            session.ui().ownLevelChanged(t.index, 0);
             t.slot->OwnLevel = 0;
         }
-        showLine(t,
+        showLine(session, t,
                  fillTemplate(QStringLiteral("%User% betritt %Raum%. %Time%"), kMemberFinds,
-                              {nick, channel, timeText()}),
+                              {nick, channel, timeText(session)}),
                  ColourJoin);
     }
-    changeNicks(t, NickListChange::Add, nick + u'#' + flags);
+    changeNicks(session, t, NickListChange::Add, nick + u'#' + flags);
     if (own) {
-        showLine(t, t.slot->Topic, ColourTopic);
+        showLine(session, t, t.slot->Topic, ColourTopic);
     } else if (t.slot->Greet) {
         const AutoLineBudget::Scope automatic(p.srv().autoLines());
         p.srv().SendChannel(channel, p.tables().PersonalsTable[1].Text, {}, t.index);
@@ -162,78 +162,79 @@ void HandleJoin(const QString &channel, const QString &nick, const QString &flag
 }
 
 // cJ<channel>#<nick>: the window stays open, also for the own nick
-void HandleLeave(const QString &channel, const QString &nick)
+void HandleLeave(Session &session, const QString &channel, const QString &nick)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    RunTriggers(TriggerLeave, channel, nick, QString(), t.index);
-    CountChannelStat(t.index, 4);
-    markActivity(t.index, 3, 0);
-    if (session().tables().OptionFlags[OptionJoinLeaveMessages]) {
-        showLine(t,
+    RunTriggers(session, TriggerLeave, channel, nick, QString(), t.index);
+    CountChannelStat(session.chatSlots(), t.index, 4);
+    markActivity(session, t.index, 3, 0);
+    if (session.tables().OptionFlags[OptionJoinLeaveMessages]) {
+        showLine(session, t,
                  fillTemplate(QStringLiteral("%User% verlässt %Raum%. %Time%"), kMemberFinds,
-                              {nick, channel, timeText()}),
+                              {nick, channel, timeText(session)}),
                  ColourLeave);
     }
-    changeNicks(t, NickListChange::Remove, nick);
+    changeNicks(session, t, NickListChange::Remove, nick);
 }
 
 // cs<channel>#<nick>#<text, may hold "#">
-void HandleChannelMessage(const QString &channel, const QString &nick, const QString &text)
+void HandleChannelMessage(Session &session, const QString &channel, const QString &nick, const QString &text)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    CountChannelStat(t.index, 5);
+    CountChannelStat(session.chatSlots(), t.index, 5);
     // Our nick in someone else's line draws attention; the search is case-sensitive.
-    const QString &own = session().srv().Nickname;
+    const QString &own = session.srv().Nickname;
     if (!text.contains(own))
-        markActivity(t.index, 1, 0);
-    else if (!isOwnNick(nick))
-        markActivity(t.index, 1, -1);
-    sessionUi().channelText(t.index, nick, text);
+        markActivity(session, t.index, 1, 0);
+    else if (!isOwnNick(session, nick))
+        markActivity(session, t.index, 1, -1);
+    session.ui().channelText(t.index, nick, text);
 }
 
 // cw<channel>#<operator>#<warning text>: we were warned
-void HandleWarnMe(const QString &channel, const QString &op, const QString &text)
+void HandleWarnMe(Session &session, const QString &channel, const QString &op, const QString &text)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    RunTriggers(TriggerWarn, channel, op, session().srv().Nickname, t.index);
+    RunTriggers(session, TriggerWarn, channel, op, session.srv().Nickname, t.index);
     // The warning's text is shown as sent: a placeholder in it stays as it is.
     const QString finds = QStringLiteral("%Op%#%Time%#%raum%#");
-    const QStringList values = {op, timeText(), channel};
-    showLine(t,
+    const QStringList values = {op, timeText(session), channel};
+    showLine(session, t,
              fillTemplate(QStringLiteral("Warnung von %Op%: "), finds, values) + text +
                  fillTemplate(QStringLiteral(". %Time%"), finds, values),
              ColourKick);
 }
 
 // cW<channel>#<warned user>#<operator>
-void HandleWarnOther(const QString &channel, const QString &nick, const QString &op)
+void HandleWarnOther(Session &session, const QString &channel, const QString &nick, const QString &op)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    RunTriggers(TriggerWarn, channel, op, nick, t.index);
-    showLine(t,
+    RunTriggers(session, TriggerWarn, channel, op, nick, t.index);
+    showLine(session, t,
              fillTemplate(QStringLiteral("%User% wurde von %Op% verwarnt. %Time%"),
-                          QStringLiteral("%User%#%Raum%#%Time%#%Op%#"), {nick, channel, timeText(), op}),
+                          QStringLiteral("%User%#%Raum%#%Time%#%Op%#"),
+                          {nick, channel, timeText(session), op}),
              ColourKick);
 }
 
 // co/cp<channel>#<nick>#<operator>, and the operator bits of a cj<channel>#<nick>#<flags>
-void HandleOp(const QString &channel, const QString &nick, const QString &op, bool temporary,
-              const QString &flags)
+void HandleOp(Session &session, const QString &channel, const QString &nick, const QString &op,
+              bool temporary, const QString &flags)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
     int level = temporary ? 2 : 1;
     if (!flags.isEmpty()) {
-        const UserFlagBits bits = DecodeFlagBits(flags);
+        const UserFlagBits bits = session.DecodeFlagBits(flags);
         level = 0;
         if (bits[2])
             level = 2;
@@ -243,10 +244,10 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
         if (level == 0)
             return;
     }
-    Session &p = session();
-    RunTriggers(TriggerOp, channel, op, nick, t.index);
-    CountChannelStat(t.index, 1);
-    if (isOwnNick(nick)) {
+    Session &p = session;
+    RunTriggers(session, TriggerOp, channel, op, nick, t.index);
+    CountChannelStat(session.chatSlots(), t.index, 1);
+    if (isOwnNick(session, nick)) {
         const PersonalEntry &opText = p.tables().PersonalsTable[2];
         if (level == 2 && opText.Enabled) {
             // The nick is a value: it goes in after the macros and the input question.
@@ -255,175 +256,181 @@ void HandleOp(const QString &channel, const QString &nick, const QString &op, bo
             const AutoLineBudget::Scope automatic(p.srv().autoLines());
             p.srv().SendChannel(t.slot->Name, text, values, t.index);
         }
-        sessionUi().ownLevelChanged(t.index, level);
+        session.ui().ownLevelChanged(t.index, level);
         t.slot->OwnLevel = qint16(level);
-        markActivity(t.index, 3, -1);
+        markActivity(session, t.index, 3, -1);
         if (level == 2) {
-            sessionUi().playSound(3);
+            session.ui().playSound(3);
             t.slot->OpPending = 0;
             p.srv().GetChannelUser(channel);
         }
     } else {
-        markActivity(t.index, 2, 0);
+        markActivity(session, t.index, 2, 0);
     }
-    changeNicks(t, NickListChange::Level, nick, level);
+    changeNicks(session, t, NickListChange::Level, nick, level);
     if (p.tables().OptionFlags[OptionOpMessages]) {
-        showLine(t,
+        showLine(session, t,
                  fillTemplate(QStringLiteral("%User% wurde von %Operator% geoppt. %Time%."), kOpFinds,
-                              {nick, op, channel, timeText()}),
+                              {nick, op, channel, timeText(session)}),
                  ColourOp);
     }
 }
 
 // cO/cP<channel>#<nick>#<operator>
-void HandleDeop(const QString &channel, const QString &nick, const QString &op)
+void HandleDeop(Session &session, const QString &channel, const QString &nick, const QString &op)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    Session &p = session();
-    RunTriggers(TriggerDeop, channel, op, nick, t.index);
-    CountChannelStat(t.index, 2);
-    if (isOwnNick(nick)) {
-        sessionUi().playSound(5);
-        sessionUi().ownLevelChanged(t.index, 0);
+    Session &p = session;
+    RunTriggers(session, TriggerDeop, channel, op, nick, t.index);
+    CountChannelStat(session.chatSlots(), t.index, 2);
+    if (isOwnNick(session, nick)) {
+        session.ui().playSound(5);
+        session.ui().ownLevelChanged(t.index, 0);
         t.slot->OwnLevel = 0;
         t.slot->OpPending = 0;
         p.srv().GetChannelUser(channel);
-        markActivity(t.index, 3, -1);
+        markActivity(session, t.index, 3, -1);
     } else {
-        markActivity(t.index, 2, 0);
+        markActivity(session, t.index, 2, 0);
     }
-    changeNicks(t, NickListChange::Level, nick, 0);
+    changeNicks(session, t, NickListChange::Level, nick, 0);
     if (p.tables().OptionFlags[OptionOpMessages]) {
-        showLine(t,
+        showLine(session, t,
                  fillTemplate(QStringLiteral("%User% wurde von %Operator% deoppt. %Time%."), kOpFinds,
-                              {nick, op, channel, timeText()}),
+                              {nick, op, channel, timeText(session)}),
                  ColourDeop);
     }
 }
 
 // ck<channel>#<nick>#<operator>#<reason, may hold "#">: the window stays open, also for us
-void HandleKick(const QString &channel, const QString &nick, const QString &op, const QString &reason)
+void HandleKick(Session &session, const QString &channel, const QString &nick, const QString &op,
+                const QString &reason)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    CountChannelStat(t.index, 6);
-    showLine(t,
+    CountChannelStat(session.chatSlots(), t.index, 6);
+    showLine(session, t,
              fillTemplate(QStringLiteral("%User% wurde von %Op% gekickt. %Time%"),
-                          QStringLiteral("%User%#%Raum%#%Time%#%Op%#"), {nick, channel, timeText(), op}),
+                          QStringLiteral("%User%#%Raum%#%Time%#%Op%#"),
+                          {nick, channel, timeText(session), op}),
              ColourKick);
     if (reason.size() > 1)
-        showLine(t, u'[' + reason + u']', ColourKick);
-    changeNicks(t, NickListChange::Remove, nick);
-    markActivity(t.index, 2, 0);
-    RunTriggers(TriggerKick, channel, op, nick, t.index);
+        showLine(session, t, u'[' + reason + u']', ColourKick);
+    changeNicks(session, t, NickListChange::Remove, nick);
+    markActivity(session, t.index, 2, 0);
+    RunTriggers(session, TriggerKick, channel, op, nick, t.index);
 }
 
 // cb/cc<channel>#<nick>#<operator>#<address>
-void HandleBan(const QString &channel, const QString &nick, const QString &op, const QString &address)
+void HandleBan(Session &session, const QString &channel, const QString &nick, const QString &op,
+               const QString &address)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    RunTriggers(TriggerBan, channel, op, nick, t.index);
-    showLine(t,
+    RunTriggers(session, TriggerBan, channel, op, nick, t.index);
+    showLine(session, t,
              fillTemplate(QStringLiteral("%User% (%IP%) wurde von %Operator% gebannt. %Time%"),
                           QStringLiteral("%IP%#%User%#%Operator%#%Raum%#%Time%#"),
-                          {address, nick, op, channel, timeText()}),
+                          {address, nick, op, channel, timeText(session)}),
              ColourKick);
 }
 
 // cB<channel>#<operator>#<target>: a one-character target ("*") lifts every ban
-void HandleDeban(const QString &channel, const QString &target, const QString &op)
+void HandleDeban(Session &session, const QString &channel, const QString &target, const QString &op)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    RunTriggers(TriggerDeban, channel, op, target, t.index);
+    RunTriggers(session, TriggerDeban, channel, op, target, t.index);
     const QString finds = QStringLiteral("%IP%#%Operator%#%Raum%#%Time%#");
-    const QStringList values = {target, op, channel, timeText()};
+    const QStringList values = {target, op, channel, timeText(session)};
     if (target.size() == 1) {
         t.slot->BanList.clear();
         showLine(
-            t, fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
+            session, t,
+            fillTemplate(QStringLiteral("Alle User wurden von %Operator% debannt. %Time%"), finds, values),
             ColourKick);
         // The explorer asks for the list again if it shows it.
-        sessionUi().banListChanged(t.index, true);
+        session.ui().banListChanged(t.index, true);
         return;
     }
-    showLine(t, fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values),
+    showLine(session, t,
+             fillTemplate(QStringLiteral("%IP% wurde von %Operator% debannt. %Time%"), finds, values),
              ColourKick);
 }
 
 // cl<channel>#<address>#<time>#<text>#...: kept as received for the statistics window
-void HandleBanList(const QString &channel, const QString &list)
+void HandleBanList(Session &session, const QString &channel, const QString &list)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
     t.slot->BanList = list;
     if (!list.isEmpty())
-        sessionUi().banListChanged(t.index, false);
+        session.ui().banListChanged(t.index, false);
 }
 
 // cV<channel>#<nick>#<operator>
-void HandleMute(const QString &channel, const QString &nick, const QString &op)
+void HandleMute(Session &session, const QString &channel, const QString &nick, const QString &op)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    showLine(t,
+    showLine(session, t,
              fillTemplate(QStringLiteral("%User% wurde stummgestellt von %Operator%. %Time%"), kOpFinds,
-                          {nick, op, channel, timeText()}),
+                          {nick, op, channel, timeText(session)}),
              ColourMute);
-    RunTriggers(TriggerMute, channel, op, nick, t.index);
-    changeNicks(t, NickListChange::Level, nick, -1);
+    RunTriggers(session, TriggerMute, channel, op, nick, t.index);
+    changeNicks(session, t, NickListChange::Level, nick, -1);
 }
 
 // cv<channel>#<nick>#<operator>
-void HandleUnmute(const QString &channel, const QString &nick, const QString &op)
+void HandleUnmute(Session &session, const QString &channel, const QString &nick, const QString &op)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
-    showLine(t,
+    showLine(session, t,
              fillTemplate(
                  QStringLiteral("Die Stummschaltung von %User% wurde durch %Operator% aufgehoben. %Time%"),
-                 kOpFinds, {nick, op, channel, timeText()}),
+                 kOpFinds, {nick, op, channel, timeText(session)}),
              ColourMute);
-    RunTriggers(TriggerDemute, channel, op, nick, t.index);
-    changeNicks(t, NickListChange::Level, nick, -2);
+    RunTriggers(session, TriggerDemute, channel, op, nick, t.index);
+    changeNicks(session, t, NickListChange::Level, nick, -2);
 }
 
 // cT<channel>#<password>: an empty password opens the channel
-void HandleChannelLock(const QString &channel, const QString &password)
+void HandleChannelLock(Session &session, const QString &channel, const QString &password)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
     if (password.isEmpty()) {
-        showLine(t,
+        showLine(session, t,
                  fillTemplate(QStringLiteral("Der Channel ist jetzt geöffnet. %Time%"),
-                              QStringLiteral("%Raum%#%Time%#"), {channel, timeText()}),
+                              QStringLiteral("%Raum%#%Time%#"), {channel, timeText(session)}),
                  ColourKick);
         return;
     }
-    showLine(t,
+    showLine(session, t,
              fillTemplate(QStringLiteral("Channel wurde verschlossen Kennwort: '%Kennwort%'. %Time%"),
-                          QStringLiteral("%Kennwort%#%Raum%#%Time%#"), {password, channel, timeText()}),
+                          QStringLiteral("%Kennwort%#%Raum%#%Time%#"),
+                          {password, channel, timeText(session)}),
              ColourKick);
 }
 
 // ci/cI<channel>#<user>
-void HandleChannelVisibility(const QString &channel, const QString &user, bool visible)
+void HandleChannelVisibility(Session &session, const QString &channel, const QString &user, bool visible)
 {
-    Target t = channelTarget(channel);
+    Target t = channelTarget(session, channel);
     if (!t)
         return;
     const QString text =
         visible ? QStringLiteral("Dieser Channel wurde von %User% in der Liste sichtbar gemacht. %Time%")
                 : QStringLiteral("Dieser Channel wurde von %User% versteckt. %Time%");
-    showLine(t, fillTemplate(text, kMemberFinds, {user, channel, timeText()}), ColourNotice);
+    showLine(session, t, fillTemplate(text, kMemberFinds, {user, channel, timeText(session)}), ColourNotice);
 }

@@ -83,80 +83,80 @@ QString ServerErrorText(int code, const QString &f1)
 }
 
 // sh<challenge>
-void HandleHandshake(const QString &challenge)
+void HandleHandshake(Session &session, const QString &challenge)
 {
-    sessionUi().consoleLine(QStringLiteral("...Handshake senden"));
-    session().srv().SendShake(challenge);
+    session.ui().consoleLine(QStringLiteral("...Handshake senden"));
+    session.srv().SendShake(challenge);
 }
 
 // sp
-void HandlePasswordRequest()
+void HandlePasswordRequest(Session &session)
 {
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     // Without a password the server decides only when its wait runs out: the user learns why.
     if (TrimBlanks(srv.Kennwort).isEmpty()) {
-        sessionUi().consoleLine(QStringLiteral(
+        session.ui().consoleLine(QStringLiteral(
             "---Kein Kennwort eingegeben: der Server wartet auf das Kennwort und entscheidet erst nach "
             "seiner Wartezeit über die Anmeldung."));
         emit srv.statusMessage(QStringLiteral("Kein Kennwort eingegeben"), QString());
     } else {
-        sessionUi().consoleLine(QStringLiteral("...Sende Kennwort"));
+        session.ui().consoleLine(QStringLiteral("...Sende Kennwort"));
     }
     srv.SetKennwort();
     srv.PasswordSent = true;
 }
 
 // sl<account kind>#<?>#<session id>: the dispatcher runs these in order.
-void ShowCaseMode(bool flag)
+void ShowCaseMode(Session &session, bool flag)
 {
-    sessionUi().consoleLine(flag ? QStringLiteral("...Case Sensitive")
-                                 : QStringLiteral("...Case Insensitive"));
-    session().srv().CaseSensitive = flag;
+    session.ui().consoleLine(flag ? QStringLiteral("...Case Sensitive")
+                                  : QStringLiteral("...Case Insensitive"));
+    session.srv().CaseSensitive = flag;
 }
 
-void ShowAccountKind(const QString &kind)
+void ShowAccountKind(Session &session, const QString &kind)
 {
     bool ok = false;
     const int value = kind.trimmed().toInt(&ok);
     // Not a number, or none that fits: the kind stays as it was and nothing is shown.
     if (!ok)
         return;
-    session().srv().AccountKind = value;
+    session.srv().AccountKind = value;
     if (value == 0)
-        sessionUi().consoleLine(QStringLiteral("...Unregistrierter Benutzer"));
+        session.ui().consoleLine(QStringLiteral("...Unregistrierter Benutzer"));
     else if (value == 1)
-        sessionUi().consoleLine(QStringLiteral("...Registrierter Benutzer"));
+        session.ui().consoleLine(QStringLiteral("...Registrierter Benutzer"));
     else if (value > 2)
-        sessionUi().consoleLine(QStringLiteral("...Besondere Serverrechte"));
+        session.ui().consoleLine(QStringLiteral("...Besondere Serverrechte"));
 }
 
-void StoreSessionId(const QString &id)
+void StoreSessionId(Session &session, const QString &id)
 {
-    session().srv().SessionId = id;
+    session.srv().SessionId = id;
 }
 
-void HandleLoginAccepted()
+void HandleLoginAccepted(Session &session)
 {
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     srv.LoggedIn = true;
     srv.PostLoginRequests();
-    sessionUi().consoleLine(QStringLiteral("...Login bestätigt und akzeptiert"));
+    session.ui().consoleLine(QStringLiteral("...Login bestätigt und akzeptiert"));
     srv.GetMailCount();
     // Saves the profiles and rejoins the open channels; the login section runs after the rejoin.
     emit srv.loginAccepted();
     // What was sent while the login ran goes out now, behind the rejoins.
     srv.SendHeldLines();
-    RunTriggers(TriggerLogin, QString(), QString(), QString(), -1);
+    RunTriggers(session, TriggerLogin, QString(), QString(), QString(), -1);
 }
 
 // se<code>#<f1>#<f2>
-void HandleServerError(int code, const QString &f1, const QString &)
+void HandleServerError(Session &session, int code, const QString &f1, const QString &)
 {
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     const QString text = ServerErrorText(code, f1);
     if (code == 18)
         emit srv.urlOpenRequested(Srv::UpdatePage);
-    sessionUi().consoleLine(QStringLiteral("---") + text);
+    session.ui().consoleLine(QStringLiteral("---") + text);
     // The session ends before the box shows: the server's hang-up that follows a refusal then
     // finds nothing to tear down and starts no reconnect. A restart is no end the user asked
     // for: it is torn down as a lost connection, so the automatic reconnect follows.
@@ -166,29 +166,29 @@ void HandleServerError(int code, const QString &f1, const QString &)
 }
 
 // sb<?>#<title>#<text>
-void ShowLoginMessage(const QString &f1, const QString &rest1)
+void ShowLoginMessage(Session &session, const QString &f1, const QString &rest1)
 {
-    session().srv().MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
+    session.srv().MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, f1 + QStringLiteral(": ") + rest1);
 }
 
 // sn<server name>
-void HandleServerName(const QString &name)
+void HandleServerName(Session &session, const QString &name)
 {
-    session().srv().ServerName = name;
+    session.srv().ServerName = name;
 }
 
 // sy<version number>
-void HandleNewVersion(const QString &version)
+void HandleNewVersion(Session &session, const QString &version)
 {
     const QString own = QString::number(
         (QString::number(KOVRA_VERSION_MAJOR) + QString::number(KOVRA_VERSION_MINOR)).toLongLong());
     if (version != own)
-        emit session().srv().statusMessage(
+        emit session.srv().statusMessage(
             QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."), Srv::UpdatePage);
 }
 
 // sw<users online>#<users of this client>
-void HandleUserNumber(const QString &online, const QString &ours)
+void HandleUserNumber(Session &session, const QString &online, const QString &ours)
 {
     const qint64 all = FieldNumber(online, 0);
     bool ok = false;
@@ -197,36 +197,36 @@ void HandleUserNumber(const QString &online, const QString &ours)
     if (all <= 0 || !ok || !std::isfinite(mine))
         return;
     const double share = std::nearbyint(mine / (double(all) / 100.0) * 10.0) / 10.0;
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     srv.ClientShare = qint32(std::nearbyint(std::clamp(share, -2e9, 2e9)));
     emit srv.panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) +
                               QStringLiteral("% Kovra"));
 }
 
 // sv<text>
-void HandleServerInfo(const QString &text)
+void HandleServerInfo(Session &session, const QString &text)
 {
-    sessionUi().consoleLine(QStringLiteral("...") + text);
+    session.ui().consoleLine(QStringLiteral("...") + text);
 }
 
 // sz<Unix seconds>
-void HandleServerTime(const QString &serverTime)
+void HandleServerTime(Session &session, const QString &serverTime)
 {
-    session().srv().DifferenzCalc(serverTime);
+    session.srv().DifferenzCalc(serverTime);
 }
 
 // sd<?>#<channel list>
-void HandleChannelList(const QString &answer)
+void HandleChannelList(Session &session, const QString &answer)
 {
-    SessionUi &ui = sessionUi();
+    SessionUi &ui = session.ui();
     ui.channelListChanged({ChannelListUpdate::Rows, QString(), answer});
     // The users of the selected channel are refreshed with the list.
     const QString selected = ui.channelListSelection();
     if (!selected.isEmpty())
-        session().srv().GetChannelUser(selected);
+        session.srv().GetChannelUser(selected);
 }
 
-void RemoveChannelFromList(const QString &name)
+void RemoveChannelFromList(Session &session, const QString &name)
 {
-    sessionUi().channelListChanged({ChannelListUpdate::Removed, name, QString()});
+    session.ui().channelListChanged({ChannelListUpdate::Removed, name, QString()});
 }

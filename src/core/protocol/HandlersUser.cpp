@@ -33,9 +33,9 @@ QString localTime()
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
-bool hasOption(int index)
+bool hasOption(Session &session, int index)
 {
-    return session().tables().OptionFlags[size_t(index)];
+    return session.tables().OptionFlags[size_t(index)];
 }
 
 // When the last automatic reply went to each partner (monotonic clock); it lives with the
@@ -45,11 +45,11 @@ class ReplyPacer : public QObject
 public:
     explicit ReplyPacer(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("ReplyPacer")); }
 
-    bool allow(const QString &nick)
+    bool allow(Session &session, const QString &nick)
     {
         const qint64 now = TickCount::now();
-        const qint64 gap = hasOption(25) ? kReplyGapSlowMs : kReplyGapMs;
-        const Srv &srv = session().srv();
+        const qint64 gap = hasOption(session, 25) ? kReplyGapSlowMs : kReplyGapMs;
+        const Srv &srv = session.srv();
         // The same nick as isGleich sees it.
         const QString key = srv.CaseSensitive ? nick : TrimBlanks(nick.toLower());
         const auto it = m_last.constFind(key);
@@ -70,19 +70,19 @@ private:
     QHash<QString, qint64> m_last;
 };
 
-ReplyPacer &replyPacer()
+ReplyPacer &replyPacer(Session &session)
 {
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     auto *pacer = srv.findChild<ReplyPacer *>(QStringLiteral("ReplyPacer"), Qt::FindDirectChildrenOnly);
     return pacer ? *pacer : *new ReplyPacer(&srv);
 }
 
 // An automatic reply ("AWAY: ..." or "NOTE: ...") to the partner, paced per partner.
-void sendAutoReply(const QString &nick, const QString &text, int dialogIndex)
+void sendAutoReply(Session &session, const QString &nick, const QString &text, int dialogIndex)
 {
-    if (!replyPacer().allow(nick))
+    if (!replyPacer(session).allow(session, nick))
         return;
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     const AutoLineBudget::Scope automatic(srv.autoLines());
     srv.SendUser(nick, srv.dialogMacros(text, dialogIndex));
 }
@@ -95,22 +95,22 @@ bool isReplyText(const QString &text)
 }
 
 // A notice about a friend going on- or offline: dialog (option 12), console, status bar.
-void friendNotice(const QString &nick, const QString &pattern)
+void friendNotice(Session &session, const QString &nick, const QString &pattern)
 {
     const QString message = ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")},
-                                            {nick, session().srv().sTime(false)});
-    const int idx = session().tasks().FindTaskByName(nick, TaskDialog);
-    SessionUi &ui = sessionUi();
-    if (idx != -1 && hasOption(12))
+                                            {nick, session.srv().sTime(false)});
+    const int idx = session.tasks().FindTaskByName(nick, TaskDialog);
+    SessionUi &ui = session.ui();
+    if (idx != -1 && hasOption(session, 12))
         ui.dialogLine(idx, message, ColourDiaSystem);
     ui.consoleLine(message);
     ui.statusMessage(message, StatusTag::nick(nick));
 }
 
-void ignoreChanged(const QString &nick, const QString &passiv, const QString &pattern)
+void ignoreChanged(Session &session, const QString &nick, const QString &passiv, const QString &pattern)
 {
-    RunTriggers(TriggerUser, QString(), nick, passiv, -1);
-    sessionUi().statusMessage(
+    RunTriggers(session, TriggerUser, QString(), nick, passiv, -1);
+    session.ui().statusMessage(
         ReplaceEachOnce(pattern, {QStringLiteral("%user%"), QStringLiteral("%time%")}, {nick, localTime()}),
         StatusTag::ignoreList());
 }
@@ -121,10 +121,10 @@ QString ignoreEntry(const QString &nick)
 }
 
 // True when no word of the "Reject" list is in the text (an empty word is in every non-empty text).
-bool PassesRejectList(const QString &text)
+bool PassesRejectList(Session &session, const QString &text)
 {
     const QString lower = text.toLower();
-    for (const QString &word : session().tables().Reject) {
+    for (const QString &word : session.tables().Reject) {
         if (word.isEmpty() ? !text.isEmpty() : lower.contains(word.toLower()))
             return false;
     }
@@ -132,17 +132,18 @@ bool PassesRejectList(const QString &text)
 }
 
 // True: open a dialog window now. Otherwise the request was refused or queued here.
-bool DecideDialogRequest(const QString &nick, int index, bool replyable, const QString &text)
+bool DecideDialogRequest(Session &session, const QString &nick, int index, bool replyable,
+                         const QString &text)
 {
-    Session &p = session();
+    Session &p = session;
     Srv &srv = p.srv();
     const bool isFriend = srv.isFiend(nick);
-    SessionUi &ui = sessionUi();
+    SessionUi &ui = session.ui();
     const bool inChannel = p.chatSlots().inChannelNickList(nick, SessionNickRule(p));
-    bool result = (hasOption(16) && isFriend) || (hasOption(15) && inChannel) ||
-                  (hasOption(17) && !isFriend && !inChannel);
+    bool result = (hasOption(session, 16) && isFriend) || (hasOption(session, 15) && inChannel) ||
+                  (hasOption(session, 17) && !isFriend && !inChannel);
     if (result && !isFriend)
-        result = PassesRejectList(text);
+        result = PassesRejectList(session, text);
 
     const bool textMode = p.consoleState().TextMode;
     const QString line = QStringLiteral("(Dia) User ") + nick + QStringLiteral(" abgewiesen.") +
@@ -161,11 +162,11 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
         }
         const PersonalEntry &note = p.tables().PersonalsTable[5];
         if (replyable && note.Enabled)
-            sendAutoReply(nick, QStringLiteral("NOTE: ") + note.Text, index);
+            sendAutoReply(session, nick, QStringLiteral("NOTE: ") + note.Text, index);
         ui.playSound(SoundDialogRefused);
         return false;
     }
-    if (hasOption(18)) {
+    if (hasOption(session, 18)) {
         ui.preDialogQueued(nick, text);
         return false;
     }
@@ -173,111 +174,111 @@ bool DecideDialogRequest(const QString &nick, int index, bool replyable, const Q
 }
 
 // Counts a line for an inactive dialog window and marks its task button.
-void markUnread(int idx)
+void markUnread(Session &session, int idx)
 {
-    Session &p = session();
+    Session &p = session;
     const int position = p.tasks().FindTaskByIndex(TaskDialog, idx);
-    if (position == session().tasks().active)
+    if (position == session.tasks().active)
         return;
     ChatSlot &slot = p.chatSlots().DialogSlot[size_t(idx)];
     if (slot.LineCount < INT_MAX)
         ++slot.LineCount;
     if (slot.LineCount <= 3)
-        MarkTaskActivity(position, 4, 0);
+        MarkTaskActivity(session, position, 4, 0);
     else
-        MarkTaskActivity(position, 2, -1);
+        MarkTaskActivity(session, position, 2, -1);
 }
 
 } // namespace
 
 // "by": f0 = nick
-void HandleFriendAdded(const QString &nick)
+void HandleFriendAdded(Session &session, const QString &nick)
 {
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     if (!srv.isFiend(nick)) {
         if (srv.FriendList.isEmpty())
             srv.FriendList = QStringLiteral("#");
         srv.FriendList += nick + u'#';
-        sessionUi().statusMessage(
+        session.ui().statusMessage(
             ReplaceList(QStringLiteral("%user% wurde zu deiner Freundesliste hinzugefügt"),
                         QStringLiteral("%user%#"), nick + u'#'),
             StatusTag::nick(nick));
     }
-    sessionUi().peopleListsChanged(false);
+    session.ui().peopleListsChanged(false);
 }
 
 // "bz": f0 = nick
-void HandleFriendRemoved(const QString &nick)
+void HandleFriendRemoved(Session &session, const QString &nick)
 {
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     if (srv.isFiend(nick)) {
         // The other friends keep their spelling.
         srv.FriendList = RemoveListNick(srv.FriendList, nick);
-        sessionUi().statusMessage(
+        session.ui().statusMessage(
             ReplaceList(QStringLiteral("%user% wurde von deiner Freundesliste entfernt"),
                         QStringLiteral("%user%#"), nick + u'#'),
             StatusTag::none());
     }
-    sessionUi().peopleListsChanged(false);
+    session.ui().peopleListsChanged(false);
 }
 
 // "bx": the whole friend list, "#"-separated
-void HandleFriendList(const QString &list)
+void HandleFriendList(Session &session, const QString &list)
 {
-    session().srv().FriendList = u'#' + list + u'#';
-    sessionUi().consoleLine(QStringLiteral("...Freundesliste wurde geladen"));
+    session.srv().FriendList = u'#' + list + u'#';
+    session.ui().consoleLine(QStringLiteral("...Freundesliste wurde geladen"));
 }
 
 // "ba" (1): the friends online, "#"-separated; "bb" (2) / "bc" (3): f0 = nick on- / offline
-void HandleFriendStatus(qint32 kind, const QString &text)
+void HandleFriendStatus(Session &session, qint32 kind, const QString &text)
 {
-    Session &p = session();
+    Session &p = session;
     Srv &srv = p.srv();
     switch (kind) {
     case 1:
         srv.OnlineFriendList = u'#' + text;
         break;
     case 2:
-        friendNotice(text, QStringLiteral("%user% ist online %time%"));
+        friendNotice(session, text, QStringLiteral("%user% ist online %time%"));
         srv.AddOnlineFriend(text);
         break;
     case 3:
         if (srv.isFiend(text))
-            friendNotice(text, QStringLiteral("%user% geht offline %time%"));
+            friendNotice(session, text, QStringLiteral("%user% geht offline %time%"));
         srv.RemoveOnlineFriend(text);
         break;
     default:
         return;
     }
-    sessionUi().peopleListsChanged(true);
+    session.ui().peopleListsChanged(true);
 }
 
 // "ui": f0 = nick
-void HandleIgnore(const QString &nick)
+void HandleIgnore(Session &session, const QString &nick)
 {
-    ignoreChanged(nick, QStringLiteral("ignore"),
+    ignoreChanged(session, nick, QStringLiteral("ignore"),
                   QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
-    Srv &srv = session().srv();
+    Srv &srv = session.srv();
     if (!srv.isIgnored(nick))
         srv.IgnoreList += ignoreEntry(nick);
-    sessionUi().peopleListsChanged(false);
+    session.ui().peopleListsChanged(false);
 }
 
 // "uI": f0 = nick
-void HandleUnignore(const QString &nick)
+void HandleUnignore(Session &session, const QString &nick)
 {
-    ignoreChanged(nick, QStringLiteral("unignore"),
+    ignoreChanged(session, nick, QStringLiteral("unignore"),
                   QStringLiteral("Der User %user% wird jetzt _nicht_ mehr ignoriert. %time%"));
-    session().srv().IgnoreList.remove(ignoreEntry(nick));
-    sessionUi().peopleListsChanged(false);
+    session.srv().IgnoreList.remove(ignoreEntry(nick));
+    session.ui().peopleListsChanged(false);
 }
 
 // "mu": f0 = number of unread mails
-void HandleMailCount(const QString &count)
+void HandleMailCount(Session &session, const QString &count)
 {
     if (count.trimmed() == u"0")
         return;
-    SessionUi &ui = sessionUi();
+    SessionUi &ui = session.ui();
     ui.playSound(SoundNewMail);
     ui.statusMessage(ReplaceEachOnce(QStringLiteral("Sie haben %mail% ungelesene Mails - %time%"),
                                      {QStringLiteral("%mail%"), QStringLiteral("%time%")},
@@ -286,20 +287,20 @@ void HandleMailCount(const QString &count)
 }
 
 // "mn": f0 = sender (f1 unused)
-void HandleNewMail(const QString &from, const QString &)
+void HandleNewMail(Session &session, const QString &from, const QString &)
 {
-    SessionUi &ui = sessionUi();
+    SessionUi &ui = session.ui();
     ui.playSound(SoundNewMail);
     ui.statusMessage(ReplaceEachOnce(QStringLiteral("Du hast eine Mail von %user% erhalten %time%"),
                                      {QStringLiteral("%user%"), QStringLiteral("%time%")},
-                                     {from, session().srv().sTime(false)}),
+                                     {from, session.srv().sTime(false)}),
                      StatusTag::mail(from));
 }
 
 // "us": f0 = sender, rest1 = text
-void HandlePrivateMessage(const QString &nick, const QString &text)
+void HandlePrivateMessage(Session &session, const QString &nick, const QString &text)
 {
-    Session &p = session();
+    Session &p = session;
     Srv &srv = p.srv();
     int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx == -1 && srv.isGleich(nick, srv.ServerName)) {
@@ -309,62 +310,62 @@ void HandlePrivateMessage(const QString &nick, const QString &text)
     const bool replyable = !isReplyText(text);
     const PersonalEntry &away = p.tables().PersonalsTable[4];
     if (p.srv().isAway() && away.Enabled && replyable) {
-        sendAutoReply(nick,
+        sendAutoReply(session, nick,
                       QStringLiteral("AWAY: seit ") +
                           DauerText(TickCount::now(), srv.AwayStart.toLongLong()) + QStringLiteral(" - ") +
                           away.Text,
                       idx);
     }
-    SessionUi &ui = sessionUi();
+    SessionUi &ui = session.ui();
     if (idx == -1 && !p.chatSlots().PreDialogs.isEntry(nick, SessionNickRule(p))) {
-        if (!DecideDialogRequest(nick, idx, replyable, text))
+        if (!DecideDialogRequest(session, nick, idx, replyable, text))
             return;
         ui.showDialog(nick, false);
     }
     idx = p.tasks().FindTaskByName(nick, TaskDialog);
-    if (!session().chatSlots().isDialogBusy(idx)) {
+    if (!session.chatSlots().isDialogBusy(idx)) {
         ui.preDialogQueued(nick, text);
         return;
     }
-    markUnread(idx);
+    markUnread(session, idx);
     ui.dialogText(idx, nick, text);
 }
 
 // "uS": f0 = partner, rest1 = the own text
-void HandleAwayNote(const QString &nick, const QString &text)
+void HandleAwayNote(Session &session, const QString &nick, const QString &text)
 {
-    Session &p = session();
+    Session &p = session;
     if (p.tasks().FindTaskByName(nick, TaskDialog) == -1 && !isReplyText(text))
-        sessionUi().showDialog(nick, true);
+        session.ui().showDialog(nick, true);
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx != -1)
-        sessionUi().dialogText(idx, p.srv().Nickname, text);
+        session.ui().dialogText(idx, p.srv().Nickname, text);
 }
 
 // "ux": f0 = nick
-void HandleUserOffline(const QString &nick)
+void HandleUserOffline(Session &session, const QString &nick)
 {
-    const int idx = session().tasks().FindTaskByName(nick, TaskDialog);
-    if (session().chatSlots().isDialogBusy(idx)) {
-        sessionUi().dialogLine(
+    const int idx = session.tasks().FindTaskByName(nick, TaskDialog);
+    if (session.chatSlots().isDialogBusy(idx)) {
+        session.ui().dialogLine(
             idx,
             ReplaceList(QStringLiteral("[Der User %user% befindet sich nicht mehr im Chat]"),
                         QStringLiteral("%user%"), nick),
             ColourDiaSystem);
         return;
     }
-    sessionUi().consoleLine(QStringLiteral("(User) ") + nick + QStringLiteral(" offline!\r\n"));
+    session.ui().consoleLine(QStringLiteral("(User) ") + nick + QStringLiteral(" offline!\r\n"));
 }
 
 // "uw": f0 = nick, f1, f2 unused, f3 = network address, f4 = client name
-void HandleUserInfo(const QString &nick, const QString &, const QString &, const QString &address,
-                    const QString &client)
+void HandleUserInfo(Session &session, const QString &nick, const QString &, const QString &,
+                    const QString &address, const QString &client)
 {
-    Session &p = session();
+    Session &p = session;
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     ChatSlot *slot = idx == -1 ? nullptr : &p.chatSlots().DialogSlot[size_t(idx)];
     const bool report = !slot || (!slot->RequestTag.isEmpty() && slot->RequestTag != u"area");
-    SessionUi &ui = sessionUi();
+    SessionUi &ui = session.ui();
     if (report) {
         ui.consoleLine(QStringLiteral("(Client) ") + nick + QStringLiteral(": ") + client +
                        QStringLiteral(" (") + address + u')');
@@ -375,8 +376,8 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
     if (!slot)
         return;
     if (slot->Shown) {
-        const QString known = NickForAddress(address);
-        if (hasOption(11) && !known.isEmpty() && !p.srv().isGleich(known, nick)) {
+        const QString known = session.addresses().nickFor(address);
+        if (hasOption(session, 11) && !known.isEmpty() && !p.srv().isGleich(known, nick)) {
             ui.dialogLine(idx,
                           QStringLiteral("Hierbei könnte es sich um den Benutzer ") + known +
                               QStringLiteral(" handeln."),
@@ -391,11 +392,11 @@ void HandleUserInfo(const QString &nick, const QString &, const QString &, const
         }
     }
     if (!address.startsWith(QLatin1String("127")))
-        RememberUserAddress(nick, address);
+        session.addresses().remember(nick, address);
 }
 
 // "!d": f0 = nick
-void HandleOpenDialog(const QString &nick)
+void HandleOpenDialog(Session &session, const QString &nick)
 {
-    sessionUi().showDialog(nick, true);
+    session.ui().showDialog(nick, true);
 }

@@ -38,9 +38,8 @@ qint64 localUnixTime()
     return UnixFromDate(r);
 }
 
-QString optionsFile()
+QString optionsFile(Session &p)
 {
-    Session &p = session();
     const QString file = p.paths().OptionsPfad;
     return file.isEmpty() ? p.folder() + QStringLiteral("inis/optionen.ini") : file;
 }
@@ -69,9 +68,9 @@ QString LocaleNumber(double value, int decimals)
     return locale.toString(std::nearbyint(value * scale) / scale, 'g', 15);
 }
 
-Srv::Srv(QObject *parent)
+Srv::Srv(Session &session, QObject *parent)
     : QObject(parent), m_socket(new Winsock(this)), m_inet(new Inet(this)),
-      m_autoLines([](const QString &line) { sessionUi().consoleLine(line); })
+      m_autoLines([this](const QString &line) { m_session.ui().consoleLine(line); }), m_session(session)
 {
     SrvTrigger.setSingleShot(true);
     SrvTrigger.setInterval(60);
@@ -93,9 +92,9 @@ Srv::Srv(QObject *parent)
     connect(m_socket, &Winsock::closedByPeer, this, &Srv::onSocketClosed);
     connect(m_socket, &Winsock::errorOccurred, this, &Srv::onSocketError);
 
-    m_framing.onLine = [](const QByteArray &line) { HandleServerMessage(Ansi::decode(line)); };
-    m_framing.onOverlong = [] {
-        sessionUi().consoleLine(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
+    m_framing.onLine = [this](const QByteArray &line) { HandleServerMessage(m_session, Ansi::decode(line)); };
+    m_framing.onOverlong = [this] {
+        m_session.ui().consoleLine(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
     };
     m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
     m_framing.stepOver = [this] { return m_stepEndsNs && TickCount::nowNs() >= *m_stepEndsNs; };
@@ -237,7 +236,7 @@ void Srv::DifferenzCalc(const QString &serverTime)
 
 QString Srv::sTime(bool server) const
 {
-    if (server || session().tables().OptionFlags[OptionServerTime])
+    if (server || m_session.tables().OptionFlags[OptionServerTime])
         // Only the time of day is shown, so whole days of the offset may go (no overflow then).
         return DateFromUnix(localUnixTime() + TimeOffset.toLongLong() % 86400);
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
@@ -252,7 +251,7 @@ QString Srv::Unix2Normal(const QString &text)
 
 int Srv::UserColorStr(const QString &nick) const
 {
-    const QStringList &nicks = session().tables().UsercolorsA;
+    const QStringList &nicks = m_session.tables().UsercolorsA;
     const QString wanted = nick.toLower();
     for (int i = 0; i < nicks.size(); ++i) {
         if (nicks.at(i).toLower() == wanted)
@@ -264,13 +263,13 @@ int Srv::UserColorStr(const QString &nick) const
 qint64 Srv::UserColorGet(const QString &nick) const
 {
     const int i = UserColorStr(nick);
-    const QStringList &colours = session().tables().UsercolorsB;
+    const QStringList &colours = m_session.tables().UsercolorsB;
     if (i < 0 || i >= colours.size() || colours.at(i).isEmpty())
         return 0;
     bool ok = false;
     const qint64 colour = colours.at(i).trimmed().toLongLong(&ok);
     if (!ok) {
-        sessionUi().consoleLine(QStringLiteral("(Error) Typen unverträglich"));
+        m_session.ui().consoleLine(QStringLiteral("(Error) Typen unverträglich"));
         return 0;
     }
     return colour;
@@ -278,7 +277,7 @@ qint64 Srv::UserColorGet(const QString &nick) const
 
 void Srv::UserColorSet(const QString &nick, qint64 colour)
 {
-    SettingsTables &t = session().tables();
+    SettingsTables &t = m_session.tables();
     const int i = UserColorStr(nick);
     if (i == -1) {
         t.UsercolorsA.append(nick);
@@ -290,13 +289,13 @@ void Srv::UserColorSet(const QString &nick, qint64 colour)
             t.UsercolorsB.append(QString());
         t.UsercolorsB[i] = QString::number(colour);
     }
-    sessionUi().nickColourChanged(nick, -1);
+    m_session.ui().nickColourChanged(nick, -1);
     saveUserColors();
 }
 
 void Srv::UserColorDel(const QString &nick)
 {
-    SettingsTables &t = session().tables();
+    SettingsTables &t = m_session.tables();
     const int i = UserColorStr(nick);
     if (i < 0)
         return;
@@ -304,14 +303,14 @@ void Srv::UserColorDel(const QString &nick)
     if (i < t.UsercolorsB.size())
         t.UsercolorsB.removeAt(i);
     // The views drop colour i and move the later ones down.
-    sessionUi().nickColourChanged(nick, i);
+    m_session.ui().nickColourChanged(nick, i);
     saveUserColors();
 }
 
 void Srv::saveUserColors() const
 {
-    const SettingsTables &t = session().tables();
-    const QString file = optionsFile();
+    const SettingsTables &t = m_session.tables();
+    const QString file = optionsFile(m_session);
     const QString section = QStringLiteral("Optionen");
     const int count = int(t.UsercolorsA.size());
     for (int i = 0; i < count; ++i) {
@@ -331,14 +330,14 @@ QString Srv::UserColorRGB(const QString &nick) const
 QString Srv::UserColorMatrix() const
 {
     QString matrix;
-    for (const QString &colour : session().tables().UsercolorsB)
+    for (const QString &colour : m_session.tables().UsercolorsB)
         matrix += rgbPiece(colour.trimmed().toLongLong());
     return matrix;
 }
 
 QString Srv::Verbes2(QString &text) const
 {
-    Session &p = session();
+    Session &p = m_session;
     if (!p.tables().OptionFlags[OptionAutocorrect])
         return text;
     const QString separator = kAutocorrectSeparator;

@@ -18,6 +18,7 @@
 #include <optional>
 
 class Inet;
+class Session;
 class Winsock;
 
 // The names of a "#"-list in a hash, for lookups that do not scan the list. The list stays the
@@ -55,7 +56,8 @@ class Srv : public QObject
     Q_OBJECT
 
 public:
-    explicit Srv(QObject *parent = nullptr);
+    // `session`: the session the object belongs to (it outlives the object).
+    explicit Srv(Session &session, QObject *parent = nullptr);
     ~Srv() override;
 
     // The session's state, in the order the rest of the program knows it.
@@ -406,6 +408,7 @@ private:
     NickSet m_ignored{NickSet::AsTheyStand};
     NickSet m_diaIgnored{NickSet::AsTheyStand};
     bool m_boxOpen = false;
+    Session &m_session;
 };
 
 // The "Timer" value: seconds since midnight as text with the locale's decimal separator.

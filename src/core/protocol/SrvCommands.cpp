@@ -62,7 +62,7 @@ void Srv::DeMuteUser(const QString &nick, const QString &channel)
 
 void Srv::Warn(const QString &nick, const QString &channel, int index)
 {
-    const QString text = channelMacros(session().tables().PersonalsTable[6].Text, index);
+    const QString text = channelMacros(m_session.tables().PersonalsTable[6].Text, index);
     Senddata(channelLine("cw", channel, nick) + kHash + text);
 }
 
@@ -133,7 +133,7 @@ void Srv::JoinChannel(const QString &typed)
 void Srv::JoinChannel(const QString &room, const QString &password)
 {
     Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
-    const PersonalEntry &greeting = session().tables().PersonalsTable[0];
+    const PersonalEntry &greeting = m_session.tables().PersonalsTable[0];
     if (greeting.Enabled)
         SendChannel(room, greeting.Text, {}, -1);
 }
@@ -187,7 +187,7 @@ void Srv::SendChannelData(const QString &channel, QString text)
     // The thought form: ".oo" at the start is written ".oO".
     if (text.left(3).toLower() == u".oo")
         text = QStringLiteral(".oO") + text.mid(3);
-    const bool antiFlood = session().consoleState().AntiFlood;
+    const bool antiFlood = m_session.consoleState().AntiFlood;
     enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
 }
 

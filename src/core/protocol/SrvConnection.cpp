@@ -47,7 +47,7 @@ void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &prox
     m_targetPort = port;
     m_proxy = proxy;
     if (proxy.Verwenden) {
-        sessionUi().consoleLine(QStringLiteral(":::Zum ProxyServer verbinden"));
+        m_session.ui().consoleLine(QStringLiteral(":::Zum ProxyServer verbinden"));
         m_socket->Connect(proxy.Host, proxy.Port);
     } else {
         m_socket->Connect(host, port);
@@ -61,12 +61,12 @@ void Srv::onSocketConnected()
     EndRequested = false;
     ClearReceiveBuffer();
     emit connectedChanged(true);
-    sessionUi().consoleLine(QStringLiteral("...Verbindung aufgebaut"));
+    m_session.ui().consoleLine(QStringLiteral("...Verbindung aufgebaut"));
     IgnoreList.clear();
     FriendList.clear();
     OnlineFriendList.clear();
     FriendsText.clear();
-    sessionUi().consoleLine(QStringLiteral("...Userlisten vorbereitet"));
+    m_session.ui().consoleLine(QStringLiteral("...Userlisten vorbereitet"));
     if (m_proxy.Verwenden)
         SendProxyRequest();
     else
@@ -163,7 +163,7 @@ void Srv::onSocketError(int number, const QString &description)
     if (afterBacklog([this, number, description] { onSocketError(number, description); }))
         return;
     const NoWait::Scope scope("the socket handler");
-    sessionUi().consoleLine(QStringLiteral("---Systemerror: ") + description);
+    m_session.ui().consoleLine(QStringLiteral("---Systemerror: ") + description);
     m_socket->Close();
     WinSockClose();
     if (number == Winsock::kConnectionRefused && m_proxy.Verwenden)
@@ -179,7 +179,7 @@ void Srv::MsgBoxLater(int kind, int icon, int bar, const QString &title, const Q
     // A burst of plain messages of one kind queues a few boxes; the rest go to the console and
     // one more box tells how many came.
     if (kind == KindMessage && !answered && moreOfKindWaiting(request)) {
-        sessionUi().consoleLine(QStringLiteral(":::") + title + QStringLiteral(": ") + text);
+        m_session.ui().consoleLine(QStringLiteral(":::") + title + QStringLiteral(": ") + text);
         countLater(kMoreMessages + title, request,
                    [](int count) { return kMoreMessagesText.arg(QLocale(QLocale::German).toString(count)); });
         return;
@@ -209,7 +209,7 @@ void Srv::MsgBoxThen(int kind, int icon, int bar, const QString &title, const QS
 {
     if (NoWait::active())
         return MsgBoxLater(kind, icon, bar, title, text, std::move(answered));
-    sessionUi().askBox({kind, icon, bar, title, text, QString(), QString()}, std::move(answered));
+    m_session.ui().askBox({kind, icon, bar, title, text, QString(), QString()}, std::move(answered));
 }
 
 void Srv::NoticeLater(const QString &kind, const QString &title, std::function<QString(int count)> text)
@@ -242,8 +242,8 @@ void Srv::showNextBox()
     if (box.noticeText)
         box.request.text = box.noticeText(box.count);
     m_boxOpen = true;
-    sessionUi().askBox(box.request, [self = QPointer<Srv>(this),
-                                     answered = std::move(box.answered)](const MsgResult &result) {
+    m_session.ui().askBox(box.request, [self = QPointer<Srv>(this),
+                                        answered = std::move(box.answered)](const MsgResult &result) {
         // The program may have ended while the box was open.
         if (!self)
             return;
@@ -262,7 +262,7 @@ void Srv::SendProxyRequest()
     if (request.isEmpty()) {
         // SOCKS4 carries only a dotted IPv4 address; without one there is no request to make.
         Ende();
-        sessionUi().consoleLine(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen"));
+        m_session.ui().consoleLine(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen"));
         return;
     }
     m_framing.expectProxyReply();
@@ -276,7 +276,7 @@ void Srv::CheckProxyReply(const QByteArray &reply)
         Ende();
     else
         StartLogin();
-    sessionUi().consoleLine(message);
+    m_session.ui().consoleLine(message);
 }
 
 void Srv::StartLogin()
@@ -342,7 +342,7 @@ void Srv::WinSockClose()
     // until the server has accepted that login.
     LoggedIn = false;
     if (!SystemProbes::internetConnected() && !EndRequested) {
-        sessionUi().consoleLine(
+        m_session.ui().consoleLine(
             QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
         EndRequested = true;
     }
@@ -353,14 +353,15 @@ void Srv::WinSockClose()
         emit statusMessage(QStringLiteral("Der Server hat die Verbindung getrennt. ") + localTime(),
                            QString());
         Ende();
-        if (session().tables().OptionFlags[OptionReconnect]) {
-            sessionUi().consoleLine(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
+        if (m_session.tables().OptionFlags[OptionReconnect]) {
+            m_session.ui().consoleLine(
+                QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)"));
             emit reconnectRequested();
             return;
         }
     }
     emit connectedChanged(false);
-    sessionUi().consoleLine(QStringLiteral("---Verbindung getrennt"));
+    m_session.ui().consoleLine(QStringLiteral("---Verbindung getrennt"));
 }
 
 void Srv::UpdateLagMeter(const QString &code)

@@ -48,12 +48,6 @@ QString droppedLinesText(qsizetype count)
                       : QStringLiteral("---%1 wartende Zeilen wurden nicht mehr gesendet").arg(count);
 }
 
-bool consoleTraces()
-{
-    Session *p = Session::current();
-    return p && p->consoleState().MConsole;
-}
-
 } // namespace
 
 void Srv::Senddata(const QString &msg)
@@ -121,7 +115,7 @@ void Srv::DropQueuedLines()
     m_held.clear();
     // The user typed these lines; they must know that the server never got them.
     if (dropped > 0)
-        sessionUi().consoleLine(droppedLinesText(dropped));
+        m_session.ui().consoleLine(droppedLinesText(dropped));
 }
 
 void Srv::SendHeldLines()
@@ -167,8 +161,8 @@ void Srv::drainQueue()
 
 void Srv::transmit(const QueuedLine &line)
 {
-    if (consoleTraces())
-        sessionUi().consoleLine(QStringLiteral("[Client:] ") + line.text);
+    if (m_session.consoleState().MConsole)
+        m_session.ui().consoleLine(QStringLiteral("[Client:] ") + line.text);
     if (line.kind == LineLast) {
         m_socket->SendLast(wireLine(line.text));
         m_lastTransmitNs = TickCount::nowNs();

@@ -5,9 +5,9 @@
 #include "core/platform/Inet.h"
 #include "core/protocol/Srv.h"
 
-void GetPage(const QString &url, std::function<void(const QString &text)> done)
+void GetPage(Session &session, const QString &url, std::function<void(const QString &text)> done)
 {
-    Inet &inet = session().srv().inet();
+    Inet &inet = session.srv().inet();
     inet.Cancel();
     inet.OpenURL(url, [done = std::move(done)](const QString &page) {
         if (done)

@@ -5,11 +5,13 @@
 
 #include <functional>
 
+class Session;
+
 // Fetching a web page as text for the dialog window, and the difference of two clock texts.
 
 // Cancels any page fetch still running and fetches `url`; `done` gets the page text later
 // ("" or what arrived when the fetch fails or is cancelled).
-void GetPage(const QString &url, std::function<void(const QString &text)> done);
+void GetPage(Session &session, const QString &url, std::function<void(const QString &text)> done);
 // A fetched page as GetPage hands it on: a page that starts with its HTTP header loses it.
 QString PageBody(const QString &page);
 // The text after the first empty line (CR LF CR LF); unchanged without one; "" for 3 or

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/ProgramFixture.h"
+#include "core/SessionFixture.h"
 
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
 
-class TaskTableLookupTest : public ProgramFixture
+class TaskTableLookupTest : public SessionBase
 {
 };
 
 TEST_F(TaskTableLookupTest, FindTaskByNameUsesTheNickComparisonWithinOneKind)
 {
-    TaskTable &t = prog().tasks();
+    TaskTable &t = session().tasks();
     t.AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
     t.AddTaskEntry(1, 1, QStringLiteral("#Lounge"), 1, 4);
     t.AddTaskEntry(1, 2, QStringLiteral("#lounge"), 2, 7);
@@ -28,7 +28,7 @@ TEST_F(TaskTableLookupTest, FindTaskByNameUsesTheNickComparisonWithinOneKind)
         {"#Lounge", 1, true, 4},  {"#lounge", 1, true, -1},  {"Console", 0, false, 0},
     };
     for (const Row &r : rows) {
-        prog().srv().CaseSensitive = r.caseSensitive;
+        session().srv().CaseSensitive = r.caseSensitive;
         EXPECT_EQ(t.FindTaskByName(QString::fromUtf8(r.name), r.wTyp), r.expected)
             << r.name << " kind " << r.wTyp;
     }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/ProgramFixture.h"
+#include "core/SessionFixture.h"
 
 #include "core/common/Settings.h"
+#include "core/platform/Registry.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-class SettingsTest : public ProgramFixture
+class SettingsTest : public SessionBase
 {
 protected:
     QString optionsFile() { return path(QStringLiteral("inis/optionen.ini")); }
@@ -32,9 +33,9 @@ TEST_F(SettingsTest, FailedWriteIsReportedOnTheConsole)
 {
     const QString file = path(QStringLiteral("fehlt/optionen.ini"));
     EXPECT_FALSE(WriteIni(file, QStringLiteral("Optionen"), QStringLiteral("Farbe"), QStringLiteral("1")));
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") +
-                                       file + QStringLiteral(" [Optionen] Farbe")))
-        << consoleText().toStdString();
+    EXPECT_TRUE(consoleHas(QStringLiteral("---Einstellung konnte nicht gespeichert werden: ") + file +
+                           QStringLiteral(" [Optionen] Farbe")))
+        << consoleLines().join(u'\n').toStdString();
 }
 
 TEST_F(SettingsTest, UsersIniIsCreatedForItsOwnerOnly)
@@ -116,12 +117,11 @@ TEST_F(SettingsTest, IsRight)
 
 TEST_F(SettingsTest, RegistryValuesRoundTrip)
 {
-    RegCreateKey();
-    RegSetValue(QStringLiteral("Pfad"), QStringLiteral("/home/anna/kovra"));
-    RegSetValue(QStringLiteral("Zahl"), 4711, 4);
-    RegSetValue(QStringLiteral("Nichts"), QStringLiteral("x"), 2);
-    EXPECT_EQ(RegGetValue(QStringLiteral("Pfad")), QStringLiteral("/home/anna/kovra"));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Zahl")), QStringLiteral("4711"));
-    EXPECT_EQ(RegGetValue(QStringLiteral("Nichts")), QString());
-    EXPECT_EQ(RegGetValue(QStringLiteral("Fehlt")), QString());
+    session().registry().setValue(QStringLiteral("Pfad"), QStringLiteral("/home/anna/kovra"));
+    session().registry().setValue(QStringLiteral("Zahl"), 4711, 4);
+    session().registry().setValue(QStringLiteral("Nichts"), QStringLiteral("x"), 2);
+    EXPECT_EQ(session().registry().getValue(QStringLiteral("Pfad")), QStringLiteral("/home/anna/kovra"));
+    EXPECT_EQ(session().registry().getValue(QStringLiteral("Zahl")), QStringLiteral("4711"));
+    EXPECT_EQ(session().registry().getValue(QStringLiteral("Nichts")), QString());
+    EXPECT_EQ(session().registry().getValue(QStringLiteral("Fehlt")), QString());
 }

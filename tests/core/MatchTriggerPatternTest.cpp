@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "support/ProgramFixture.h"
+#include "core/SessionFixture.h"
 
 #include "core/options/ScriptRuntime.h"
 #include "core/protocol/Srv.h"
 
-class MatchTriggerPatternTest : public ProgramFixture
+class MatchTriggerPatternTest : public SessionBase
 {
 };
 
 TEST_F(MatchTriggerPatternTest, PatternTable)
 {
-    prog().srv().Nickname = QStringLiteral("Tester");
+    session().srv().Nickname = QStringLiteral("Tester");
     struct Case
     {
         bool nick;
@@ -38,7 +38,8 @@ TEST_F(MatchTriggerPatternTest, PatternTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " / " + c.value);
-        EXPECT_EQ(MatchTriggerPattern(c.nick, QString::fromUtf8(c.pattern), QString::fromUtf8(c.value), c.op),
+        EXPECT_EQ(MatchTriggerPattern(session(), c.nick, QString::fromUtf8(c.pattern),
+                                      QString::fromUtf8(c.value), c.op),
                   c.fails);
     }
 }
