@@ -85,6 +85,10 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/ConnectionKeeper.h
     src/core/chat/LineClassifier.cpp
     src/core/chat/LineClassifier.h
+    src/core/chat/NickList.cpp
+    src/core/chat/NickList.h
+    src/core/chat/PreDialogQueue.cpp
+    src/core/chat/PreDialogQueue.h
     src/core/options/SettingsStore.cpp
     src/core/options/SettingsStore.h
     src/core/chat/CommandTable.cpp
@@ -321,6 +325,7 @@ set(KOVRA_TESTS_CORE
     core/main.cpp
     core/ConnectionKeeperTest.cpp
     core/LineClassifierTest.cpp
+    core/NickListTest.cpp
     core/SettingsStoreTest.cpp
     core/CommandTableTest.cpp
     core/TaskTableLookupTest.cpp

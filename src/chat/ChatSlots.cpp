@@ -2,6 +2,7 @@
 #include "chat/ChatSlots.h"
 
 #include "chat/TaskWindows.h"
+#include "chat/Userliste.h"
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
@@ -148,9 +149,13 @@ void OpenChannel(const QString &name)
         consoleLine(QStringLiteral("(Error) Create Channel\r\n"));
     setForeGround(p.tasks().FindTaskByIndex(TaskChannel, w), false, TaskChannel, w);
     slot.Busy = true;
+    // The users of the channel come with the join; none are left from the slot's last channel.
+    NickList &users = p.chatSlots().ChannelNicks[size_t(s)];
+    users.clear();
 
     auto *window = new mChannel();
     window->ChannelIndex = s;
+    window->Userliste()->setModel(&users);
     p.taskWindows().setWindow(TaskChannel, s, window);
     window->setWindowTitle(EscapeWindowTitle(name));
     showChild(window);

@@ -2,7 +2,6 @@
 #include "chat/Userliste.h"
 
 #include "chat/ChatColours.h"
-#include "common/AwayMode.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "platform/AccessibleItems.h"
@@ -179,20 +178,16 @@ Userliste::~Userliste() = default;
 
 void Userliste::setAway(const QString &nick, int state)
 {
-    for (UserlisteEntry &e : m_entries) {
-        if (sameNick(e.Nick, nick)) {
-            e.Away = state;
-            update();
-            AccessibleItems::itemsChanged(this);
-            return;
-        }
+    if (m_model->setAway(nick, state, sameNick)) {
+        update();
+        AccessibleItems::itemsChanged(this);
     }
 }
 
 QString Userliste::NickComplete(const QString &prefix) const
 {
     const QString p = prefix.toLower();
-    for (const UserlisteEntry &e : m_entries) {
+    for (const NickEntry &e : m_model->entries()) {
         if (e.Nick.toLower().startsWith(p))
             return e.Nick;
     }
@@ -202,15 +197,14 @@ QString Userliste::NickComplete(const QString &prefix) const
 QString Userliste::GetList() const
 {
     QString out;
-    for (const UserlisteEntry &e : m_entries)
+    for (const NickEntry &e : m_model->entries())
         out += e.Nick + u'#';
     return out;
 }
 
 void Userliste::ClearMatrix()
 {
-    for (UserlisteEntry &e : m_entries)
-        e.Rank = 0;
+    m_model->resetRanks();
 }
 
 void Userliste::setBackStyle(int style)
@@ -239,8 +233,6 @@ void Userliste::setLook(const UserlisteLook &look)
     SingleSelect = look.SingleSelect;
     m_backFarbe = look.Background;
     setFont(QFont(look.FontName, look.FontSize > 0 ? look.FontSize : 9));
-    for (UserlisteEntry &e : m_entries)
-        e.NickWidth = measure(e.Nick);
     computeRows();
     UpdateScroll();
     update();
@@ -248,7 +240,8 @@ void Userliste::setLook(const UserlisteLook &look)
 
 void Userliste::Clear()
 {
-    m_entries.clear();
+    m_model->clear();
+    m_marked.clear();
     UpdateScroll();
     update();
     AccessibleItems::itemsChanged(this);
@@ -256,25 +249,21 @@ void Userliste::Clear()
 
 int Userliste::GetItemID(const QString &nick) const
 {
-    const QString wanted = nick.toLower();
-    for (int i = 0; i < Listcount(); ++i) {
-        if (m_entries[i].Nick.toLower() == wanted)
-            return i + 1;
-    }
-    return -1;
+    const int at = m_model->indexOf(nick);
+    return at < 0 ? -1 : at + 1;
 }
 
 QString Userliste::Item(int position) const
 {
-    return isUsedRow(position) ? entry(position).Nick : QString();
+    return isUsedRow(position) ? m_model->at(position - 1).Nick : QString();
 }
 
 QString Userliste::GetOperator() const
 {
     QString out;
-    for (const UserlisteEntry &e : m_entries) {
+    for (const NickEntry &e : m_model->entries()) {
         // Rank 3 is an inactive ordinary user, not an operator.
-        if (e.Rank == 1 || e.Rank == 2 || e.Rank == 4)
+        if (e.isOperator())
             out += e.Nick + u'#';
     }
     return out;
@@ -283,27 +272,22 @@ QString Userliste::GetOperator() const
 void Userliste::SwapVV(int a, int b)
 {
     if (isUsedRow(a) && isUsedRow(b))
-        m_entries.swapItemsAt(a - 1, b - 1);
+        m_model->swap(a - 1, b - 1);
 }
 
 void Userliste::KillItem(const QString &nick)
 {
-    for (int i = 0; i < Listcount(); ++i) {
-        if (m_entries[i].Nick == nick) {
-            m_entries.removeAt(i);
-            afterChange();
-            return;
-        }
-    }
+    if (m_model->remove(nick))
+        afterChange();
 }
 
 void Userliste::SelectItem(const QString &nick)
 {
     for (int i = 0; i < Listcount(); ++i) {
-        if (m_entries[i].Nick != nick)
+        if (m_model->at(i).Nick != nick)
             continue;
         unmarkAll();
-        m_entries[i].Marked = true;
+        setMarked(i + 1, true);
         scrollIntoView(i + 1);
         marksChanged(i + 1);
         emit popupTargetChanged(nick + u'#');
@@ -313,23 +297,9 @@ void Userliste::SelectItem(const QString &nick)
 
 void Userliste::ReItem(const QString &nick, int code)
 {
-    for (UserlisteEntry &e : m_entries) {
-        if (!sameNick(e.Nick, nick))
-            continue;
-        if (code == -1) {
-            e.Muted = true;
-        } else if (code == -2) {
-            e.Muted = false;
-        } else {
-            e.Rank = code;
-            if (!e.Active && code == 0)
-                e.Rank = 3;
-            else if (!e.Active && code == 2)
-                e.Rank = 4;
-        }
+    if (m_model->setLevel(nick, code, sameNick)) {
         update();
         AccessibleItems::itemsChanged(this);
-        return;
     }
 }
 
@@ -337,18 +307,12 @@ void Userliste::AddItem(QString &item)
 {
     if (Listcount() >= kCapacity)
         return;
-    UserlisteEntry e;
+    const bool taken = m_model->add(item, RankSort);
     const qsizetype hash = item.indexOf(u'#');
-    if (hash >= 0) {
-        RankFromFlags(e, item.mid(hash + 1).section(u'#', 0, 0));
+    if (hash >= 0)
         item.truncate(hash);
-    }
-    if (item.isEmpty())
-        return;
-    e.Nick = item;
-    e.NickWidth = measure(item);
-    m_entries.append(e);
-    afterChange();
+    if (taken)
+        afterChange();
 }
 
 void Userliste::AddItem(const QString &item)
@@ -378,11 +342,10 @@ void Userliste::ReList(const QString &list)
         const int at = GetItemID(element);
         if (at < 0)
             continue;
-        UserlisteEntry &e = m_entries[at - 1];
+        NickEntry &e = m_model->entryAt(at - 1);
         e.Muted = muted;
         if (!muted)
             e.Rank = rank;
-        e.NickWidth = measure(e.Nick);
     }
     UpdateScroll();
     update();
@@ -391,29 +354,13 @@ void Userliste::ReList(const QString &list)
 
 void Userliste::Sort()
 {
-    std::stable_sort(
-        m_entries.begin(), m_entries.end(),
-        [this](const UserlisteEntry &a, const UserlisteEntry &b) { return SortKey(a) < SortKey(b); });
+    m_model->sort(RankSort);
 }
 
 int Userliste::AddList(const QString &list, bool withFlags)
 {
-    m_entries.clear();
-    // The text after the last "#" is no element: every nick (and flags text) ends with "#".
-    const QStringList e = list.isEmpty() ? QStringList() : list.split(u'#');
-    const int u = int(e.size()) - 1;
-    const int step = withFlags ? 2 : 1;
-    for (int k = 1; k <= u && Listcount() < kCapacity; k += step) {
-        const QString &nick = e[k - 1];
-        if (nick.isEmpty())
-            continue;
-        UserlisteEntry entry;
-        if (withFlags)
-            RankFromFlags(entry, e[k]);
-        entry.Nick = nick;
-        entry.NickWidth = measure(nick);
-        m_entries.append(entry);
-    }
+    m_model->fill(list, withFlags, RankSort);
+    m_marked.clear();
     afterChange();
     return Listcount();
 }
@@ -426,8 +373,8 @@ void Userliste::Printlist()
 QString Userliste::GetMark() const
 {
     QString out;
-    for (const UserlisteEntry &e : m_entries) {
-        if (e.Marked)
+    for (const NickEntry &e : m_model->entries()) {
+        if (m_marked.contains(e.Nick))
             out += e.Nick + u'#';
     }
     return out;
@@ -441,31 +388,58 @@ void Userliste::endt()
 
 bool Userliste::isOperator(const QString &nick) const
 {
-    const int at = GetItemID(nick);
-    if (at < 0)
-        return false;
-    const int rank = entry(at).Rank;
-    return rank == 1 || rank == 2 || rank == 4;
+    const int at = m_model->indexOf(nick);
+    return at >= 0 && m_model->at(at).isOperator();
 }
 
-void Userliste::RankFromFlags(UserlisteEntry &entry, const QString &flags) const
+UserlisteEntry Userliste::entry(int position) const
 {
-    const UserFlagBits bits = program().session().DecodeFlagBits(flags);
-    entry.Muted = !bits[1];
-    entry.Active = bits[0];
-    entry.Rank = bits[0] ? 0 : 3;
-    if (bits[2])
-        entry.Rank = entry.Active ? 2 : 4;
-    if (bits[3] || bits[4])
-        entry.Rank = 1;
+    UserlisteEntry row;
+    static_cast<NickEntry &>(row) = m_model->at(position - 1);
+    row.Marked = m_marked.contains(row.Nick);
+    row.NickWidth = measure(row.Nick);
+    return row;
 }
 
-QString Userliste::SortKey(const UserlisteEntry &entry) const
+void Userliste::setModel(NickList *model)
 {
-    QString key = entry.Nick.toLower();
-    if (RankSort)
-        key.prepend(entry.Rank == 1 ? QChar(1) : QChar(2));
-    return key;
+    m_model = model ? model : &m_own;
+    modelChanged(true);
+}
+
+void Userliste::modelChanged(bool refilled)
+{
+    if (refilled)
+        m_marked.clear();
+    else
+        pruneMarks();
+    UpdateScroll();
+    update();
+    AccessibleItems::itemsChanged(this);
+}
+
+bool Userliste::isMarked(int position) const
+{
+    return m_marked.contains(m_model->at(position - 1).Nick);
+}
+
+void Userliste::setMarked(int position, bool marked)
+{
+    const QString &nick = m_model->at(position - 1).Nick;
+    if (marked)
+        m_marked.insert(nick);
+    else
+        m_marked.remove(nick);
+}
+
+void Userliste::pruneMarks()
+{
+    if (m_marked.isEmpty())
+        return;
+    QSet<QString> present;
+    for (const NickEntry &e : m_model->entries())
+        present.insert(e.Nick);
+    m_marked.intersect(present);
 }
 
 int Userliste::measure(const QString &nick) const
@@ -507,6 +481,7 @@ void Userliste::UpdateScroll()
 void Userliste::afterChange()
 {
     Sort();
+    pruneMarks();
     UpdateScroll();
     update();
     AccessibleItems::itemsChanged(this);
@@ -525,8 +500,7 @@ void Userliste::marksChanged(int row)
 
 void Userliste::unmarkAll()
 {
-    for (UserlisteEntry &e : m_entries)
-        e.Marked = false;
+    m_marked.clear();
 }
 
 void Userliste::SelectRow(int row, bool ctrl)
@@ -535,9 +509,8 @@ void Userliste::SelectRow(int row, bool ctrl)
         unmarkAll();
     // A free row below the last nick takes no mark.
     if (isUsedRow(row)) {
-        UserlisteEntry &e = m_entries[row - 1];
-        m_markValue = !e.Marked;
-        e.Marked = m_markValue;
+        m_markValue = !isMarked(row);
+        setMarked(row, m_markValue);
     } else {
         m_markValue = true;
     }
@@ -550,14 +523,14 @@ void Userliste::markRange(int row)
     const int from = std::max(std::min(m_anchorRow, row), 1);
     const int to = std::min(std::max(m_anchorRow, row), Listcount());
     for (int r = from; r <= to; ++r)
-        m_entries[r - 1].Marked = m_markValue;
+        setMarked(r, m_markValue);
 }
 
 void Userliste::markRow(int row, bool ctrl)
 {
     // Without Ctrl the marks were just cleared, so the row is always marked.
     if (isUsedRow(row))
-        m_entries[row - 1].Marked = ctrl ? m_markValue : true;
+        setMarked(row, ctrl ? m_markValue : true);
 }
 
 void Userliste::scrollIntoView(int position)
@@ -574,7 +547,7 @@ void Userliste::typeAhead(QChar c, bool ctrl)
     int first = -1;
     int found = -1;
     for (int i = 1; i <= Listcount(); ++i) {
-        const QString &nick = entry(i).Nick;
+        const QString &nick = m_model->at(i - 1).Nick;
         if (nick.isEmpty() || nick.at(0).toLower() != c)
             continue;
         if (first < 0)
@@ -604,7 +577,7 @@ void Userliste::autoScrollTick()
     if (SingleSelect) {
         unmarkAll();
         if (isUsedRow(row))
-            m_entries[row - 1].Marked = m_markValue;
+            setMarked(row, m_markValue);
     } else {
         markRange(row);
     }
@@ -635,7 +608,7 @@ void Userliste::paintEvent(QPaintEvent *)
         // Free rows only follow the used ones.
         if (i > Listcount())
             break;
-        const UserlisteEntry &e = entry(i);
+        const UserlisteEntry e = entry(i);
         const int s = e.Rank == 4 ? 3 : (e.Rank >= 0 && e.Rank <= 3 ? e.Rank : 0);
         const bool op = e.Rank == 1 || e.Rank == 2 || e.Rank == 4;
         const UserlisteLook::Style &style = e.Marked ? m_look.Styles[4] : m_look.Styles[s];
@@ -684,7 +657,7 @@ void Userliste::mousePressEvent(QMouseEvent *event)
         SelectRow(m_anchorRow, ctrl);
         return;
     }
-    if (!isUsedRow(m_anchorRow) || !entry(m_anchorRow).Marked)
+    if (!isUsedRow(m_anchorRow) || !isMarked(m_anchorRow))
         SelectRow(m_anchorRow, ctrl);
     const QString marks = GetMark();
     emit popupTargetChanged(marks);
@@ -723,7 +696,7 @@ void Userliste::mouseMoveEvent(QMouseEvent *event)
     const int row = rowAt(y);
     if (SingleSelect) {
         if (isUsedRow(row))
-            m_entries[row - 1].Marked = m_markValue;
+            setMarked(row, m_markValue);
     } else {
         markRange(row);
     }
@@ -797,7 +770,7 @@ void Userliste::keyPressEvent(QKeyEvent *event)
 void Userliste::menuFromKeyboard()
 {
     // As a right click on the row the keyboard is on: an unmarked row becomes the selection.
-    if (isUsedRow(m_currentRow) && !entry(m_currentRow).Marked) {
+    if (isUsedRow(m_currentRow) && !isMarked(m_currentRow)) {
         SelectRow(m_currentRow, false);
     }
     const QString marks = GetMark();

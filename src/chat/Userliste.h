@@ -2,9 +2,11 @@
 #pragma once
 
 #include "core/chat/DesignTables.h"
+#include "core/chat/NickList.h"
 #include "platform/VexHooker.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -13,20 +15,12 @@
 class QScrollBar;
 class QTimer;
 
-// One row of a nick list.
-struct UserlisteEntry
+// One row of a nick list as the view shows it: the list's entry, with the view's mark and the
+// measured width of the nick.
+struct UserlisteEntry : NickEntry
 {
-    QString Nick;
     bool Marked = false;
-    // 0 user, 1 permanent operator, 2 temporary operator, 3 inactive user, 4 inactive temporary operator.
-    int Rank = 0;
-    // Bit 0 of the server's flags; an entry added without flags counts as active.
-    bool Active = true;
     int NickWidth = 0;
-    // Set by setAway; non-zero draws the nick in italics.
-    int Away = 0;
-    // Muted in a channel, ignored in the friends/ignore lists; drawn struck through.
-    bool Muted = false;
 };
 
 // What the list takes from the current design: the five nick-list text styles, the list's font
@@ -57,13 +51,15 @@ struct UserlisteLook
 };
 
 // The owner-drawn nick list of the chat windows, the channel-list window and the friends/ignore
-// window: at most kCapacity nicks, kept sorted, drawn row by row with rank styles and dots.
+// window: at most kCapacity nicks, kept sorted, drawn row by row with rank styles and dots. It
+// paints a NickList: a channel window's is the channel's users in the session, the other windows'
+// is the view's own. The marks (the selection) are the view's.
 class Userliste : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kCapacity = 210;
+    static constexpr int kCapacity = NickList::kCapacity;
 
     explicit Userliste(QWidget *parent = nullptr);
     ~Userliste() override;
@@ -88,7 +84,7 @@ public:
     void setBackStyle(int style);
     qint32 BackFarbe() const { return m_backFarbe; }
     void setBackFarbe(qint32 colour);
-    int Listcount() const { return int(m_entries.size()); }
+    int Listcount() const { return m_model->count(); }
     // Re-reads the design, measures again and redraws.
     void REFRESHit();
     void Clear();
@@ -122,8 +118,8 @@ public:
     void endt();
     bool isOperator(const QString &nick) const;
 
-    // The entry at a 1-based position (1..Listcount).
-    const UserlisteEntry &entry(int position) const { return m_entries.at(position - 1); }
+    // The entry at a 1-based position (1..Listcount), with its mark and width.
+    UserlisteEntry entry(int position) const;
     QScrollBar *scrollBar() const { return m_scroll; }
     int RowHeight() const { return m_rowHeight; }
     // The row the keyboard or mouse last moved to (1-based; 0 none).
@@ -132,6 +128,13 @@ public:
     // The design the list is drawn with; REFRESHit renews it.
     const UserlisteLook &look() const { return m_look; }
     void setLook(const UserlisteLook &look);
+    // Paints `model` (not owned; it must outlive the view or be unset first); nullptr: the view's
+    // own list.
+    void setModel(NickList *model);
+    const NickList &model() const { return *m_model; }
+    // The painted list changed from outside (`refilled`: filled anew): marks of nicks that left
+    // go, the rows are laid out and drawn again.
+    void modelChanged(bool refilled);
 
 signals:
     // A double click, Space or Enter.
@@ -156,8 +159,10 @@ protected:
 
 private:
     void menuFromKeyboard();
-    void RankFromFlags(UserlisteEntry &entry, const QString &flags) const;
-    QString SortKey(const UserlisteEntry &entry) const;
+    bool isMarked(int position) const;
+    void setMarked(int position, bool marked);
+    // Drops the marks of nicks no longer in the list.
+    void pruneMarks();
     int measure(const QString &nick) const;
     QFont rowFont(bool bold, bool underline, bool italic) const;
     void computeRows();
@@ -176,7 +181,10 @@ private:
     void autoScrollTick();
     void wheelBy(int delta);
 
-    QList<UserlisteEntry> m_entries;
+    NickList m_own;
+    NickList *m_model = &m_own;
+    // The marked nicks, as spelt in the list.
+    QSet<QString> m_marked;
     UserlisteLook m_look;
     QScrollBar *m_scroll = nullptr;
     QTimer *m_autoScroll = nullptr;

@@ -87,7 +87,15 @@ mDialog::~mDialog()
     if (Program *p = Program::current(); p && DialogIndex >= 0 && DialogIndex < kDialogSlotCount) {
         p->chatSlots().DialogSlot[size_t(DialogIndex)].RequestTag.clear();
         p->chatSlots().DialogSlot[size_t(DialogIndex)].Busy = false;
+        p->chatSlots().DialogSlot[size_t(DialogIndex)].Shown = false;
     }
+}
+
+void mDialog::setVisible(bool visible)
+{
+    ChatWindow::setVisible(visible);
+    if (Program *p = Program::current(); p && DialogIndex >= 0 && DialogIndex < kDialogSlotCount)
+        p->chatSlots().DialogSlot[size_t(DialogIndex)].Shown = !isHidden();
 }
 
 void mDialog::wireControls()

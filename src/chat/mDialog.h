@@ -51,6 +51,8 @@ public:
     void FormUnload() override;
     // Runs one typed line: a command ("/" or ".") or a text for the partner.
     void AllroundCommand(const QString &text, const ValueText &values = {});
+    // Also tells the slot whether the window is shown, for the server's lines that ask.
+    void setVisible(bool visible) override;
 
     // The page that answers with the probable location of a network address (appended).
     static QString LocationPage;

@@ -89,3 +89,8 @@ int Session::FindDialogSlot(const QString &nick)
     }
     return result;
 }
+
+NickList::SameNick SessionNickRule(Session &session)
+{
+    return [&session](const QString &a, const QString &b) { return session.isGleich(a, b); };
+}

@@ -185,18 +185,13 @@ public:
     virtual void showDialog(const QString &nick, bool activate) = 0;
     // The title of the window of dialog slot `slot`.
     virtual void dialogTitle(int slot, const QString &title) = 0;
-    // True when the window of dialog slot `slot` is open and not hidden (state of the window).
-    virtual bool isDialogShown(int slot) = 0;
     // The friends or the ignore list changed; `online`: a friend came or went.
     virtual void peopleListsChanged(bool online) = 0;
-    // A private message of a nick without a dialog window waits in the pre-dialog queue.
+    // A private message of a nick without a dialog window waits in the pre-dialog queue: the
+    // queue's window adds it to the session's senders (ChatSlots::PreDialogs) and shows it.
     virtual void preDialogQueued(const QString &nick, const QString &text) = 0;
-    // True when the pre-dialog queue holds lines of the nick (the queue lives on its window).
-    virtual bool isPreDialogQueued(const QString &nick) = 0;
     // (also for the console) A message in the status bar's history; `tag` says what a click does.
     virtual void statusMessage(const QString &text, const StatusTag &tag) = 0;
-    // (also for channel windows) True when the nick is in the nick list of an open channel window.
-    virtual bool inChannelNickList(const QString &nick) = 0;
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----
@@ -259,12 +254,9 @@ public:
     void dialogText(int, const ChatLine &) override {}
     void showDialog(const QString &, bool) override {}
     void dialogTitle(int, const QString &) override {}
-    bool isDialogShown(int) override { return false; }
     void peopleListsChanged(bool) override {}
     void preDialogQueued(const QString &, const QString &) override {}
-    bool isPreDialogQueued(const QString &) override { return false; }
     void statusMessage(const QString &, const StatusTag &) override {}
-    bool inChannelNickList(const QString &) override { return false; }
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----

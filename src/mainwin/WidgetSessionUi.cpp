@@ -81,23 +81,11 @@ void WidgetSessionUi::nickListChanged(int slot, const NickListChange &change)
     mChannel *window = ChannelWindow(slot);
     if (!window)
         return;
-    switch (change.kind) {
-    case NickListChange::Fill:
-        window->Userliste()->AddList(change.text, true);
-        break;
-    case NickListChange::Joined:
+    // The session changed the slot's users already; the list paints them.
+    if (change.kind == NickListChange::Joined)
         window->VexRTF()->UserJoin(change.text);
-        break;
-    case NickListChange::Add:
-        window->Userliste()->AddItem(change.text);
-        break;
-    case NickListChange::Remove:
-        window->Userliste()->KillItem(change.text);
-        break;
-    case NickListChange::Level:
-        window->Userliste()->ReItem(change.text, change.level);
-        break;
-    }
+    else
+        window->Userliste()->modelChanged(change.kind == NickListChange::Fill);
 }
 
 void WidgetSessionUi::ownLevelChanged(int slot, int level)
@@ -132,12 +120,6 @@ void WidgetSessionUi::dialogTitle(int slot, const QString &title)
         window->setWindowTitle(EscapeWindowTitle(title));
 }
 
-bool WidgetSessionUi::isDialogShown(int slot)
-{
-    const mDialog *window = DialogWindow(slot);
-    return window && !window->isHidden();
-}
-
 void WidgetSessionUi::peopleListsChanged(bool online)
 {
     // The lists window redraws its friends or ignore tab, whichever is selected; a hidden one only
@@ -163,30 +145,11 @@ void WidgetSessionUi::preDialogQueued(const QString &nick, const QString &text)
     program().vormeldung().Adding(nick, text, 0);
 }
 
-bool WidgetSessionUi::isPreDialogQueued(const QString &nick)
-{
-    return program().vormeldung().isEntry(nick);
-}
-
 void WidgetSessionUi::statusMessage(const QString &text, const StatusTag &tag)
 {
     StatusMessageAdd(text, tag);
 }
 
-bool WidgetSessionUi::inChannelNickList(const QString &nick)
-{
-    const Srv &srv = program().srv();
-    for (int i = 0; i < kChannelSlotCount; ++i) {
-        mChannel *w = ChannelWindow(i);
-        if (!w)
-            continue;
-        for (int k = 1; k <= w->Userliste()->Listcount(); ++k) {
-            if (srv.isGleich(nick, w->Userliste()->Item(k)))
-                return true;
-        }
-    }
-    return false;
-}
 // ---- end dialog windows ----
 
 // ---- the server's lists and the tool windows ----

@@ -28,12 +28,9 @@ public:
     void dialogText(int slot, const ChatLine &line) override;
     void showDialog(const QString &nick, bool activate) override;
     void dialogTitle(int slot, const QString &title) override;
-    bool isDialogShown(int slot) override;
     void peopleListsChanged(bool online) override;
     void preDialogQueued(const QString &nick, const QString &text) override;
-    bool isPreDialogQueued(const QString &nick) override;
     void statusMessage(const QString &text, const StatusTag &tag) override;
-    bool inChannelNickList(const QString &nick) override;
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----

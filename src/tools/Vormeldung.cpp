@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Vormeldungs Assistent");
@@ -73,7 +75,7 @@ Vormeldung::Vormeldung(QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, [this] { RemoveEntry(SelectedLine()); });
     connect(Command3, &QPushButton::clicked, this, [this] {
         if (const int i = SelectedLine(); i >= 0)
-            program().srv().GetUserinfo(m_entries.at(i).Nick);
+            program().srv().GetUserinfo(queue().at(i).Nick);
     });
     connect(Command4, &QPushButton::clicked, this, [this] { IgnoreEntry(SelectedLine()); });
     connect(Command5, &QPushButton::clicked, this, &QWidget::hide);
@@ -81,12 +83,22 @@ Vormeldung::Vormeldung(QWidget *parent)
         const int i = SelectedLine();
         if (i < 0)
             return;
-        program().srv().DiaIgnoreSet(m_entries.at(i).Nick);
+        program().srv().DiaIgnoreSet(queue().at(i).Nick);
         RemoveEntry(i);
     });
     connect(List1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { OpenEntry(List1->row(item)); });
     NeueWerte();
+    // The senders are the session's: any queued before this window existed get their lines.
+    if (Program::current()) {
+        const PreDialogQueue &waiting = queue();
+        for (int i = 0; i < waiting.count(); ++i) {
+            const PreDialogEntry &e = waiting.at(i);
+            const auto newest = std::find_if(e.Text.crbegin(), e.Text.crend(),
+                                             [](const PreDialogPiece &piece) { return !piece.Own; });
+            List1->addItem(MakeLine(e.Nick, newest == e.Text.crend() ? QString() : newest->Text, e.Kind));
+        }
+    }
 }
 
 Vormeldung::~Vormeldung() = default;
@@ -97,15 +109,16 @@ int Vormeldung::SelectedLine() const
     return selected.isEmpty() ? -1 : List1->row(selected.first());
 }
 
+PreDialogQueue &Vormeldung::queue()
+{
+    return program().chatSlots().PreDialogs;
+}
+
 int Vormeldung::findEntry(const QString &nick, const qint16 *kind) const
 {
     const Srv &srv = program().srv();
-    for (int i = 0; i < ListCount(); ++i) {
-        const PreDialogEntry &e = m_entries.at(i);
-        if ((!kind || e.Kind == *kind) && srv.isGleich(e.Nick, nick))
-            return i;
-    }
-    return -1;
+    return queue().find(nick, kind,
+                        [&srv](const QString &a, const QString &b) { return srv.isGleich(a, b); });
 }
 
 bool Vormeldung::isEntry(const QString &nick) const
@@ -118,15 +131,14 @@ void Vormeldung::Adding(const QString &nick, const QString &text, qint16 kind)
     int k = findEntry(nick, &kind);
     if (k >= 0) {
         // The line always shows the newest message; window and selection stay as they are.
-        m_entries[k].Text.append({text, false});
+        queue().at(k).Text.append({text, false});
         List1->item(k)->setText(MakeLine(nick, text, kind));
     } else {
         // Called from the socket's receive path: a console line, never a box that waits.
-        if (ListCount() >= kMaxSenders) {
+        if (!queue().append({nick, {{text, false}}, kind})) {
             GetCanvas(kQueueFull);
             return;
         }
-        m_entries.append({nick, {{text, false}}, kind});
         List1->addItem(MakeLine(nick, text, kind));
         k = ListCount() - 1;
         selectLine(k);
@@ -134,7 +146,7 @@ void Vormeldung::Adding(const QString &nick, const QString &text, qint16 kind)
     }
     // The queue also records which away notice the sender got.
     if (IsAway())
-        m_entries[k].Text.append({awayPiece(), true});
+        queue().at(k).Text.append({awayPiece(), true});
 }
 
 QString Vormeldung::awayPiece() const
@@ -166,7 +178,7 @@ void Vormeldung::PrintText(const QString &nick, int dialog)
         return;
     const QString own = program().srv().Nickname;
     // A copy: printing may run code that changes the queue.
-    const QList<PreDialogPiece> pieces = m_entries.at(k).Text;
+    const QList<PreDialogPiece> pieces = queue().at(k).Text;
     for (const PreDialogPiece &piece : pieces)
         printToDialog(dialog, piece.Own ? own : nick, piece.Text);
     const int now = findEntry(nick, &chat);
@@ -182,7 +194,7 @@ void Vormeldung::RemoveEntry(int index)
     // takes its place (or the new last one).
     int selected = SelectedLine();
     delete List1->takeItem(index);
-    m_entries.removeAt(index);
+    queue().removeAt(index);
     if (selected > index || selected > ListCount() - 1)
         --selected;
     if (selected >= 0 && selected < ListCount())
@@ -195,7 +207,7 @@ void Vormeldung::OpenEntry(int index)
 {
     if (index < 0 || index >= ListCount())
         return;
-    const PreDialogEntry &e = m_entries.at(index);
+    const PreDialogEntry &e = queue().at(index);
     const QString nick = e.Nick;
     if (e.Kind == 0 && openDialog) {
         openDialog(nick, true);
@@ -216,7 +228,7 @@ void Vormeldung::IgnoreEntry(int index)
 {
     if (index < 0 || index >= ListCount())
         return;
-    program().srv().IgnoreUser(m_entries.at(index).Nick);
+    program().srv().IgnoreUser(queue().at(index).Nick);
     RemoveEntry(index);
     hide();
 }

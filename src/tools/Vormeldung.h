@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include <QList>
+#include "core/chat/PreDialogQueue.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -10,33 +11,16 @@
 class QListWidget;
 class QPushButton;
 
-// One held line: a line of the sender, or the away notice the sender got (an own line).
-struct PreDialogPiece
-{
-    QString Text;
-    bool Own = false;
-};
-
-// One sender waiting for the user's decision.
-struct PreDialogEntry
-{
-    // The sender's nick as received first.
-    QString Nick;
-    // Every held line, oldest first, kept as received ("#" included).
-    QList<PreDialogPiece> Text;
-    // 0 private chat text; nothing else is produced.
-    qint16 Kind = 0;
-};
-
 // The pre-dialog queue ("Vormeldungs Assistent"): private messages of users without an open
 // dialog window wait here until the user opens a dialog, refuses or ignores the sender. The
-// window exists once and is only ever hidden.
+// senders are the session's (PreDialogQueue); the window shows and edits them. It exists once and
+// is only ever hidden.
 class Vormeldung : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxSenders = 120;
+    static constexpr int kMaxSenders = PreDialogQueue::kMaxSenders;
 
     explicit Vormeldung(QWidget *parent = nullptr);
     ~Vormeldung() override;
@@ -50,8 +34,8 @@ public:
     // Applies the dialog view's colours and font to the list.
     void NeueWerte();
 
-    int ListCount() const { return int(m_entries.size()); }
-    const PreDialogEntry &entry(int index) const { return m_entries.at(index); }
+    int ListCount() const { return queue().count(); }
+    const PreDialogEntry &entry(int index) const { return queue().at(index); }
     // The selected line, -1 when none.
     int SelectedLine() const;
 
@@ -82,6 +66,5 @@ private:
     void OpenEntry(int index);
     void IgnoreEntry(int index);
     void selectLine(int line);
-
-    QList<PreDialogEntry> m_entries;
+    static PreDialogQueue &queue();
 };

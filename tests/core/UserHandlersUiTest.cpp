@@ -34,9 +34,20 @@ protected:
         s.TaskNumber = session().tasks().AddTaskEntry(1, 2, nick, TaskDialog, slot);
         session().tasks().active = qint16(session().tasks().FindTaskByIndex(TaskDialog, slot));
     }
-    // Each row of a table starts without dialogs.
+    // A channel whose window is open in slot `slot`, with the users of `users` ("nick#flags#...").
+    void openChannelSlot(int slot, const QString &users)
+    {
+        session().chatSlots().ChannelSlot[size_t(slot)].Busy = true;
+        session().chatSlots().ChannelNicks[size_t(slot)].fill(users, true);
+    }
+    // Each row of a table starts without dialogs and channels.
     void closeDialogSlots()
     {
+        for (int slot = 0; slot < kChannelSlotCount; ++slot) {
+            session().chatSlots().ChannelSlot[size_t(slot)].Busy = false;
+            session().chatSlots().ChannelNicks[size_t(slot)].clear();
+        }
+        session().chatSlots().PreDialogs = {};
         for (int slot = 0; slot < kDialogSlotCount; ++slot) {
             if (session().chatSlots().isDialogBusy(slot)) {
                 session().chatSlots().DialogSlot[size_t(slot)] = {};
@@ -77,7 +88,9 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
          false,
          false,
          false,
-         [](FakeSessionUi &ui) { ui.preDialogNicks = {QStringLiteral("fremd")}; },
+         [this](FakeSessionUi &) {
+             session().chatSlots().PreDialogs.append({QStringLiteral("fremd"), {}, 0});
+         },
          "usfremd#noch da",
          {"preDialogQueued fremd noch da"},
          {}},
@@ -126,7 +139,7 @@ TEST_F(UserHandlersUiTest, PrivateMessagesReachDialogQueueOrRefusal)
          false,
          false,
          false,
-         [](FakeSessionUi &ui) { ui.channelNicks = {QStringLiteral("anna")}; },
+         [this](FakeSessionUi &) { openChannelSlot(0, QStringLiteral("anna#0#")); },
          "usanna#hallo",
          {"showDialog anna", "preDialogQueued anna hallo"},
          {}},
@@ -263,10 +276,10 @@ TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
          "uxFreund",
          {"consoleLine (User) Freund offline!\r\n"}},
         {"the address asked for by the area command runs it in the shown dialog and titles it",
-         [this](FakeSessionUi &ui) {
+         [this](FakeSessionUi &) {
              openDialogSlot(2, QStringLiteral("Freund"));
              session().chatSlots().DialogSlot[2].RequestTag = QStringLiteral("area");
-             ui.dialogShown = true;
+             session().chatSlots().DialogSlot[2].Shown = true;
          },
          "uwFreund#x#y#10.0.0.5#Kovra 1.0",
          {"runInDialog 2 .area", "dialogTitle 2 Freund - 10.0.0.5"}},

@@ -92,9 +92,6 @@ public:
     {
         calls << QStringLiteral("dialogTitle %1 ").arg(slot) + title;
     }
-    // Answers as the test sets them.
-    bool dialogShown = false;
-    bool isDialogShown(int) override { return dialogShown; }
     void peopleListsChanged(bool online) override
     {
         calls << QStringLiteral("peopleListsChanged ") + (online ? QStringLiteral("online") : QString());
@@ -103,14 +100,10 @@ public:
     {
         calls << QStringLiteral("preDialogQueued ") + nick + u' ' + text;
     }
-    QStringList preDialogNicks;
-    bool isPreDialogQueued(const QString &nick) override { return preDialogNicks.contains(nick); }
     void statusMessage(const QString &text, const StatusTag &tag) override
     {
         calls << QStringLiteral("statusMessage %1 ").arg(int(tag.kind)) + tag.value + u' ' + text;
     }
-    QStringList channelNicks;
-    bool inChannelNickList(const QString &nick) override { return channelNicks.contains(nick); }
     // ---- end dialog windows ----
 
     // ---- the server's lists and the tool windows ----

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/chat/NickList.h"
+#include "core/chat/PreDialogQueue.h"
+
 #include <QString>
 
 #include <array>
 #include <functional>
+
+class Session;
 
 // The records of the chat windows' slots, without the windows (those are in the task windows,
 // under the kind and the slot's index): what the server's lines read and change.
@@ -64,6 +69,8 @@ struct ChatSlot
     qint16 StatLeave = 0;
     qint16 StatMsg = 0;
     qint16 StatKicks = 0;
+    // True while the slot's window is shown (not hidden); the window reports it.
+    bool Shown = false;
 };
 
 // The slots of the chat windows (the same index selects the window among the task windows).
@@ -90,8 +97,26 @@ public:
         std::function<void(const QString &nick, int dialogIndex)> PreDialogPrint;
     };
     Hooks hooks;
+
+    // The users of each channel slot, as the server's lines left them; the channel window paints
+    // them. Refilled when the slot's channel is joined, kept after its window closed.
+    std::array<NickList, kChannelSlotCount> ChannelNicks;
+    // True when the nick (compared by `same`) is in the users of a channel whose window is open.
+    bool inChannelNickList(const QString &nick, const NickList::SameNick &same) const
+    {
+        for (int i = 0; i < kChannelSlotCount; ++i) {
+            if (isChannelBusy(i) && ChannelNicks[size_t(i)].contains(nick, same))
+                return true;
+        }
+        return false;
+    }
+    // The private messages waiting for a dialog window.
+    PreDialogQueue PreDialogs;
 };
 
+// How the session compares nicks (Session::isGleich), for the users and the pre-dialog queue;
+// defined in Session.cpp, since the chat records do not include the session.
+NickList::SameNick SessionNickRule(Session &session);
 // Kinds 1..6: StatSetOP, StatDelOP, StatJoin, StatLeave, StatMsg, StatKicks.
 void CountChannelStat(ChatSlots &chatSlots, int slot, int kind);
 

@@ -42,10 +42,13 @@ void showLine(Session &session, const Target &t, const QString &text, int colour
     session.ui().channelLine(t.index, text, colour);
 }
 
+// The slot's users change first, then its window shows them.
 void changeNicks(Session &session, const Target &t, NickListChange::Kind kind, const QString &text,
                  int level = 0)
 {
-    session.ui().nickListChanged(t.index, {kind, text, level});
+    const NickListChange change{kind, text, level};
+    session.chatSlots().ChannelNicks[size_t(t.index)].apply(change, SessionNickRule(session));
+    session.ui().nickListChanged(t.index, change);
 }
 
 // Fills a message template in one pass: a nick or channel put in is never searched for the

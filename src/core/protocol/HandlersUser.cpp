@@ -140,7 +140,7 @@ bool DecideDialogRequest(Session &session, const QString &nick, int index, bool 
     Srv &srv = p.srv();
     const bool isFriend = srv.isFiend(nick);
     SessionUi &ui = session.ui();
-    const bool inChannel = ui.inChannelNickList(nick);
+    const bool inChannel = p.chatSlots().inChannelNickList(nick, SessionNickRule(p));
     bool result = (hasOption(session, 16) && isFriend) || (hasOption(session, 15) && inChannel) ||
                   (hasOption(session, 17) && !isFriend && !inChannel);
     if (result && !isFriend)
@@ -318,7 +318,7 @@ void HandlePrivateMessage(Session &session, const QString &nick, const QString &
                       idx);
     }
     SessionUi &ui = session.ui();
-    if (idx == -1 && !ui.isPreDialogQueued(nick)) {
+    if (idx == -1 && !p.chatSlots().PreDialogs.isEntry(nick, SessionNickRule(p))) {
         if (!DecideDialogRequest(session, nick, idx, replyable, text))
             return;
         ui.showDialog(nick, false);
@@ -376,7 +376,7 @@ void HandleUserInfo(Session &session, const QString &nick, const QString &, cons
     }
     if (!slot)
         return;
-    if (ui.isDialogShown(idx)) {
+    if (slot->Shown) {
         const QString known = session.addresses().nickFor(address);
         if (hasOption(session, 11) && !known.isEmpty() && !p.srv().isGleich(known, nick)) {
             ui.dialogLine(idx,
