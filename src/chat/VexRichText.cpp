@@ -163,7 +163,7 @@ QString ShownText(QString text)
     return text;
 }
 
-void VexRichText::text(const QString &received, int colour)
+void VexRichText::text(const QString &received, int colour, bool mayHighlight)
 {
     QString line = ShownText(received);
 
@@ -182,7 +182,7 @@ void VexRichText::text(const QString &received, int colour)
 
     const bool first = m_entries.empty();
     m_entries.push_back({colour, int(stamp), int(nick), int(line.size())});
-    const QList<Segment> stored = derive(m_entries.back(), line, true);
+    const QList<Segment> stored = derive(m_entries.back(), line, true, mayHighlight);
 
     // A user colour added since the last rebuild needs its style first.
     const int users = p ? int(p->tables().UsercolorsA.size()) : 0;
@@ -311,7 +311,7 @@ void VexRichText::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool live)
+QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool live, bool mayHighlight)
 {
     const int colour = entry.colour;
     const QStringView nick = QStringView(line).mid(entry.stamp, entry.nick);
@@ -337,7 +337,7 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
     if (processed) {
         const int linkStyle = isDialogTextStyle(colour) ? ColourDiaLink : ColourLink;
         markLinks(segs, colour, userCode, linkStyle, nick, live);
-        if (ViewMode == 1)
+        if (ViewMode == 1 && mayHighlight)
             markHighlights(segs, colour, nick, entry.stamp, live);
     }
     return segs;

@@ -55,7 +55,8 @@ public:
     bool AutoSave = false;
 
     // Adds one line in the style of `colour`.
-    void text(const QString &line, int colour);
+    // `mayHighlight` false: the caller knows that no highlight word stands in the line.
+    void text(const QString &line, int colour, bool mayHighlight = true);
     // Re-derives every kept line from the current user colours and highlight words and shows
     // the whole text again, newest line in view.
     void REFRESHit(const QString &nick, qint64 colour, const QString &word, bool flag);
@@ -132,7 +133,8 @@ private:
     };
 
     // The shown form of an entry; `live` raises the events and sounds of a new line.
-    QList<RichMarkup::Segment> derive(const Entry &entry, const QString &line, bool live);
+    QList<RichMarkup::Segment> derive(const Entry &entry, const QString &line, bool live,
+                                      bool mayHighlight = true);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    QStringView nick, bool live);
     void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, qsizetype stamp,

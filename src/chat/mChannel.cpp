@@ -322,7 +322,7 @@ void mChannel::onReconnected()
 
 void mChannel::PrintText(const ChatLine &line)
 {
-    GetCanvas(line.shown, line.colour);
+    GetCanvas(line.shown, line.colour, line.mayHighlight);
 }
 
 void mChannel::PrintText(QString &text, const QString &nick)
@@ -337,7 +337,7 @@ void mChannel::PrintText(const QString &text, const QString &nick)
     PrintText(program().session().lineClassifier().channelLine(nick, text));
 }
 
-void mChannel::GetCanvas(const QString &text, int colour)
+void mChannel::GetCanvas(const QString &text, int colour, bool mayHighlight)
 {
     if (colour == ColourTopic && hasOption(7)) {
         if (text.isEmpty())
@@ -345,7 +345,7 @@ void mChannel::GetCanvas(const QString &text, int colour)
         m_view->text(QStringLiteral("[Topic] ") + text, colour);
         return;
     }
-    m_view->text(text, colour);
+    m_view->text(text, colour, mayHighlight);
 }
 
 void mChannel::NeueWerte()

@@ -49,7 +49,7 @@ public:
     void PrintText(QString &text, const QString &nick);
     void PrintText(const QString &text, const QString &nick);
     // Adds one line in the style `colour`; the topic style adds "[Topic] " with option 7.
-    void GetCanvas(const QString &text, int colour);
+    void GetCanvas(const QString &text, int colour, bool mayHighlight = true);
     // Applies the current design.
     void NeueWerte();
     void FormResize(int mode) override;

@@ -100,6 +100,27 @@ TEST_F(LineClassifierTest, ChannelLinesTakeTheirFormColourAndSound)
     }
 }
 
+// The view searches a channel line for highlight words only where the session saw one, so a
+// line the session passed over must truly hold none, links and the own lines included.
+TEST_F(LineClassifierTest, ChannelLinesTellTheViewWhetherAWordStandsInThem)
+{
+    const struct
+    {
+        const char *nick;
+        const char *text;
+        bool mayHighlight;
+    } rows[] = {
+        {"anna", "hallo zusammen", false},    {"anna", "hallo TESTER", true},
+        {"anna", "schau www.pizza.de", true}, {"Tester", "Tester mag pizza", true},
+        {"anna", "/me winkt", false},         {"Testerchen", "hi", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        const ChatLine line = lines().channelLine(QString::fromUtf8(row.nick), QString::fromUtf8(row.text));
+        EXPECT_EQ(line.mayHighlight, row.mayHighlight);
+    }
+}
+
 TEST_F(LineClassifierTest, SoundsFollowTheOptionsAndTheLists)
 {
     // Without its own sound, the own nick plays the word-match sound.

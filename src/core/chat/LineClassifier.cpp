@@ -220,8 +220,10 @@ void LineClassifier::findPattern(ChatLine &line)
 void LineClassifier::findHighlights(ChatLine &line)
 {
     prepareWords();
-    if (m_words.isEmpty())
+    if (m_words.isEmpty()) {
+        line.mayHighlight = false;
         return;
+    }
     const qsizetype size = line.shown.size();
     QVarLengthArray<char16_t, 256> lowered(size);
     LowerInto(line.shown, lowered.data());
@@ -229,6 +231,7 @@ void LineClassifier::findHighlights(ChatLine &line)
     bool any = false;
     for (const Word &w : std::as_const(m_words))
         any = any || (!w.lower.isEmpty() && lower.indexOf(w.lower, kFirstHighlightSearch) >= 0);
+    line.mayHighlight = any;
     if (!any)
         return;
 

@@ -32,6 +32,9 @@ struct ChatLine
     // Channels: where the nick part of the shown line ends, as the [wordmatch] event splits it
     // (after the first colon, else after the first blank); -1 when no pattern matched.
     qsizetype wordMatchSplit = -1;
+    // False once the session found no highlight word and not the own nick anywhere in the line
+    // (links included): the view then has nothing to highlight and need not search again.
+    bool mayHighlight = true;
 };
 
 // Decides the kind of each received chat line and what it calls for: the colour, the own-nick and
