@@ -74,6 +74,8 @@ TEST_F(NickListTest, ChannelEventsChangeTheUsersAsTheWindowShowedThem)
     const Row rows[] = {
         {"a join takes its place in the order", "cjLobby#Bine#3", "Anna:0 bert:0 Bine:0 carl:0m"},
         {"a join with operator bits", "cjLobby#aaron#11", "aaron:1 Anna:0 bert:0 carl:0m"},
+        {"a join of a listed nick takes its flags", "cjLobby#carl#11", "Anna:0 bert:0 carl:1"},
+        {"a join of the own listed nick, as after a rejoin", "cjLobby#Anna#3", "Anna:0 bert:0 carl:0m"},
         {"a leave", "cJLobby#bert", "Anna:0 carl:0m"},
         {"a kick", "ckLobby#carl#bert#Spam", "Anna:0 bert:0"},
         {"temporary operator", "coLobby#bert#Anna", "Anna:0 bert:2 carl:0m"},

@@ -43,8 +43,6 @@ int NickList::fill(const QString &list, bool withFlags, bool rankSort)
 
 bool NickList::add(const QString &item, bool rankSort)
 {
-    if (count() >= kCapacity)
-        return false;
     NickEntry e;
     const qsizetype hash = item.indexOf(u'#');
     if (hash >= 0)
@@ -52,7 +50,16 @@ bool NickList::add(const QString &item, bool rankSort)
     e.Nick = hash >= 0 ? item.left(hash) : item;
     if (e.Nick.isEmpty())
         return false;
-    m_entries.append(e);
+    // A nick stands in a list once. The server announces a rejoin of someone it still counts in
+    // the channel (the own nick after a reconnect) after a user list that holds them already.
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&e](const NickEntry &n) { return n.Nick == e.Nick; });
+    if (same != m_entries.end())
+        *same = e;
+    else if (count() >= kCapacity)
+        return false;
+    else
+        m_entries.append(e);
     sort(rankSort);
     return true;
 }
