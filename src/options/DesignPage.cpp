@@ -333,6 +333,50 @@ QWidget *aOptionen::buildDesignPage()
     return page;
 }
 
+int aOptionen::designPageHeight()
+{
+    // The page's rows with the controls that set their heights, the preview an empty box of its size.
+    QWidget probe(this);
+    auto *layout = new QVBoxLayout(&probe);
+    auto *pick = new QHBoxLayout;
+    pick->addWidget(new QComboBox(&probe));
+    layout->addLayout(pick);
+    auto *edit = new QHBoxLayout;
+    auto *swatch = new QPushButton(&probe);
+    swatch->setFixedSize(32, 20);
+    edit->addWidget(swatch);
+    edit->addWidget(new QCheckBox(QStringLiteral("K"), &probe));
+    auto *font = new QLabel(tFont, &probe);
+    font->setFrameShape(QFrame::Panel);
+    font->setFrameShadow(QFrame::Sunken);
+    edit->addWidget(font);
+    layout->addLayout(edit);
+    auto *preview = new QWidget(&probe);
+    preview->setFixedSize(px(kPreviewWidth), px(kViewHeight + kInputHeight));
+    auto *previewRow = new QHBoxLayout;
+    previewRow->addWidget(preview);
+    layout->addLayout(previewRow);
+    auto *schemes = new QGridLayout;
+    auto *box = new QComboBox(&probe);
+    box->setEditable(true);
+    schemes->addWidget(new QLabel(QStringLiteral("Farbschema:"), &probe), 0, 0);
+    schemes->addWidget(box, 0, 1);
+    schemes->addWidget(new QPushButton(QStringLiteral("&Laden..."), &probe), 1, 1);
+    layout->addLayout(schemes);
+    layout->addStretch(1);
+    return probe.sizeHint().height();
+}
+
+void aOptionen::StartDesignEditor()
+{
+    for (const int first : {0, 5, 19, 20, 29}) {
+        restackPreview(first, groupLast(first));
+        updatePreviewScroll(first, groupLast(first));
+    }
+    Combo6->setCurrentIndex(0);
+    Combo6_Click();
+}
+
 void aOptionen::SetStart()
 {
     // Each group takes the font of its first style, then the editor shows "Channel".
@@ -340,8 +384,10 @@ void aOptionen::SetStart()
         ShowStyleGroup(first);
         ApplyGroupFont(first, groupLast(first));
     }
-    Combo6->setCurrentIndex(0);
-    Combo6_Click();
+    if (Combo6) {
+        Combo6->setCurrentIndex(0);
+        Combo6_Click();
+    }
     ApplyDesign();
     // The other pages show what the loaders read.
     SelectSoundEvent(Combo3Index);
@@ -367,6 +413,8 @@ void aOptionen::Combo6_Click()
 
 void aOptionen::Combo7_Click()
 {
+    if (!Combo6)
+        return;
     const int code = EditedStyle();
     EditorBusy = true;
     ShowStyleGroup(code);
@@ -508,25 +556,33 @@ void aOptionen::ApplyGroupFont(int first, int last)
             Style[j].FontSize = size;
     }
     restackPreview(first, last);
-    if (last == 18 || last == 28) {
-        const int view = viewOfGroup(first);
-        const int lines = last - first + 1;
-        const double overflow = kLineTop + lines * Style[first].Height - Layfrm[view]->height();
-        QScrollBar *bar = view == 1 ? VScroll2 : VScroll1;
-        bar->setValue(0);
-        if (overflow < kLineTop) {
-            bar->setEnabled(false);
-            bar->setMaximum(0);
-        } else {
-            bar->setMaximum(int(std::lround(overflow)));
-            bar->setEnabled(true);
-        }
-    }
+    updatePreviewScroll(first, last);
     RefreshDesignPage();
+}
+
+void aOptionen::updatePreviewScroll(int first, int last)
+{
+    if (!Combo6 || (last != 18 && last != 28))
+        return;
+    const int view = viewOfGroup(first);
+    const int lines = last - first + 1;
+    const double overflow = kLineTop + lines * Style[first].Height - Layfrm[view]->height();
+    QScrollBar *bar = view == 1 ? VScroll2 : VScroll1;
+    bar->setValue(0);
+    if (overflow < kLineTop) {
+        bar->setEnabled(false);
+        bar->setMaximum(0);
+    } else {
+        bar->setMaximum(int(std::lround(overflow)));
+        bar->setEnabled(true);
+    }
 }
 
 void aOptionen::restackPreview(int first, int last)
 {
+    // The preview's lines are placed when the page is built.
+    if (!Combo6)
+        return;
     const double h = MeasureStyleLine(first);
     for (int j = first; j <= std::max(first, last); ++j) {
         Style[j].Top = kLineTop + h * (j - first);

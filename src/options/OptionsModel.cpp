@@ -64,6 +64,12 @@ QWidget *aOptionen::buildPage(int frame)
     return page;
 }
 
+int aOptionen::dialogPageWidth()
+{
+    const PageDialog probe(*this);
+    return probe.sizeHint().width();
+}
+
 void aOptionen::FillPages()
 {
     const bool wasFilling = FillingPage;

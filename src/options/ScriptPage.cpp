@@ -85,10 +85,20 @@ QWidget *aOptionen::buildScriptPage()
     return page;
 }
 
+void aOptionen::StartScriptEditor()
+{
+    // Filling the editor is no edit of the user's.
+    const bool changed = ScriptChanged;
+    Text2->setPlainText(m_scriptText);
+    ScriptChanged = changed;
+    m_scriptText = QString();
+}
+
 QString aOptionen::scriptText() const
 {
     // The raw text keeps non-breaking spaces; blocks are separated by paragraph separators.
-    QString text = Text2->document()->toRawText();
+    QString text = Text2 ? Text2->document()->toRawText() : m_scriptText;
+    text.replace(u'\n', QChar::ParagraphSeparator);
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
     return text;
@@ -105,7 +115,10 @@ bool aOptionen::LoadingFile(const QString &path)
     QString text = Ansi::decode(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
-    Text2->setPlainText(text);
+    if (Text2)
+        Text2->setPlainText(text);
+    else
+        m_scriptText = text;
     ScriptChanged = true;
     program().paths().ScriptPfad = path;
     rememberScriptPath(path);

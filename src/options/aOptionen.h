@@ -49,6 +49,11 @@ public:
     void OButton_Click(int index);
     // Esc closes the dialog as its close box does: applies and hides.
     void reject() override;
+    // The page of a frame, built the first time it is asked for.
+    QWidget *ensurePage(int frame);
+    // Builds every page not built yet.
+    void buildAllPages();
+    bool pageBuilt(int frame) const;
 
     // ---- login page ----
     // (Re)builds the server box and ServerTable from the server text; selects the remembered server.
@@ -319,6 +324,10 @@ private:
 
     // Script page.
     QWidget *buildScriptPage();
+    // The editor takes the script text held while the page was not built.
+    void StartScriptEditor();
+    // The script's text (its lines ended by LF) while the editor is not built.
+    QString m_scriptText;
     void SaveScriptAs();
     void OpenScript();
 
@@ -347,6 +356,14 @@ private:
     void InitDesignDefaults();
     void ShowCategoryEntries();
     QWidget *buildDesignPage();
+    // Height the design page needs (its preview has a fixed size), measured without building it.
+    int designPageHeight();
+    // Width the "Dialog" page needs, from a copy of it built and dropped again (a few controls).
+    int dialogPageWidth();
+    // The design page's controls take the working copy, once the page is built.
+    void StartDesignEditor();
+    // Where the preview's scroll bar of a scrolling group stands after the group's lines changed.
+    void updatePreviewScroll(int first, int last);
     void restackPreview(int first, int last);
     // Runs the colour dialog for a swatch and stores the choice into the edited style.
     void pickSwatch(qint32 &swatch);

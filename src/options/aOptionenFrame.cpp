@@ -45,6 +45,20 @@ constexpr int kDesignFrame = 2;
 
 const char *const kButtonCaptions[4] = {"Kovra &beenden", "&OK", "&Übernehmen", "&Abbrechen"};
 
+// The page area asks for the width of the widest page, built or not. (Its height is a minimum:
+// the login page's wrapped notice makes the layouts ask for a height for the width.)
+class PageStack : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+    int fullWidth = 0;
+    QSize sizeHint() const override
+    {
+        const QSize hint = QStackedWidget::sizeHint();
+        return {std::max(hint.width(), fullWidth), hint.height()};
+    }
+};
+
 } // namespace
 
 QLabel *aOptionen::headerLabel(const QString &text, QWidget *page)
@@ -66,14 +80,16 @@ void aOptionen::buildFrame()
     List1->setFixedWidth(List1->sizeHintForColumn(0) + 24);
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
 
-    m_pages = new QStackedWidget(this);
+    auto *pages = new PageStack(this);
+    m_pages = pages;
+    // Only the login page is built now; the others take their place the first time they are shown.
     Optionen[0] = buildLoginPage();
+    m_pages->addWidget(Optionen[0]);
     for (int frame = 1; frame < kFrameCount; ++frame)
-        Optionen[frame] = frame == kDesignFrame   ? buildDesignPage()
-                          : frame == kScriptFrame ? buildScriptPage()
-                                                  : buildPage(frame);
-    for (QWidget *page : Optionen)
-        m_pages->addWidget(page);
+        m_pages->addWidget(new QWidget(m_pages));
+    // The design page is the tallest, the "Dialog" page the widest.
+    pages->fullWidth = dialogPageWidth();
+    pages->setMinimumHeight(designPageHeight());
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -135,7 +151,47 @@ void aOptionen::SetFrame(int &row)
         return;
     }
     List1->setCurrentRow(clicked);
-    m_pages->setCurrentWidget(Optionen[frame]);
+    m_pages->setCurrentWidget(ensurePage(frame));
+}
+
+QWidget *aOptionen::ensurePage(int frame)
+{
+    if (Optionen[frame])
+        return Optionen[frame];
+    QWidget *page = frame == kDesignFrame   ? buildDesignPage()
+                    : frame == kScriptFrame ? buildScriptPage()
+                                            : buildPage(frame);
+    Optionen[frame] = page;
+    QWidget *placeholder = m_pages->widget(frame);
+    m_pages->insertWidget(frame, page);
+    m_pages->removeWidget(placeholder);
+    delete placeholder;
+    // New widgets join the end of the window's tab chain: the four buttons go back behind them.
+    // (Tab order is set only between widgets that take focus.)
+    QWidget *previous = previousInFocusChain();
+    while (previous != this && previous->focusPolicy() == Qt::NoFocus)
+        previous = previous->previousInFocusChain();
+    for (QPushButton *button : OButton) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    if (frame == kDesignFrame)
+        StartDesignEditor();
+    else if (frame == kScriptFrame)
+        StartScriptEditor();
+    FillPages();
+    return page;
+}
+
+void aOptionen::buildAllPages()
+{
+    for (int frame = 1; frame < kFrameCount; ++frame)
+        ensurePage(frame);
+}
+
+bool aOptionen::pageBuilt(int frame) const
+{
+    return frame >= 0 && frame < kFrameCount && Optionen[frame];
 }
 
 int aOptionen::currentFrame() const

@@ -380,6 +380,7 @@ TEST_F(MenuBarTest, EmptyNamesEndTheCommandAndATypedOneIsText)
 TEST_F(MenuBarTest, AcceptanceMenusAndTheDialogPageMirrorEachOther)
 {
     aOptionen &options = prog().options();
+    options.buildAllPages();
     auto *page = dynamic_cast<PageDialog *>(options.Optionen[7]);
     ASSERT_NE(page, nullptr);
     const QString file = prog().paths().OptionsPfad;

@@ -44,6 +44,12 @@ QByteArray bytesOf(const QString &path)
 class DesignPageTest : public MainLoadedFixture<ProtocolFixture>
 {
 protected:
+    void SetUp() override
+    {
+        MainLoadedFixture<ProtocolFixture>::SetUp();
+        if (!HasFatalFailure())
+            options().buildAllPages();
+    }
     void TearDown() override
     {
         ColorDialogs::setHandler({});

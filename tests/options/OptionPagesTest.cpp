@@ -73,6 +73,7 @@ protected:
         if (HasFatalFailure())
             return;
         options().show();
+        options().buildAllPages();
         // The shipped file leaves the log folder empty; the first OK would write the default.
         ASSERT_TRUE(WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"),
                              QStringLiteral("AutoLogPfad"), options().Text5));

@@ -2,13 +2,18 @@
 #include "support/MainLoadedFixture.h"
 
 #include "common/SystemServices.h"
+#include "core/chat/DesignTables.h"
 #include "core/common/Settings.h"
+#include "core/options/KovScript.h"
+#include "core/platform/Ansi.h"
 #include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 
 #include <QBackingStore>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -230,6 +235,7 @@ TEST_F(OptionsFrameTest, EscAppliesAndHidesAsTheCloseBoxDoes)
 {
     options().OptionChecks[8] = 1;
     options().SetChanged(4);
+    options().buildAllPages();
     options().Text2->setPlainText(QStringLiteral("[login]\ncout nach Esc\n"));
     QTest::keyClick(&options(), Qt::Key_Escape);
     EXPECT_FALSE(options().isVisible());
@@ -244,6 +250,7 @@ TEST_F(OptionsFrameTest, EditsPendingInTheHiddenDialogAreStoredWhenTheProgramEnd
 {
     options().OptionChecks[8] = 1;
     options().SetChanged(4);
+    options().buildAllPages();
     options().Text2->setPlainText(QStringLiteral("[login]\ncout beim Ende\n"));
     options().hide();
     EndProgram();
@@ -281,4 +288,79 @@ TEST_F(OptionsFrameTest, ActivatingTheDialogOnTheLoginPageFocusesTheNicknameBox)
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&options(), &activate);
     EXPECT_TRUE(options().Com2[0]->hasFocus());
+}
+
+// Only the login page is built at start; the other pages are built when first shown, and the
+// dialog neither changes its size nor its keyboard order for it.
+TEST_F(OptionsFrameTest, OnlyTheLoginPageIsBuiltAtStart)
+{
+    aOptionen &dialog = options();
+    EXPECT_TRUE(dialog.pageBuilt(0));
+    for (int frame = 1; frame < aOptionen::kFrameCount; ++frame)
+        EXPECT_FALSE(dialog.pageBuilt(frame)) << frame;
+    EXPECT_EQ(dialog.Combo6, nullptr);
+    EXPECT_EQ(dialog.Text2, nullptr);
+    EXPECT_TRUE(dialog.findChildren<QPlainTextEdit *>().isEmpty());
+
+    // The script was compiled at start from its file, without the editor.
+    EXPECT_FALSE(dialog.ScriptChanged);
+    EXPECT_EQ(prog().kovScript().SectionErrors, QStringList());
+}
+
+TEST_F(OptionsFrameTest, PagesBuiltLaterKeepTheSizeAndTheKeyboardOrder)
+{
+    aOptionen &dialog = options();
+    const QSize before = dialog.sizeHint();
+    for (int row = 0; row < aOptionen::kPageRows; ++row) {
+        int shown = row;
+        dialog.SetFrame(shown);
+        if (shown < 0)
+            continue;
+        ASSERT_TRUE(dialog.pageBuilt(shown));
+        // Tab goes from the page list through the shown page to the four buttons.
+        QList<QWidget *> chain;
+        for (QWidget *w = dialog.List1; w != &dialog; w = w->nextInFocusChain()) {
+            if (w->isVisibleTo(&dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                chain << w;
+        }
+        ASSERT_GE(chain.size(), 5) << shown;
+        QList<QWidget *> last = chain.mid(chain.size() - 3);
+        EXPECT_EQ(last, (QList<QWidget *>{dialog.OButton[0], dialog.OButton[1], dialog.OButton[3]})) << shown;
+        EXPECT_EQ(chain.first(), dialog.List1);
+        EXPECT_TRUE(dialog.Optionen[size_t(shown)]->isAncestorOf(chain.at(1))) << shown;
+    }
+    EXPECT_EQ(dialog.sizeHint(), before);
+}
+
+TEST_F(OptionsFrameTest, PagesBuiltLaterShowTheValuesLoadedAtStart)
+{
+    aOptionen &dialog = options();
+    const QByteArray script = bytesOf(prog().paths().ScriptPfad);
+    dialog.buildAllPages();
+
+    // The script editor holds the file's text; filling it is no edit.
+    EXPECT_EQ(Ansi::encode(dialog.scriptText()), script);
+    EXPECT_FALSE(dialog.ScriptChanged);
+    // The design editor shows the scheme applied at start.
+    EXPECT_EQ(dialog.LayoutsBox->currentText(), dialog.LayoutsText);
+    EXPECT_EQ(dialog.Combo6->currentIndex(), 0);
+    EXPECT_EQ(dialog.Combo7->count(), 20);
+    EXPECT_EQ(dialog.tFontLabel->text().section(u' ', 0, 0), dialog.Style[0].FontName);
+    const DesignTables &design = prog().tables().Design;
+    for (int code = 0; code < int(dialog.Style.size()); ++code)
+        EXPECT_EQ(dialog.Style[size_t(code)].ForeColor, design.TextStyle[size_t(code)].Colour) << code;
+    // Every option box shows its stored flag.
+    for (QCheckBox *box : dialog.findChildren<QCheckBox *>()) {
+        const QVariant flag = box->property("optionFlag");
+        if (!flag.isValid())
+            continue;
+        const int value = dialog.OptionChecks[size_t(flag.toInt())];
+        EXPECT_EQ(box->checkState(), value == 2 ? Qt::PartiallyChecked
+                                     : value    ? Qt::Checked
+                                                : Qt::Unchecked)
+            << flag.toInt();
+        EXPECT_EQ(value == 1, prog().tables().OptionFlags[size_t(flag.toInt())]) << flag.toInt();
+    }
+    // Nothing was marked changed by building the pages.
+    EXPECT_FALSE(dialog.OButton[2]->isEnabled());
 }

@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         MainLoadedFixture<>::SetUp();
+        if (!HasFatalFailure())
+            options().buildAllPages();
         FileDialogs::setHandler([this](const FileDialogs::Request &request) {
             m_dialogs.push_back(request);
             return m_answer;

@@ -9,6 +9,7 @@
 // in the list; nullptr when no page has the box.
 inline QCheckBox *showOptionBox(aOptionen &options, int flag)
 {
+    options.buildAllPages();
     for (QWidget *page : options.Optionen) {
         for (QCheckBox *box : page->findChildren<QCheckBox *>()) {
             if (box->property("optionFlag") != flag)
