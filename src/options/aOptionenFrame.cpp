@@ -112,6 +112,8 @@ void aOptionen::buildFrame()
     // The login page shows first.
     int row = 0;
     SetFrame(row);
+    // The arrow keys walk the list as clicks do, so every page can be reached without a mouse.
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
 }
 
 QWidget *aOptionen::buildPlaceholderPage(int frame)

@@ -114,6 +114,22 @@ TEST_F(OptionsFrameTest, SetFrameShowsThePageOfTheRowAndReturnsItsFrame)
     EXPECT_EQ(options().currentFrame(), 10);
 }
 
+TEST_F(OptionsFrameTest, TheArrowKeysInThePageListShowThePages)
+{
+    QListWidget *list = options().List1;
+    list->setFocus();
+    const struct
+    {
+        Qt::Key key;
+        int frame;
+    } steps[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_End, 10}, {Qt::Key_Home, 0}};
+    for (const auto &step : steps) {
+        QTest::keyClick(list, step.key);
+        EXPECT_EQ(options().currentFrame(), step.frame) << list->currentRow();
+    }
+}
+
 TEST_F(OptionsFrameTest, ClickingASeparatorKeepsThePageAndSelectsNothing)
 {
     clickRow(8);
