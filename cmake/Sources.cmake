@@ -139,7 +139,9 @@ set(KOVRA_PLATFORM_SOURCES
     src/platform/Twips.h
     src/platform/VexHooker.h
     src/platform/WebView.cpp
-    src/platform/WebView.h)
+    src/platform/WebView.h
+    src/platform/CaretBlink.cpp
+    src/platform/CaretBlink.h)
 
 # The six subsystems, one library.
 set(KOVRA_UI_SOURCES
@@ -339,7 +341,8 @@ set(KOVRA_TESTS_PLATFORM
     platform/ShellTest.cpp
     platform/SingleInstanceTest.cpp
     platform/SoundTest.cpp
-    platform/TranslationsTest.cpp)
+    platform/TranslationsTest.cpp
+    platform/CaretBlinkTest.cpp)
 set(KOVRA_TESTS_COMMON
     common/AwayModeTest.cpp
     common/ConsoleCommandsTest.cpp

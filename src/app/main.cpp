@@ -3,6 +3,7 @@
 #include "core/common/Version.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "platform/CaretBlink.h"
 #include "platform/EndSignals.h"
 #include "platform/Modules.h"
 #include "platform/PrintDevice.h"
@@ -207,6 +208,7 @@ int main(int argc, char *argv[])
         qWarning("Kovra: Die deutschen Übersetzungen von Qt fehlen; seine Dialoge bleiben englisch.");
     if (parser.isSet(options.modules))
         return checkModules();
+    CaretBlink caretBlink;
 
     // From here on an end request is held until the program can end as from its menu.
     EndSignals endSignals;

@@ -89,7 +89,8 @@ void MainMdi::Timer1_Timer()
     }
 
     // RePrint schedules the repaint of each pulsing button, so the bar needs no refresh of its own.
-    const bool pulsing = StepTaskPulses();
+    // A minimized frame shows no pulse: the tick rests until the frame comes back.
+    const bool pulsing = !isMinimized() && StepTaskPulses();
     // The tick only runs while it has something to count down; a new activity mark wakes it.
     if (InternetFound && !pulsing)
         Timer1->stop();
@@ -110,6 +111,8 @@ void MainMdi::changeEvent(QEvent *event)
             ReSizeTask();
         MainWasActive = active;
     }
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        WakeMasterTick();
     QMainWindow::changeEvent(event);
 }
 

@@ -47,6 +47,44 @@ TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
     EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(3) + QStringLiteral(" KByte"));
 }
 
+// The panel's timer runs only while a newer count waits; a lone read, such as the answer to the
+// keep-alive, is shown at once and leaves nothing running. The tick clock is driven.
+TEST_F(ReceivePathTest, TheTrafficPanelTimerRunsOnlyWhileACountWaits)
+{
+    TickCount::freezeForTest();
+    QSignalSpy panel(&srv(), &Srv::panelText);
+    const auto shown = [&panel] {
+        QStringList texts;
+        for (const QList<QVariant> &args : panel) {
+            if (args.at(0).toInt() == 3)
+                texts << args.at(1).toString();
+        }
+        return texts;
+    };
+    const auto kbyte = [](int n) { return QLocale().toString(n) + QStringLiteral(" KByte"); };
+
+    srv().receiveData(QByteArray(1024, 'a'));
+    EXPECT_EQ(shown(), QStringList{kbyte(1)});
+    EXPECT_FALSE(srv().trafficPanelWaits());
+
+    // 100 ms later: held back until 250 ms after the last count shown.
+    TickCount::advanceForTest(100);
+    srv().receiveData(QByteArray(1024, 'a'));
+    srv().receiveData(QByteArray(1024, 'a'));
+    EXPECT_EQ(shown(), QStringList{kbyte(1)});
+    EXPECT_TRUE(srv().trafficPanelWaits());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
+    EXPECT_EQ(shown().last(), kbyte(3));
+    EXPECT_FALSE(srv().trafficPanelWaits());
+
+    // A read 250 ms after the last count shown is shown at once.
+    TickCount::advanceForTest(250);
+    srv().receiveData(QByteArray(1024, 'a'));
+    EXPECT_EQ(shown().size(), 3);
+    EXPECT_EQ(shown().last(), kbyte(4));
+    EXPECT_FALSE(srv().trafficPanelWaits());
+}
+
 TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
 {
     const QStringList before = consoleLines();

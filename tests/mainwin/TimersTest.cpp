@@ -130,6 +130,25 @@ TEST_F(TimersTest, MasterTickStopsWithNothingToCountDownAndAMarkWakesIt)
     EXPECT_FALSE(mdi().Timer1->isActive());
 }
 
+TEST_F(TimersTest, AMinimizedFrameShowsNoPulseAndItsTickRestsUntilItComesBack)
+{
+    mdi().InternetFound = true;
+    TaskTable &tasks = prog().tasks();
+    tasks.active = -1;
+    MarkTaskActivity(program().session(), 0, 1, 1);
+    tick();
+    ASSERT_TRUE(mdi().Timer1->isActive());
+    const qint16 step = tasks.at(0).PulseStep;
+
+    mdi().setWindowState(Qt::WindowMinimized);
+    tick();
+    EXPECT_FALSE(mdi().Timer1->isActive());
+    EXPECT_EQ(tasks.at(0).PulseStep, step);
+
+    mdi().setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(mdi().Timer1->isActive());
+}
+
 class TimersStartTest : public ProgramFixture
 {
 };

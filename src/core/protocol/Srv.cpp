@@ -81,11 +81,7 @@ Srv::Srv(Session &session, QObject *parent)
     connect(&SrvTrigger, &QTimer::timeout, this, &Srv::drainQueue);
     connect(&NoFloodFilter, &QTimer::timeout, this, &Srv::drainQueue);
     m_trafficPanel.setSingleShot(true);
-    m_trafficPanel.setInterval(250);
-    connect(&m_trafficPanel, &QTimer::timeout, this, [this] {
-        if (m_trafficPending)
-            showTraffic();
-    });
+    connect(&m_trafficPanel, &QTimer::timeout, this, &Srv::showTraffic);
 
     connect(m_socket, &Winsock::connected, this, &Srv::onSocketConnected);
     connect(m_socket, &Winsock::dataArrival, this, &Srv::onSocketData);

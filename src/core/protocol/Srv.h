@@ -295,6 +295,8 @@ public:
     }
     // The budget of the lines Kovra sends on its own; a line sent inside its Scope counts.
     AutoLineBudget &autoLines() { return m_autoLines; }
+    // Runs while the traffic panel holds back a newer count.
+    bool trafficPanelWaits() const { return m_trafficPanel.isActive(); }
 
     // The update page and the address for error reports.
     static const QString UpdatePage;
@@ -372,10 +374,10 @@ private:
     std::optional<qint64> m_stepEndsNs;
     bool m_stepQueued = false;
     std::function<void()> m_afterBacklog;
-    // The traffic panel follows the count at most this often; a flood would otherwise lay out
-    // the status bar on every read.
+    // The traffic panel follows the count at most every 250 ms; a flood would otherwise lay out
+    // the status bar on every read. The timer runs only while a count waits to be shown.
     QTimer m_trafficPanel;
-    bool m_trafficPending = false;
+    std::optional<qint64> m_trafficShownTick;
     // At most one line per 60 ms leaves; channel lines wait 1150 ms with the anti-flood switch.
     // Both run on the tick clock (nanoseconds), which tests can drive.
     QTimer SrvTrigger;

@@ -22,6 +22,9 @@ namespace {
 // A receive step hands out lines for at most this long before the event loop runs again.
 constexpr qint64 kReceiveStepNs = qint64(20) * 1000000;
 
+// The traffic panel shows a new count at most this often.
+constexpr qint64 kTrafficPanelMs = 250;
+
 // Plain messages of one kind that wait behind an open box; the box after them counts the rest.
 constexpr int kMaxWaitingOfKind = 3;
 const QString kMoreMessages = QStringLiteral("more messages: ");
@@ -127,16 +130,19 @@ bool Srv::afterBacklog(std::function<void()> then)
 void Srv::AddTraffic(qint64 n)
 {
     TrafficTotal += n;
+    // A count already waits: it is read when the timer shows it.
     if (m_trafficPanel.isActive())
-        m_trafficPending = true;
-    else
+        return;
+    const qint64 since = m_trafficShownTick ? TickCount::now() - *m_trafficShownTick : kTrafficPanelMs;
+    if (since >= kTrafficPanelMs || since < 0)
         showTraffic();
+    else
+        m_trafficPanel.start(int(kTrafficPanelMs - since));
 }
 
 void Srv::showTraffic()
 {
-    m_trafficPending = false;
-    m_trafficPanel.start();
+    m_trafficShownTick = TickCount::now();
     emit panelText(3, LocaleNumber(TrafficTotal / 1024.0, 2) + QStringLiteral(" KByte"));
 }
 
