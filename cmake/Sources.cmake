@@ -93,7 +93,9 @@ set(KOVRA_CORE_SOURCES
     src/core/options/SettingsStore.h
     src/core/chat/CommandTable.cpp
     src/core/chat/CommandTable.h
-    src/core/protocol/SessionServer.cpp)
+    src/core/protocol/SessionServer.cpp
+    src/core/chat/AwayMode.cpp
+    src/core/chat/AwayMode.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -333,7 +335,8 @@ set(KOVRA_TESTS_CORE
     core/TaskTableLookupTest.cpp
     core/MatchTriggerPatternTest.cpp
     core/SettingsTest.cpp
-    core/TestServerTest.cpp)
+    core/TestServerTest.cpp
+    core/AwayTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp

@@ -2,7 +2,6 @@
 #include "chat/WindowCommands.h"
 
 #include "chat/ChatSlots.h"
-#include "common/AwayMode.h"
 #include "common/RemoteServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
@@ -10,7 +9,6 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
-#include "options/aOptionen.h"
 
 #include <QTimer>
 
@@ -18,21 +16,6 @@ namespace {
 
 const QString kCommandFromValue =
     QStringLiteral("[Kovra] Sicherheitskonventionen: Ein Befehl wurde deaktiviert.");
-
-void away(const CommandCall &c)
-{
-    Program &p = program();
-    PersonalEntry &text = p.tables().PersonalsTable[4];
-    // Only the channel takes a new away text; its own name (the default) is none.
-    if (c.window == InChannel && !c.rest.isEmpty() && !p.srv().isGleich(c.target, c.rest)) {
-        text.Text = c.rest;
-        if (p.hasOptions())
-            p.options().PersonalsText[4] = c.rest;
-    }
-    SetAwayMode(true);
-    CommandNotice(program().session(), c,
-                  QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (") + text.Text + u')');
-}
 
 void play(const CommandCall &c)
 {
@@ -69,11 +52,6 @@ void RegisterWindowCommands()
         SetWindowCommand(word, InChannel | InDialog,
                          [](const CommandCall &c) { OpenURL(SearchPageAddress(c.word, c.rest)); });
     }
-    SetWindowCommand("away", InChannel | InDialog | InConsole, away);
-    SetWindowCommand("re", InChannel | InDialog | InConsole, [](const CommandCall &c) {
-        SetAwayMode(false);
-        CommandNotice(program().session(), c, QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
-    });
     SetWindowCommand("play", InChannel | InDialog | InConsole, play);
     SetWindowCommand("quit", InChannel | InDialog, [](const CommandCall &) {
         // A script that a server line fired may send this: the prompt comes after its handler.

@@ -5,8 +5,8 @@
 
 #include <QString>
 
+// The windows' shorthand for the session's away mode (core/chat/AwayMode.h).
 // True while away mode is on.
 bool IsAway();
-// Switches away mode on or off; switching to the state it is in changes nothing. Nothing goes to
-// the server from here: the away notices are the callers' business.
+// Switches away mode on or off; switching to the state it is in changes nothing.
 void SetAwayMode(bool on);

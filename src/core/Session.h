@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class AwayMode;
 class ConnectionKeeper;
 class KovScript;
 class LineClassifier;
@@ -96,6 +97,9 @@ public:
     // few values.
     UserFlagBits DecodeFlagBits(const QString &text);
 
+    // Whether the user is away, and since when; made on first use.
+    AwayMode &away();
+
 private:
     QString m_folder;
     std::unique_ptr<Registry> m_registry;
@@ -114,4 +118,6 @@ private:
     SessionUi *m_ui = nullptr;
     // Made on first use and deleted by the protocol side (SessionServer.cpp), like the server object.
     std::unique_ptr<ConnectionKeeper, void (*)(ConnectionKeeper *)> m_keeper{nullptr, nullptr};
+    // Made and deleted in AwayMode.cpp, which reaches into the protocol side, like the classifier.
+    std::unique_ptr<AwayMode, void (*)(AwayMode *)> m_away{nullptr, nullptr};
 };

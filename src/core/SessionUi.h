@@ -218,10 +218,14 @@ public:
     // ---- the connection keeper ----
     // The server chosen in the login dialog; the automatic reconnect goes there.
     virtual ServerAddress chosenServer() = 0;
-    // The user has been idle past the automatic away time, logged in and not away: away mode
-    // starts, unless the user is setting it by hand (the away button is down, its box open).
-    virtual void idleAway() = 0;
     // ---- end connection keeper ----
+
+    // ---- the away mode ----
+    // Away mode went on or off: the away button shows it.
+    virtual void awayModeShown(bool on) = 0;
+    // The away text (personal entry 4) was set by a command: the options dialog's field takes it.
+    virtual void awayTextChanged(const QString &text) = 0;
+    // ---- end away mode ----
 };
 
 // Drops every call: the session of a test or a tool that has no windows.
@@ -273,6 +277,10 @@ public:
 
     // ---- the connection keeper ----
     ServerAddress chosenServer() override { return {}; }
-    void idleAway() override {}
     // ---- end connection keeper ----
+
+    // ---- the away mode ----
+    void awayModeShown(bool) override {}
+    void awayTextChanged(const QString &) override {}
+    // ---- end away mode ----
 };

@@ -6,6 +6,7 @@
 #include "chat/WindowMode.h"
 #include "common/AwayMode.h"
 #include "common/MsgBox.h"
+#include "core/chat/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
@@ -124,6 +125,15 @@ void MainMdi::SetupToolbar()
     if (QAction *reader = ToolButton(QStringLiteral("3")); reader && !Web::isBuilt()) {
         reader->setEnabled(false);
         reader->setToolTip(Web::notBuiltReason());
+    }
+    // While the away button is down its box asks for the away text: the automatic away waits.
+    if (QAction *away = ToolButton(QStringLiteral("4"))) {
+        const auto follow = [](bool down) {
+            if (Program *p = Program::current())
+                p->session().away().setButtonDown(down);
+        };
+        follow(false);
+        connect(away, &QAction::toggled, this, follow);
     }
     Tool1->addSeparator();
     Tool2 = new QWidget(Tool1);

@@ -8,7 +8,6 @@
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/AwayMode.h"
 #include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
@@ -215,13 +214,19 @@ ServerAddress WidgetSessionUi::chosenServer()
 {
     return {GetServerHost(), GetServerPort()};
 }
-
-void WidgetSessionUi::idleAway()
-{
-    Program *p = Program::current();
-    // The button held down means its box is asking for the away text: the user's choice comes.
-    if (!p || !p->hasMainMdi() || p->mainMdi().AwayButtonPressed())
-        return;
-    SetAwayMode(true);
-}
 // ---- end connection keeper ----
+
+// ---- the away mode ----
+void WidgetSessionUi::awayModeShown(bool on)
+{
+    program().mainMdi().SetAwayButton(on);
+}
+
+void WidgetSessionUi::awayTextChanged(const QString &text)
+{
+    Program &p = program();
+    // Only the field changes: the page is rebuilt from it when the dialog saves.
+    if (p.hasOptions())
+        p.options().PersonalsText[4] = text;
+}
+// ---- end away mode ----

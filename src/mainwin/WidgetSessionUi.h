@@ -47,6 +47,10 @@ public:
 
     // ---- the connection keeper ----
     ServerAddress chosenServer() override;
-    void idleAway() override;
     // ---- end connection keeper ----
+
+    // ---- the away mode ----
+    void awayModeShown(bool on) override;
+    void awayTextChanged(const QString &text) override;
+    // ---- end away mode ----
 };

@@ -7,6 +7,8 @@
 #include "common/Macros.h"
 #include "common/ToolWindowKeys.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
+#include "core/chat/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/platform/TickCount.h"
@@ -152,7 +154,7 @@ void Vormeldung::Adding(const QString &nick, const QString &text, qint16 kind)
 QString Vormeldung::awayPiece() const
 {
     Program &p = program();
-    const qint64 start = p.srv().AwayStart.toLongLong();
+    const qint64 start = p.session().away().since();
     // No dialog window exists yet for the sender, hence no dialog slot for the macros.
     const QString note = ReplaceMacrosDia(QStringLiteral("Away seit ") + DauerText(TickCount::now(), start) +
                                               QStringLiteral(" - ") + p.tables().PersonalsTable[4].Text,

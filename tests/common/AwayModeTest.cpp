@@ -2,6 +2,7 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "common/AwayMode.h"
+#include "core/chat/AwayMode.h"
 #include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
 
@@ -41,13 +42,10 @@ TEST_F(AwayModeTest, SwitchingOnKeepsTheFirstStartTime)
     EXPECT_FALSE(IsAway());
     SetAwayMode(true);
     EXPECT_TRUE(IsAway());
-    const QString start = srv().AwayStart;
-    bool number = false;
-    start.toLongLong(&number);
-    EXPECT_TRUE(number) << start.toStdString();
+    const qint64 start = prog().session().away().since();
     TickCount::advanceForTest(5000);
     SetAwayMode(true);
-    EXPECT_EQ(srv().AwayStart, start);
+    EXPECT_EQ(prog().session().away().since(), start);
     EXPECT_TRUE(prog().mainMdi().AwayButtonPressed());
 }
 
@@ -63,7 +61,7 @@ TEST_F(AwayModeTest, SwitchingOffCountsAsInputOnlyWhenAway)
     TickCount::advanceForTest(400000);
     SetAwayMode(false);
     EXPECT_FALSE(IsAway());
-    EXPECT_TRUE(srv().AwayStart.isEmpty());
+    EXPECT_EQ(prog().session().away().since(), 0);
     EXPECT_NE(srv().LastActivity, QStringLiteral("100"));
     EXPECT_EQ(srv().LastActivityTick, TickCount::now());
     EXPECT_FALSE(prog().mainMdi().AwayButtonPressed());

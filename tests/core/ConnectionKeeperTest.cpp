@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
+#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 #include "core/options/KovScript.h"
 #include "core/protocol/ConnectionKeeper.h"
@@ -185,7 +186,7 @@ TEST_F(ConnectionKeeperTest, AutomaticAwayAfterTheIdleTimeAndPutOffByInput)
     session().tables().OptionFlags[OptionAutoAway] = true;
     ASSERT_TRUE(connectLoggedIn());
     TickCount::freezeForTest();
-    const auto idleAways = [this] { return int(m_ui->calls.count(QStringLiteral("idleAway"))); };
+    const auto idleAways = [this] { return int(m_ui->calls.count(QStringLiteral("awayModeShown 1"))); };
 
     srv().LastActivityTick = TickCount::now();
     keeper().ArmAutoAway();
@@ -225,17 +226,17 @@ TEST_F(ConnectionKeeperTest, AutomaticAwayNeedsItsOptionTheLoginAndNoAwayModeYet
         {"away already", true, true, true, false},
     };
     for (const auto &row : rows) {
+        session().away().set(row.away);
         m_ui->calls.clear();
         session().tables().OptionFlags[OptionAutoAway] = row.option;
         srv().LoggedIn = row.loggedIn;
-        srv().AwayStart = row.away ? QStringLiteral("1") : QString();
         srv().LastActivityTick = TickCount::now() - 3600000;
         keeper().AutoAway_Timer();
-        EXPECT_EQ(m_ui->calls.contains(QStringLiteral("idleAway")), row.goesAway) << row.name;
+        EXPECT_EQ(m_ui->calls.contains(QStringLiteral("awayModeShown 1")), row.goesAway) << row.name;
         // Armed again while connected, whatever the check found.
         EXPECT_TRUE(keeper().AutoAway->isActive()) << row.name;
     }
-    srv().AwayStart.clear();
+    session().away().set(false);
 }
 
 // With nothing to do no timer of the keeper runs: after the user ends the connection only the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
+#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 
 #include <functional>
@@ -168,8 +169,6 @@ TEST_F(SendPathTest, LinesThatTheEndOfAConnectionDiscardsAreCountedOnTheConsole)
 TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)
 {
     srv().LoggedIn = true;
-    srv().AwayStart = QStringLiteral("12345");
-    QSignalSpy away(&srv(), &Srv::awayModeChanged);
     struct Row
     {
         const char *what;
@@ -187,12 +186,9 @@ TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)
         {"channel text", [&] { srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("awa y")); }, true},
     };
     for (const Row &row : rows) {
-        away.clear();
+        session().away().set(true);
         row.send();
-        EXPECT_EQ(away.size(), row.endsAway ? 1 : 0) << row.what;
-        if (!away.isEmpty()) {
-            EXPECT_FALSE(away.at(0).at(0).toBool()) << row.what;
-        }
+        EXPECT_EQ(session().away().isAway(), !row.endsAway) << row.what;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
+#include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/platform/TickCount.h"
@@ -290,7 +291,7 @@ TEST_F(TimersTest, AutoAwayIsArmedForTheRestOfTheIdleTime)
     prog().tables().OptionFlags[3] = true;
     srv().LastActivityTick = TickCount::now() - 10000;
     mdi().AutoAway_Timer();
-    EXPECT_TRUE(srv().AwayStart.isEmpty());
+    EXPECT_TRUE(!IsAway());
     EXPECT_TRUE(mdi().AutoAway->isActive());
     EXPECT_EQ(mdi().AutoAway->interval(), 350001);
     srv().Connected = false;
@@ -306,12 +307,12 @@ TEST_F(TimersTest, AutoAwayOnlyAfterMoreThan360Seconds)
 
     s.LastActivityTick = TickCount::now() - 359500;
     mdi().AutoAway_Timer();
-    EXPECT_TRUE(s.AwayStart.isEmpty());
+    EXPECT_TRUE(!IsAway());
     EXPECT_FALSE(awayButton()->isChecked());
 
     s.LastActivityTick = TickCount::now() - 360001;
     mdi().AutoAway_Timer();
-    EXPECT_FALSE(s.AwayStart.isEmpty());
+    EXPECT_FALSE(!IsAway());
     EXPECT_TRUE(awayButton()->isChecked());
     EXPECT_EQ(awayButton()->property("image").toInt(), 6);
 }
@@ -339,7 +340,7 @@ TEST_F(TimersTest, AutoAwayNeedsItsOptionTheLoginAndAReleasedButton)
         awayButton()->setChecked(c.buttonPressed);
         s.LastActivityTick = TickCount::now() - 3600000;
         mdi().AutoAway_Timer();
-        EXPECT_TRUE(s.AwayStart.isEmpty()) << c.name;
+        EXPECT_TRUE(!IsAway()) << c.name;
     }
     s.Connected = false;
     mdi().AutoAway->stop();
@@ -521,7 +522,7 @@ TEST_F(TimersTest, AwayButtonCancelledStaysReleasedAndKeepsTheText)
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Awaynachricht eingeben:"));
     EXPECT_EQ(m_boxes[0].defaultText, prog().options().PersonalsText[4]);
     EXPECT_FALSE(awayButton()->isChecked());
-    EXPECT_TRUE(srv().AwayStart.isEmpty());
+    EXPECT_TRUE(!IsAway());
     EXPECT_EQ(prog().tables().PersonalsTable[4].Text, before);
 }
 
@@ -535,12 +536,12 @@ TEST_F(TimersTest, AwayButtonWithATextStoresItAndGoesAway)
     EXPECT_EQ(prog().options().PersonalsText[4], QStringLiteral("Bin gleich zurück"));
     EXPECT_EQ(ReadIni(prog().paths().PersonalsPfad, QStringLiteral("4"), QStringLiteral("0")),
               QStringLiteral("1Bin gleich zurück"));
-    EXPECT_FALSE(srv().AwayStart.isEmpty());
+    EXPECT_FALSE(!IsAway());
     EXPECT_TRUE(awayButton()->isChecked());
 
     click(QStringLiteral("4"));
     EXPECT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(srv().AwayStart.isEmpty());
+    EXPECT_TRUE(!IsAway());
     EXPECT_FALSE(awayButton()->isChecked());
     EXPECT_EQ(awayButton()->property("image").toInt(), 5);
 }
@@ -551,7 +552,7 @@ TEST_F(TimersTest, AwayButtonWithAnEmptyTextDisablesThePersonalEntry)
     click(QStringLiteral("4"));
     EXPECT_FALSE(prog().tables().PersonalsTable[4].Enabled);
     EXPECT_TRUE(prog().tables().PersonalsTable[4].Text.isEmpty());
-    EXPECT_FALSE(srv().AwayStart.isEmpty());
+    EXPECT_FALSE(!IsAway());
 }
 
 // A restart announced by the server ("se6") and its hang-up are a lost connection: the client

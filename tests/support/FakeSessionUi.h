@@ -146,8 +146,12 @@ public:
     // The server the login dialog would have chosen, as the test sets it (not a recorded call).
     ServerAddress server;
     ServerAddress chosenServer() override { return server; }
-    void idleAway() override { calls << QStringLiteral("idleAway"); }
     // ---- end connection keeper ----
+
+    // ---- the away mode ----
+    void awayModeShown(bool on) override { calls << QStringLiteral("awayModeShown %1").arg(on); }
+    void awayTextChanged(const QString &text) override { calls << QStringLiteral("awayTextChanged ") + text; }
+    // ---- end away mode ----
 
 private:
     Session &m_session;

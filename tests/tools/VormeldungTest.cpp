@@ -2,6 +2,7 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
+#include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
@@ -195,9 +196,11 @@ TEST_F(VormeldungTest, HoldsAtMost120Senders)
 TEST_F(VormeldungTest, AwayNoticeIsOwnLineAndPartnersAwayLineStaysHis)
 {
     prog().tables().PersonalsTable[4].Text = QStringLiteral("Bin # weg");
-    srv().AwayStart = QString::number(TickCount::now() - 3723000);
+    SetAwayMode(true);
+    TickCount::advanceForTest(3723000);
     queue().Adding(QStringLiteral("Anna"), QStringLiteral("away bis gleich"), 0);
-    srv().AwayStart.clear();
+    SetAwayMode(false);
+    TickCount::resetForTest();
     queue().Adding(QStringLiteral("Anna"), QStringLiteral("AWAY"), 0);
     queue().List1->setCurrentRow(0);
     queue().Command1->click();

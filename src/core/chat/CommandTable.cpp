@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
@@ -274,6 +275,18 @@ void trigger(Session &s, const CommandCall &c)
     say(s, c, kind + QStringLiteral(" wurde über die Console aufgerufen."));
 }
 
+void away(Session &s, const CommandCall &c)
+{
+    PersonalEntry &text = s.tables().PersonalsTable[4];
+    // Only the channel takes a new away text; its own name (the default) is none.
+    if (c.window == InChannel && !c.rest.isEmpty() && !s.isGleich(c.target, c.rest)) {
+        text.Text = c.rest;
+        s.ui().awayTextChanged(c.rest);
+    }
+    s.away().set(true);
+    CommandNotice(s, c, QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (") + text.Text + u')');
+}
+
 // The rows in no particular order: a word names one command per window.
 const std::vector<CommandRow> kTable = {
     // ---- run by the windows: they show, open or ask something of their own ----
@@ -281,8 +294,6 @@ const std::vector<CommandRow> kTable = {
     {{"google"}, kChat, nullptr},
     {{"translate"}, kChat, nullptr},
     {{"manometer"}, InChannel, nullptr},
-    {{"away"}, kAll, nullptr},
-    {{"re"}, kAll, nullptr},
     {{"dns"}, InChannel, nullptr},
     {{"dnsprint"}, InChannel, nullptr},
     {{"area"}, InDialog, nullptr},
@@ -423,6 +434,13 @@ const std::vector<CommandRow> kTable = {
     {{"game"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
     {{"overwrite"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
     {{"terminate"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
+    {{"away"}, kAll, away},
+    {{"re"},
+     kAll,
+     [](Session &s, const CommandCall &c) {
+         s.away().set(false);
+         CommandNotice(s, c, QStringLiteral("(Kovra) Awaymodus wurde deaktiviert."));
+     }},
 };
 
 bool names(const CommandRow &row, const QString &word)

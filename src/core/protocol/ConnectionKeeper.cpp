@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 #include "core/options/SettingsTables.h"
 #include "core/platform/TickCount.h"
@@ -143,8 +144,8 @@ void ConnectionKeeper::ArmAutoAway()
 void ConnectionKeeper::CheckAutoAway()
 {
     const Srv &srv = m_session.srv();
-    if (!srv.LoggedIn || srv.isAway())
+    if (!srv.LoggedIn || m_session.away().isAway())
         return;
     if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
-        m_session.ui().idleAway();
+        m_session.away().idleTimeReached();
 }

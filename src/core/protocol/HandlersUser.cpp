@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/AwayMode.h"
 #include "core/chat/LineClassifier.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
@@ -310,11 +311,10 @@ void HandlePrivateMessage(Session &session, const QString &nick, const QString &
     }
     const bool replyable = !isReplyText(text);
     const PersonalEntry &away = p.tables().PersonalsTable[4];
-    if (p.srv().isAway() && away.Enabled && replyable) {
+    if (p.away().isAway() && away.Enabled && replyable) {
         sendAutoReply(session, nick,
-                      QStringLiteral("AWAY: seit ") +
-                          DauerText(TickCount::now(), srv.AwayStart.toLongLong()) + QStringLiteral(" - ") +
-                          away.Text,
+                      QStringLiteral("AWAY: seit ") + DauerText(TickCount::now(), p.away().since()) +
+                          QStringLiteral(" - ") + away.Text,
                       idx);
     }
     SessionUi &ui = session.ui();

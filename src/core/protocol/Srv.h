@@ -76,9 +76,6 @@ public:
     QString FriendList = QStringLiteral("#");
     QString OnlineFriendList;
     qint32 GameProcessId = 0;
-    // Tick count (decimal) at which away mode began; "" while present.
-    QString AwayStart;
-    bool isAway() const { return !AwayStart.isEmpty(); }
     QString FriendsText;
     qint16 StatusValue = 0;
     // Code of the last line handed to Senddata followed by its time (seconds since midnight).
@@ -315,8 +312,6 @@ signals:
     void forbidReconnect();
     // A line was dropped before login: offer to connect.
     void askConnect();
-    // The user sent a text that ends away mode.
-    void awayModeChanged(bool on);
     // Login accepted: save the profiles, rejoin open channels, run the login triggers.
     void loginAccepted();
     // A status-bar history message with its action tag.

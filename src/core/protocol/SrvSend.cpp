@@ -3,6 +3,7 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
+#include "core/chat/AwayMode.h"
 #include "core/platform/TickCount.h"
 #include "core/platform/Winsock.h"
 
@@ -74,8 +75,9 @@ void Srv::enqueue(const QString &raw, LineKind kind)
             LastActivityTick = TickCount::now();
             if (head == u"us" || head == u"cs") {
                 const QString word = msg.mid(msg.indexOf(u'#') + 1).left(4).toLower();
-                if (word != u"away" && word != u"note" && !AwayStart.isEmpty())
-                    emit awayModeChanged(false);
+                // The user's own text ends away mode; an away or note reply does not.
+                if (word != u"away" && word != u"note")
+                    m_session.away().set(false);
             }
         }
     } else {
