@@ -27,11 +27,14 @@ GROUPS = (
                                                          "libgraphite", "libpcre2", "libexpat", "libpng",
                                                          "libdouble-conversion", "libmd4c")),
     ("GL dispatch (linked by Qt Gui)", ("libEGL", "libGLX", "libGLdispatch", "libOpenGL")),
-    ("GLib (Qt's event loop)", ("libglib", "libgio", "libgobject", "libgmodule", "libffi")),
+    ("GLib (Qt's event loop)", ("libglib", "libgobject", "libgmodule", "libffi")),
     ("C/C++ runtime", ("libc.so", "libstdc++", "libm.so", "libgcc_s", "ld-linux", "libgomp")),
     ("image format plug-ins", ("libqgif", "libqico", "libqjpeg", "libjpeg")),
-    ("network-information plug-ins and what they link", ("libqnetworkmanager", "libqglib", "libmount",
-                                                         "libblkid", "libselinux")),
+    ("network-information plug-ins", ("libqnetworkmanager", "libqglib")),
+    # GIO is not Qt's: libsecret brings it, with the mount and SELinux libraries it links.
+    ("keyring module: QtKeychain, libsecret, GIO and what it links", ("kovra_secrets", "libqt6keychain",
+                                                                     "libsecret", "libgio", "libmount",
+                                                                     "libblkid", "libselinux")),
     ("kovra itself", ("kovra",)),
 )
 

@@ -30,6 +30,10 @@ session_login() {
     local nick=$1; shift
     mkdir -p "$state/home"; cp -r "$here/../data/." "$state/home/"
     printf '127.0.0.1;%s;Talkoria\n' "$(cat "$state/port")" > "$state/home/inis/server.txt"
+    # KOVRA_BENCH_UNSAVED=1: the nick's profile keeps no password ("Kennwort speichern" unticked).
+    if [ -n "${KOVRA_BENCH_UNSAVED:-}" ]; then
+        printf '[Profil]\nNick0=%s\nKSav0=False\n' "$nick" > "$state/home/Users.ini"
+    fi
     KOVRA_HOME="$state/home" XDG_CONFIG_HOME="$state/config" "$@" > "$state/client.log" 2>&1 &
     launcher=$!; pids+=($launcher)
     for _ in $(seq 300); do xdotool search --name '^Quelmo Kovra$' >/dev/null 2>&1 && break; sleep 0.2; done

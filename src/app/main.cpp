@@ -7,6 +7,7 @@
 #include "platform/EndSignals.h"
 #include "platform/Modules.h"
 #include "platform/PrintDevice.h"
+#include "platform/SecretDevice.h"
 #include "platform/SingleInstance.h"
 #include "platform/SoundDevice.h"
 #include "platform/Translations.h"
@@ -61,10 +62,11 @@ int checkModules()
     QString error;
     Modules::load<SoundDevice>(QStringLiteral("kovra_sound"), &error);
     Modules::load<PrintDevice>(QStringLiteral("kovra_print"), &error);
+    Modules::load<SecretDevice>(QStringLiteral("kovra_secrets"), &error);
     Web::engine();
     int failed = 0;
-    for (const QString &name :
-         {QStringLiteral("kovra_sound"), QStringLiteral("kovra_print"), QStringLiteral("kovra_web")}) {
+    for (const QString &name : {QStringLiteral("kovra_sound"), QStringLiteral("kovra_print"),
+                                QStringLiteral("kovra_secrets"), QStringLiteral("kovra_web")}) {
         if (name == u"kovra_web" && !Web::isBuilt()) {
             std::printf("%s: nicht gebaut\n", qPrintable(name));
             continue;

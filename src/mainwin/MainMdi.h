@@ -411,6 +411,9 @@ private:
     QHash<QString, QString> m_storing;
     // Nicks (lower case) whose password is still being read from the store.
     QSet<QString> m_reading;
+    // Asks the store once whether it is there, when "save password" is ticked and nothing has
+    // asked it yet: a client without a saved password does not load the store until then.
+    void askStoreWhenSaving();
     // ---- end private profiles ----
 
     // ---- private: task bar, window menu, context menus ----

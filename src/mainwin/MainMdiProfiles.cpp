@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSection = QStringLiteral("Profil");
@@ -77,9 +79,19 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
             accounts << account(nick);
     }
     // Nothing to read: the store is still asked once, so the login page can tell whether
-    // passwords will be protected (no nick is empty, so this finds nothing).
-    if (accounts.isEmpty())
+    // passwords will be protected (no nick is empty, so this finds nothing). Without a saved
+    // password that waits until the box is ticked or a password is saved: the store and its
+    // libraries are not loaded for a client that keeps no password.
+    if (accounts.isEmpty()) {
+        const bool saved = std::any_of(ProfileTable.cbegin(), ProfileTable.cend(),
+                                       [](const ProfileEntry &e) { return !e.Nick.isEmpty() && e.KSav; });
+        if (!saved) {
+            connect(program().options().Check3, &QCheckBox::clicked, this, &MainMdi::askStoreWhenSaving,
+                    Qt::UniqueConnection);
+            return;
+        }
         accounts << QString();
+    }
     for (const QString &acc : accounts) {
         m_reading.insert(acc);
         SecretStore::instance().read(
@@ -112,6 +124,12 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
                     options.Com3->setText(password);
             });
     }
+}
+
+void MainMdi::askStoreWhenSaving()
+{
+    if (m_storeState == StoreState::Unknown && m_reading.isEmpty() && program().options().Check3->isChecked())
+        readStoredPasswords({QString()}); // the empty nick: only whether the store is there
 }
 
 void MainMdi::setStoreState(StoreState state)

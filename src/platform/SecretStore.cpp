@@ -1,62 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/SecretStore.h"
 
-#include <qt6keychain/keychain.h>
+#include "platform/Modules.h"
+#include "platform/SecretDevice.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-// The name the entries are kept under in the store (with the nickname as the entry's key).
-const QString kService = QStringLiteral("Kovra");
-
-SecretStore::Result resultOf(const QKeychain::Job &job)
-{
-    switch (job.error()) {
-    case QKeychain::NoError:
-        return SecretStore::Result::Ok;
-    case QKeychain::EntryNotFound:
-        return SecretStore::Result::NotFound;
-    default:
-        return SecretStore::Result::Unavailable;
-    }
-}
-
-// QtKeychain's jobs run on the event loop and delete themselves once they have answered.
-class KeychainStore : public SecretStore
-{
-public:
-    void read(const QString &account, ReadDone done) override
-    {
-        auto *job = new QKeychain::ReadPasswordJob(kService);
-        job->setKey(account);
-        QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job *j) {
-            const auto *readJob = static_cast<QKeychain::ReadPasswordJob *>(j);
-            const Result result = resultOf(*j);
-            done(result, result == Result::Ok ? readJob->textData() : QString());
-        });
-        job->start();
-    }
-
-    void write(const QString &account, const QString &password, Done done) override
-    {
-        auto *job = new QKeychain::WritePasswordJob(kService);
-        job->setKey(account);
-        job->setTextData(password);
-        QObject::connect(job, &QKeychain::Job::finished,
-                         [done = std::move(done)](QKeychain::Job *j) { done(resultOf(*j)); });
-        job->start();
-    }
-
-    void remove(const QString &account, Done done) override
-    {
-        auto *job = new QKeychain::DeletePasswordJob(kService);
-        job->setKey(account);
-        QObject::connect(job, &QKeychain::Job::finished,
-                         [done = std::move(done)](QKeychain::Job *j) { done(resultOf(*j)); });
-        job->start();
-    }
-};
 
 class NoStore : public SecretStore
 {
@@ -81,6 +31,33 @@ private:
     }
 };
 
+// The desktop's store, through the keyring module loaded with the first question; without the
+// module it is a store that is never there.
+class ModuleStore : public SecretStore
+{
+public:
+    void read(const QString &account, ReadDone done) override { store().read(account, std::move(done)); }
+    void write(const QString &account, const QString &password, Done done) override
+    {
+        store().write(account, password, std::move(done));
+    }
+    void remove(const QString &account, Done done) override { store().remove(account, std::move(done)); }
+
+private:
+    SecretStore &store()
+    {
+        if (!m_store) {
+            // Tried once: a module that failed to load is not searched for again at every question.
+            static SecretDevice *const device =
+                Modules::load<SecretDevice>(QStringLiteral("kovra_secrets"), nullptr);
+            m_store = device ? device->open() : SecretStore::none();
+        }
+        return *m_store;
+    }
+
+    std::unique_ptr<SecretStore> m_store;
+};
+
 std::unique_ptr<SecretStore> &current()
 {
     static std::unique_ptr<SecretStore> store;
@@ -96,7 +73,7 @@ std::unique_ptr<SecretStore> SecretStore::none()
 
 std::unique_ptr<SecretStore> SecretStore::desktop()
 {
-    return std::make_unique<KeychainStore>();
+    return std::make_unique<ModuleStore>();
 }
 
 SecretStore &SecretStore::instance()

@@ -26,11 +26,12 @@ public:
     virtual void write(const QString &account, const QString &password, Done done) = 0;
     virtual void remove(const QString &account, Done done) = 0;
 
-    // The program's store: the desktop's, reached through QtKeychain, unless replaced.
+    // The program's store: the desktop's, reached through the keyring module, unless replaced.
     static SecretStore &instance();
     // Replaces the program's store (tests); nullptr goes back to the desktop's.
     static void replace(std::unique_ptr<SecretStore> store);
-    // The desktop's store, as instance() gives it when nothing replaced it.
+    // The desktop's store, as instance() gives it when nothing replaced it. Its module is loaded
+    // with the first call; where it cannot be, every call answers Unavailable.
     static std::unique_ptr<SecretStore> desktop();
     // A store that is never there: every call answers Unavailable (tests, fuzzing).
     static std::unique_ptr<SecretStore> none();

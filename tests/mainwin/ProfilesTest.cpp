@@ -7,6 +7,7 @@
 #include "core/platform/ProfileIni.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
+#include "platform/Modules.h"
 #include "support/FakeSecretStore.h"
 #include "support/PrivateBus.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <iostream>
 
 #include <sys/stat.h>
@@ -460,4 +462,87 @@ TEST_F(SecretServiceStoreTest, APasswordInUsersIniMovesToTheStoreAtTheNextSave)
     ASSERT_TRUE(waitFor([this] { return value("Kenn", 3).isEmpty(); }));
     EXPECT_EQ(value("Kenn", 0), QString());
     EXPECT_EQ(stored(QStringLiteral("bea")), QStringLiteral("alt"));
+}
+
+// The store, and with it its module, is asked at start only when a password is saved; otherwise
+// when "save password" is ticked or a password is first saved.
+TEST_F(StoredPasswordsTest, OnlyASavedPasswordAsksTheStoreAtStart)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> users; // Users.ini before the start
+        bool asked;
+    };
+    const Case cases[] = {
+        {"no Users.ini", [] {}, false},
+        {"a profile without its password",
+         [this] {
+             put("Nick", 1, QStringLiteral("Bea"));
+             put("KSav", 1, QStringLiteral("False"));
+         },
+         false},
+        {"a password in Users.ini",
+         [this] {
+             put("Nick", 1, QStringLiteral("Bea"));
+             put("Kenn", 1, enciphered(QStringLiteral("alt")));
+             put("KSav", 1, QStringLiteral("True"));
+         },
+         true},
+        {"a password in the store",
+         [this] {
+             put("Nick", 1, QStringLiteral("Bea"));
+             put("KSav", 1, QStringLiteral("True"));
+         },
+         true},
+        {"the last nick's password in the store",
+         [this] {
+             put("Nick", 0, QStringLiteral("Bea"));
+             put("KSav", 0, QStringLiteral("True"));
+         },
+         true},
+    };
+    m_store->present = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        QFile::remove(users());
+        c.users();
+        const int before = m_store->asked;
+        ASSERT_TRUE(main().MDIForm_Load());
+        settle();
+        EXPECT_EQ(m_store->asked > before, c.asked);
+        // Only an answer tells that there is no store.
+        EXPECT_EQ(noteShown(), c.asked);
+    }
+}
+
+TEST_F(StoredPasswordsTest, TickingSavePasswordAsksTheStoreOnce)
+{
+    m_store->present = false;
+    ASSERT_TRUE(main().MDIForm_Load());
+    settle();
+    ASSERT_TRUE(options().Check3->isChecked()); // ticked for a new nick
+    EXPECT_EQ(m_store->asked, 0);
+    EXPECT_FALSE(noteShown());
+    options().Check3->click();
+    EXPECT_EQ(m_store->asked, 0);
+    options().Check3->click();
+    EXPECT_EQ(m_store->asked, 1);
+    settle();
+    EXPECT_TRUE(noteShown());
+    // Known now: ticking again asks nothing.
+    options().Check3->click();
+    options().Check3->click();
+    EXPECT_EQ(m_store->asked, 1);
+}
+
+TEST_F(SecretServiceTest, TheKeyringModuleIsLoadedWithTheFirstSavedPassword)
+{
+    ASSERT_TRUE(main().MDIForm_Load());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Modules::loadedFrom(QStringLiteral("kovra_secrets")).isEmpty());
+    login(QStringLiteral("Anna"), QStringLiteral("geheim"), true, true);
+    ASSERT_TRUE(waitFor([this] { return !options().PasswordNote->isHidden(); }));
+    EXPECT_FALSE(Modules::loadedFrom(QStringLiteral("kovra_secrets")).isEmpty());
 }

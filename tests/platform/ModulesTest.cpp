@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Modules.h"
+#include "platform/SecretStore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,4 +85,32 @@ TEST(ModulesTest, AMissingModuleOfItsOwnPackageNamesThePackageAndNoFolderThatCan
     // Beside the program there is no module folder (as beside an installed /usr/bin/kovra).
     EXPECT_FALSE(error.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")))
         << error.toStdString();
+}
+
+// Without its module the desktop's store is one that is not there, as when no store is found.
+TEST(ModulesTest, WithoutTheKeyringModuleTheStoreIsUnavailable)
+{
+    ModuleFolder folder;
+    QStringList reports;
+    Modules::setFailureReport([&reports](const QString &text) { reports << text; });
+    const std::unique_ptr<SecretStore> store = SecretStore::desktop();
+    std::optional<SecretStore::Result> read;
+    std::optional<SecretStore::Result> written;
+    store->read(QStringLiteral("anna"),
+                [&read](SecretStore::Result result, const QString &) { read = result; });
+    store->write(QStringLiteral("anna"), QStringLiteral("geheim"),
+                 [&written](SecretStore::Result result) { written = result; });
+    std::optional<SecretStore::Result> removed;
+    SecretStore::desktop()->remove(QStringLiteral("anna"),
+                                   [&removed](SecretStore::Result result) { removed = result; });
+    // Like the desktop's store, it answers later, never inside the call.
+    EXPECT_FALSE(read.has_value());
+    for (QDeadlineTimer deadline(60000); !(read && written && removed) && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(read, SecretStore::Result::Unavailable);
+    EXPECT_EQ(written, SecretStore::Result::Unavailable);
+    EXPECT_EQ(removed, SecretStore::Result::Unavailable);
+    // Searched for once, and said once.
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Das Modul kovra_secrets konnte nicht geladen werden")));
 }

@@ -18,6 +18,7 @@ public:
         bool present = true;
         QHash<QString, QString> entries;
         int unanswered = 0;
+        int asked = 0; // calls so far
     };
 
     // Puts a fresh store in place of the program's and returns its state.
@@ -65,6 +66,7 @@ private:
     void later(std::function<void()> answer)
     {
         ++m_state->unanswered;
+        ++m_state->asked;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [s = m_state, answer = std::move(answer)] {
