@@ -78,7 +78,6 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/Srv.h
     src/core/protocol/SrvCommands.cpp
     src/core/protocol/SrvConnection.cpp
-    src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
     src/core/protocol/ConnectionKeeper.cpp
@@ -93,7 +92,9 @@ set(KOVRA_CORE_SOURCES
     src/core/options/SettingsStore.h
     src/core/chat/CommandTable.cpp
     src/core/chat/CommandTable.h
-    src/core/protocol/SessionServer.cpp)
+    src/core/protocol/SessionServer.cpp
+    src/core/protocol/ServerConnection.cpp
+    src/core/protocol/ServerConnection.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp

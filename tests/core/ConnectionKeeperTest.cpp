@@ -106,7 +106,11 @@ TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldL
 
     // What leaves, with the moment the login section runs among it.
     QStringList order;
-    QObject::connect(&srv(), &Srv::lineQueued, &srv(), [&order](const QString &line) { order << line; });
+    m_ui->onEvent = [&order](const QString &event) {
+        static const QString kQueued = QStringLiteral("lineQueued ");
+        if (event.startsWith(kQueued))
+            order << event.mid(kQueued.size());
+    };
     session().kovScript().Observer = [&order](int kind, const QString &, const QString &, const QString &,
                                               int) {
         if (kind == TriggerLogin)

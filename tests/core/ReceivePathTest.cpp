@@ -4,6 +4,7 @@
 #include "core/platform/NoWait.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/InData.h"
+#include "core/protocol/ServerConnection.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -32,19 +33,19 @@ TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
 
 TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
 {
-    QSignalSpy panel(&srv(), &Srv::panelText);
+    const auto panel = [this] { return m_ui->eventsOf(QStringLiteral("panelText")); };
     srv().receiveData(QByteArray(1536, 'a'));
-    ASSERT_FALSE(panel.isEmpty());
-    EXPECT_EQ(panel.last().at(0).toInt(), 3);
-    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(1.5) + QStringLiteral(" KByte"));
-    EXPECT_EQ(srv().TrafficTotal, 1536);
+    ASSERT_FALSE(panel().isEmpty());
+    EXPECT_EQ(panel().last().section(u' ', 0, 0).toInt(), 3);
+    EXPECT_EQ(panel().last().section(u' ', 1), QLocale().toString(1.5) + QStringLiteral(" KByte"));
+    EXPECT_EQ(srv().connection().TrafficTotal, 1536);
 
     // Reads that follow at once are shown together a moment later, never lost.
-    panel.clear();
+    m_ui->events.clear();
     srv().receiveData(QByteArray(512, 'a'));
     srv().receiveData(QByteArray(1024, 'a'));
-    ASSERT_TRUE(panel.wait(5000));
-    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(3) + QStringLiteral(" KByte"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel().isEmpty(); }, 5000));
+    EXPECT_EQ(panel().last().section(u' ', 1), QLocale().toString(3) + QStringLiteral(" KByte"));
 }
 
 TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
@@ -62,16 +63,16 @@ TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
 
 TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
 {
-    QSignalSpy panel(&srv(), &Srv::panelText);
+    m_ui->events.clear();
     srv().GetUserNumber(); // not connected: dropped on the socket, but remembered
     ASSERT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("sw")));
     TickCount::advanceForTest(3000);
     receive(QStringLiteral("sw200#50\nsw200#50\n"));
     TickCount::resetForTest();
     QStringList lag;
-    for (const QList<QVariant> &args : panel) {
-        if (args.at(0).toInt() == 2)
-            lag << args.at(1).toString();
+    for (const QString &args : m_ui->eventsOf(QStringLiteral("panelText"))) {
+        if (args.startsWith(QStringLiteral("2 ")))
+            lag << args.mid(2);
     }
     EXPECT_EQ(lag, QStringList{QStringLiteral("3 s Lag")});
     EXPECT_TRUE(srv().LastSentCode.isEmpty());
@@ -175,7 +176,7 @@ TEST_F(ReceivePathTest, AReadStepEndsAfterItsTimeAndTheRestFollowsInOrder)
         sentNames << QStringLiteral("N%1").arg(i);
         burst += "sn" + sentNames.last().toLatin1() + '\n';
     }
-    srv().receiveStep(burst);
+    srv().connection().receiveStep(burst);
     // The fourth line takes the step past 20 ms.
     EXPECT_EQ(names.size(), 4);
     int handledBeforeTimer = -1;
@@ -202,8 +203,10 @@ TEST_F(ReceivePathTest, LinesReceivedBeforeAHangUpAreHandledBeforeTheDisconnect)
         TickCount::advanceForTest(6);
     });
     int handledAtDisconnect = -1;
-    QObject watching;
-    QObject::connect(&srv(), &Srv::disconnected, &watching, [&] { handledAtDisconnect = handled; });
+    m_ui->onEvent = [&](const QString &event) {
+        if (event.startsWith(QStringLiteral("disconnected")))
+            handledAtDisconnect = handled;
+    };
     QByteArray burst;
     for (int i = 0; i < 20; ++i)
         burst += "snN" + QByteArray::number(i) + '\n';
