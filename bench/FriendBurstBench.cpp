@@ -6,6 +6,7 @@
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot listen on the loopback\n");
         return 1;
     }
-    srv.loginFields = [] { return Srv::LoginFields{QStringLiteral("Bench"), QString()}; };
+    program->widgetUi().loginFieldsSource = [] { return LoginFields{QStringLiteral("Bench"), QString()}; };
     srv.GoConnect(QStringLiteral("127.0.0.1"), server.serverPort(), ProxySettings{});
     if (!server.waitForNewConnection(5000)) {
         std::fprintf(stderr, "the client did not connect\n");

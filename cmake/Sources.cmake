@@ -78,7 +78,6 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/Srv.h
     src/core/protocol/SrvCommands.cpp
     src/core/protocol/SrvConnection.cpp
-    src/core/protocol/SrvSend.cpp
     src/core/protocol/WebPage.cpp
     src/core/protocol/WebPage.h
     src/core/protocol/ConnectionKeeper.cpp
@@ -95,7 +94,9 @@ set(KOVRA_CORE_SOURCES
     src/core/chat/CommandTable.h
     src/core/protocol/SessionServer.cpp
     src/core/chat/AwayMode.cpp
-    src/core/chat/AwayMode.h)
+    src/core/chat/AwayMode.h
+    src/core/protocol/ServerConnection.cpp
+    src/core/protocol/ServerConnection.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp

@@ -6,6 +6,7 @@
 #include "chat/mDialog.h"
 #include "common/MsgBox.h"
 #include "core/chat/TaskTable.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -123,7 +124,7 @@ void fuzzEndProgramInput(unsigned schedule, unsigned close)
     // Every closed window adds a numbered file, and the next name is looked for from 1 up.
     if (close)
         QDir(fuzzLogFolder()).removeRecursively();
-    p.srv().DropQueuedLines();
+    p.srv().connection().DropQueuedLines();
 }
 
 bool fuzzSkipsCommand(const QString &line)

@@ -2,6 +2,7 @@
 #include "FuzzSession.h"
 
 #include "core/Session.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QAbstractEventDispatcher>
@@ -116,8 +117,8 @@ void fuzzStartInput(Srv &srv, std::uint8_t flags)
 
 void fuzzEndInput(Srv &srv)
 {
-    srv.ClearReceiveBuffer();
-    srv.DropQueuedLines();
+    srv.connection().ClearReceiveBuffer();
+    srv.connection().DropQueuedLines();
     fuzzDrainEvents();
 }
 

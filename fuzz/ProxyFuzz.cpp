@@ -8,6 +8,7 @@
 #include "FuzzProgram.h"
 
 #include "core/platform/Winsock.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzStartInput(srv, data[0]);
     // The connection to the proxy stands: the request goes out and its reply is awaited.
     emit srv.socket().connected();
-    if (!srv.ProxyReplyPending())
+    if (!srv.connection().ProxyReplyPending())
         __builtin_trap();
     forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
     fuzzSetAnswers(data[size - 1], QString());

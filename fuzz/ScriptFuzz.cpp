@@ -26,6 +26,7 @@
 #include "core/platform/Winsock.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -228,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     Oracle oracle;
     const QMetaObject::Connection recording =
-        QObject::connect(&p.srv(), &Srv::lineQueued, [&oracle](const QString &line) {
+        QObject::connect(&p.widgetUi().events(), &SessionEvents::lineQueued, [&oracle](const QString &line) {
             check(oracle, line);
             oracle.wire.append(line);
         });

@@ -13,6 +13,7 @@
 
 #include "core/Session.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QHostAddress>
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     peer->readAll();
 
     const int ending = (data[0] >> 2) & 3;
-    const qint64 start = srv.TrafficTotal;
+    const qint64 start = srv.connection().TrafficTotal;
     qint64 written = 0;
     const std::size_t cut = ending == 3 ? size / 2 : size;
     forEachChunk(data, cut, [&](const QByteArray &chunk) {
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     });
     switch (ending) {
     case 0:
-        fuzzWaitFor([&] { return srv.TrafficTotal - start >= written || !srv.Connected; });
+        fuzzWaitFor([&] { return srv.connection().TrafficTotal - start >= written || !srv.Connected; });
         break;
     case 1:
     case 3:

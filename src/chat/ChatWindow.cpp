@@ -5,6 +5,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,13 +34,12 @@ void ChatWindow::connectToProgram()
                 activated();
         });
     }
-    if (p->hasSrv()) {
-        connect(&p->srv(), &Srv::disconnected, this, &ChatWindow::onDisconnected);
-        connect(&p->srv(), &Srv::connectedChanged, this, [this](bool connected) {
-            if (connected)
-                onReconnected();
-        });
-    }
+    SessionEvents &events = p->widgetUi().events();
+    connect(&events, &SessionEvents::disconnected, this, &ChatWindow::onDisconnected);
+    connect(&events, &SessionEvents::connectedChanged, this, [this](bool connected) {
+        if (connected)
+            onReconnected();
+    });
 }
 
 void ChatWindow::addPaneKeys()

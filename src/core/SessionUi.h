@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct ChatLine;
 
@@ -133,6 +134,15 @@ struct ServerAddress
 };
 // ---- end connection keeper ----
 
+// ---- the connection's events ----
+// The nickname and password a login sends.
+struct LoginFields
+{
+    QString nick;
+    QString password;
+};
+// ---- end connection's events ----
+
 // How the protocol, the settings and the scripts reach the windows: one narrow interface, so that
 // the connection and the server lines' handlers need no window code. The program installs the
 // implementation that forwards to its windows (WidgetSessionUi); tests install one that records
@@ -226,6 +236,40 @@ public:
     // The away text (personal entry 4) was set by a command: the options dialog's field takes it.
     virtual void awayTextChanged(const QString &text) = 0;
     // ---- end away mode ----
+
+    // ---- the connection's events ----
+    // Socket open (true): connect button, login dialog, list windows, "reconnected" lines in chat
+    // windows. Back to not connected (false): connect button, login dialog on its login page.
+    virtual void connectedChanged(bool connected) = 0;
+    // The connection is gone: the login dialog's buttons, the chat windows' notices and operator
+    // bars; `byUser` (the end was asked for) tells whether a reconnect notice is due.
+    virtual void disconnected(bool byUser) = 0;
+    // The automatic reconnect is on its way: the connect button offers to connect again.
+    virtual void reconnectRequested() = 0;
+    // A line was dropped for want of a connection: offer to connect. The offer is a box, so it
+    // is shown after the caller has returned.
+    virtual void askConnect() = 0;
+    // The server accepted the login: the login profiles are saved.
+    virtual void loginAccepted() = 0;
+    // Text of a status-bar panel (2 lag, 3 traffic, 4 user count).
+    virtual void panelText(int panel, const QString &text) = 0;
+    // The dialog-ignore list changed: the lists window redraws it when it shows it.
+    virtual void diaIgnoreListChanged() = 0;
+    // The user information window asks for the nick.
+    virtual void userInfoRequested(const QString &nick) = 0;
+    // Opens the web reader on this address.
+    virtual void browserRequested(const QString &url) = 0;
+    // Opens the address in the system browser.
+    virtual void urlOpenRequested(const QString &url) = 0;
+    // A line passed the send gate and waits for its turn on the wire.
+    virtual void lineQueued(const QString &line) = 0;
+    // The nickname and password of the login dialog, read when a login starts; none: the
+    // session's own are sent.
+    virtual std::optional<LoginFields> loginFields() = 0;
+    // The channel name the channel-list window shows, for the users request after the login;
+    // none when there is no such window.
+    virtual std::optional<QString> channelListText() = 0;
+    // ---- end connection's events ----
 };
 
 // Drops every call: the session of a test or a tool that has no windows.
@@ -283,4 +327,20 @@ public:
     void awayModeShown(bool) override {}
     void awayTextChanged(const QString &) override {}
     // ---- end away mode ----
+
+    // ---- the connection's events ----
+    void connectedChanged(bool) override {}
+    void disconnected(bool) override {}
+    void reconnectRequested() override {}
+    void askConnect() override {}
+    void loginAccepted() override {}
+    void panelText(int, const QString &) override {}
+    void diaIgnoreListChanged() override {}
+    void userInfoRequested(const QString &) override {}
+    void browserRequested(const QString &) override {}
+    void urlOpenRequested(const QString &) override {}
+    void lineQueued(const QString &) override {}
+    std::optional<LoginFields> loginFields() override { return std::nullopt; }
+    std::optional<QString> channelListText() override { return std::nullopt; }
+    // ---- end connection's events ----
 };

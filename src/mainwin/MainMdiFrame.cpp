@@ -9,6 +9,7 @@
 #include "core/common/Settings.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 #include "tools/nReader.h"
@@ -149,10 +150,7 @@ void MainMdi::SetupFrame()
         m_panels[i]->installEventFilter(&f);
     f.keepInnerSize();
 
-    Srv &srv = program().srv();
-    connect(&srv, &Srv::statusMessage, this,
-            [](const QString &text, const QString &tag) { StatusMessageAdd(text, StatusTag::fromSrv(tag)); });
-    connect(&srv, &Srv::panelText, this,
+    connect(&program().widgetUi().events(), &SessionEvents::panelText, this,
             [this](int panel, const QString &text) { SetStatusPanel(panel, text); });
 }
 

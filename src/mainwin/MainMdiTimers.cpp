@@ -8,6 +8,7 @@
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "options/aOptionen.h"
 
 #include <QEvent>
@@ -55,13 +56,14 @@ void MainMdi::SetupTimers()
 
 void MainMdi::StartTimers()
 {
-    Srv &srv = program().srv();
+    SessionEvents &events = program().widgetUi().events();
     // The connection is gone even though a reconnect follows.
-    connect(&srv, &Srv::reconnectRequested, this, [this] { SetConnectButton(true); });
+    connect(&events, &SessionEvents::reconnectRequested, this, [this] { SetConnectButton(true); });
     // The offer is a box: it never shows inside the caller, which may be handling a server line.
     connect(
-        &srv, &Srv::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
-    connect(&srv, &Srv::connectedChanged, this, [this](bool connected) { SetConnectButton(!connected); });
+        &events, &SessionEvents::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
+    connect(&events, &SessionEvents::connectedChanged, this,
+            [this](bool connected) { SetConnectButton(!connected); });
     Timer1->start();
 }
 

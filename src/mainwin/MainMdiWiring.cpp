@@ -7,6 +7,7 @@
 #include "common/nStatus.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "tools/Info.h"
 #include "tools/Kovys.h"
 #include "tools/nReader.h"
@@ -14,16 +15,17 @@
 void MainMdi::ConnectUnits()
 {
     Program &p = program();
-    Srv &srv = p.srv();
-    connect(&srv, &Srv::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
-    connect(&srv, &Srv::browserRequested, this, &OpenInReader);
-    connect(&srv, &Srv::userInfoRequested, this, [&p](const QString &nick) { p.info().GetUserinfo(nick); });
+    SessionEvents &events = p.widgetUi().events();
+    connect(&events, &SessionEvents::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
+    connect(&events, &SessionEvents::browserRequested, this, &OpenInReader);
+    connect(&events, &SessionEvents::userInfoRequested, this,
+            [&p](const QString &nick) { p.info().GetUserinfo(nick); });
 
     connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
     connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
     connect(this, &MainMdi::statusListsRequested, this, [&p](int tab) { p.kovys().ShowTab(tab); });
     // A new connection starts with empty friend and ignore lists; the window shows them empty too.
-    connect(&srv, &Srv::connectedChanged, this, [&p](bool connected) {
+    connect(&events, &SessionEvents::connectedChanged, this, [&p](bool connected) {
         if (connected && p.hasKovys())
             p.kovys().Userliste1->Clear();
     });

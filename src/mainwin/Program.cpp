@@ -108,10 +108,7 @@ Program::Program(const QString &folder, const QString &registryFile)
     g_current = this;
     m_session.setUi(m_sessionUi.get());
     // Every outgoing text passes the macros, also before a chat window exists.
-    m_session.serverMade = [](Srv &srv) {
-        srv.channelListText = [] { return ChannelListChannelText(); };
-        InstallMacros(srv);
-    };
+    m_session.serverMade = [](Srv &srv) { InstallMacros(srv); };
     tasks().onMoved = [this](int position, int delta) {
         if (hasMainMdi())
             mainMdi().TaskMoved(position, delta);

@@ -57,6 +57,9 @@ public:
     // The chat session's state, without windows; the accessors below forward to it.
     Session &session() { return m_session; }
     const Session &session() const { return m_session; }
+    // How the session reaches the windows; the windows that follow the connection connect to its
+    // events.
+    WidgetSessionUi &widgetUi() { return *m_sessionUi; }
     Registry &registry() { return m_session.registry(); }
     MainMdi &mainMdi();
     nStatus &console();

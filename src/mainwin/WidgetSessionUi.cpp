@@ -230,3 +230,72 @@ void WidgetSessionUi::awayTextChanged(const QString &text)
         p.options().PersonalsText[4] = text;
 }
 // ---- end away mode ----
+
+// ---- the connection's events ----
+void WidgetSessionUi::connectedChanged(bool connected)
+{
+    emit m_events.connectedChanged(connected);
+}
+
+void WidgetSessionUi::disconnected(bool byUser)
+{
+    emit m_events.disconnected(byUser);
+}
+
+void WidgetSessionUi::reconnectRequested()
+{
+    emit m_events.reconnectRequested();
+}
+
+void WidgetSessionUi::askConnect()
+{
+    emit m_events.askConnect();
+}
+
+void WidgetSessionUi::loginAccepted()
+{
+    emit m_events.loginAccepted();
+}
+
+void WidgetSessionUi::panelText(int panel, const QString &text)
+{
+    emit m_events.panelText(panel, text);
+}
+
+void WidgetSessionUi::diaIgnoreListChanged()
+{
+    emit m_events.diaIgnoreListChanged();
+}
+
+void WidgetSessionUi::userInfoRequested(const QString &nick)
+{
+    emit m_events.userInfoRequested(nick);
+}
+
+void WidgetSessionUi::browserRequested(const QString &url)
+{
+    emit m_events.browserRequested(url);
+}
+
+void WidgetSessionUi::urlOpenRequested(const QString &url)
+{
+    emit m_events.urlOpenRequested(url);
+}
+
+void WidgetSessionUi::lineQueued(const QString &line)
+{
+    emit m_events.lineQueued(line);
+}
+
+std::optional<LoginFields> WidgetSessionUi::loginFields()
+{
+    if (!loginFieldsSource)
+        return std::nullopt;
+    return loginFieldsSource();
+}
+
+std::optional<QString> WidgetSessionUi::channelListText()
+{
+    return ChannelListChannelText();
+}
+// ---- end connection's events ----

@@ -3,6 +3,28 @@
 
 #include "core/SessionUi.h"
 
+#include <QObject>
+
+// The connection's events as signals, for the windows that follow them while they are open
+// (each connects when it is made; they hear of them in that order).
+class SessionEvents : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void connectedChanged(bool connected);
+    void disconnected(bool byUser);
+    void reconnectRequested();
+    void askConnect();
+    void loginAccepted();
+    void panelText(int panel, const QString &text);
+    void diaIgnoreListChanged();
+    void userInfoRequested(const QString &nick);
+    void browserRequested(const QString &url);
+    void urlOpenRequested(const QString &url);
+    void lineQueued(const QString &line);
+};
+
 // The session's side of the windows: each call goes to the window code that shows it.
 class WidgetSessionUi : public SessionUi
 {
@@ -53,4 +75,28 @@ public:
     void awayModeShown(bool on) override;
     void awayTextChanged(const QString &text) override;
     // ---- end away mode ----
+
+    // ---- the connection's events ----
+    void connectedChanged(bool connected) override;
+    void disconnected(bool byUser) override;
+    void reconnectRequested() override;
+    void askConnect() override;
+    void loginAccepted() override;
+    void panelText(int panel, const QString &text) override;
+    void diaIgnoreListChanged() override;
+    void userInfoRequested(const QString &nick) override;
+    void browserRequested(const QString &url) override;
+    void urlOpenRequested(const QString &url) override;
+    void lineQueued(const QString &line) override;
+    std::optional<LoginFields> loginFields() override;
+    std::optional<QString> channelListText() override;
+    // The windows that follow the connection connect here.
+    SessionEvents &events() { return m_events; }
+    // Where the login's nick and password come from (the login dialog, or a test); unset: the
+    // session's own.
+    std::function<LoginFields()> loginFieldsSource;
+    // ---- end connection's events ----
+
+private:
+    SessionEvents m_events;
 };

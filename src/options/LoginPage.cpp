@@ -10,6 +10,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "options/OptionsPage.h"
 #include "options/aOptionenConstants.h"
 
@@ -182,18 +183,21 @@ void aOptionen::showEvent(QShowEvent *event)
 
 void aOptionen::wireConnection()
 {
-    Srv &srv = program().srv();
+    WidgetSessionUi &ui = program().widgetUi();
     // The login reads nick and password from this page when the connection stands.
-    if (!srv.loginFields) {
-        srv.loginFields = [self = QPointer<aOptionen>(this), &srv] {
-            if (!self)
-                return Srv::LoginFields{srv.Nickname, srv.Kennwort};
-            return Srv::LoginFields{self->Com2[0]->currentText(), self->Com3->text()};
+    if (!ui.loginFieldsSource) {
+        ui.loginFieldsSource = [self = QPointer<aOptionen>(this)]() -> LoginFields {
+            if (!self) {
+                const Srv &srv = program().srv();
+                return {srv.Nickname, srv.Kennwort};
+            }
+            return {self->Com2[0]->currentText(), self->Com3->text()};
         };
     }
-    connect(&srv, &Srv::connectedChanged, this, &aOptionen::onConnectedChanged);
-    connect(&srv, &Srv::disconnected, this, &aOptionen::Aktiver);
-    connect(&srv, &Srv::loginAccepted, &program().mainMdi(), &MainMdi::SaveUsers);
+    SessionEvents &events = ui.events();
+    connect(&events, &SessionEvents::connectedChanged, this, &aOptionen::onConnectedChanged);
+    connect(&events, &SessionEvents::disconnected, this, &aOptionen::Aktiver);
+    connect(&events, &SessionEvents::loginAccepted, &program().mainMdi(), &MainMdi::SaveUsers);
 }
 
 bool aOptionen::eventFilter(QObject *watched, QEvent *event)

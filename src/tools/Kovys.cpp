@@ -6,6 +6,7 @@
 #include "common/ToolWindowKeys.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "platform/Twips.h"
 
 #include <QTabBar>
@@ -52,7 +53,7 @@ Kovys::Kovys(QWidget *parent)
     connect(Userliste1, &Userliste::contextMenuRequested, this,
             [this](Qt::MouseButton button, const QPoint &pos) { Userliste1_MouseDown(button, pos); });
     // The dialog-ignore list changes without a server line; redraw it when it is in sight.
-    connect(&program().srv(), &Srv::diaIgnoreListChanged, this, [this] {
+    connect(&program().widgetUi().events(), &SessionEvents::diaIgnoreListChanged, this, [this] {
         if (isVisible() && SelectedTab() == TabDiaIgnore)
             PrintDiaIgnore();
     });

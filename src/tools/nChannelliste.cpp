@@ -13,6 +13,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "tools/Channelliste.h"
 
 #include <QComboBox>
@@ -160,9 +161,9 @@ nChannelliste::nChannelliste(QWidget *parent)
     m_list->setCSortKey(t.SortKeyS);
     m_list->setCSortOrder(t.SortOrderS);
     connectToProgram();
-    if (Program *p = Program::current(); p && p->hasSrv()) {
+    if (Program *p = Program::current()) {
         // A new connection starts with an empty user list.
-        connect(&p->srv(), &Srv::connectedChanged, this, [this](bool connected) {
+        connect(&p->widgetUi().events(), &SessionEvents::connectedChanged, this, [this](bool connected) {
             if (connected)
                 m_users->Clear();
         });
@@ -348,7 +349,7 @@ void nChannelliste::Operator_Click()
     const Srv &srv = program().srv();
     const QString room = Srv::SplitRoom(m_name->currentText()).room;
     const QString values = URLEncode(srv.SessionId) + u'#' + URLEncode(room) + u'#';
-    emit program().srv().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
+    program().widgetUi().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
 }
 
 void nChannelliste::Visit_Click()

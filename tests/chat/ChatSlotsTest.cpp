@@ -8,6 +8,7 @@
 #include "chat/mDialog.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
+#include "core/protocol/ServerConnection.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 
@@ -85,7 +86,7 @@ TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
     EXPECT_EQ(m_boxes[0].text,
               QStringLiteral(
                   "Es können maximal 9 Channels geöffnet werden! 491 Channels wurden wieder verlassen."));
-    srv().DropQueuedLines();
+    srv().connection().DropQueuedLines();
     TickCount::resetForTest();
 }
 

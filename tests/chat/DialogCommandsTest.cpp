@@ -8,6 +8,7 @@
 #include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -79,7 +80,7 @@ TEST_F(DialogCommandsTest, CommandTableAgainstTheWire)
 
 TEST_F(DialogCommandsTest, InfoAndMsgDefaultToThePartner)
 {
-    QSignalSpy info(&srv(), &Srv::userInfoRequested);
+    QSignalSpy info(&program().widgetUi().events(), &SessionEvents::userInfoRequested);
     m_window->AllroundCommand(QStringLiteral("/info"));
     m_window->AllroundCommand(QStringLiteral("/whois bert"));
     ASSERT_EQ(info.size(), 2);

@@ -8,6 +8,7 @@
 #include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -112,7 +113,7 @@ TEST_F(DialogWindowTest, QuickTextsUseTheSecondPair)
 
     emit m_window->ShortTexte()->MouseClick(1);
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("usanna#Hallo anna")));
-    QSignalSpy info(&srv(), &Srv::userInfoRequested);
+    QSignalSpy info(&program().widgetUi().events(), &SessionEvents::userInfoRequested);
     emit m_window->ShortTexte()->MouseClick(2);
     ASSERT_EQ(info.size(), 1);
     EXPECT_EQ(info[0][0].toString(), QStringLiteral("anna"));

@@ -206,7 +206,7 @@ TEST_F(ConsoleCommandsTest, ConnectOpensTheConnectionToTheChosenServer)
     list.close();
     prog().options().LoadServerList();
     prog().options().Com2[1]->setCurrentIndex(0);
-    srv().loginFields = [] { return Srv::LoginFields{QStringLiteral("Tester"), QStringLiteral("geheim")}; };
+    useLoginFields(LoginFields{QStringLiteral("Tester"), QStringLiteral("geheim")});
     EXPECT_EQ(run(QStringLiteral("connect")), QString());
     EXPECT_TRUE(m_server.waitForClient());
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("s#1")));

@@ -147,22 +147,21 @@ TEST_F(CommandsTest, InputPlaceholderAsksAndACancelSendsNothing)
 
 TEST_F(CommandsTest, PagesAndWindowsAreAskedForBySignal)
 {
-    QSignalSpy info(&srv(), &Srv::userInfoRequested);
-    QSignalSpy browser(&srv(), &Srv::browserRequested);
     srv().SessionId = QStringLiteral("S1");
     srv().GetUserinfo(QString());
     srv().GetUserinfo(A);
     srv().SendMail(A);
+    const QStringList info = m_ui->eventsOf(QStringLiteral("userInfoRequested"));
     ASSERT_EQ(info.size(), 1);
-    EXPECT_EQ(info.at(0).at(0).toString(), A);
+    EXPECT_EQ(info.at(0), A);
+    const QStringList browser = m_ui->eventsOf(QStringLiteral("browserRequested"));
     ASSERT_EQ(browser.size(), 1);
-    EXPECT_EQ(browser.at(0).at(0).toString(),
-              kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S1&user=Anna"));
+    EXPECT_EQ(browser.at(0), kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S1&user=Anna"));
 
     // A nick or session id cannot add parameters to the address or cut it short.
     srv().SessionId = QStringLiteral("S#1");
     srv().SendMail(QStringLiteral("a&b=c"));
-    ASSERT_EQ(browser.size(), 2);
-    EXPECT_EQ(browser.at(1).at(0).toString(),
-              kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S%231&user=a%26b%3Dc"));
+    const QStringList pages = m_ui->eventsOf(QStringLiteral("browserRequested"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages.at(1), kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S%231&user=a%26b%3Dc"));
 }

@@ -107,7 +107,11 @@ TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldL
 
     // What leaves, with the moment the login section runs among it.
     QStringList order;
-    QObject::connect(&srv(), &Srv::lineQueued, &srv(), [&order](const QString &line) { order << line; });
+    m_ui->onEvent = [&order](const QString &event) {
+        static const QString kQueued = QStringLiteral("lineQueued ");
+        if (event.startsWith(kQueued))
+            order << event.mid(kQueued.size());
+    };
     session().kovScript().Observer = [&order](int kind, const QString &, const QString &, const QString &,
                                               int) {
         if (kind == TriggerLogin)
@@ -251,4 +255,36 @@ TEST_F(ConnectionKeeperTest, NoTimerRunsWhenThereIsNothingToDo)
     EXPECT_EQ(running(), QStringList{"forbid"});
     keeper().ForbidReconnect_Timer();
     EXPECT_EQ(running(), QStringList());
+}
+
+// The session tells its keeper of each connection event before the windows hear of it: when the
+// windows learn that the login was accepted, the rejoins are already on their way; when they
+// learn of a connection or its end, the keeper's timers already follow it.
+TEST_F(ConnectionKeeperTest, TheKeeperHearsOfEachConnectionEventBeforeTheWindows)
+{
+    session().tables().OptionFlags[OptionReconnect] = true;
+    QStringList seen;
+    m_ui->onEvent = [&](const QString &event) {
+        static const QString kQueued = QStringLiteral("lineQueued ");
+        if (event.startsWith(kQueued))
+            seen << event.mid(kQueued.size());
+        else
+            seen << event + u' ' + running().join(u',');
+    };
+    ASSERT_TRUE(connectDirect());
+    EXPECT_TRUE(seen.contains(QStringLiteral("connectedChanged 1 away"))) << seen.join(u'|').toStdString();
+    occupy(2, QStringLiteral("Lobby"));
+    seen.clear();
+    ASSERT_TRUE(acceptLogin());
+    const qsizetype rejoin = seen.indexOf(QStringLiteral("cjLobby"));
+    const qsizetype accepted = seen.indexOf(QStringLiteral("loginAccepted keep-alive,away"));
+    ASSERT_GE(rejoin, 0) << seen.join(u'|').toStdString();
+    EXPECT_GT(accepted, rejoin) << seen.join(u'|').toStdString();
+
+    seen.clear();
+    ASSERT_TRUE(dropAndWaitForReconnect());
+    // Gone: keep-alive and away stopped; then the pause after the end and the reconnect wait.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("disconnected 0 "),
+                                 QStringLiteral("reconnectRequested reconnect,forbid")}));
+    keeper().Timer3->stop();
 }

@@ -107,10 +107,13 @@ TEST_F(HandlersServerTest, EveryRefusalCodeItsLineItsBoxAndTheEndOfTheSession)
     };
     QStringList opened;
     bool textShownBeforeOpening = false;
-    QObject::connect(&srv(), &Srv::urlOpenRequested, &srv(), [&](const QString &url) {
-        opened << url;
+    m_ui->onEvent = [&](const QString &event) {
+        static const QString kOpen = QStringLiteral("urlOpenRequested ");
+        if (!event.startsWith(kOpen))
+            return;
+        opened << event.mid(kOpen.size());
         textShownBeforeOpening = consoleHas(QStringLiteral("Dieser Client ist veraltet"));
-    });
+    };
     for (const Row &row : rows) {
         const QString name = QString::number(row.code);
         ASSERT_TRUE(connectDirect()) << row.code;
@@ -153,18 +156,19 @@ TEST_F(HandlersServerTest, ACodeThatIsNoNumberStillEndsTheSession)
 
 TEST_F(HandlersServerTest, TheVersionNoticeOnlyForAnotherVersion)
 {
-    QSignalSpy status(&srv(), &Srv::statusMessage);
+    qsizetype from = m_ui->calls.size();
     const QString own = QString::number(versionDigits().toInt());
     receive(QStringLiteral("sy") + own + u'\n');
-    EXPECT_EQ(status.size(), 0);
+    EXPECT_EQ(statusMessages(from).size(), 0);
     // Any other text counts, also a lower number or the same number with a leading zero.
     for (const QString &other : {QStringLiteral("9999"), QStringLiteral("0"), QStringLiteral("0") + own}) {
         receive(QStringLiteral("sy") + other + u'\n');
+        const QStringList status = statusMessages(from);
         ASSERT_FALSE(status.isEmpty()) << other.toStdString();
-        EXPECT_EQ(status.last().at(0).toString(),
+        EXPECT_EQ(status.last().section(u'|', 0, 0),
                   QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."));
-        EXPECT_EQ(status.last().at(1).toString(), Srv::UpdatePage);
-        status.clear();
+        EXPECT_EQ(status.last().section(u'|', 1), Srv::UpdatePage);
+        from = m_ui->calls.size();
     }
 }
 
@@ -186,12 +190,12 @@ TEST_F(HandlersServerTest, TheUserCountAndThisClientsShare)
         {"sw200#nan", QString(), 43},
     };
     for (const Row &row : rows) {
-        QSignalSpy panel(&srv(), &Srv::panelText);
+        m_ui->events.clear();
         receive(QLatin1String(row.line) + u'\n');
         QStringList texts;
-        for (const QList<QVariant> &args : panel) {
-            if (args.at(0).toInt() == 4)
-                texts << args.at(1).toString();
+        for (const QString &args : m_ui->eventsOf(QStringLiteral("panelText"))) {
+            if (args.startsWith(QStringLiteral("4 ")))
+                texts << args.mid(2);
         }
         EXPECT_EQ(texts, row.panel.isEmpty() ? QStringList() : QStringList{row.panel}) << row.line;
         EXPECT_EQ(srv().ClientShare, row.share) << row.line;
@@ -243,15 +247,15 @@ TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
     for (const bool reconnect : {true, false}) {
         session().tables().OptionFlags[2] = reconnect;
         ASSERT_TRUE(connectLoggedIn());
-        QSignalSpy reconnects(&srv(), &Srv::reconnectRequested);
-        QSignalSpy history(&srv(), &Srv::statusMessage);
+        m_ui->events.clear();
+        const qsizetype callsBefore = m_ui->calls.size();
         const qsizetype before = consoleLines().size();
         m_server.dropConnection();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, 5000)) << reconnect;
-        EXPECT_EQ(reconnects.size(), reconnect ? 1 : 0);
+        EXPECT_EQ(m_ui->eventsOf(QStringLiteral("reconnectRequested")).size(), reconnect ? 1 : 0);
+        const QStringList history = statusMessages(callsBefore);
         ASSERT_FALSE(history.isEmpty());
-        EXPECT_TRUE(history.at(0).at(0).toString().startsWith(
-            QStringLiteral("Der Server hat die Verbindung getrennt. ")));
+        EXPECT_TRUE(history.at(0).startsWith(QStringLiteral("Der Server hat die Verbindung getrennt. ")));
         const QStringList lines = consoleLines().mid(before - 1);
         EXPECT_EQ(lines.contains(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")),
                   reconnect);
@@ -289,11 +293,10 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
         {"cXLobby#4", "Geschlossener Raum", false},
         {"sb1#Wartung#heute", "Login", false},
     };
-    QSignalSpy reconnect(&srv(), &Srv::reconnectRequested);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
         ASSERT_TRUE(connectLoggedIn());
-        reconnect.clear();
+        m_ui->events.clear();
         m_ui->calls.clear();
         QStringList titles;
         bool connectedDuringBox = true;
@@ -320,7 +323,7 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
         EXPECT_EQ(srv().socket().State(), int(Winsock::sckClosed));
         if (row.refusal) {
             EXPECT_FALSE(connectedDuringBox);
-            EXPECT_EQ(reconnect.size(), 0);
+            EXPECT_EQ(m_ui->eventsOf(QStringLiteral("reconnectRequested")).size(), 0);
             EXPECT_TRUE(srv().EndRequested);
         } else {
             EXPECT_TRUE(handledMeanwhile);
@@ -330,13 +333,12 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
 
 TEST_F(HandlersServerTest, TheLoginAnnouncesRelease095)
 {
-    QSignalSpy notices(&srv(), &Srv::statusMessage);
     EXPECT_EQ(clientInfoLine(), QStringLiteral("sc4#095#Kovra Version 0.95"));
     ASSERT_TRUE(connectDirect());
-    notices.clear();
+    const qsizetype from = m_ui->calls.size();
     // The server's "current version" notice for this release changes nothing.
     receive(QStringLiteral("sy95\n"));
-    EXPECT_EQ(notices.size(), 0);
+    EXPECT_EQ(statusMessages(from).size(), 0);
 }
 
 TEST_F(HandlersServerTest, ABurstOfLoginNoticesQueuesAFewBoxesAndCountsTheRestIntoOne)

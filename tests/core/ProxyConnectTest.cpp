@@ -2,7 +2,9 @@
 #include "core/SessionFixture.h"
 
 #include "core/platform/SystemProbes.h"
+#include "core/protocol/ServerConnection.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 
 class ProxyConnectTest : public SessionFixture
@@ -16,7 +18,7 @@ protected:
         proxy.Port = qint16(server.port());
         proxy.ID = QStringLiteral("0");
         proxy.Verwenden = true;
-        srv().loginFields = [] { return Srv::LoginFields{QStringLiteral("Tester"), QStringLiteral("pw")}; };
+        useLoginFields(LoginFields{QStringLiteral("Tester"), QStringLiteral("pw")});
         srv().GoConnect(serverHost, 6667, proxy);
         ASSERT_TRUE(server.waitForClient());
     }
@@ -28,14 +30,14 @@ TEST_F(ProxyConnectTest, TheRequestGoesOutWithoutLfAndAGrantedTunnelStartsTheLog
     connectThroughProxy(m_server);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.received().size() >= 10; }, 3000));
     EXPECT_EQ(m_server.received().toHex(' '), request().toHex(' '));
-    EXPECT_TRUE(srv().ProxyReplyPending());
+    EXPECT_TRUE(srv().connection().ProxyReplyPending());
     // A reply with LF bytes inside it is still exactly eight bytes.
     m_server.sendRaw(QByteArray("\x00\x5a\x0a\x0a\x0a\x0a\x0a\x0a", 8) + "snEcht\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.received().contains("suTester\n"); }, 3000));
     EXPECT_EQ(m_server.received(), request() + "s#1\n" + clientInfoLine().toLatin1() + "\nsn\nsuTester\n");
     EXPECT_TRUE(waitForConsole(QStringLiteral(":::Verbindung zum Proxy erfolgreich")));
     EXPECT_TRUE(consoleHas(QStringLiteral(":::Zum ProxyServer verbinden")));
-    EXPECT_FALSE(srv().ProxyReplyPending());
+    EXPECT_FALSE(srv().connection().ProxyReplyPending());
     EXPECT_EQ(srv().ServerHost, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(srv().ServerPort, 6667);
     // The line after the reply in the same packet reached its handler.
@@ -109,12 +111,18 @@ TEST_F(ProxyConnectTest, ARefusedConnectionWritesItsConsoleLinesInOrderAndThePro
     };
     const QString refused = QStringLiteral("consoleLine ---Systemerror: Connection refused");
     const QString gone = QStringLiteral("consoleLine ---Verbindung getrennt");
+    // The status bar's history tells it too (its time of day as <t>); without a network the end
+    // counts as asked for.
+    const QString history =
+        offline.isEmpty() ? QStringLiteral("statusMessage 0  Der Server hat die Verbindung getrennt. <t>")
+                          : QStringLiteral("statusMessage 0  Verbindung getrennt. <t>");
     const Row rows[] = {
-        {"direct", false, QStringList{refused} + offline + QStringList{gone}},
+        {"direct", false, QStringList{refused} + offline + QStringList{history, gone}},
         {"proxy", true,
          QStringList{QStringLiteral("consoleLine :::Zum ProxyServer verbinden"), refused} + offline +
-             QStringList{gone, QStringLiteral("askBox 0 1 1 Information: Keine Verbindung zum Proxy. Die "
-                                              "Proxyeinstellungen sollten überprüft werden.")}},
+             QStringList{history, gone,
+                         QStringLiteral("askBox 0 1 1 Information: Keine Verbindung zum Proxy. Die "
+                                        "Proxyeinstellungen sollten überprüft werden.")}},
     };
     for (const Row &row : rows) {
         FakeSessionUi ui(session());
@@ -126,6 +134,12 @@ TEST_F(ProxyConnectTest, ARefusedConnectionWritesItsConsoleLinesInOrderAndThePro
         srv().GoConnect(QStringLiteral("127.0.0.1"), closedPort, proxy);
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui.calls.contains(gone) && srv().pendingBoxes() == 0; }))
             << row.name;
-        EXPECT_EQ(ui.calls, row.calls) << row.name;
+        QStringList calls = ui.calls;
+        static const QRegularExpression kTime(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"));
+        for (QString &call : calls) {
+            if (call.startsWith(QStringLiteral("statusMessage ")))
+                call.replace(kTime, QStringLiteral("<t>"));
+        }
+        EXPECT_EQ(calls, row.calls) << row.name;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/platform/NoWait.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/InData.h"
+#include "core/protocol/ServerConnection.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -32,19 +33,19 @@ TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
 
 TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
 {
-    QSignalSpy panel(&srv(), &Srv::panelText);
+    const auto panel = [this] { return m_ui->eventsOf(QStringLiteral("panelText")); };
     srv().receiveData(QByteArray(1536, 'a'));
-    ASSERT_FALSE(panel.isEmpty());
-    EXPECT_EQ(panel.last().at(0).toInt(), 3);
-    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(1.5) + QStringLiteral(" KByte"));
-    EXPECT_EQ(srv().TrafficTotal, 1536);
+    ASSERT_FALSE(panel().isEmpty());
+    EXPECT_EQ(panel().last().section(u' ', 0, 0).toInt(), 3);
+    EXPECT_EQ(panel().last().section(u' ', 1), QLocale().toString(1.5) + QStringLiteral(" KByte"));
+    EXPECT_EQ(srv().connection().TrafficTotal, 1536);
 
     // Reads that follow at once are shown together a moment later, never lost.
-    panel.clear();
+    m_ui->events.clear();
     srv().receiveData(QByteArray(512, 'a'));
     srv().receiveData(QByteArray(1024, 'a'));
-    ASSERT_TRUE(panel.wait(5000));
-    EXPECT_EQ(panel.last().at(1).toString(), QLocale().toString(3) + QStringLiteral(" KByte"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel().isEmpty(); }, 5000));
+    EXPECT_EQ(panel().last().section(u' ', 1), QLocale().toString(3) + QStringLiteral(" KByte"));
 }
 
 // The panel's timer runs only while a newer count waits; a lone read, such as the answer to the
@@ -52,12 +53,11 @@ TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
 TEST_F(ReceivePathTest, TheTrafficPanelTimerRunsOnlyWhileACountWaits)
 {
     TickCount::freezeForTest();
-    QSignalSpy panel(&srv(), &Srv::panelText);
-    const auto shown = [&panel] {
+    const auto shown = [this] {
         QStringList texts;
-        for (const QList<QVariant> &args : panel) {
-            if (args.at(0).toInt() == 3)
-                texts << args.at(1).toString();
+        for (const QString &event : m_ui->eventsOf(QStringLiteral("panelText"))) {
+            if (event.section(u' ', 0, 0).toInt() == 3)
+                texts << event.section(u' ', 1);
         }
         return texts;
     };
@@ -65,24 +65,24 @@ TEST_F(ReceivePathTest, TheTrafficPanelTimerRunsOnlyWhileACountWaits)
 
     srv().receiveData(QByteArray(1024, 'a'));
     EXPECT_EQ(shown(), QStringList{kbyte(1)});
-    EXPECT_FALSE(srv().trafficPanelWaits());
+    EXPECT_FALSE(srv().connection().trafficPanelWaits());
 
     // 100 ms later: held back until 250 ms after the last count shown.
     TickCount::advanceForTest(100);
     srv().receiveData(QByteArray(1024, 'a'));
     srv().receiveData(QByteArray(1024, 'a'));
     EXPECT_EQ(shown(), QStringList{kbyte(1)});
-    EXPECT_TRUE(srv().trafficPanelWaits());
+    EXPECT_TRUE(srv().connection().trafficPanelWaits());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
     EXPECT_EQ(shown().last(), kbyte(3));
-    EXPECT_FALSE(srv().trafficPanelWaits());
+    EXPECT_FALSE(srv().connection().trafficPanelWaits());
 
     // A read 250 ms after the last count shown is shown at once.
     TickCount::advanceForTest(250);
     srv().receiveData(QByteArray(1024, 'a'));
     EXPECT_EQ(shown().size(), 3);
     EXPECT_EQ(shown().last(), kbyte(4));
-    EXPECT_FALSE(srv().trafficPanelWaits());
+    EXPECT_FALSE(srv().connection().trafficPanelWaits());
 }
 
 TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
@@ -100,16 +100,16 @@ TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
 
 TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
 {
-    QSignalSpy panel(&srv(), &Srv::panelText);
+    m_ui->events.clear();
     srv().GetUserNumber(); // not connected: dropped on the socket, but remembered
     ASSERT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("sw")));
     TickCount::advanceForTest(3000);
     receive(QStringLiteral("sw200#50\nsw200#50\n"));
     TickCount::resetForTest();
     QStringList lag;
-    for (const QList<QVariant> &args : panel) {
-        if (args.at(0).toInt() == 2)
-            lag << args.at(1).toString();
+    for (const QString &args : m_ui->eventsOf(QStringLiteral("panelText"))) {
+        if (args.startsWith(QStringLiteral("2 ")))
+            lag << args.mid(2);
     }
     EXPECT_EQ(lag, QStringList{QStringLiteral("3 s Lag")});
     EXPECT_TRUE(srv().LastSentCode.isEmpty());
@@ -213,7 +213,7 @@ TEST_F(ReceivePathTest, AReadStepEndsAfterItsTimeAndTheRestFollowsInOrder)
         sentNames << QStringLiteral("N%1").arg(i);
         burst += "sn" + sentNames.last().toLatin1() + '\n';
     }
-    srv().receiveStep(burst);
+    srv().connection().receiveStep(burst);
     // The fourth line takes the step past 20 ms.
     EXPECT_EQ(names.size(), 4);
     int handledBeforeTimer = -1;
@@ -240,8 +240,10 @@ TEST_F(ReceivePathTest, LinesReceivedBeforeAHangUpAreHandledBeforeTheDisconnect)
         TickCount::advanceForTest(6);
     });
     int handledAtDisconnect = -1;
-    QObject watching;
-    QObject::connect(&srv(), &Srv::disconnected, &watching, [&] { handledAtDisconnect = handled; });
+    m_ui->onEvent = [&](const QString &event) {
+        if (event.startsWith(QStringLiteral("disconnected")))
+            handledAtDisconnect = handled;
+    };
     QByteArray burst;
     for (int i = 0; i < 20; ++i)
         burst += "snN" + QByteArray::number(i) + '\n';

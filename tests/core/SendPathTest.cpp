@@ -52,7 +52,7 @@ TEST_F(SendPathTest, LinesLeaveInCallOrderAtLeast60MsApartWithoutBlockingTheCall
 TEST_F(SendPathTest, LinesReachTheServerAtLeast60MsApartDuringLoginAndInABurst)
 {
     TickCount::freezeForTest();
-    srv().loginFields = [] { return Srv::LoginFields{QStringLiteral("Tester"), QStringLiteral("geheim")}; };
+    useLoginFields(LoginFields{QStringLiteral("Tester"), QStringLiteral("geheim")});
     srv().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
     // The greeting goes out raw as soon as the connection stands; the other three queue behind it.
     ASSERT_TRUE(QTest::qWaitFor([this] { return srv().queuedLines() == 3; }));
@@ -87,11 +87,11 @@ TEST_F(SendPathTest, LongLinesAreCutTo999CharactersAndLineBreaksInFieldsBecomeBl
 TEST_F(SendPathTest, BeforeLoginOnlyTheSCodesPass)
 {
     // Without a connection the other lines are dropped: a join offers to connect, a leave not.
-    QSignalSpy offer(&srv(), &Srv::askConnect);
+    const auto offers = [this] { return m_ui->eventsOf(QStringLiteral("askConnect")).size(); };
     srv().JoinChannel(QStringLiteral("Lobby"));
-    EXPECT_EQ(offer.size(), 1);
+    EXPECT_EQ(offers(), 1);
     srv().LeaveChannel(QStringLiteral("Lobby"));
-    EXPECT_EQ(offer.size(), 1);
+    EXPECT_EQ(offers(), 1);
     // Both dropped lines were still recorded as the last ones handed over.
     EXPECT_EQ(srv().LastSentLetter, QStringLiteral("c"));
     EXPECT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("cJ")));
@@ -108,7 +108,7 @@ TEST_F(SendPathTest, BeforeLoginOnlyTheSCodesPass)
     EXPECT_TRUE(answer->startsWith(QStringLiteral("sh"))) << answer->toStdString();
     receive(QStringLiteral("sp\n"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
-    EXPECT_EQ(offer.size(), 1);
+    EXPECT_EQ(offers(), 1);
     receive(QStringLiteral("sl1#x#S1\n"));
     // Behind the login's own requests come the lines that waited, in call order.
     const QStringList after = linesUntil(QStringLiteral("snEnde"));

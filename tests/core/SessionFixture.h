@@ -57,6 +57,25 @@ protected:
         m_ui->answerBox = [this](const MsgRequest &request) { return answerBox(request); };
     }
 
+    // The nick and password the login dialog would hand to a login.
+    void useLoginFields(const LoginFields &fields) { m_ui->login = fields; }
+
+    // The status-bar messages from the call at index `from` on, as "text|tag value".
+    QStringList statusMessages(qsizetype from = 0) const
+    {
+        static const QString call = QStringLiteral("statusMessage ");
+        QStringList messages;
+        for (const QString &c : m_ui->calls.mid(from)) {
+            if (!c.startsWith(call))
+                continue;
+            // "statusMessage <kind> <value> <text>"
+            const QString rest = c.mid(c.indexOf(u' ', call.size()) + 1);
+            const qsizetype gap = rest.indexOf(u' ');
+            messages << rest.mid(gap + 1) + u'|' + rest.left(gap);
+        }
+        return messages;
+    }
+
     // The console's lines so far, in order.
     QStringList consoleLines() const
     {

@@ -56,7 +56,6 @@ TEST_F(SrvTest, FriendsAreFoundByTheWholeNickOnly)
 
 TEST_F(SrvTest, TheDialogIgnoreListKeepsOneLowerCaseEntryPerNick)
 {
-    QSignalSpy changed(&srv(), &Srv::diaIgnoreListChanged);
     srv().DiaIgnoreList.clear();
     srv().DiaIgnoreSet(QStringLiteral("Anna"));
     srv().DiaIgnoreSet(QStringLiteral("ANNA"));
@@ -67,7 +66,7 @@ TEST_F(SrvTest, TheDialogIgnoreListKeepsOneLowerCaseEntryPerNick)
     srv().DiaIgnoreDel(QStringLiteral("AnNa"));
     EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#bob#"));
     EXPECT_FALSE(srv().isDiaIgnore(QStringLiteral("anna")));
-    EXPECT_EQ(changed.size(), 4);
+    EXPECT_EQ(m_ui->eventsOf(QStringLiteral("diaIgnoreListChanged")).size(), 4);
 }
 
 TEST_F(SrvTest, UserColoursAndTheirStorage)

@@ -3,6 +3,7 @@
 #include "support/PageServer.h"
 
 #include "core/platform/Inet.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/WebPage.h"
 
 class WebPageTest : public SessionFixture
@@ -64,9 +65,9 @@ TEST_F(WebPageTest, AnErrorPageOrARefusedConnectionGiveWhatArrived)
 TEST_F(WebPageTest, AServerThatNeverAnswersRunsIntoTheTimeOut)
 {
     m_web.answer.reset();
-    srv().inet().timeoutMs = 300;
+    srv().connection().inet().timeoutMs = 300;
     EXPECT_EQ(fetch(QStringLiteral("/langsam")), QString());
-    EXPECT_FALSE(srv().inet().busy());
+    EXPECT_FALSE(srv().connection().inet().busy());
 }
 
 TEST_F(WebPageTest, ANewFetchCancelsTheRunningOne)

@@ -219,22 +219,22 @@ TEST_F(FrameTest, ALeftClickOnTheMessagePanelActs)
 
 TEST_F(FrameTest, ServerObjectMessagesAndPanelTextsReachTheStatusBar)
 {
-    Srv &srv = prog().srv();
-    emit srv.statusMessage(QStringLiteral("Verbindung aufgebaut. 12:00:01"), QString());
+    SessionUi &ui = prog().session().ui();
+    ui.statusMessage(QStringLiteral("Verbindung aufgebaut. 12:00:01"), StatusTag::fromSrv(QString()));
     EXPECT_EQ(panel(1)->text(), QStringLiteral("1/1 - Verbindung aufgebaut. 12:00:01"));
     EXPECT_EQ(main().StatusPanelTag(1), StatusTag::none());
 
-    emit srv.statusMessage(QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."),
-                           Srv::UpdatePage);
+    ui.statusMessage(QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."),
+                     StatusTag::fromSrv(Srv::UpdatePage));
     EXPECT_EQ(main().StatusPanelTag(1), StatusTag::url(Srv::UpdatePage));
-    emit srv.statusMessage(QStringLiteral("igor wurde zu deiner Freundesliste hinzugefügt"),
-                           QStringLiteral("igor"));
+    ui.statusMessage(QStringLiteral("igor wurde zu deiner Freundesliste hinzugefügt"),
+                     StatusTag::fromSrv(QStringLiteral("igor")));
     EXPECT_EQ(main().StatusPanelTag(1), StatusTag::nick(QStringLiteral("igor")));
 
-    emit srv.panelText(2, QStringLiteral("3 s Lag"));
-    emit srv.panelText(3, QStringLiteral("1,50 KByte"));
-    emit srv.panelText(4, QStringLiteral("<b>120</b> User 12,5% Kovra"));
-    emit srv.panelText(9, QStringLiteral("nirgends"));
+    ui.panelText(2, QStringLiteral("3 s Lag"));
+    ui.panelText(3, QStringLiteral("1,50 KByte"));
+    ui.panelText(4, QStringLiteral("<b>120</b> User 12,5% Kovra"));
+    ui.panelText(9, QStringLiteral("nirgends"));
     EXPECT_EQ(panel(2)->text(), QStringLiteral("3 s Lag"));
     EXPECT_EQ(panel(3)->text(), QStringLiteral("1,50 KByte"));
     EXPECT_EQ(panel(4)->text(), QStringLiteral("<b>120</b> User 12,5% Kovra"));
@@ -247,7 +247,7 @@ TEST_F(FrameTest, ServerObjectMessagesAndPanelTextsReachTheStatusBar)
 TEST_F(FrameTest, ANewTrafficCountRepaintsOnlyItsPanel)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    Srv &srv = prog().srv();
+    SessionUi &ui = prog().session().ui();
     struct PaintRecorder : QObject
     {
         QRegion painted;
@@ -260,13 +260,13 @@ TEST_F(FrameTest, ANewTrafficCountRepaintsOnlyItsPanel)
     } bar, count;
     panel(3)->installEventFilter(&count);
     // The first count may widen the panel; it has settled once the panel has painted it.
-    emit srv.panelText(3, QStringLiteral("1,50 KByte"));
+    ui.panelText(3, QStringLiteral("1,50 KByte"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !count.painted.isEmpty(); }));
     QCoreApplication::processEvents();
     count.painted = QRegion();
     main().statusBar()->installEventFilter(&bar);
 
-    emit srv.panelText(3, QStringLiteral("2,75 KByte"));
+    ui.panelText(3, QStringLiteral("2,75 KByte"));
     // A new layout would be asked for before the panel paints, and painted in the same pass.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !count.painted.isEmpty(); }));
     QCoreApplication::processEvents();
@@ -274,7 +274,7 @@ TEST_F(FrameTest, ANewTrafficCountRepaintsOnlyItsPanel)
     EXPECT_TRUE(panel(3)->geometry().contains(bar.painted.boundingRect()));
 
     const QString longer = QStringLiteral("123.456.789,25 KByte");
-    emit srv.panelText(3, longer);
+    ui.panelText(3, longer);
     QCoreApplication::processEvents();
     EXPECT_EQ(panel(3)->text(), longer);
     EXPECT_GE(panel(3)->contentsRect().width(), panel(3)->fontMetrics().horizontalAdvance(longer));

@@ -336,7 +336,7 @@ TEST_F(MenuBarTest, DialogAndUserInformationOpenTheirTargets)
     EXPECT_GE(prog().tasks().FindTaskByName(QStringLiteral("Freund"), TaskDialog), 0);
 
     // The information window is not part of the program yet, but the command asks for it.
-    QSignalSpy asked(&srv(), &Srv::userInfoRequested);
+    QSignalSpy asked(&program().widgetUi().events(), &SessionEvents::userInfoRequested);
     answerText(QStringLiteral("Fritz"));
     main().friendCommand(1);
     ASSERT_EQ(asked.count(), 1);

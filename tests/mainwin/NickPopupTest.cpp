@@ -9,6 +9,7 @@
 #include "core/chat/TaskTable.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "platform/Clipboard.h"
 #include "platform/ColorDialogs.h"
 #include "tools/Kovys.h"
@@ -115,8 +116,8 @@ TEST_F(NickPopupTest, EachEntrySendsItsLinesOrChangesItsList)
         std::function<void()> check;
     };
     MainMdi &m = main();
-    QSignalSpy infos(&srv(), &Srv::userInfoRequested);
-    QSignalSpy pages(&srv(), &Srv::browserRequested);
+    QSignalSpy infos(&program().widgetUi().events(), &SessionEvents::userInfoRequested);
+    QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     const QString anna = QStringLiteral("anna#");
     const auto userColour = [this](const QString &nick) { return srv().UserColorGet(nick); };
     const std::vector<Case> cases = {
@@ -487,7 +488,7 @@ TEST_F(NickPopupTest, TextPopupActsOnTheDialogPartner)
     m.BuddyDel->trigger();
     m.DiaIgnore2->trigger();
     EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#"));
-    QSignalSpy pages(&srv(), &Srv::browserRequested);
+    QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     m.myMail2->trigger();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.at(0).at(0).toString().endsWith(QStringLiteral("&user=Anna")));

@@ -64,7 +64,7 @@ TEST_F(TextPopupTest, EachEntryActsOnTheActiveWindow)
     };
     MainMdi &m = main();
     ChatSlot &channel = slotOf(TaskChannel, 2);
-    QSignalSpy infos(&srv(), &Srv::userInfoRequested);
+    QSignalSpy infos(&program().widgetUi().events(), &SessionEvents::userInfoRequested);
     const std::vector<Case> cases = {
         {"copy channel",
          TaskChannel,

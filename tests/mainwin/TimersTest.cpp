@@ -7,6 +7,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "core/protocol/InData.h"
 #include "mainwin/MainMdi.h"
@@ -73,7 +74,8 @@ protected:
     ::testing::AssertionResult loginAccepted()
     {
         auto r = connectLoggedIn();
-        emit srv().loginAccepted();
+        session().keeper().onLoginAccepted();
+        session().ui().loginAccepted();
         return r;
     }
     QAction *awayButton() { return mdi().ToolButton(QStringLiteral("4")); }
@@ -431,7 +433,8 @@ TEST_F(TimersTest, ReconnectTimerEndsTheConnectionAndConnectsAgain)
 TEST_F(TimersTest, ReconnectRequestArmsTheReconnectTimer)
 {
     ASSERT_TRUE(connectDirect());
-    emit srv().reconnectRequested();
+    session().keeper().onReconnectRequested();
+    session().ui().reconnectRequested();
     EXPECT_TRUE(mdi().Timer3->isActive());
     EXPECT_EQ(mdi().ToolButton(QStringLiteral("1"))->text(), QStringLiteral("Verbinden"));
     mdi().Timer3->stop();
@@ -475,7 +478,7 @@ TEST_F(TimersTest, NoConnectQuestionWhileReconnectIsHeldBack)
 TEST_F(TimersTest, ConnectQuestionAnsweredYesConnectsToTheChosenServer)
 {
     answerButton(BtnYes);
-    emit srv().askConnect();
+    session().ui().askConnect();
     QCoreApplication::processEvents();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_server.waitForClient());

@@ -38,7 +38,7 @@ TEST_F(HandlersServerTest, TheLoginRoadFromConnectToThePostLoginRequests)
 {
     OpenChannelList();
     ChannelListWindow()->Channelname()->setEditText(QStringLiteral("Quiz"));
-    QSignalSpy accepted(&srv(), &Srv::loginAccepted);
+    QSignalSpy accepted(&program().widgetUi().events(), &SessionEvents::loginAccepted);
     // The greeting, the client information, "sn" and "su" with the nick, in this order.
     ASSERT_TRUE(connectDirect(QStringLiteral("Tester"), QStringLiteral("geheim")));
     EXPECT_FALSE(srv().PasswordSent);

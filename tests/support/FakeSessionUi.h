@@ -153,6 +153,64 @@ public:
     void awayTextChanged(const QString &text) override { calls << QStringLiteral("awayTextChanged ") + text; }
     // ---- end away mode ----
 
+    // ---- the connection's events ----
+    // Recorded apart from `calls` ("connectedChanged 1", "panelText 3 1,5 KByte"), so the tests
+    // of what a handler shows are not about the connection's bookkeeping.
+    QStringList events;
+    // Called with each event as it is recorded (a line queued too, as "lineQueued <line>").
+    std::function<void(const QString &)> onEvent;
+    void record(const QString &event)
+    {
+        events << event;
+        if (onEvent)
+            onEvent(event);
+    }
+    void connectedChanged(bool connected) override
+    {
+        record(QStringLiteral("connectedChanged %1").arg(connected));
+    }
+    void disconnected(bool byUser) override { record(QStringLiteral("disconnected %1").arg(byUser)); }
+    void reconnectRequested() override { record(QStringLiteral("reconnectRequested")); }
+    void askConnect() override { record(QStringLiteral("askConnect")); }
+    void loginAccepted() override { record(QStringLiteral("loginAccepted")); }
+    void panelText(int panel, const QString &text) override
+    {
+        record(QStringLiteral("panelText %1 ").arg(panel) + text);
+    }
+    void diaIgnoreListChanged() override { record(QStringLiteral("diaIgnoreListChanged")); }
+    void userInfoRequested(const QString &nick) override
+    {
+        record(QStringLiteral("userInfoRequested ") + nick);
+    }
+    void browserRequested(const QString &url) override { record(QStringLiteral("browserRequested ") + url); }
+    void urlOpenRequested(const QString &url) override { record(QStringLiteral("urlOpenRequested ") + url); }
+    // The lines that passed the send gate, in order.
+    QStringList queued;
+    void lineQueued(const QString &line) override
+    {
+        queued << line;
+        if (onEvent)
+            onEvent(QStringLiteral("lineQueued ") + line);
+    }
+    // What the login dialog would show, as the test sets it (not a recorded call).
+    std::optional<LoginFields> login;
+    std::optional<LoginFields> loginFields() override { return login; }
+    std::optional<QString> listText;
+    std::optional<QString> channelListText() override { return listText; }
+    // The events of one kind, each without its name ("panelText 3 x" → "3 x").
+    QStringList eventsOf(const QString &name) const
+    {
+        QStringList found;
+        for (const QString &e : events) {
+            if (e == name)
+                found << QString();
+            else if (e.startsWith(name + u' '))
+                found << e.mid(name.size() + 1);
+        }
+        return found;
+    }
+    // ---- end connection's events ----
+
 private:
     Session &m_session;
     SessionUi *m_before;

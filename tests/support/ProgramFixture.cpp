@@ -4,6 +4,7 @@
 #include "common/nStatus.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 
@@ -55,4 +56,9 @@ void ProgramFixture::showPendingBoxes()
     if (m_program->hasSrv()) {
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_program->srv().pendingBoxes() == 0; }));
     }
+}
+
+void ProgramFixture::useLoginFields(const LoginFields &fields)
+{
+    prog().widgetUi().loginFieldsSource = [fields] { return fields; };
 }

@@ -3,6 +3,7 @@
 
 #include "common/MsgBox.h"
 #include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "support/BoxAnswers.h"
 #include "support/QtPrinters.h"
 
@@ -32,6 +33,8 @@ protected:
     void showPendingBoxes();
     // The whole console text (lines joined by CR LF, prompt last).
     QString consoleText();
+    // The nick and password the login dialog hands to a login, in place of its fields.
+    void useLoginFields(const LoginFields &fields);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Program> m_program;

@@ -69,7 +69,7 @@ protected:
     ::testing::AssertionResult connectDirect(const QString &nick = QStringLiteral("Tester"),
                                              const QString &password = QStringLiteral("geheim"))
     {
-        srv().loginFields = [nick, password] { return Srv::LoginFields{nick, password}; };
+        this->useLoginFields(LoginFields{nick, password});
         srv().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
         if (!m_server.waitForClient())
             return ::testing::AssertionFailure() << "client did not connect";

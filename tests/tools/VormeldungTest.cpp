@@ -262,7 +262,7 @@ TEST_F(VormeldungTest, NothingIsDroppedWithoutADialogPrinter)
 TEST_F(VormeldungTest, ButtonsSendTheirExactLines)
 {
     ASSERT_TRUE(connectLoggedIn());
-    QSignalSpy info(&srv(), &Srv::userInfoRequested);
+    QSignalSpy info(&program().widgetUi().events(), &SessionEvents::userInfoRequested);
     queue().Adding(QStringLiteral("Anna"), QStringLiteral("hi"), 0);
     queue().Adding(QStringLiteral("Bert"), QStringLiteral("hi"), 0);
     queue().Adding(QStringLiteral("Carl"), QStringLiteral("hi"), 0);

@@ -410,7 +410,7 @@ TEST_F(ChannelListWindowTest, JoinDetailAndVisit)
     // The session id and the channel are encoded into the page address.
     srv().SessionId = QStringLiteral("a&b#c");
     window().Channelname()->setEditText(QStringLiteral("R&B"));
-    QSignalSpy pages(&srv(), &Srv::browserRequested);
+    QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     window().Operator()->click();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].at(0).toString().endsWith(
@@ -444,7 +444,7 @@ TEST_F(ChannelListWindowTest, ARoomPasswordInTheNameBoxGoesOnlyIntoTheJoinLine)
     sent();
     window().Channelname()->setEditText(QStringLiteral("Geheim#pw123"));
     srv().SessionId = QStringLiteral("S1");
-    QSignalSpy pages(&srv(), &Srv::browserRequested);
+    QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     window().Operator()->click();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(

@@ -43,18 +43,22 @@ ConnectionKeeper::ConnectionKeeper(Session &session) : m_session(session)
 
 ConnectionKeeper::~ConnectionKeeper() = default;
 
-void ConnectionKeeper::watch(Srv &srv)
+void ConnectionKeeper::onReconnectRequested()
 {
-    connect(&srv, &Srv::reconnectRequested, Timer3, qOverload<>(&QTimer::start));
-    connect(&srv, &Srv::forbidReconnect, ForbidReconnect, qOverload<>(&QTimer::start));
-    connect(&srv, &Srv::connectedChanged, this, &ConnectionKeeper::onConnectedChanged);
-    // Also when a reconnect follows (no connectedChanged then): the lost connection needs no
+    Timer3->start();
+}
+
+void ConnectionKeeper::onEnded()
+{
+    ForbidReconnect->start();
+}
+
+void ConnectionKeeper::onDisconnected()
+{
+    // Also when a reconnect follows (no connected change then): the lost connection needs no
     // keep-alive and no away check until the next one stands.
-    connect(&srv, &Srv::disconnected, this, [this] {
-        KeepAlive->stop();
-        AutoAway->stop();
-    });
-    connect(&srv, &Srv::loginAccepted, this, &ConnectionKeeper::onLoginAccepted);
+    KeepAlive->stop();
+    AutoAway->stop();
 }
 
 void ConnectionKeeper::stopAll()

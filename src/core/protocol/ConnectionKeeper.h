@@ -5,7 +5,6 @@
 
 class QTimer;
 class Session;
-class Srv;
 
 // Keeps the session's connection going with no window: the automatic reconnect after the server
 // hung up (and the pause after an end in which no connect is offered), the keep-alive, the
@@ -21,9 +20,16 @@ public:
     ConnectionKeeper(const ConnectionKeeper &) = delete;
     ConnectionKeeper &operator=(const ConnectionKeeper &) = delete;
 
-    // Follows a new server object's connection (the session calls it before anyone else may
-    // listen to it).
-    void watch(Srv &srv);
+    // What the connection tells the keeper, each before the windows hear of it.
+    void onConnectedChanged(bool connected);
+    // The connection is gone, also when a reconnect follows.
+    void onDisconnected();
+    // The server hung up and the automatic reconnect is switched on.
+    void onReconnectRequested();
+    // A connection ended (or an end was asked for with none standing).
+    void onEnded();
+    // Inside the login's handler: the rejoins leave before its held lines and triggers.
+    void onLoginAccepted();
     // The server object goes: nothing waits for it any more.
     void stopAll();
 
@@ -51,8 +57,6 @@ public:
 
 private:
     void CheckAutoAway();
-    void onLoginAccepted();
-    void onConnectedChanged(bool connected);
 
     Session &m_session;
 };

@@ -6,6 +6,8 @@
 #include "core/common/TextCore.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
+#include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/ServerMessage.h"
 #include "core/protocol/Srv.h"
 
@@ -98,7 +100,7 @@ void HandlePasswordRequest(Session &session)
         session.ui().consoleLine(QStringLiteral(
             "---Kein Kennwort eingegeben: der Server wartet auf das Kennwort und entscheidet erst nach "
             "seiner Wartezeit über die Anmeldung."));
-        emit srv.statusMessage(QStringLiteral("Kein Kennwort eingegeben"), QString());
+        session.ui().statusMessage(QStringLiteral("Kein Kennwort eingegeben"), StatusTag::none());
     } else {
         session.ui().consoleLine(QStringLiteral("...Sende Kennwort"));
     }
@@ -142,10 +144,11 @@ void HandleLoginAccepted(Session &session)
     srv.PostLoginRequests();
     session.ui().consoleLine(QStringLiteral("...Login bestätigt und akzeptiert"));
     srv.GetMailCount();
-    // Saves the profiles and rejoins the open channels; the login section runs after the rejoin.
-    emit srv.loginAccepted();
+    // Rejoins the open channels, then saves the profiles; the login section runs after the rejoin.
+    session.keeper().onLoginAccepted();
+    session.ui().loginAccepted();
     // What was sent while the login ran goes out now, behind the rejoins.
-    srv.SendHeldLines();
+    srv.connection().SendHeldLines();
     RunTriggers(session, TriggerLogin, QString(), QString(), QString(), -1);
 }
 
@@ -155,7 +158,7 @@ void HandleServerError(Session &session, int code, const QString &f1, const QStr
     Srv &srv = session.srv();
     const QString text = ServerErrorText(code, f1);
     if (code == 18)
-        emit srv.urlOpenRequested(Srv::UpdatePage);
+        session.ui().urlOpenRequested(Srv::UpdatePage);
     session.ui().consoleLine(QStringLiteral("---") + text);
     // The session ends before the box shows: the server's hang-up that follows a refusal then
     // finds nothing to tear down and starts no reconnect. A restart is no end the user asked
@@ -183,8 +186,9 @@ void HandleNewVersion(Session &session, const QString &version)
     const QString own = QString::number(
         (QString::number(KOVRA_VERSION_MAJOR) + QString::number(KOVRA_VERSION_MINOR)).toLongLong());
     if (version != own)
-        emit session.srv().statusMessage(
-            QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."), Srv::UpdatePage);
+        session.ui().statusMessage(
+            QStringLiteral("Es ist eine neue Version von Kovra verfügbar. Hier klicken..."),
+            StatusTag::fromSrv(Srv::UpdatePage));
 }
 
 // sw<users online>#<users of this client>
@@ -199,8 +203,8 @@ void HandleUserNumber(Session &session, const QString &online, const QString &ou
     const double share = std::nearbyint(mine / (double(all) / 100.0) * 10.0) / 10.0;
     Srv &srv = session.srv();
     srv.ClientShare = qint32(std::nearbyint(std::clamp(share, -2e9, 2e9)));
-    emit srv.panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) +
-                              QStringLiteral("% Kovra"));
+    session.ui().panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) +
+                                  QStringLiteral("% Kovra"));
 }
 
 // sv<text>

@@ -5,6 +5,7 @@
 #include "core/SessionUi.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Handlers.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <climits>
@@ -192,7 +193,7 @@ void HandleServerMessage(Session &session, const QString &line)
     if (line.size() < 2)
         return;
     const ServerMessage m = ParseServerMessage(line);
-    session.srv().UpdateLagMeter(m.code);
+    session.srv().connection().UpdateLagMeter(m.code);
     if (session.consoleState().MConsole)
         session.ui().consoleLine(QStringLiteral("[Server:] ") + m.code + m.rest);
     const int row = dispatchRow(m.code);

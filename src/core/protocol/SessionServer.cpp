@@ -13,8 +13,8 @@ void Session::CreateServerObject()
         return;
     m_srv = {new Srv(*this), [](Srv *srv) { delete srv; }};
     m_tasks->sameName = [s = m_srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
-    // First to listen: the rejoins go out inside the login's handler, before the windows hear of it.
-    keeper().watch(*m_srv);
+    // The connection tells the keeper of its events itself, before the windows hear of them.
+    keeper();
     if (serverMade)
         serverMade(*m_srv);
 }

@@ -6,11 +6,8 @@
 #include "core/common/Settings.h"
 #include "core/common/TextCore.h"
 #include "core/common/UnixTime.h"
-#include "core/platform/Ansi.h"
-#include "core/platform/Inet.h"
-#include "core/platform/TickCount.h"
 #include "core/platform/Winsock.h"
-#include "core/protocol/InData.h"
+#include "core/protocol/ServerConnection.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -69,34 +66,51 @@ QString LocaleNumber(double value, int decimals)
 }
 
 Srv::Srv(Session &session, QObject *parent)
-    : QObject(parent), m_socket(new Winsock(this)), m_inet(new Inet(this)),
-      m_autoLines([this](const QString &line) { m_session.ui().consoleLine(line); }), m_session(session)
+    : QObject(parent), m_session(session), m_connection(std::make_unique<ServerConnection>(session, *this))
 {
-    SrvTrigger.setSingleShot(true);
-    SrvTrigger.setInterval(60);
-    SrvTrigger.setTimerType(Qt::PreciseTimer);
-    NoFloodFilter.setSingleShot(true);
-    NoFloodFilter.setTimerType(Qt::PreciseTimer);
-    NoFloodFilter.setInterval(1150);
-    connect(&SrvTrigger, &QTimer::timeout, this, &Srv::drainQueue);
-    connect(&NoFloodFilter, &QTimer::timeout, this, &Srv::drainQueue);
-    m_trafficPanel.setSingleShot(true);
-    connect(&m_trafficPanel, &QTimer::timeout, this, &Srv::showTraffic);
-
-    connect(m_socket, &Winsock::connected, this, &Srv::onSocketConnected);
-    connect(m_socket, &Winsock::dataArrival, this, &Srv::onSocketData);
-    connect(m_socket, &Winsock::closedByPeer, this, &Srv::onSocketClosed);
-    connect(m_socket, &Winsock::errorOccurred, this, &Srv::onSocketError);
-
-    m_framing.onLine = [this](const QByteArray &line) { HandleServerMessage(m_session, Ansi::decode(line)); };
-    m_framing.onOverlong = [this] {
-        m_session.ui().consoleLine(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen"));
-    };
-    m_framing.onProxyReply = [this](const QByteArray &reply) { CheckProxyReply(reply); };
-    m_framing.stepOver = [this] { return m_stepEndsNs && TickCount::nowNs() >= *m_stepEndsNs; };
 }
 
 Srv::~Srv() = default;
+
+void Srv::Senddata(const QString &msg)
+{
+    m_connection->Senddata(msg);
+}
+
+void Srv::SendReal(const QString &msg)
+{
+    m_connection->SendReal(msg);
+}
+
+int Srv::queuedLines() const
+{
+    return m_connection->queuedLines();
+}
+
+AutoLineBudget &Srv::autoLines()
+{
+    return m_connection->autoLines();
+}
+
+void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &proxy)
+{
+    m_connection->GoConnect(host, port, proxy);
+}
+
+void Srv::Ende(bool lost)
+{
+    m_connection->Ende(lost);
+}
+
+Winsock &Srv::socket()
+{
+    return m_connection->socket();
+}
+
+void Srv::receiveData(const QByteArray &data)
+{
+    m_connection->receiveData(data);
+}
 
 bool Srv::isGleich(const QString &a, const QString &b) const
 {
@@ -211,13 +225,13 @@ void Srv::DiaIgnoreSet(const QString &nick)
         DiaIgnoreList = QStringLiteral("#");
     if (!isDiaIgnore(nick))
         DiaIgnoreList += nick.toLower() + u'#';
-    emit diaIgnoreListChanged();
+    m_session.ui().diaIgnoreListChanged();
 }
 
 void Srv::DiaIgnoreDel(const QString &nick)
 {
     DiaIgnoreList.replace(u'#' + nick.toLower() + u'#', QStringLiteral("#"));
-    emit diaIgnoreListChanged();
+    m_session.ui().diaIgnoreListChanged();
 }
 
 void Srv::DifferenzCalc(const QString &serverTime)

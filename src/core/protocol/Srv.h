@@ -5,7 +5,6 @@
 #include "core/common/ValueText.h"
 #include "core/options/SettingsTables.h"
 #include "core/protocol/AutoLineBudget.h"
-#include "core/protocol/LineFraming.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,9 +14,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class Inet;
+class ServerConnection;
 class Session;
 class Winsock;
 
@@ -49,8 +49,8 @@ private:
     mutable QSet<QString> m_names;
 };
 
-// The server-command object: the connection, every command to the chat server, the session's
-// state and the per-user lists. One instance lives for the whole run.
+// The server-command object: every command to the chat server, the session's state and the
+// per-user lists; it owns the connection (ServerConnection). One instance lives for the whole run.
 class Srv : public QObject
 {
     Q_OBJECT
@@ -128,17 +128,12 @@ public:
     // The word replacements of the options (option 4) applied to an outgoing text.
     QString Verbes2(QString &text) const;
 
-    // The send path: gate, record, then out through the 60 ms pacing queue.
+    // The connection: socket, framing, send path, login gate, traffic and lag.
+    ServerConnection &connection() { return *m_connection; }
+    // The send path of the connection (gate, record, 60 ms pacing), for the many callers.
     void Senddata(const QString &msg);
-    // Writes one line now: CR/LF become blanks, cut to 999 characters, LF appended.
     void SendReal(const QString &msg);
-    // Lines waiting for their turn, the log-off of a closing connection among them.
-    int queuedLines() const { return int(m_queue.size()); }
-    // Forgets the lines still waiting for their turn (not the log-off of a closing connection),
-    // and those waiting for the login; the console tells how many.
-    void DropQueuedLines();
-    // The login was accepted: the lines that waited for it follow, in call order.
-    void SendHeldLines();
+    int queuedLines() const;
 
     // Outgoing commands; channel commands put the channel first on the wire.
     void BanUser(const QString &nick, const QString &channel);
@@ -215,19 +210,13 @@ public:
     void GetUserinfo(const QString &nick);
     void SendMail(const QString &nick);
 
-    // The connection. GoConnect drops any connection and connects to the server, or to the
-    // proxy when it is to be used (the server is then reached through SOCKS4).
+    // The connection's connect and end, for the many callers (see ServerConnection).
     void GoConnect(const QString &host, quint16 port, const ProxySettings &proxy);
-    // Logs off ("se" while connected), closes the socket and runs the disconnect handling; with
-    // `lost` (the server is going away) that handling treats it as a lost connection.
     void Ende(bool lost = false);
-    void StartLogin();
+    Winsock &socket();
+    // The login on a connection just made to `host` and `port` (through the proxy, if any).
+    void StartLogin(const QString &host, quint16 port);
     void PostLoginRequests();
-    // The disconnect handling: notices, reconnect or back to the login page.
-    void WinSockClose();
-    Winsock &socket() { return *m_socket; }
-    Inet &inet() { return *m_inet; }
-    bool ProxyReplyPending() const { return m_framing.proxyReplyPending(); }
 
     // A box for the user, shown once the running handler has returned and after every box asked
     // for before it, one at a time; `answered` gets the result. The receive path asks for its
@@ -247,29 +236,9 @@ public:
     // Boxes asked for and not yet shown.
     int pendingBoxes() const { return int(m_pendingBoxes.size()); }
 
-    // Received bytes as the socket delivers them (tests feed the receive path here): every whole
-    // line in them is handled now.
+    // Received bytes as the socket delivers them (tests and fuzzers feed the receive path here).
     void receiveData(const QByteArray &data);
-    // One step of the socket's reading: the bytes read, then lines for a bounded time; what is
-    // left is handled in the next turn of the event loop, before the socket is read again.
-    void receiveStep(const QByteArray &data);
-    // Forgets a partial line and an awaited proxy reply.
-    void ClearReceiveBuffer() { m_framing.clear(); }
-    // The lag meter: the first incoming line with the code of the last sent one.
-    void UpdateLagMeter(const QString &code);
-    qint64 TrafficTotal = 0;
 
-    // The login dialog's nickname and password, read when the login starts; unset: Nickname
-    // and Kennwort are used as they are.
-    struct LoginFields
-    {
-        QString nick;
-        QString password;
-    };
-    std::function<LoginFields()> loginFields;
-    // The channel name the channel-list window shows, for the users request after the login;
-    // unset or none: there is no such window and no request.
-    std::function<std::optional<QString>()> channelListText;
     // The outgoing-text macros for a channel text (text, slot, flag) and a dialog text (text,
     // slot); unset: text unchanged.
     // Each value goes in as a mark kept in the ValueText.
@@ -291,105 +260,21 @@ public:
         return values.fill(replaceDialogMacros ? replaceDialogMacros(text, slot, values) : text);
     }
     // The budget of the lines Kovra sends on its own; a line sent inside its Scope counts.
-    AutoLineBudget &autoLines() { return m_autoLines; }
-    // Runs while the traffic panel holds back a newer count.
-    bool trafficPanelWaits() const { return m_trafficPanel.isActive(); }
+    AutoLineBudget &autoLines();
 
     // The update page and the address for error reports.
     static const QString UpdatePage;
     static const QString SupportAddress;
 
 signals:
-    // Socket open (true): connect button, login dialog, list windows, "reconnected" lines in chat
-    // windows. Back to not connected (false): connect button, login dialog on its login page.
-    void connectedChanged(bool connected);
-    // The connection is gone: the login dialog's buttons, the chat windows' notices and operator
-    // bars; byUser (EndRequested) tells whether a reconnect notice is due.
-    void disconnected(bool byUser);
-    // Start the 11 s reconnect timer.
-    void reconnectRequested();
-    // Start the 2.5 s timer during which no connect offer is made.
-    void forbidReconnect();
-    // A line was dropped before login: offer to connect.
-    void askConnect();
-    // Login accepted: save the profiles, rejoin open channels, run the login triggers.
-    void loginAccepted();
-    // A status-bar history message with its action tag.
-    void statusMessage(const QString &text, const QString &tag);
-    // Text of a status-bar panel (2 lag, 3 traffic, 4 user count).
-    void panelText(int panel, const QString &text);
-    // The dialog-ignore list changed: the lists window redraws it when it shows it.
-    void diaIgnoreListChanged();
-    void userInfoRequested(const QString &nick);
-    // Open the web reader on this address.
-    void browserRequested(const QString &url);
-    // Open the address in the system browser.
-    void urlOpenRequested(const QString &url);
-    // A line passed the send gate and waits for its turn on the wire.
-    void lineQueued(const QString &line);
 
 private:
-    enum LineKind {
-        LinePlain,
-        LineFloodHeld, // a channel line with the anti-flood switch on
-        LineLast,      // the log-off, last on a connection already closed for everything else
-    };
-    struct QueuedLine
-    {
-        QString text;
-        LineKind kind = LinePlain;
-    };
-    enum Gate { GatePass, GateHold, GateDrop };
-    // What happens to a line handed over before the login is accepted.
-    Gate loginGate(const QString &head) const;
-    void enqueue(const QString &msg, LineKind kind);
-    void drainQueue();
-    void transmit(const QueuedLine &line);
-    static QString wireLine(const QString &msg);
-
-    void onSocketConnected();
-    void onSocketData();
-    void onSocketClosed();
-    void onSocketError(int number, const QString &description);
-    // Runs `then` once the lines already received are handled; false when none wait.
-    bool afterBacklog(std::function<void()> then);
-    void SendProxyRequest();
-    void CheckProxyReply(const QByteArray &reply);
-    void AddTraffic(qint64 n);
-    void showTraffic();
     void saveUserColors() const;
     void showNextBox();
     bool moreOfKindWaiting(const MsgRequest &request) const;
     void countLater(const QString &kind, const MsgRequest &request, std::function<QString(int count)> text);
 
-    Winsock *m_socket = nullptr;
-    Inet *m_inet = nullptr;
-    LineFraming m_framing;
-    // End of the running receive step on the tick clock; unset outside a step.
-    std::optional<qint64> m_stepEndsNs;
-    bool m_stepQueued = false;
-    std::function<void()> m_afterBacklog;
-    // The traffic panel follows the count at most every 250 ms; a flood would otherwise lay out
-    // the status bar on every read. The timer runs only while a count waits to be shown.
-    QTimer m_trafficPanel;
-    std::optional<qint64> m_trafficShownTick;
-    // At most one line per 60 ms leaves; channel lines wait 1150 ms with the anti-flood switch.
-    // Both run on the tick clock (nanoseconds), which tests can drive.
-    QTimer SrvTrigger;
-    QTimer NoFloodFilter;
-    std::deque<QueuedLine> m_queue;
-    std::optional<qint64> m_lastTransmitNs;
-    // When the held channel line at the front may leave.
-    std::optional<qint64> m_floodReadyNs;
-    // Lines handed over while the connection's login was not yet accepted.
-    std::deque<QueuedLine> m_held;
-    AutoLineBudget m_autoLines;
-    qint64 m_lastSentCodeTick = 0;
     QString TimeOffset;
-    // Where GoConnect was asked to go; the proxy settings of that connect.
-    QString m_targetHost;
-    quint16 m_targetPort = 0;
-    ProxySettings m_proxy;
     struct PendingBox
     {
         MsgRequest request;
@@ -406,6 +291,8 @@ private:
     NickSet m_diaIgnored{NickSet::AsTheyStand};
     bool m_boxOpen = false;
     Session &m_session;
+    // Declared last: it goes first, before the state it reads.
+    std::unique_ptr<ServerConnection> m_connection;
 };
 
 // The "Timer" value: seconds since midnight as text with the locale's decimal separator.

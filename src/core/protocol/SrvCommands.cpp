@@ -5,6 +5,7 @@
 #include "core/SessionUi.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Handshake.h"
+#include "core/protocol/ServerConnection.h"
 
 namespace {
 
@@ -172,11 +173,11 @@ void Srv::SendChannel(const QString &channel, QString text, ValueText values, in
     if (macroSlot != kMacrosDone)
         text = channelMacros(text, macroSlot, values);
     // A line of Kovra's own stays one after the question, which is answered later.
-    const bool automatic = m_autoLines.active();
+    const bool automatic = autoLines().active();
     AskInput(std::move(text), std::move(values), [this, channel, automatic](const QString &line) {
         std::optional<AutoLineBudget::Scope> scope;
         if (automatic)
-            scope.emplace(m_autoLines);
+            scope.emplace(autoLines());
         SendChannelData(channel, line);
     });
 }
@@ -187,8 +188,7 @@ void Srv::SendChannelData(const QString &channel, QString text)
     // The thought form: ".oo" at the start is written ".oO".
     if (text.left(3).toLower() == u".oo")
         text = QStringLiteral(".oO") + text.mid(3);
-    const bool antiFlood = m_session.consoleState().AntiFlood;
-    enqueue(channelLine("cs", channel, text), antiFlood ? LineFloodHeld : LinePlain);
+    m_connection->SendChatLine(channelLine("cs", channel, text));
 }
 
 void Srv::SendUser(const QString &nick, QString text)
@@ -309,12 +309,12 @@ void Srv::LastStoppCommand(const QString &channel)
 void Srv::GetUserinfo(const QString &nick)
 {
     if (!nick.isEmpty())
-        emit userInfoRequested(nick);
+        m_session.ui().userInfoRequested(nick);
 }
 
 void Srv::SendMail(const QString &nick)
 {
     // Both come from the server; encoded, a "&" or "#" in them can't add to or cut the address.
-    emit browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") + URLEncode(SessionId) +
-                          QStringLiteral("&user=") + URLEncode(nick));
+    m_session.ui().browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") +
+                                    URLEncode(SessionId) + QStringLiteral("&user=") + URLEncode(nick));
 }

@@ -3,11 +3,12 @@
 
 #include "core/Session.h"
 #include "core/platform/Inet.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 void GetPage(Session &session, const QString &url, std::function<void(const QString &text)> done)
 {
-    Inet &inet = session.srv().inet();
+    Inet &inet = session.srv().connection().inet();
     inet.Cancel();
     inet.OpenURL(url, [done = std::move(done)](const QString &page) {
         if (done)
