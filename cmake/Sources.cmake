@@ -93,8 +93,8 @@ set(KOVRA_CORE_SOURCES
     src/core/chat/CommandTable.cpp
     src/core/chat/CommandTable.h
     src/core/protocol/SessionServer.cpp
-    src/core/chat/AwayMode.cpp
-    src/core/chat/AwayMode.h
+    src/core/protocol/AwayMode.cpp
+    src/core/protocol/AwayMode.h
     src/core/protocol/ServerConnection.cpp
     src/core/protocol/ServerConnection.h)
 

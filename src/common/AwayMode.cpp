@@ -2,7 +2,7 @@
 #include "common/AwayMode.h"
 
 #include "core/Session.h"
-#include "core/chat/AwayMode.h"
+#include "core/protocol/AwayMode.h"
 #include "mainwin/Program.h"
 
 bool IsAway()

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// The windows' shorthand for the session's away mode (core/chat/AwayMode.h).
+// The windows' shorthand for the session's away mode (core/protocol/AwayMode.h).
 // True while away mode is on.
 bool IsAway();
 // Switches away mode on or off; switching to the state it is in changes nothing.

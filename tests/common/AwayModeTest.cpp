@@ -2,8 +2,8 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "common/AwayMode.h"
-#include "core/chat/AwayMode.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "mainwin/MainMdi.h"
 
 class AwayModeTest : public ProtocolFixture

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
-#include "core/chat/AwayMode.h"
 #include "core/chat/CommandTable.h"
 #include "core/options/SettingsTables.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/ConnectionKeeper.h"
 
 namespace {

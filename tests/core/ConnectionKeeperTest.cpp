@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
-#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 #include "core/options/KovScript.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
-#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
+#include "core/protocol/AwayMode.h"
 
 #include <functional>
 #include <vector>

@@ -3,13 +3,13 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
-#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/common/Version.h"
 #include "core/options/ScriptRuntime.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/Srv.h"
 
 #include <QDate>

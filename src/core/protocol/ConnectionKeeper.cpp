@@ -3,10 +3,10 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
-#include "core/chat/AwayMode.h"
 #include "core/chat/Slots.h"
 #include "core/options/SettingsTables.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/Srv.h"
 
 #include <QTimer>

@@ -3,7 +3,6 @@
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
-#include "core/chat/AwayMode.h"
 #include "core/chat/LineClassifier.h"
 #include "core/chat/Slots.h"
 #include "core/chat/TaskTable.h"
@@ -12,6 +11,7 @@
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/InData.h"
 #include "core/protocol/Srv.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "core/chat/AwayMode.h"
+#include "core/protocol/AwayMode.h"
 
 #include "core/Session.h"
 #include "core/SessionUi.h"
