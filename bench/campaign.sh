@@ -9,7 +9,8 @@
 # BUILD is a build folder with kovra and bench/bare_qt (configure with -DKOVRA_BUILD_BENCH=ON).
 # Needs ../shared/peerbench (its README: Xvfb, xdotool, HexChat ...); a patched copy of it is made
 # in OUT with bench/peerbench-idle.patch (the idle measurement and the bare program's adapter).
-# Run as root: the clients run as user nobody. Then: bench/campaign_report.py OUT
+# The idle window starts 12 s after the client settled, when a text cursor has stopped blinking
+# where the desktop stops it. Run as root: the clients run as user nobody. Then: bench/campaign_report.py OUT
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?build folder}" && pwd)
@@ -27,7 +28,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 for r in $(seq "$rounds"); do
     echo "round $r, load $(load)"
     for c in kovra hexchat bareqt; do
-        "$m" $c 10 --idle-secs 30 --idle-only --run-as nobody --results-dir "$out/results/idle"
+        "$m" $c 10 --idle-secs 40 --idle-delay 12 --idle-only --run-as nobody --results-dir "$out/results/idle"
     done
     python3 "$out/pb/startup.py" --reps 3 --clients kovra,hexchat,bareqt --run-as nobody \
         --out "$out/results/startup/round$r.json"

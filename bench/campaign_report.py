@@ -55,8 +55,10 @@ def main():
 
     idle = [("idle RSS, MiB", lambda r: r.get("idle_rss_kb") and r["idle_rss_kb"] / 1024),
             ("idle wake-ups of the main thread, per s", lambda r: r.get("idle_wakeups_main_per_s")),
-            ("idle wake-ups of all threads, per s", lambda r: r.get("idle_wakeups_all_per_s")),
-            ("idle CPU, ms per s", lambda r: r.get("idle_cpu_ms_per_s"))]
+            ("idle wake-ups of all threads alive through the window, per s",
+             lambda r: r.get("idle_wakeups_all_per_s")),
+            ("idle CPU of the main thread, ms per s", lambda r: r.get("idle_cpu_main_ms_per_s")),
+            ("idle CPU of the process, ms per s (10 ms ticks)", lambda r: r.get("idle_cpu_ms_per_s"))]
     for name, value in idle:
         cells = [add(name, "idle", c, value) for c in ("kovra", "hexchat", "bareqt")]
         rows.append((name, cells))

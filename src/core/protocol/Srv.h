@@ -266,8 +266,6 @@ public:
     static const QString UpdatePage;
     static const QString SupportAddress;
 
-signals:
-
 private:
     void saveUserColors() const;
     void showNextBox();
