@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2)
         return 0;
     aOptionen &o = p.options();
+    // The design page's controls are made when the page is first shown; the walk below uses them.
+    o.buildAllPages();
     const int style = data[0] % 30;
     // A short name from the data, as typed into the scheme box (refused names included).
     const std::size_t nameLength = data[1] % 8;
