@@ -96,7 +96,11 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/AwayMode.cpp
     src/core/protocol/AwayMode.h
     src/core/protocol/ServerConnection.cpp
-    src/core/protocol/ServerConnection.h)
+    src/core/protocol/ServerConnection.h
+    src/core/common/LocalClock.cpp
+    src/core/common/LocalClock.h
+    src/core/protocol/TextMacros.cpp
+    src/core/protocol/TextMacros.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -337,7 +341,8 @@ set(KOVRA_TESTS_CORE
     core/MatchTriggerPatternTest.cpp
     core/SettingsTest.cpp
     core/TestServerTest.cpp
-    core/AwayTest.cpp)
+    core/AwayTest.cpp
+    core/TextMacrosTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp

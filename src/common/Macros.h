@@ -5,9 +5,7 @@
 
 #include <QString>
 
-// The outgoing-text macros: short keywords in a typed text are replaced by current values, and
-// a first word "vex", "ooc", "think" or "th" (after any first character) turns the line into an
-// action line with a fixed frame around the rest.
+// The outgoing-text macros of the program's session (core/protocol/TextMacros.h) for the windows.
 
 // A text for channel slot `slot` (0..8); `flag` is the caller's and changes nothing here.
 QString ReplaceMacros(const QString &text, int slot, int flag);
@@ -17,6 +15,3 @@ QString ReplaceMacrosDia(const QString &text, int slot);
 // taken its command word and asked for "/input" in the own text.
 QString ReplaceMacros(const QString &text, int slot, ValueText &values);
 QString ReplaceMacrosDia(const QString &text, int slot, ValueText &values);
-class Srv;
-// Gives a new server object its macro hooks for channel and dialog texts.
-void InstallMacros(Srv &srv);

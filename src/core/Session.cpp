@@ -3,6 +3,7 @@
 
 #include "core/SessionUi.h"
 #include "core/chat/TaskTable.h"
+#include "core/common/LocalClock.h"
 #include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/platform/Registry.h"
@@ -15,7 +16,7 @@ NullSessionUi g_nullUi;
 
 Session::Session(const QString &folder, const QString &registryFile)
     : m_folder(folder), m_registry(std::make_unique<Registry>(registryFile)),
-      m_tasks(std::make_unique<TaskTable>())
+      m_tasks(std::make_unique<TaskTable>()), m_clock(std::make_unique<LocalClock>())
 {
     SetIniWriteFailureReport([this](const QString &line) { ui().consoleLine(line); });
 }
@@ -93,4 +94,9 @@ int Session::FindDialogSlot(const QString &nick)
 NickList::SameNick SessionNickRule(Session &session)
 {
     return [&session](const QString &a, const QString &b) { return session.isGleich(a, b); };
+}
+
+void Session::setClock(std::unique_ptr<LocalClock> clock)
+{
+    m_clock = clock ? std::move(clock) : std::make_unique<LocalClock>();
 }

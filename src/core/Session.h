@@ -19,6 +19,7 @@ class AwayMode;
 class ConnectionKeeper;
 class KovScript;
 class LineClassifier;
+class LocalClock;
 class Registry;
 class SessionUi;
 class Srv;
@@ -64,8 +65,6 @@ public:
     // table compares with it too.
     bool isGleich(const QString &a, const QString &b);
 
-    // Called with each new server object, for the windows' hooks into it.
-    std::function<void(Srv &)> serverMade;
     // Reconnect, keep-alive, automatic away and the rejoin after a login, for every server object.
     ConnectionKeeper &keeper();
 
@@ -100,6 +99,11 @@ public:
     // Whether the user is away, and since when; made on first use.
     AwayMode &away();
 
+    // The local time, date and random numbers the outgoing-text macros read.
+    const LocalClock &clock() const { return *m_clock; }
+    // Puts in another clock (a test's); nullptr goes back to the system's.
+    void setClock(std::unique_ptr<LocalClock> clock);
+
 private:
     QString m_folder;
     std::unique_ptr<Registry> m_registry;
@@ -120,4 +124,5 @@ private:
     std::unique_ptr<ConnectionKeeper, void (*)(ConnectionKeeper *)> m_keeper{nullptr, nullptr};
     // Made and deleted in AwayMode.cpp, which reaches into the protocol side, like the classifier.
     std::unique_ptr<AwayMode, void (*)(AwayMode *)> m_away{nullptr, nullptr};
+    std::unique_ptr<LocalClock> m_clock;
 };

@@ -4,6 +4,7 @@
 #include "core/common/ValueText.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -270,6 +271,13 @@ public:
     // none when there is no such window.
     virtual std::optional<QString> channelListText() = 0;
     // ---- end connection's events ----
+
+    // ---- the outgoing-text macros ----
+    // The nicks marked in the nick list of channel slot `slot`'s window; none without a window.
+    virtual QStringList markedNicks(int slot) = 0;
+    // The title the media player plays, empty when none is known.
+    virtual QString mediaTitle() = 0;
+    // ---- end outgoing-text macros ----
 };
 
 // Drops every call: the session of a test or a tool that has no windows.
@@ -343,4 +351,9 @@ public:
     std::optional<LoginFields> loginFields() override { return std::nullopt; }
     std::optional<QString> channelListText() override { return std::nullopt; }
     // ---- end connection's events ----
+
+    // ---- the outgoing-text macros ----
+    QStringList markedNicks(int) override { return {}; }
+    QString mediaTitle() override { return QString(); }
+    // ---- end outgoing-text macros ----
 };

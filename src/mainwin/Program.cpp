@@ -3,7 +3,6 @@
 
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
-#include "common/Macros.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/Files.h"
@@ -107,8 +106,6 @@ Program::Program(const QString &folder, const QString &registryFile)
     Q_ASSERT(!g_current);
     g_current = this;
     m_session.setUi(m_sessionUi.get());
-    // Every outgoing text passes the macros, also before a chat window exists.
-    m_session.serverMade = [](Srv &srv) { InstallMacros(srv); };
     tasks().onMoved = [this](int position, int delta) {
         if (hasMainMdi())
             mainMdi().TaskMoved(position, delta);

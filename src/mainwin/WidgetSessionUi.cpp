@@ -10,6 +10,7 @@
 #include "chat/mDialog.h"
 #include "common/ConsoleLine.h"
 #include "common/MsgBox.h"
+#include "common/RemoteServices.h"
 #include "common/StatusHistory.h"
 #include "common/TextServices.h"
 #include "common/TrayAndSounds.h"
@@ -299,3 +300,16 @@ std::optional<QString> WidgetSessionUi::channelListText()
     return ChannelListChannelText();
 }
 // ---- end connection's events ----
+
+// ---- the outgoing-text macros ----
+QStringList WidgetSessionUi::markedNicks(int slot)
+{
+    mChannel *window = ChannelWindow(slot);
+    return window ? window->Userliste()->GetMark().split(u'#', Qt::SkipEmptyParts) : QStringList();
+}
+
+QString WidgetSessionUi::mediaTitle()
+{
+    return WinampKnownTitle();
+}
+// ---- end outgoing-text macros ----

@@ -97,6 +97,11 @@ public:
     std::function<LoginFields()> loginFieldsSource;
     // ---- end connection's events ----
 
+    // ---- the outgoing-text macros ----
+    QStringList markedNicks(int slot) override;
+    QString mediaTitle() override;
+    // ---- end outgoing-text macros ----
+
 private:
     SessionEvents m_events;
 };

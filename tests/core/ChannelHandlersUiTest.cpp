@@ -194,12 +194,9 @@ TEST_F(ChannelHandlersUiTest, TheNickInTheThanksForRightsIsAValue)
 // sender: the newcomer greeting, the greeting on joining, the thanks for rights, a typed line.
 TEST_F(ChannelHandlersUiTest, MacroValuesAreNeverAskedForAndGoInLast)
 {
-    // Stands in for the outgoing-text macros: "/last" is the channel's newest nick.
-    srv().replaceMacros = [this](const QString &text, int slot, ValueText &values) {
-        const QString last =
-            slot == kLobby ? session().chatSlots().ChannelSlot[kLobby].LastJoined : QStringLiteral("/input");
-        return ReplaceEachOnce(text, {QStringLiteral("/last")}, {values.add(last)});
-    };
+    // "/last" is the channel's newest nick. The greeting on joining goes out before the channel has
+    // a slot, so it names the nick marked in the nick list ("/select"), as a stranger chose it.
+    m_ui->marked = QStringList{QStringLiteral("/input")};
     PersonalEntry &join = session().tables().PersonalsTable[0];
     PersonalEntry &greeting = session().tables().PersonalsTable[1];
     PersonalEntry &thanks = session().tables().PersonalsTable[2];
@@ -222,7 +219,7 @@ TEST_F(ChannelHandlersUiTest, MacroValuesAreNeverAskedForAndGoInLast)
          0},
         {"greeting on joining",
          [&] {
-             join = {true, QStringLiteral("Hallo /last!")};
+             join = {true, QStringLiteral("Hallo /select!")};
              srv().JoinChannel(QStringLiteral("Keller"));
              join.Enabled = false;
          },

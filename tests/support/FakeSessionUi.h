@@ -211,6 +211,15 @@ public:
     }
     // ---- end connection's events ----
 
+    // ---- the outgoing-text macros ----
+    // What the nick lists have marked and the media player plays, as the test sets them (not
+    // recorded calls); `marked` holds for every channel slot.
+    QStringList marked;
+    QString media;
+    QStringList markedNicks(int) override { return marked; }
+    QString mediaTitle() override { return media; }
+    // ---- end outgoing-text macros ----
+
 private:
     Session &m_session;
     SessionUi *m_before;

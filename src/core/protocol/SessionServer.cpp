@@ -15,8 +15,6 @@ void Session::CreateServerObject()
     m_tasks->sameName = [s = m_srv.get()](const QString &a, const QString &b) { return s->isGleich(a, b); };
     // The connection tells the keeper of its events itself, before the windows hear of them.
     keeper();
-    if (serverMade)
-        serverMade(*m_srv);
 }
 
 ConnectionKeeper &Session::keeper()

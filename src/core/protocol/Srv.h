@@ -239,26 +239,12 @@ public:
     // Received bytes as the socket delivers them (tests and fuzzers feed the receive path here).
     void receiveData(const QByteArray &data);
 
-    // The outgoing-text macros for a channel text (text, slot, flag) and a dialog text (text,
-    // slot); unset: text unchanged.
-    // Each value goes in as a mark kept in the ValueText.
-    std::function<QString(const QString &, int, ValueText &)> replaceMacros;
-    std::function<QString(const QString &, int, ValueText &)> replaceDialogMacros;
-    QString channelMacros(const QString &text, int slot, ValueText &values) const
-    {
-        return replaceMacros ? replaceMacros(text, slot, values) : text;
-    }
+    // The outgoing-text macros for a channel text and a dialog text of slot `slot`; each value
+    // goes in as a mark kept in the ValueText.
+    QString channelMacros(const QString &text, int slot, ValueText &values) const;
     // The same with the values filled in.
-    QString channelMacros(const QString &text, int slot) const
-    {
-        ValueText values;
-        return values.fill(channelMacros(text, slot, values));
-    }
-    QString dialogMacros(const QString &text, int slot) const
-    {
-        ValueText values;
-        return values.fill(replaceDialogMacros ? replaceDialogMacros(text, slot, values) : text);
-    }
+    QString channelMacros(const QString &text, int slot) const;
+    QString dialogMacros(const QString &text, int slot) const;
     // The budget of the lines Kovra sends on its own; a line sent inside its Scope counts.
     AutoLineBudget &autoLines();
 

@@ -6,6 +6,7 @@
 #include "core/common/TextCore.h"
 #include "core/protocol/Handshake.h"
 #include "core/protocol/ServerConnection.h"
+#include "core/protocol/TextMacros.h"
 
 namespace {
 
@@ -317,4 +318,21 @@ void Srv::SendMail(const QString &nick)
     // Both come from the server; encoded, a "&" or "#" in them can't add to or cut the address.
     m_session.ui().browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") +
                                     URLEncode(SessionId) + QStringLiteral("&user=") + URLEncode(nick));
+}
+
+QString Srv::channelMacros(const QString &text, int slot, ValueText &values) const
+{
+    return ChannelTextMacros(m_session, text, slot, values);
+}
+
+QString Srv::channelMacros(const QString &text, int slot) const
+{
+    ValueText values;
+    return values.fill(channelMacros(text, slot, values));
+}
+
+QString Srv::dialogMacros(const QString &text, int slot) const
+{
+    ValueText values;
+    return values.fill(DialogTextMacros(m_session, text, slot, values));
 }
