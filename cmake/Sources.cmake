@@ -100,7 +100,10 @@ set(KOVRA_CORE_SOURCES
     src/core/common/LocalClock.cpp
     src/core/common/LocalClock.h
     src/core/protocol/TextMacros.cpp
-    src/core/protocol/TextMacros.h)
+    src/core/protocol/TextMacros.h
+    src/core/protocol/AccountState.h
+    src/core/protocol/PeopleLists.cpp
+    src/core/protocol/PeopleLists.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp

@@ -48,7 +48,7 @@ bool sameNick(const QString &a, const QString &b)
 QString sessionIgnoreList()
 {
     Program *p = Program::current();
-    return p && p->hasSrv() ? p->srv().IgnoreList : QString();
+    return p && p->hasSrv() ? p->srv().people().ignoreList() : QString();
 }
 
 bool ctrlOnly(Qt::KeyboardModifiers mods)

@@ -78,7 +78,7 @@ Program *prog()
 QString ownNick()
 {
     Program *p = prog();
-    return p && p->hasSrv() ? p->srv().Nickname : QString();
+    return p && p->hasSrv() ? p->srv().account().nickname() : QString();
 }
 
 bool optionFlag(int index)
@@ -628,7 +628,7 @@ bool VexRichText::UserProof(const QString &word) const
     if (word == QLatin1String(" ") || ViewMode != 1 || !optionFlag(8))
         return false;
     Program *p = prog();
-    if (p && p->hasSrv() && p->srv().isGleich(word, p->srv().Nickname))
+    if (p && p->hasSrv() && p->srv().isGleich(word, p->srv().account().nickname()))
         return false;
     return m_nickList.toLower().contains(u'#' + word.toLower() + u'#');
 }
@@ -726,7 +726,7 @@ QString VexRichText::CleanWord(const QString &word)
 QString VexRichText::URLCheck(QString &word, bool warn)
 {
     Program *p = prog();
-    const QString server = p && p->hasSrv() ? p->srv().ServerName : QString();
+    const QString server = p && p->hasSrv() ? p->srv().account().serverName() : QString();
     if (word.size() == 11 && word.contains(server))
         return QString();
     for (const QString &blocked : kBlockedLinkWords) {

@@ -6,6 +6,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/platform/SystemProbes.h"
 #include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -70,7 +71,7 @@ void MainMdi::StartTimers()
 void MainMdi::GoConnect()
 {
     Program &p = program();
-    p.srv().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
+    p.srv().connection().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
 }
 
 void MainMdi::Timer1_Timer()

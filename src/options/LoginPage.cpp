@@ -7,6 +7,7 @@
 #include "core/platform/Ansi.h"
 #include "core/platform/Files.h"
 #include "core/platform/Registry.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -189,7 +190,7 @@ void aOptionen::wireConnection()
         ui.loginFieldsSource = [self = QPointer<aOptionen>(this)]() -> LoginFields {
             if (!self) {
                 const Srv &srv = program().srv();
-                return {srv.Nickname, srv.Kennwort};
+                return {srv.account().nickname(), srv.account().kennwort()};
             }
             return {self->Com2[0]->currentText(), self->Com3->text()};
         };
@@ -346,7 +347,7 @@ void aOptionen::com1_0_Click()
     if (com1[0]->property(kTagProperty).toString().toDouble() == 1)
         TryConnection();
     else
-        program().srv().Ende();
+        program().srv().connection().Ende();
 }
 
 void aOptionen::onConnectedChanged(bool connected)

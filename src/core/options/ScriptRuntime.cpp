@@ -8,6 +8,7 @@
 #include "core/common/TextCore.h"
 #include "core/common/ValueText.h"
 #include "core/options/KovScript.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QPointer>
@@ -156,7 +157,7 @@ void runVariant(Session &session, const QString &argument, int kind, int windowI
         return;
     const int ownType = kind == TriggerUser ? TaskDialog : TaskChannel;
     // A console "trigger" inside a remote event is as remote as the event.
-    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().autoLines().active());
+    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().connection().autoLines().active());
     if (remote && (task.WTyp != ownType || task.WIndex != windowIndex)) {
         KovScript &script = p.kovScript();
         if (!script.VariantReported)
@@ -259,7 +260,7 @@ void RunTriggers(Session &session, int kind, const QString &channel, const QStri
     // What a stranger's line sets off is sent within the budget of automatic lines.
     std::optional<AutoLineBudget::Scope> automatic;
     if (remoteEvent(kind) && p.hasSrv())
-        automatic.emplace(p.srv().autoLines());
+        automatic.emplace(p.srv().connection().autoLines());
     const TriggerBlock &block = script.Table[size_t(kind)];
     if (kind == TriggerLogin) {
         // The login section runs without conditions; its placeholders stay as written.
@@ -297,7 +298,8 @@ bool MatchTriggerPattern(Session &session, bool nickFlag, const QString &pattern
         QString parts = pattern;
         if (nickFlag) {
             const Session &p = session;
-            parts.replace(QLatin1String("/me"), p.hasSrv() ? session.srv().Nickname.toLower() : QString());
+            parts.replace(QLatin1String("/me"),
+                          p.hasSrv() ? session.srv().account().nickname().toLower() : QString());
         }
         if (!parts.contains(u'#')) {
             // One part matches at the end of the value only, where it first occurs.

@@ -7,6 +7,7 @@
 #include "core/options/SettingsTables.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/AwayMode.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QTimer>
@@ -83,7 +84,7 @@ void ConnectionKeeper::onConnectedChanged(bool connected)
 void ConnectionKeeper::onLoginAccepted()
 {
     // The login is the user's own doing: the wait for automatic away starts afresh.
-    m_session.srv().LastActivityTick = TickCount::now();
+    m_session.srv().activity().setLastActivityTick(TickCount::now());
     // Called inside the login's handler: the rejoins leave before its held lines and triggers.
     RejoinAllChannels();
     KeepAlive->start();
@@ -102,9 +103,9 @@ void ConnectionKeeper::Timer3_Timer()
 {
     Timer3->stop();
     Srv &srv = m_session.srv();
-    srv.Ende();
+    srv.connection().Ende();
     const ServerAddress server = m_session.ui().chosenServer();
-    srv.GoConnect(server.host, server.port, m_session.tables().Proxy);
+    srv.connection().GoConnect(server.host, server.port, m_session.tables().Proxy);
 }
 
 void ConnectionKeeper::ForbidReconnect_Timer()
@@ -122,7 +123,7 @@ void ConnectionKeeper::KeepAlive_Timer()
     if (!m_session.hasSrv())
         return;
     Srv &srv = m_session.srv();
-    if (srv.Connected && srv.LoggedIn)
+    if (srv.account().isConnected() && srv.account().isLoggedIn())
         srv.GetUserNumber();
 }
 
@@ -130,7 +131,7 @@ void ConnectionKeeper::AutoAway_Timer()
 {
     if (!m_session.hasSrv())
         return;
-    const bool connected = m_session.srv().Connected;
+    const bool connected = m_session.srv().account().isConnected();
     if (m_session.tables().OptionFlags[OptionAutoAway] && connected)
         CheckAutoAway();
     if (connected)
@@ -140,7 +141,7 @@ void ConnectionKeeper::AutoAway_Timer()
 void ConnectionKeeper::ArmAutoAway()
 {
     // One millisecond past the limit: at exactly 360 s the away mode does not start yet.
-    const qint64 idle = TickCount::now() - m_session.srv().LastActivityTick;
+    const qint64 idle = TickCount::now() - m_session.srv().activity().lastActivityTick();
     const qint64 left = kAutoAwayMs - idle + 1;
     AutoAway->start(int(left > 0 ? left : kAutoAwayMs));
 }
@@ -148,8 +149,8 @@ void ConnectionKeeper::ArmAutoAway()
 void ConnectionKeeper::CheckAutoAway()
 {
     const Srv &srv = m_session.srv();
-    if (!srv.LoggedIn || m_session.away().isAway())
+    if (!srv.account().isLoggedIn() || m_session.away().isAway())
         return;
-    if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
+    if (TickCount::now() - srv.activity().lastActivityTick() > kAutoAwayMs)
         m_session.away().idleTimeReached();
 }
