@@ -345,7 +345,8 @@ set(KOVRA_TESTS_CORE
     core/SettingsTest.cpp
     core/TestServerTest.cpp
     core/AwayTest.cpp
-    core/TextMacrosTest.cpp)
+    core/TextMacrosTest.cpp
+    core/PeopleListsTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
