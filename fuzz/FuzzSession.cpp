@@ -107,10 +107,7 @@ void fuzzStartInput(Srv &srv, std::uint8_t flags)
 {
     fuzzEndInput(srv);
     // A new connection starts these empty; the server sends them again.
-    srv.people().setIgnoreList(QString());
-    srv.people().setFriendList(QString());
-    srv.people().setOnlineFriendList(QString());
-    srv.people().setFriendsText(QString());
+    srv.people().forgetServerLists();
     srv.account().setLoggedIn((flags & 1) != 0);
     srv.account().setCaseSensitive((flags & 2) != 0);
 }

@@ -15,6 +15,25 @@ TEST_F(PeopleListsTest, ANewSessionStartsWithTheFramedAndTheEmptyLists)
     EXPECT_TRUE(lists.ignoreList().isNull());
 }
 
+TEST_F(PeopleListsTest, ANewConnectionEmptiesOnlyTheListsTheServerSendsAgain)
+{
+    PeopleLists lists(session());
+    lists.setFriendList(QStringLiteral("#Anna#"));
+    lists.setOnlineFriendList(QStringLiteral("#Anna#"));
+    lists.setFriendsText(QStringLiteral("Anna"));
+    lists.setIgnoreList(QStringLiteral("#³Eve³#"));
+    lists.DiaIgnoreSet(QStringLiteral("Zora"));
+    EXPECT_TRUE(lists.isFiend(QStringLiteral("Anna")));
+    lists.forgetServerLists();
+    for (const QString &list :
+         {lists.friendList(), lists.onlineFriendList(), lists.friendsText(), lists.ignoreList()})
+        EXPECT_EQ(list, QString());
+    EXPECT_FALSE(lists.isFiend(QStringLiteral("Anna")));
+    EXPECT_FALSE(lists.isIgnored(QStringLiteral("Eve")));
+    // The user's own choice stays.
+    EXPECT_EQ(lists.diaIgnoreList(), QStringLiteral("#zora#"));
+}
+
 TEST_F(PeopleListsTest, AFriendAddedByTheServerJoinsTheListAsItStands)
 {
     struct Row

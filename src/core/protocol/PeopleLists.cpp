@@ -128,3 +128,11 @@ void PeopleLists::DiaIgnoreDel(const QString &nick)
     m_diaIgnoreList.replace(u'#' + nick.toLower() + u'#', QStringLiteral("#"));
     m_session.ui().diaIgnoreListChanged();
 }
+
+void PeopleLists::forgetServerLists()
+{
+    m_ignoreList.clear();
+    m_friendList.clear();
+    m_onlineFriendList.clear();
+    m_friendsText.clear();
+}

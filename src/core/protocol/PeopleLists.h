@@ -73,6 +73,9 @@ public:
     bool isDiaIgnore(const QString &nick) const;
     void DiaIgnoreSet(const QString &nick);
     void DiaIgnoreDel(const QString &nick);
+    // A new connection starts the lists the server sends again (friends, friends online, their
+    // text, ignored) empty, not framed.
+    void forgetServerLists();
 
 private:
     Session &m_session;

@@ -133,10 +133,7 @@ void ServerConnection::onSocketConnected()
     m_session.keeper().onConnectedChanged(true);
     m_session.ui().connectedChanged(true);
     m_session.ui().consoleLine(QStringLiteral("...Verbindung aufgebaut"));
-    m_srv.people().setIgnoreList(QString());
-    m_srv.people().setFriendList(QString());
-    m_srv.people().setOnlineFriendList(QString());
-    m_srv.people().setFriendsText(QString());
+    m_srv.people().forgetServerLists();
     m_session.ui().consoleLine(QStringLiteral("...Userlisten vorbereitet"));
     if (m_proxy.Verwenden)
         SendProxyRequest();
