@@ -282,7 +282,9 @@ set(KOVRA_CORE_TEST_SUPPORT_SOURCES
     support/ScriptedServer.cpp
     support/ScriptedServer.h
     support/ServerFixture.h
-    support/WireClient.h)
+    support/WireClient.h
+    support/WireTranscript.cpp
+    support/WireTranscript.h)
 set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
@@ -342,7 +344,8 @@ set(KOVRA_TESTS_CORE
     core/SettingsTest.cpp
     core/TestServerTest.cpp
     core/AwayTest.cpp
-    core/TextMacrosTest.cpp)
+    core/TextMacrosTest.cpp
+    core/CoreTranscriptTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp
