@@ -73,6 +73,21 @@ QString storedTranscriptPath()
     return QStringLiteral(KOVRA_TEST_DATA "/core-transcript.txt");
 }
 
+// The client lines of a stored transcript, without their step headers.
+QStringList sentLines(const QString &storedPath)
+{
+    const QString text = transcript::readText(storedPath);
+    const qsizetype begin = text.indexOf(QStringLiteral("== lines the client sent =="));
+    const qsizetype end = text.indexOf(QStringLiteral("== files the session wrote =="));
+    QStringList lines;
+    if (begin < 0 || end < begin)
+        return lines;
+    for (const QString &line : text.mid(begin, end - begin).split(u'\n'))
+        if (line.startsWith(QLatin1String("> ")))
+            lines << line.mid(2);
+    return lines;
+}
+
 // The windows' side of a session with no window: records every call, and keeps the slot and task
 // entry of each channel and dialog the session shows, as the window opened for it would.
 class HeadlessUi : public FakeSessionUi
@@ -499,4 +514,32 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
     m_session.reset();
 
     EXPECT_TRUE(transcript::matchesStored(transcriptText(), storedTranscriptPath()));
+}
+
+// The two stored transcripts play the same script: the program's sends what the session with no
+// window sends, and besides only the lines its windows send themselves. A behaviour that moves
+// from the windows into the session takes its row out of this table.
+TEST(CoreTranscriptCompare, TheProgramSendsWhatTheSessionSendsAndOnlyTheWindowsOwnLinesBesides)
+{
+    const struct
+    {
+        const char *line;
+        const char *why;
+    } windowsOwn[] = {
+        {"uwBea#test", "a dialog window asks for the partner's address when it opens"},
+        {"uwDora#test", "a dialog window asks for the partner's address when it opens"},
+        {"uwCarl#test", "a dialog window asks for the partner's address when it opens"},
+        {"cuGeheim", "the login asks for the users of the room in the channel-list window's box"},
+        {"cJGeheim", "leaving the chat closes each channel window, which leaves its channel"},
+        {"cJTreff", "leaving the chat closes each channel window, which leaves its channel"},
+        {"cJLobby", "leaving the chat closes each channel window, which leaves its channel"},
+    };
+    const QStringList core = sentLines(storedTranscriptPath());
+    QStringList program = sentLines(QStringLiteral(KOVRA_TEST_DATA "/wire-transcript.txt"));
+    ASSERT_FALSE(core.isEmpty());
+    for (const auto &own : windowsOwn) {
+        SCOPED_TRACE(own.why);
+        EXPECT_TRUE(program.removeOne(QString::fromLatin1(own.line))) << own.line;
+    }
+    EXPECT_EQ(program, core);
 }
