@@ -277,6 +277,9 @@ protected:
         return ::testing::AssertionFailure() << "never called: " << start.toStdString() << "...";
     }
 
+    // The logins the server accepted so far.
+    qsizetype logins() { return ui().events.count(QStringLiteral("loginAccepted")); }
+
     int channelSlot(const QString &channel) { return session().ChannelIndexOf(channel); }
     int dialogSlot(const QString &nick) { return session().tasks().FindTaskByName(nick, TaskDialog); }
     // The number of people the channel's nick list holds; -1 while the channel is not open.
@@ -332,7 +335,7 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
 {
     // ---- login: challenge and answer, then the channel list comes by itself
     srv().GoConnect(QStringLiteral("127.0.0.1"), m_proxy->port(), ProxySettings{});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return logins() == 1; }, kWaitMs))
         << str(ui().calls.mid(m_callStart));
     holdTimers();
     ASSERT_TRUE(calledStarting(QStringLiteral("channelListChanged rows ")));
@@ -475,15 +478,17 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
 
     // The locked room asks for its password again when it is rejoined.
     answerText(QStringLiteral("sesam"));
+    const qsizetype ends = ui().eventsOf(QStringLiteral("disconnected")).size();
     m_proxy->drop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui().eventsOf(QStringLiteral("disconnected")).size() > ends; },
+                                kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !isMember(QStringLiteral("Lobby"), QStringLiteral("Tester")); },
                                 kWaitMs));
     // The keeper waits 11 s before it connects again: the test fires it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return keeper().Timer3->isActive(); }, kWaitMs));
     keeper().Timer3->stop();
     keeper().Timer3_Timer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return logins() == 2; }, kWaitMs))
         << str(ui().calls.mid(m_callStart));
     holdTimers();
     ASSERT_EQ(m_proxy->connections(), 2);
