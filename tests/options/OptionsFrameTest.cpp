@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -379,4 +380,27 @@ TEST_F(OptionsFrameTest, PagesBuiltLaterShowTheValuesLoadedAtStart)
     }
     // Nothing was marked changed by building the pages.
     EXPECT_FALSE(dialog.OButton[2]->isEnabled());
+}
+
+TEST_F(OptionsFrameTest, APageWiderThanTheDialogScrollsAndTheButtonsStayInside)
+{
+    // Tiled beside the main window on a 1280 pixel wide screen the dialog gets 640 pixels, less
+    // than the widest pages need: the dialog must not grow past the screen when one is shown.
+    aOptionen &dialog = options();
+    dialog.buildAllPages();
+    dialog.show();
+    dialog.resize(640, 440);
+    for (int row = 0; row < aOptionen::kPageRows; ++row) {
+        int shown = row;
+        dialog.SetFrame(shown);
+        if (shown < 0)
+            continue;
+        dialog.layout()->activate();
+        EXPECT_LE(dialog.minimumSizeHint().width(), 640) << shown;
+        EXPECT_LE(dialog.minimumSizeHint().height(), 440) << shown;
+        EXPECT_EQ(dialog.size(), QSize(640, 440)) << shown;
+        for (QPushButton *button : dialog.OButton)
+            EXPECT_TRUE(dialog.rect().contains(button->geometry())) << shown;
+    }
+    dialog.hide();
 }
