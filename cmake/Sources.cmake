@@ -100,7 +100,9 @@ set(KOVRA_CORE_SOURCES
     src/core/common/LocalClock.cpp
     src/core/common/LocalClock.h
     src/core/protocol/TextMacros.cpp
-    src/core/protocol/TextMacros.h)
+    src/core/protocol/TextMacros.h
+    src/core/MsgBoxBars.cpp
+    src/core/MsgBoxBars.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -180,11 +182,7 @@ set(KOVRA_UI_SOURCES
     src/chat/mDialog.cpp
     src/chat/mDialog.h
     src/chat/mDialogCommands.cpp
-    src/common/AwayMode.cpp
-    src/common/AwayMode.h
     src/common/ConsoleLine.h
-    src/common/Macros.cpp
-    src/common/Macros.h
     src/common/MsgBox.cpp
     src/common/MsgBox.h
     src/common/RemoteServices.cpp
@@ -270,7 +268,9 @@ set(KOVRA_UI_SOURCES
     src/tools/nReader.cpp
     src/tools/nReader.h
     src/chat/WindowCommands.cpp
-    src/chat/WindowCommands.h)
+    src/chat/WindowCommands.h
+    src/chat/PaintText.cpp
+    src/chat/PaintText.h)
 
 # Relative to tests/.
 # What the core's tests share with the others: no window library.

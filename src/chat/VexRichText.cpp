@@ -6,12 +6,11 @@
 #include "common/MsgBox.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/LineClassifier.h"
 #include "core/platform/Files.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/Printer.h"
 #include "platform/RichTextAccessible.h"
 
@@ -70,20 +69,13 @@ const QString &timeStamp()
     return stamp;
 }
 
-Program *prog()
+QString ownNick(Session *p)
 {
-    return Program::current();
-}
-
-QString ownNick()
-{
-    Program *p = prog();
     return p && p->hasSrv() ? p->srv().Nickname : QString();
 }
 
-bool optionFlag(int index)
+bool optionFlag(Session *p, int index)
 {
-    Program *p = prog();
     return p && p->tables().OptionFlags[index];
 }
 
@@ -93,21 +85,18 @@ const QStringList &noWords()
     return none;
 }
 
-const QStringList &highlightWords()
+const QStringList &highlightWords(Session *p)
 {
-    Program *p = prog();
     return p ? p->tables().WordMatch : noWords();
 }
 
-const QStringList &linkSuffixes()
+const QStringList &linkSuffixes(Session *p)
 {
-    Program *p = prog();
     return p ? p->tables().LinkSuffixes : noWords();
 }
 
-int userColourIndex(QStringView nick)
+int userColourIndex(Session *p, QStringView nick)
 {
-    Program *p = prog();
     if (!p || !p->hasSrv() || p->tables().UsercolorsA.isEmpty())
         return -1;
     QString name = nick.toString();
@@ -117,7 +106,8 @@ int userColourIndex(QStringView nick)
 
 } // namespace
 
-VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichText(this))
+VexRichText::VexRichText(QWidget *parent, Session *session)
+    : QWidget(parent), m_session(session), m_surface(new RichText(this))
 {
     m_surface->setMaxLines(kMaxLines);
     m_logFlush.setSingleShot(true);
@@ -172,7 +162,7 @@ void VexRichText::text(const QString &received, int colour, bool mayHighlight)
     const qsizetype blank = colon >= 0 ? -1 : line.indexOf(u' ');
     const qsizetype nick = colon >= 0 ? colon + 1 : blank + 1;
 
-    Program *p = prog();
+    Session *p = m_session;
     qsizetype stamp = 0;
     if (p && p->consoleState().TimeStamp) {
         const QString &prefix = timeStamp();
@@ -318,7 +308,7 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
     const bool processed = takesLinks(colour);
     int userCode = -1;
     if (processed && ViewMode == 1) {
-        const int u = userColourIndex(nick);
+        const int u = userColourIndex(m_session, nick);
         if (u > -1)
             userCode = kFirstUserCode + u;
     }
@@ -349,7 +339,7 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
 void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int linkStyle, QStringView nick,
                             bool live)
 {
-    const QStringList &suffixes = linkSuffixes();
+    const QStringList &suffixes = linkSuffixes(m_session);
     struct Link
     {
         int segment;
@@ -419,15 +409,15 @@ struct HighlightWord
 };
 
 // The words looked for, lower-cased once for as long as the own nick and the list stay the same.
-QList<HighlightWord> highlightList()
+QList<HighlightWord> highlightList(Session *session)
 {
     static bool ownOn = false;
     static QString own;
     static QStringList words;
     static QList<HighlightWord> lowered;
-    const bool on = optionFlag(10);
-    const QString nick = on ? ownNick() : QString();
-    const QStringList &now = highlightWords();
+    const bool on = optionFlag(session, 10);
+    const QString nick = on ? ownNick(session) : QString();
+    const QStringList &now = highlightWords(session);
     if (on != ownOn || nick != own || now != words) {
         ownOn = on;
         own = nick;
@@ -448,7 +438,7 @@ QList<HighlightWord> highlightList()
 void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView nick, qsizetype stamp,
                                  bool live)
 {
-    const QList<HighlightWord> words = highlightList();
+    const QList<HighlightWord> words = highlightList(m_session);
     if (words.isEmpty())
         return;
 
@@ -501,7 +491,7 @@ void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView n
 
 void VexRichText::ApplyLayout()
 {
-    Program *p = prog();
+    Session *p = m_session;
     if (!p)
         return;
     const DesignTables &design = p->tables().Design;
@@ -625,9 +615,9 @@ void VexRichText::UserJoin(const QString &given)
 
 bool VexRichText::UserProof(const QString &word) const
 {
-    if (word == QLatin1String(" ") || ViewMode != 1 || !optionFlag(8))
+    if (word == QLatin1String(" ") || ViewMode != 1 || !optionFlag(m_session, 8))
         return false;
-    Program *p = prog();
+    Session *p = m_session;
     if (p && p->hasSrv() && p->srv().isGleich(word, p->srv().Nickname))
         return false;
     return m_nickList.toLower().contains(u'#' + word.toLower() + u'#');
@@ -725,7 +715,7 @@ QString VexRichText::CleanWord(const QString &word)
 
 QString VexRichText::URLCheck(QString &word, bool warn)
 {
-    Program *p = prog();
+    Session *p = m_session;
     const QString server = p && p->hasSrv() ? p->srv().ServerName : QString();
     if (word.size() == 11 && word.contains(server))
         return QString();
@@ -770,7 +760,7 @@ void VexRichText::LinkHover(const QString &word, bool open)
     QString checked = word;
     // What the check refuses is no link, whatever suffix the word holds.
     const QString link = URLCheck(checked, open);
-    for (const QString &suffix : linkSuffixes()) {
+    for (const QString &suffix : linkSuffixes(m_session)) {
         if (suffix.isEmpty() || !link.contains(suffix))
             continue;
         if (open) {

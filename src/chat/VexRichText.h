@@ -13,6 +13,7 @@
 #include <optional>
 
 class QPagedPaintDevice;
+class Session;
 
 // Text from outside as a chat view keeps it: the style marker and NUL go, every other control
 // character (C0 but tab, DEL, C1) becomes U+FFFD. The logs are written from the view's lines, so
@@ -47,7 +48,9 @@ public:
     static constexpr qint64 kLogRetryMs = 15 * 1000;
     static constexpr qint64 kLogReminderMs = 5 * 60 * 1000;
 
-    explicit VexRichText(QWidget *parent = nullptr);
+    // `session` gives the design, the options, the word lists and the own nick; without one the
+    // view draws plain lines.
+    explicit VexRichText(QWidget *parent = nullptr, Session *session = nullptr);
     ~VexRichText() override;
 
     // Layout index: 1 channel view (user colours, highlights, nick clicks), 3 dialog view.
@@ -163,6 +166,7 @@ private:
     qint64 logWriteDue() const;
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
+    Session *m_session = nullptr;
     RichText *m_surface = nullptr;
     std::deque<Entry> m_entries;
     bool m_scrollHalt = false;

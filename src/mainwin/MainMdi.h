@@ -18,6 +18,7 @@ class Taskbar;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class Session;
 class QToolBar;
 class nStatus;
 struct TaskEntry;
@@ -28,7 +29,8 @@ class MainMdi : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainMdi(QWidget *parent = nullptr);
+    // The main window of `session`.
+    explicit MainMdi(Session &session, QWidget *parent = nullptr);
     ~MainMdi() override;
 
     // The whole start-up. False when the program has to end at once (missing settings files).
@@ -377,6 +379,7 @@ public:
 
     // Shown after the login dialog, the frame shows the dialog once more (see the definition).
     void setVisible(bool visible) override;
+    Session &session() const { return m_session; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -481,4 +484,5 @@ private:
     // Channel slot of the window the nick popup was opened from; -1 for other lists.
     int m_popupChannel = -1;
     // ---- end private nick popup ----
+    Session &m_session;
 };

@@ -4,7 +4,6 @@
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
 #include "chat/WindowMode.h"
-#include "common/AwayMode.h"
 #include "common/MsgBox.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/AwayMode.h"
@@ -274,7 +273,7 @@ void MainMdi::Verbinden()
 void MainMdi::AwayToggle(bool pressed)
 {
     if (!pressed) {
-        SetAwayMode(false);
+        program().session().away().set(false);
         return;
     }
     Program &p = program();
@@ -290,7 +289,7 @@ void MainMdi::AwayToggle(bool pressed)
         options.PersonalsText[kPersonalAway] = r.text;
         options.PerCheck[kPersonalAway] = entry.Enabled ? 1 : 0;
         options.RefreshPersonals();
-        SetAwayMode(true);
+        p.session().away().set(true);
     } else if (r.button == BtnCancel) {
         SetAwayButton(false);
     }

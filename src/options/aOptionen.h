@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class Session;
 class QLabel;
 class QComboBox;
 class QLineEdit;
@@ -29,7 +30,8 @@ class aOptionen : public QDialog
     Q_OBJECT
 
 public:
-    explicit aOptionen(QWidget *parent = nullptr);
+    // The dialog edits the settings of `session`.
+    explicit aOptionen(Session &session, QWidget *parent = nullptr);
     ~aOptionen() override;
 
     static constexpr int kPageRows = 14;
@@ -296,6 +298,8 @@ public:
     ComboItems ServerCombo{this};
     ComboText ServerComboText{this};
 
+    Session &session() const { return m_session; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Every showing brings the dialog above the main window, the login page with the nickname box
@@ -367,6 +371,7 @@ private:
     void restackPreview(int first, int last);
     // Runs the colour dialog for a swatch and stores the choice into the edited style.
     void pickSwatch(qint32 &swatch);
+    Session &m_session;
 };
 
 // Host and port of the server selected in the login page's server box; "" and 0 when no row with

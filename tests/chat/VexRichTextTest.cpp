@@ -57,7 +57,7 @@ protected:
         prog().tables().LinkSuffixes = kSuffixes.split(u',');
         prog().srv().Nickname = QStringLiteral("Me");
         prog().srv().ServerName = QStringLiteral("Talkoria");
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->ViewMode = 1;
         view->resize(400, 200);
     }
@@ -231,7 +231,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->ViewMode = c.viewMode;
         prog().tables().WordMatch = c.highlights;
         prog().tables().OptionFlags[10] = c.ownNick;
@@ -274,7 +274,7 @@ TEST_F(VexRichTextTest, UserColours)
     EXPECT_EQ(view->surface()->style(32).bold, view->surface()->style(11).bold);
 
     // Not in a dialog view.
-    VexRichText dialog;
+    VexRichText dialog(nullptr, &prog().session());
     dialog.ViewMode = 3;
     dialog.text(QStringLiteral("bob: hi"), 22);
     EXPECT_EQ(shown(dialog.storedLine(0)), QStringLiteral("<22>bob: hi"));
@@ -884,7 +884,7 @@ TEST_F(VexRichTextTest, AutomaticLogLosesNoLineThatWaitsForTheEventLoop)
     };
     for (size_t i = 0; i < std::size(ends); ++i) {
         SCOPED_TRACE(i);
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->show();
         view->text(QStringLiteral("bob: eins"), 11);
         ASSERT_TRUE(view->Save(path, ChatLog::Plain));
@@ -926,7 +926,7 @@ TEST_F(VexRichTextTest, AutomaticLogOnAFullDiskWaitsAndCatchesUp)
     FileSizeLimit disk;
     for (const int kind : {int(ChatLog::Rtf), int(ChatLog::Html), int(ChatLog::Plain)}) {
         SCOPED_TRACE(kind);
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         const QString path = m_dir->filePath(QStringLiteral("voll-%1.log").arg(kind));
         view->text(QStringLiteral("bob: eins"), 11);
         ASSERT_TRUE(view->Save(path, kind));

@@ -20,8 +20,8 @@
 #include "support/EndToEndFixture.h"
 #include "support/OptionBoxes.h"
 
-#include "common/AwayMode.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 
@@ -330,7 +330,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     TickCount::advanceForTest(361 * 1000);
     fireAutoAway();
     holdTimers();
-    ASSERT_TRUE(IsAway());
+    ASSERT_TRUE(program().session().away().isAway());
     carl.send(QStringLiteral("usTester#Hallo?"));
     QPointer<mDialog> carlDialog = waitForDialog(QStringLiteral("Carl"));
     ASSERT_NE(carlDialog, nullptr);
@@ -339,7 +339,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return carlDialog->windowTitle() == u"Carl - 127.0.0.1"; }, kWaitMs));
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("Bin wieder am Platz."));
     ASSERT_TRUE(serverGot(QStringLiteral("csLobby#Bin wieder am Platz.")));
-    ASSERT_FALSE(IsAway());
+    ASSERT_FALSE(program().session().away().isAway());
     endStep(QStringLiteral("the channel list from the toolbar"));
 
     main().ToolButton(QStringLiteral("2"))->trigger();
