@@ -10,6 +10,7 @@
 #include "core/options/SettingsTables.h"
 #include "core/platform/Files.h"
 #include "core/platform/Registry.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
@@ -516,4 +517,24 @@ TEST_F(LoginPageTest, TheProtectButtonAndTheTermsNoticeOpenTheirPages)
     EXPECT_EQ(m_opened,
               (QStringList{RedirectAddress(kCommunityHost + QStringLiteral("/ext/registrieren.php")),
                            RedirectAddress(kCommunityHost + QStringLiteral("/hilfe/agb.php"))}));
+}
+
+// The automatic reconnect goes to the server the box shows: the page tells the keeper when the
+// list is loaded, at each pick, and when a reload gives the picked row other values.
+TEST_F(LoginPageTest, TheReconnectGoesToTheServerTheBoxShows)
+{
+    const auto chosen = [this] {
+        const ServerAddress &a = prog().session().keeper().chosenServer;
+        return a.host + u':' + QString::number(a.port);
+    };
+    writeServerText("10.0.0.1;7001;Eins\n10.0.0.2;7002;Zwei\n");
+    options().LoadServerList();
+    EXPECT_EQ(chosen(), QStringLiteral("10.0.0.1:7001"));
+    serverBox()->setCurrentIndex(1);
+    emit serverBox()->activated(1);
+    EXPECT_EQ(chosen(), QStringLiteral("10.0.0.2:7002"));
+    writeServerText("10.0.0.9;7009;Neu\n");
+    options().LoadServerList();
+    EXPECT_EQ(chosen(), QStringLiteral("10.0.0.9:7009"));
+    EXPECT_EQ(chosen(), GetServerHost() + u':' + QString::number(GetServerPort()));
 }
