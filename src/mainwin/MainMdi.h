@@ -134,14 +134,8 @@ public:
     // ---- end wiring ----
 
     // ---- user profiles (MainMdiProfiles.cpp) ----
-    struct ProfileEntry
-    {
-        QString Nick; // "" = free entry
-        QString Kenn; // the password, plain (in memory only)
-        bool KSav = false;
-    };
-    // Entry 0 is the profile used last, 1..50 the saved ones.
-    std::array<ProfileEntry, 51> ProfileTable;
+    // The saved logins are in the settings tables (SettingsTables::ProfileTable); the store
+    // reads and writes Users.ini.
     // Takes the login page's nick and password into the table as its check boxes say and writes
     // the whole table to Users.ini.
     void SaveUsers();

@@ -278,15 +278,15 @@ void MainMdi::AwayToggle(bool pressed)
     }
     Program &p = program();
     aOptionen &options = p.options();
-    const MsgResult r =
-        MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Awaymodus"),
-                QStringLiteral("Awaynachricht eingeben:"), options.PersonalsText[kPersonalAway]);
+    const MsgResult r = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Awaymodus"),
+                                QStringLiteral("Awaynachricht eingeben:"),
+                                options.Pending.PersonalsTable[kPersonalAway].Text);
     if (r.accepted) {
         PersonalEntry &entry = p.tables().PersonalsTable[kPersonalAway];
         entry.Enabled = !r.text.isEmpty();
         entry.Text = r.text;
         // The stored entry is rebuilt from the page, so the page takes the same values.
-        options.PersonalsText[kPersonalAway] = r.text;
+        options.Pending.PersonalsTable[kPersonalAway].Text = r.text;
         options.PerCheck[kPersonalAway] = entry.Enabled ? 1 : 0;
         options.RefreshPersonals();
         p.session().away().set(true);

@@ -284,8 +284,9 @@ void aOptionen::ReloadSettings()
             main.LoadPersonals();
         if (PageChanged[0])
             main.LoadFixTexts();
+        // The edited copy is dropped: the page shows the session's flags again.
         if (PageChanged[4])
-            main.LoadOptionen();
+            TakeOptionFlags();
         if (PageChanged[5])
             main.LoadProxy();
     }

@@ -79,7 +79,7 @@ TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldL
 {
     session().tables().OptionFlags[OptionReconnect] = true;
     session().tables().PersonalsTable[0].Enabled = false;
-    m_ui->server = {QStringLiteral("127.0.0.1"), m_server.port()};
+    session().keeper().chosenServer = {QStringLiteral("127.0.0.1"), m_server.port()};
     session().kovScript().Compile(QStringLiteral("[login]\r\ncout angemeldet\r\n"));
     ASSERT_TRUE(connectDirect());
     ASSERT_TRUE(acceptLogin());

@@ -523,7 +523,7 @@ TEST_F(TimersTest, AwayButtonCancelledStaysReleasedAndKeepsTheText)
     EXPECT_EQ(m_boxes[0].bar, int(BarOkCancel));
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Awaymodus"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Awaynachricht eingeben:"));
-    EXPECT_EQ(m_boxes[0].defaultText, prog().options().PersonalsText[4]);
+    EXPECT_EQ(m_boxes[0].defaultText, prog().options().Pending.PersonalsTable[4].Text);
     EXPECT_FALSE(awayButton()->isChecked());
     EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_EQ(prog().tables().PersonalsTable[4].Text, before);
@@ -536,7 +536,7 @@ TEST_F(TimersTest, AwayButtonWithATextStoresItAndGoesAway)
     const PersonalEntry &entry = prog().tables().PersonalsTable[4];
     EXPECT_TRUE(entry.Enabled);
     EXPECT_EQ(entry.Text, QStringLiteral("Bin gleich zurück"));
-    EXPECT_EQ(prog().options().PersonalsText[4], QStringLiteral("Bin gleich zurück"));
+    EXPECT_EQ(prog().options().Pending.PersonalsTable[4].Text, QStringLiteral("Bin gleich zurück"));
     EXPECT_EQ(ReadIni(prog().paths().PersonalsPfad, QStringLiteral("4"), QStringLiteral("0")),
               QStringLiteral("1Bin gleich zurück"));
     EXPECT_FALSE(!program().session().away().isAway());

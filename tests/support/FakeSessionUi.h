@@ -142,12 +142,6 @@ public:
     }
     // ---- end script actions ----
 
-    // ---- the connection keeper ----
-    // The server the login dialog would have chosen, as the test sets it (not a recorded call).
-    ServerAddress server;
-    ServerAddress chosenServer() override { return server; }
-    // ---- end connection keeper ----
-
     // ---- the away mode ----
     void awayModeShown(bool on) override { calls << QStringLiteral("awayModeShown %1").arg(on); }
     void awayTextChanged(const QString &text) override { calls << QStringLiteral("awayTextChanged ") + text; }

@@ -103,7 +103,7 @@ void ConnectionKeeper::Timer3_Timer()
     Timer3->stop();
     Srv &srv = m_session.srv();
     srv.Ende();
-    const ServerAddress server = m_session.ui().chosenServer();
+    const ServerAddress server = chosenServer;
     srv.GoConnect(server.host, server.port, m_session.tables().Proxy);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/SessionUi.h"
+
 #include <QObject>
 
 class QTimer;
@@ -54,6 +56,10 @@ public:
     QTimer *KeepAlive = nullptr;
     // Fires when the last own input is 360 s old, while connected.
     QTimer *AutoAway = nullptr;
+
+    // The server picked in the login page (set there at start and with each pick); the automatic
+    // reconnect goes there.
+    ServerAddress chosenServer;
 
 private:
     void CheckAutoAway();
