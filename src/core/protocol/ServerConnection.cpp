@@ -113,6 +113,7 @@ void ServerConnection::GoConnect(const QString &host, quint16 port, const ProxyS
     DropQueuedLines();
     ClearReceiveBuffer();
     m_afterBacklog = {};
+    m_releasedAtLogin.clear();
     m_targetHost = host;
     m_targetPort = port;
     m_proxy = proxy;
@@ -406,7 +407,9 @@ void ServerConnection::SendHeldLines()
 {
     std::deque<QueuedLine> held;
     held.swap(m_held);
+    m_releasedAtLogin.clear();
     for (QueuedLine &line : held) {
+        m_releasedAtLogin << line.text;
         m_session.ui().lineQueued(line.text);
         m_queue.push_back(std::move(line));
     }
