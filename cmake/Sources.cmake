@@ -100,7 +100,9 @@ set(KOVRA_CORE_SOURCES
     src/core/common/LocalClock.cpp
     src/core/common/LocalClock.h
     src/core/protocol/TextMacros.cpp
-    src/core/protocol/TextMacros.h)
+    src/core/protocol/TextMacros.h
+    src/core/platform/Timers.cpp
+    src/core/platform/Timers.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
