@@ -86,10 +86,22 @@ void ConnectionKeeper::onLoginAccepted()
 void ConnectionKeeper::RejoinAllChannels()
 {
     Srv &srv = m_session.srv();
+    // The greetings that follow the joins are lines of Kovra's own; the joins are never dropped.
+    const AutoLineBudget::Scope automatic(srv.autoLines(), AutoLineBudget::Own);
     for (const ChatSlot &slot : m_session.chatSlots().ChannelSlot) {
         if (slot.Busy)
-            srv.JoinChannel(slot.Name, QString());
+            srv.JoinChannel(slot.Name, joinPassword(slot.Name));
     }
+}
+
+void ConnectionKeeper::rememberJoinPassword(const QString &room, const QString &password)
+{
+    m_joinPasswords.insert(room.toLower(), password);
+}
+
+QString ConnectionKeeper::joinPassword(const QString &room) const
+{
+    return m_joinPasswords.value(room.toLower());
 }
 
 void ConnectionKeeper::Timer3_Timer()

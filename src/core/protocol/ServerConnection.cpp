@@ -342,7 +342,9 @@ void ServerConnection::SendChatLine(const QString &msg)
 void ServerConnection::enqueue(const QString &raw, LineKind kind)
 {
     // A line Kovra sends on its own leaves paced as with the anti-flood switch, within its budget.
-    if (m_autoLines.active() && kind != LineLast) {
+    // A join (the rejoin, the [login] section's) is a line the user needs: it is neither counted
+    // nor dropped.
+    if (m_autoLines.active() && kind != LineLast && !raw.startsWith(QLatin1String("cj"))) {
         if (!m_autoLines.admit())
             return;
         kind = LineFloodHeld;
