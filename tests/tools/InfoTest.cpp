@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,14 +222,19 @@ TEST(ShellLocalFileTest, TheDesktopIsAskedWithoutBlocking)
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
     // The clock stands: the wait for the desktop's answer cannot run out on a slow machine.
     TickCount::freezeForTest();
+    // Also when an assertion ends the test early.
+    const auto restore = qScopeGuard([path] {
+        TickCount::resetForTest();
+        qputenv("PATH", path);
+    });
 
     std::optional<bool> result;
-    Shell::openLocalFile(notes, nullptr, [&](bool ok) { result = ok; });
+    // Should the answer come after the test, it finds its receiver gone.
+    const QObject receiver;
+    Shell::openLocalFile(notes, &receiver, [&](bool ok) { result = ok; });
     EXPECT_FALSE(result.has_value());
     QFile goFile(go);
     ASSERT_TRUE(goFile.open(QIODevice::WriteOnly));
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
     EXPECT_EQ(result, std::optional<bool>(false));
-    TickCount::resetForTest();
-    qputenv("PATH", path);
 }
