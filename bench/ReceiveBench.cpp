@@ -145,7 +145,7 @@ void BM_ChannelLine(benchmark::State &state)
         const ChatLine line = classifier.channelLine(nicks.at(i), texts.at(i));
         if (const int sound = classifier.soundFor(line))
             benchmark::DoNotOptimize(sound);
-        view.text(line.shown, line.colour, line.mayHighlight);
+        view.text(line.shown, line.colour, line.highlights);
         if (++n % kLinesPerRead == 0)
             QCoreApplication::processEvents();
     }

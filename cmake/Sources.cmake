@@ -102,7 +102,9 @@ set(KOVRA_CORE_SOURCES
     src/core/protocol/TextMacros.cpp
     src/core/protocol/TextMacros.h
     src/core/MsgBoxBars.cpp
-    src/core/MsgBoxBars.h)
+    src/core/MsgBoxBars.h
+    src/core/platform/Timers.cpp
+    src/core/platform/Timers.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chat/ChatLog.h"
+#include "core/chat/LineClassifier.h"
 #include "platform/RichText.h"
 
 #include <QString>
@@ -60,6 +61,8 @@ public:
     // Adds one line in the style of `colour`.
     // `mayHighlight` false: the caller knows that no highlight word stands in the line.
     void text(const QString &line, int colour, bool mayHighlight = true);
+    // The same with the marks the session found in the line (ChatLine::highlights).
+    void text(const QString &line, int colour, const QList<TextSpan> &highlights);
     // Re-derives every kept line from the current user colours and highlight words and shows
     // the whole text again, newest line in view.
     void REFRESHit(const QString &nick, qint64 colour, const QString &word, bool flag);
@@ -135,13 +138,15 @@ private:
         int length = 0;
     };
 
-    // The shown form of an entry; `live` raises the events and sounds of a new line.
+    // The shown form of an entry; `live` raises the events and sounds of a new line. Without
+    // `highlights` the session is asked where the highlight words stand.
     QList<RichMarkup::Segment> derive(const Entry &entry, const QString &line, bool live,
-                                      bool mayHighlight = true);
+                                      const QList<TextSpan> *highlights = nullptr);
+    void addLine(const QString &received, int colour, const QList<TextSpan> *highlights);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    QStringView nick, bool live);
-    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, qsizetype stamp,
-                        bool live);
+    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, QStringView line,
+                        qsizetype stamp, bool live, const QList<TextSpan> &highlights);
     void ApplyLayout();
     QString WordAt(const QPoint &point);
     void LinkHover(const QString &word, bool open);

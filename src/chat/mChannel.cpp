@@ -323,7 +323,7 @@ void mChannel::onReconnected()
 
 void mChannel::PrintText(const ChatLine &line)
 {
-    GetCanvas(line.shown, line.colour, line.mayHighlight);
+    m_view->text(line.shown, line.colour, line.highlights);
 }
 
 void mChannel::PrintText(QString &text, const QString &nick)

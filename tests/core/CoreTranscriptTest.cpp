@@ -165,7 +165,7 @@ protected:
         m_before = transcript::snapshot(m_dir.path());
 
         // The login dialog's choices: the local server (through the proxy), nick and password.
-        m_headless->server = {QStringLiteral("127.0.0.1"), m_proxy->port()};
+        session().keeper().chosenServer = {QStringLiteral("127.0.0.1"), m_proxy->port()};
         m_headless->login = LoginFields{QStringLiteral("Tester"), QStringLiteral("test")};
     }
     void TearDown() override
@@ -476,8 +476,6 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
     EXPECT_EQ(m_boxes.back().title, QStringLiteral("Geschlossener Raum"));
     endStep(QStringLiteral("the server drops the connection; the reconnect rejoins the open channels"));
 
-    // The locked room asks for its password again when it is rejoined.
-    answerText(QStringLiteral("sesam"));
     const qsizetype ends = ui().eventsOf(QStringLiteral("disconnected")).size();
     m_proxy->drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui().eventsOf(QStringLiteral("disconnected")).size() > ends; },
@@ -501,7 +499,8 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
         kWaitMs));
     ASSERT_TRUE(nickCounts(
         {{QStringLiteral("Lobby"), 3}, {QStringLiteral("Treff"), 4}, {QStringLiteral("Geheim"), 2}}));
-    ASSERT_EQ(m_boxes.size(), 2U);
+    // The locked room is rejoined with the password it was joined with: no box is asked again.
+    ASSERT_EQ(m_boxes.size(), 1U);
     endStep(QStringLiteral("the keep-alive; the friend list after the reconnect; Bea removed"));
 
     keeper().KeepAlive_Timer();

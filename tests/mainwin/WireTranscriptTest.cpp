@@ -362,8 +362,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(geheim).size() == 2; }, kWaitMs));
     endStep(QStringLiteral("the server drops the connection; the reconnect rejoins the open channels"));
 
-    // The locked room asks for its password again when it is rejoined.
-    answerText(QStringLiteral("sesam"));
+    // The locked room is rejoined with the password it was joined with: no box asks for it again.
     m_proxy->drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, kWaitMs));
     ASSERT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Verbindung zum Server wurde getrennt]")));
@@ -388,7 +387,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
         },
         kWaitMs))
         << str(nicksOf(lobby)) << " / " << str(nicksOf(treff)) << " / " << str(nicksOf(geheim));
-    ASSERT_EQ(m_boxes.size(), boxesBefore + 2);
+    ASSERT_EQ(m_boxes.size(), boxesBefore + 1);
     endStep(QStringLiteral("the keep-alive; the friend list after the reconnect; Bea removed from the menu"));
 
     fireKeepAlive();

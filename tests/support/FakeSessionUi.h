@@ -139,7 +139,11 @@ public:
     void runConsoleCommand(const QString &line) override
     {
         calls << QStringLiteral("runConsoleCommand ") + line;
+        if (consoleCommand)
+            consoleCommand(line);
     }
+    // Stands in for the console window that runs a script's console line, when set.
+    std::function<void(const QString &)> consoleCommand;
     // ---- end script actions ----
 
     // ---- the away mode ----
