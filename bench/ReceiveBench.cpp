@@ -102,7 +102,7 @@ double peakMiB()
 void BM_ChannelView(benchmark::State &state)
 {
     env();
-    VexRichText view;
+    VexRichText view(nullptr, &env().program->session());
     view.ViewMode = 1;
     view.resize(700, 450);
     view.show();
@@ -128,7 +128,7 @@ void BM_ChannelLine(benchmark::State &state)
     for (SoundEntry &sound : p.tables().SoundTable)
         sound.Enabled = false;
     p.kovScript().WordMatchPatterns = {QStringLiteral("kaffee")};
-    VexRichText view;
+    VexRichText view(nullptr, &env().program->session());
     view.ViewMode = 1;
     view.resize(700, 450);
     view.show();
@@ -145,7 +145,7 @@ void BM_ChannelLine(benchmark::State &state)
         const ChatLine line = classifier.channelLine(nicks.at(i), texts.at(i));
         if (const int sound = classifier.soundFor(line))
             benchmark::DoNotOptimize(sound);
-        view.text(line.shown, line.colour, line.mayHighlight);
+        view.text(line.shown, line.colour, line.highlights);
         if (++n % kLinesPerRead == 0)
             QCoreApplication::processEvents();
     }
@@ -169,7 +169,7 @@ void BM_ChannelViewAutoLog(benchmark::State &state)
 {
     env();
     QTemporaryDir dir;
-    VexRichText view;
+    VexRichText view(nullptr, &env().program->session());
     view.ViewMode = 1;
     view.resize(700, 450);
     view.show();
@@ -254,7 +254,7 @@ void BM_Paced(benchmark::State &state)
     env();
     constexpr int kRate = 2000;
     constexpr int kLines = 4000;
-    VexRichText view;
+    VexRichText view(nullptr, &env().program->session());
     view.ViewMode = 1;
     view.resize(1200, 800);
     view.show();
@@ -307,7 +307,7 @@ BENCHMARK(BM_GiantLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_FullRebuild(benchmark::State &state)
 {
     env();
-    VexRichText view;
+    VexRichText view(nullptr, &env().program->session());
     view.ViewMode = 1;
     view.resize(700, 450);
     const QStringList &lines = sampleLines();
@@ -325,7 +325,7 @@ BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond);
 void BM_LogDocument(benchmark::State &state, int kind)
 {
     env();
-    VexRichText view;
+    VexRichText view(nullptr, &env().program->session());
     view.ViewMode = 1;
     const QStringList &lines = sampleLines();
     const int count = int(state.range(0));
@@ -356,7 +356,7 @@ void BM_GiantLines(benchmark::State &state)
     const QString giant = QString(1040 * 1024, u'g');
     for (auto _ : state) {
         const double before = rssMiB();
-        VexRichText view;
+        VexRichText view(nullptr, &env().program->session());
         view.ViewMode = 1;
         for (int i = 0; i < 300; ++i)
             view.text(QStringLiteral("bob%1: ").arg(i) + giant, 11);
@@ -387,7 +387,7 @@ void BM_AutoLogFullDisk(benchmark::State &state)
     env();
     const QString folder = qEnvironmentVariable("KOVRA_FULLDISK");
     for (auto _ : state) {
-        VexRichText view;
+        VexRichText view(nullptr, &env().program->session());
         view.ViewMode = 1;
         view.resize(700, 450);
         view.show();

@@ -101,6 +101,10 @@ set(KOVRA_CORE_SOURCES
     src/core/common/LocalClock.h
     src/core/protocol/TextMacros.cpp
     src/core/protocol/TextMacros.h
+    src/core/MsgBoxBars.cpp
+    src/core/MsgBoxBars.h
+    src/core/platform/Timers.cpp
+    src/core/platform/Timers.h
     src/core/protocol/AccountState.h
     src/core/protocol/PeopleLists.cpp
     src/core/protocol/PeopleLists.h)
@@ -183,11 +187,7 @@ set(KOVRA_UI_SOURCES
     src/chat/mDialog.cpp
     src/chat/mDialog.h
     src/chat/mDialogCommands.cpp
-    src/common/AwayMode.cpp
-    src/common/AwayMode.h
     src/common/ConsoleLine.h
-    src/common/Macros.cpp
-    src/common/Macros.h
     src/common/MsgBox.cpp
     src/common/MsgBox.h
     src/common/RemoteServices.cpp
@@ -273,7 +273,9 @@ set(KOVRA_UI_SOURCES
     src/tools/nReader.cpp
     src/tools/nReader.h
     src/chat/WindowCommands.cpp
-    src/chat/WindowCommands.h)
+    src/chat/WindowCommands.h
+    src/chat/PaintText.cpp
+    src/chat/PaintText.h)
 
 # Relative to tests/.
 # What the core's tests share with the others: no window library.
@@ -285,7 +287,9 @@ set(KOVRA_CORE_TEST_SUPPORT_SOURCES
     support/ScriptedServer.cpp
     support/ScriptedServer.h
     support/ServerFixture.h
-    support/WireClient.h)
+    support/WireClient.h
+    support/WireTranscript.cpp
+    support/WireTranscript.h)
 set(KOVRA_TEST_SUPPORT_SOURCES
     support/AccessibleTree.h
     support/ChatFixtures.h
@@ -346,6 +350,7 @@ set(KOVRA_TESTS_CORE
     core/TestServerTest.cpp
     core/AwayTest.cpp
     core/TextMacrosTest.cpp
+    core/CoreTranscriptTest.cpp
     core/PeopleListsTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp

@@ -10,10 +10,10 @@
 
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/Macros.h"
 #include "common/nStatus.h"
 #include "core/platform/Ansi.h"
 #include "core/protocol/Srv.h"
+#include "core/protocol/TextMacros.h"
 #include "mainwin/Program.h"
 
 #include <cstddef>
@@ -36,10 +36,10 @@ void type(int mode, int macroSlot, const QString &line)
             d->AllroundCommand(line);
         break;
     case 3:
-        (void)ReplaceMacros(line, macroSlot % 10 - 1, 0);
+        (void)ChannelTextMacros(program().session(), line, macroSlot % 10 - 1);
         break;
     case 4:
-        (void)ReplaceMacrosDia(line, macroSlot % 18 - 1);
+        (void)DialogTextMacros(program().session(), line, macroSlot % 18 - 1);
         break;
     case 5:
         // The channel window's input box, as typed.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/ChatColours.h"
 
-#include "mainwin/Program.h"
+#include "core/chat/DesignTables.h"
 
 #include <QWidget>
 
@@ -54,12 +54,8 @@ QColor DesignColour(qint64 value, QPalette::ColorRole otherSystemColour)
     return ColourFromLong(value, otherSystemColour, DesignPalette());
 }
 
-void ApplyInputLook(QWidget *input, int layout, int style)
+void ApplyInputLook(QWidget *input, const DesignTables &design, int layout, int style)
 {
-    Program *p = Program::current();
-    if (!p)
-        return;
-    const DesignTables &design = p->tables().Design;
     const TextStyleRecord &line = design.TextStyle[size_t(style)];
     const ViewLayoutRecord &view = design.ViewLayout[size_t(layout)];
     QFont font = input->font();

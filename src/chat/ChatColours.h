@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QtGlobal>
 
+struct DesignTables;
+
 class QWidget;
 
 // Colours are stored as &H00BBGGRR; a value outside 0..&HFFFFFF (the high bit set) names a
@@ -24,5 +26,5 @@ QColor DesignColour(qint64 value, QPalette::ColorRole otherSystemColour = QPalet
 // palette, those without a role of their own as the window text.
 qint32 PlainColour(qint32 value);
 // Gives an input box the font and background of a view layout and the colour and attributes of
-// a text style, from the current design.
-void ApplyInputLook(QWidget *input, int layout, int style);
+// a text style, from `design`.
+void ApplyInputLook(QWidget *input, const DesignTables &design, int layout, int style);

@@ -102,7 +102,8 @@ void ChatInput::IsKorrektur()
 
 void ChatInput::ApplyDesign(int layout, int style)
 {
-    ApplyInputLook(m_input, layout, style);
+    if (Program *p = Program::current())
+        ApplyInputLook(m_input, p->tables().Design, layout, style);
 }
 
 void ChatInput::ShowScrollState(bool following)

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class Session;
+
 // The least a chat view needs to be read: one line of text, a few words wide.
 QSize ReadableViewSize(const QWidget *view);
 
@@ -53,6 +55,9 @@ protected:
     virtual void onReconnected() {}
     // Activation in the frame and the end and return of the connection reach the window from now on.
     void connectToProgram();
+    // The running program's session, handed to the panes the window makes; null when a window is
+    // made without a program.
+    static Session *programSession();
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -3,7 +3,7 @@
 
 #include "chat/BarKeys.h"
 #include "chat/ChatColours.h"
-#include "chat/WindowMode.h"
+#include "chat/PaintText.h"
 #include "platform/AccessibleItems.h"
 
 #include <QCoreApplication>

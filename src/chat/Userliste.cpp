@@ -2,8 +2,8 @@
 #include "chat/Userliste.h"
 
 #include "chat/ChatColours.h"
+#include "core/Session.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "platform/AccessibleItems.h"
 
 #include <QApplication>
@@ -31,23 +31,20 @@ constexpr int kSlowScrollMs = 60;
 constexpr int kSlowScrollStrip = 5;
 
 // The design the list is drawn with: the applied design of the program, if there is one.
-UserlisteLook designLook()
+UserlisteLook designLook(Session *p)
 {
-    Program *p = Program::current();
     return UserlisteLook::from(p ? p->tables().Design : StandardDesign());
 }
 
-bool sameNick(const QString &a, const QString &b)
+bool sameNick(Session *p, const QString &a, const QString &b)
 {
-    Program *p = Program::current();
     if (p && p->hasSrv())
         return p->srv().isGleich(a, b);
     return a.trimmed().toLower() == b.trimmed().toLower();
 }
 
-QString sessionIgnoreList()
+QString sessionIgnoreList(Session *p)
 {
-    Program *p = Program::current();
     return p && p->hasSrv() ? p->srv().people().ignoreList() : QString();
 }
 
@@ -150,7 +147,7 @@ UserlisteLook UserlisteLook::standard()
     return from(StandardDesign());
 }
 
-Userliste::Userliste(QWidget *parent) : QWidget(parent)
+Userliste::Userliste(QWidget *parent, Session *session) : QWidget(parent), m_session(session)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Userliste"));
@@ -167,7 +164,7 @@ Userliste::Userliste(QWidget *parent) : QWidget(parent)
     m_autoScroll->setObjectName(QStringLiteral("Timer1"));
     connect(m_autoScroll, &QTimer::timeout, this, &Userliste::autoScrollTick);
 
-    m_look = designLook();
+    m_look = designLook(m_session);
     m_backFarbe = m_look.Background;
     setFont(QFont(m_look.FontName, m_look.FontSize > 0 ? m_look.FontSize : 9));
     computeRows();
@@ -176,9 +173,14 @@ Userliste::Userliste(QWidget *parent) : QWidget(parent)
 
 Userliste::~Userliste() = default;
 
+NickList::SameNick Userliste::sameNickHere() const
+{
+    return [session = m_session](const QString &a, const QString &b) { return sameNick(session, a, b); };
+}
+
 void Userliste::setAway(const QString &nick, int state)
 {
-    if (m_model->setAway(nick, state, sameNick)) {
+    if (m_model->setAway(nick, state, sameNickHere())) {
         update();
         AccessibleItems::itemsChanged(this);
     }
@@ -223,7 +225,7 @@ void Userliste::setBackFarbe(qint32 colour)
 
 void Userliste::REFRESHit()
 {
-    setLook(designLook());
+    setLook(designLook(m_session));
 }
 
 void Userliste::setLook(const UserlisteLook &look)
@@ -297,7 +299,7 @@ void Userliste::SelectItem(const QString &nick)
 
 void Userliste::ReItem(const QString &nick, int code)
 {
-    if (m_model->setLevel(nick, code, sameNick)) {
+    if (m_model->setLevel(nick, code, sameNickHere())) {
         update();
         AccessibleItems::itemsChanged(this);
     }
@@ -324,7 +326,7 @@ void Userliste::AddItem(const QString &item)
 void Userliste::ReList(const QString &list)
 {
     // The ignored users of the session are marked as well ("#³" nick "³#").
-    const QStringList elements = (list + sessionIgnoreList()).split(u'#', Qt::SkipEmptyParts);
+    const QStringList elements = (list + sessionIgnoreList(m_session)).split(u'#', Qt::SkipEmptyParts);
     for (QString element : elements) {
         int rank = 1;
         bool muted = false;

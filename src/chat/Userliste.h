@@ -13,6 +13,7 @@
 #include <array>
 
 class QScrollBar;
+class Session;
 class QTimer;
 
 // One row of a nick list as the view shows it: the list's entry, with the view's mark and the
@@ -61,7 +62,9 @@ class Userliste : public QWidget
 public:
     static constexpr int kCapacity = NickList::kCapacity;
 
-    explicit Userliste(QWidget *parent = nullptr);
+    // `session` gives the design, the server's nick comparison and its ignore list; without one
+    // the list draws in the standard design.
+    explicit Userliste(QWidget *parent = nullptr, Session *session = nullptr);
     ~Userliste() override;
 
     // Display switches; REFRESHit copies the first two from the design.
@@ -181,6 +184,9 @@ private:
     void autoScrollTick();
     void wheelBy(int delta);
 
+    NickList::SameNick sameNickHere() const;
+
+    Session *m_session = nullptr;
     NickList m_own;
     NickList *m_model = &m_own;
     // The marked nicks, as spelt in the list.

@@ -6,12 +6,11 @@
 #include "common/MsgBox.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/LineClassifier.h"
 #include "core/platform/Files.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
-#include "options/aOptionen.h"
 #include "platform/Printer.h"
 #include "platform/RichTextAccessible.h"
 
@@ -70,20 +69,8 @@ const QString &timeStamp()
     return stamp;
 }
 
-Program *prog()
+bool optionFlag(Session *p, int index)
 {
-    return Program::current();
-}
-
-QString ownNick()
-{
-    Program *p = prog();
-    return p && p->hasSrv() ? p->srv().account().nickname() : QString();
-}
-
-bool optionFlag(int index)
-{
-    Program *p = prog();
     return p && p->tables().OptionFlags[index];
 }
 
@@ -93,21 +80,13 @@ const QStringList &noWords()
     return none;
 }
 
-const QStringList &highlightWords()
+const QStringList &linkSuffixes(Session *p)
 {
-    Program *p = prog();
-    return p ? p->tables().WordMatch : noWords();
-}
-
-const QStringList &linkSuffixes()
-{
-    Program *p = prog();
     return p ? p->tables().LinkSuffixes : noWords();
 }
 
-int userColourIndex(QStringView nick)
+int userColourIndex(Session *p, QStringView nick)
 {
-    Program *p = prog();
     if (!p || !p->hasSrv() || p->tables().UsercolorsA.isEmpty())
         return -1;
     QString name = nick.toString();
@@ -117,7 +96,8 @@ int userColourIndex(QStringView nick)
 
 } // namespace
 
-VexRichText::VexRichText(QWidget *parent) : QWidget(parent), m_surface(new RichText(this))
+VexRichText::VexRichText(QWidget *parent, Session *session)
+    : QWidget(parent), m_session(session), m_surface(new RichText(this))
 {
     m_surface->setMaxLines(kMaxLines);
     m_logFlush.setSingleShot(true);
@@ -165,6 +145,17 @@ QString ShownText(QString text)
 
 void VexRichText::text(const QString &received, int colour, bool mayHighlight)
 {
+    static const QList<TextSpan> none;
+    addLine(received, colour, mayHighlight ? nullptr : &none);
+}
+
+void VexRichText::text(const QString &received, int colour, const QList<TextSpan> &highlights)
+{
+    addLine(received, colour, &highlights);
+}
+
+void VexRichText::addLine(const QString &received, int colour, const QList<TextSpan> *highlights)
+{
     QString line = ShownText(received);
 
     // The nick part is taken from the line as received, before any time stamp.
@@ -172,7 +163,7 @@ void VexRichText::text(const QString &received, int colour, bool mayHighlight)
     const qsizetype blank = colon >= 0 ? -1 : line.indexOf(u' ');
     const qsizetype nick = colon >= 0 ? colon + 1 : blank + 1;
 
-    Program *p = prog();
+    Session *p = m_session;
     qsizetype stamp = 0;
     if (p && p->consoleState().TimeStamp) {
         const QString &prefix = timeStamp();
@@ -182,7 +173,7 @@ void VexRichText::text(const QString &received, int colour, bool mayHighlight)
 
     const bool first = m_entries.empty();
     m_entries.push_back({colour, int(stamp), int(nick), int(line.size())});
-    const QList<Segment> stored = derive(m_entries.back(), line, true, mayHighlight);
+    const QList<Segment> stored = derive(m_entries.back(), line, true, highlights);
 
     // A user colour added since the last rebuild needs its style first.
     const int users = p ? int(p->tables().UsercolorsA.size()) : 0;
@@ -311,14 +302,15 @@ void VexRichText::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool live, bool mayHighlight)
+QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool live,
+                                   const QList<TextSpan> *highlights)
 {
     const int colour = entry.colour;
     const QStringView nick = QStringView(line).mid(entry.stamp, entry.nick);
     const bool processed = takesLinks(colour);
     int userCode = -1;
     if (processed && ViewMode == 1) {
-        const int u = userColourIndex(nick);
+        const int u = userColourIndex(m_session, nick);
         if (u > -1)
             userCode = kFirstUserCode + u;
     }
@@ -337,8 +329,14 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
     if (processed) {
         const int linkStyle = isDialogTextStyle(colour) ? ColourDiaLink : ColourLink;
         markLinks(segs, colour, userCode, linkStyle, nick, live);
-        if (ViewMode == 1 && mayHighlight)
-            markHighlights(segs, colour, nick, entry.stamp, live);
+        if (ViewMode == 1) {
+            Session *p = m_session;
+            if (highlights)
+                markHighlights(segs, colour, nick, line, entry.stamp, live, *highlights);
+            else if (p)
+                markHighlights(segs, colour, nick, line, entry.stamp, live,
+                               p->lineClassifier().highlightSpans(line.mid(entry.stamp), entry.stamp));
+        }
     }
     return segs;
 }
@@ -349,7 +347,7 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
 void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int linkStyle, QStringView nick,
                             bool live)
 {
-    const QStringList &suffixes = linkSuffixes();
+    const QStringList &suffixes = linkSuffixes(m_session);
     struct Link
     {
         int segment;
@@ -410,98 +408,56 @@ void VexRichText::markLinks(QList<Segment> &segs, int colour, int userCode, int 
     segs = std::move(out);
 }
 
-namespace {
-
-struct HighlightWord
+// The marks are made in one pass over the segments, in the order of their places; they never run
+// across a link or into each other, as the session placed them.
+void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView nick, QStringView line,
+                                 qsizetype stamp, bool live, const QList<TextSpan> &highlights)
 {
-    QString text; // lower case
-    bool own;
-};
-
-// The words looked for, lower-cased once for as long as the own nick and the list stay the same.
-QList<HighlightWord> highlightList()
-{
-    static bool ownOn = false;
-    static QString own;
-    static QStringList words;
-    static QList<HighlightWord> lowered;
-    const bool on = optionFlag(10);
-    const QString nick = on ? ownNick() : QString();
-    const QStringList &now = highlightWords();
-    if (on != ownOn || nick != own || now != words) {
-        ownOn = on;
-        own = nick;
-        words = now;
-        lowered.clear();
-        if (on)
-            lowered.append({LowerInPlace(nick), true});
-        for (const QString &w : now)
-            lowered.append({LowerInPlace(w), false});
-    }
-    return lowered;
-}
-
-} // namespace
-
-// The line is lower-cased once; each word is then looked for in it, segment by segment, so that
-// an occurrence never runs across a link or a word already marked.
-void VexRichText::markHighlights(QList<Segment> &segs, int colour, QStringView nick, qsizetype stamp,
-                                 bool live)
-{
-    const QList<HighlightWord> words = highlightList();
-    if (words.isEmpty())
+    if (highlights.isEmpty())
         return;
-
-    qsizetype size = 0;
-    for (const Segment &seg : segs)
-        size += seg.text.size();
-    QVarLengthArray<char16_t, 256> lowered(size);
-    char16_t *to = lowered.data();
-    for (const Segment &seg : segs)
-        to = LowerInto(seg.text, to);
-    const QStringView lower(lowered.data(), size);
-    // The client's own time stamp is no part of the text.
-    const qsizetype first = stamp + kFirstHighlightSearch;
-
-    for (const HighlightWord &word : words) {
-        // An empty word would match everywhere and nowhere.
-        if (word.text.isEmpty() || lower.indexOf(word.text, first) < 0)
-            continue;
-        const qsizetype length = word.text.size();
-        QList<Segment> out;
-        out.reserve(segs.size() + 3);
-        qsizetype offset = 0;
-        for (const Segment &seg : segs) {
-            const QString &t = seg.text;
-            const int code = seg.code;
-            const QStringView low = lower.mid(offset, t.size());
-            const qsizetype from = std::max<qsizetype>(0, first - offset);
-            offset += t.size();
-            // An occurrence already highlighted or inside a link stays as it is.
-            if (t.isEmpty() || code == ColourWordmatch || code == ColourLink || code == ColourDiaLink) {
-                out.append(seg);
-                continue;
-            }
-            qsizetype done = 0;
-            for (qsizetype f = low.indexOf(word.text, from); f >= 0; f = low.indexOf(word.text, done)) {
-                const QString w = t.mid(f, length);
-                if (live)
-                    emit WordMatched(CleanWord(nick.toString()), w);
-                out.append({code, t.mid(done, f - done)});
-                out.append({ColourWordmatch, w});
-                if (code >= kFirstUserCode)
-                    out.append({colour, QString()});
-                done = f + length;
-            }
-            out.append({code, t.mid(done)});
-        }
-        segs = std::move(out);
+    if (live) {
+        const QString speaker = CleanWord(nick.toString());
+        for (const TextSpan &h : highlights)
+            emit WordMatched(speaker, line.mid(stamp + h.start, h.length).toString());
     }
+    QVarLengthArray<TextSpan, 8> byPlace(highlights.begin(), highlights.end());
+    std::sort(byPlace.begin(), byPlace.end(),
+              [](const TextSpan &a, const TextSpan &b) { return a.start < b.start; });
+
+    QList<Segment> out;
+    out.reserve(segs.size() + 3 * byPlace.size());
+    qsizetype offset = 0;
+    qsizetype next = 0;
+    for (const Segment &seg : segs) {
+        const QString &t = seg.text;
+        const int code = seg.code;
+        const qsizetype segStart = offset;
+        offset += t.size();
+        // A link or a mark stays as it is.
+        if (t.isEmpty() || code == ColourWordmatch || code == ColourLink || code == ColourDiaLink) {
+            out.append(seg);
+            continue;
+        }
+        qsizetype done = 0;
+        for (; next < byPlace.size() && stamp + byPlace[next].start < offset; ++next) {
+            const qsizetype f = stamp + byPlace[next].start - segStart;
+            const qsizetype length = byPlace[next].length;
+            if (f < done || f + length > t.size())
+                continue;
+            out.append({code, t.mid(done, f - done)});
+            out.append({ColourWordmatch, t.mid(f, length)});
+            if (code >= kFirstUserCode)
+                out.append({colour, QString()});
+            done = f + length;
+        }
+        out.append({code, t.mid(done)});
+    }
+    segs = std::move(out);
 }
 
 void VexRichText::ApplyLayout()
 {
-    Program *p = prog();
+    Session *p = m_session;
     if (!p)
         return;
     const DesignTables &design = p->tables().Design;
@@ -625,9 +581,9 @@ void VexRichText::UserJoin(const QString &given)
 
 bool VexRichText::UserProof(const QString &word) const
 {
-    if (word == QLatin1String(" ") || ViewMode != 1 || !optionFlag(8))
+    if (word == QLatin1String(" ") || ViewMode != 1 || !optionFlag(m_session, 8))
         return false;
-    Program *p = prog();
+    Session *p = m_session;
     if (p && p->hasSrv() && p->srv().isGleich(word, p->srv().account().nickname()))
         return false;
     return m_nickList.toLower().contains(u'#' + word.toLower() + u'#');
@@ -725,7 +681,7 @@ QString VexRichText::CleanWord(const QString &word)
 
 QString VexRichText::URLCheck(QString &word, bool warn)
 {
-    Program *p = prog();
+    Session *p = m_session;
     const QString server = p && p->hasSrv() ? p->srv().account().serverName() : QString();
     if (word.size() == 11 && word.contains(server))
         return QString();
@@ -770,7 +726,7 @@ void VexRichText::LinkHover(const QString &word, bool open)
     QString checked = word;
     // What the check refuses is no link, whatever suffix the word holds.
     const QString link = URLCheck(checked, open);
-    for (const QString &suffix : linkSuffixes()) {
+    for (const QString &suffix : linkSuffixes(m_session)) {
         if (suffix.isEmpty() || !link.contains(suffix))
             continue;
         if (open) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chat/ChatLog.h"
+#include "core/chat/LineClassifier.h"
 #include "platform/RichText.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class QPagedPaintDevice;
+class Session;
 
 // Text from outside as a chat view keeps it: the style marker and NUL go, every other control
 // character (C0 but tab, DEL, C1) becomes U+FFFD. The logs are written from the view's lines, so
@@ -47,7 +49,9 @@ public:
     static constexpr qint64 kLogRetryMs = 15 * 1000;
     static constexpr qint64 kLogReminderMs = 5 * 60 * 1000;
 
-    explicit VexRichText(QWidget *parent = nullptr);
+    // `session` gives the design, the options, the word lists and the own nick; without one the
+    // view draws plain lines.
+    explicit VexRichText(QWidget *parent = nullptr, Session *session = nullptr);
     ~VexRichText() override;
 
     // Layout index: 1 channel view (user colours, highlights, nick clicks), 3 dialog view.
@@ -57,6 +61,8 @@ public:
     // Adds one line in the style of `colour`.
     // `mayHighlight` false: the caller knows that no highlight word stands in the line.
     void text(const QString &line, int colour, bool mayHighlight = true);
+    // The same with the marks the session found in the line (ChatLine::highlights).
+    void text(const QString &line, int colour, const QList<TextSpan> &highlights);
     // Re-derives every kept line from the current user colours and highlight words and shows
     // the whole text again, newest line in view.
     void REFRESHit(const QString &nick, qint64 colour, const QString &word, bool flag);
@@ -132,13 +138,15 @@ private:
         int length = 0;
     };
 
-    // The shown form of an entry; `live` raises the events and sounds of a new line.
+    // The shown form of an entry; `live` raises the events and sounds of a new line. Without
+    // `highlights` the session is asked where the highlight words stand.
     QList<RichMarkup::Segment> derive(const Entry &entry, const QString &line, bool live,
-                                      bool mayHighlight = true);
+                                      const QList<TextSpan> *highlights = nullptr);
+    void addLine(const QString &received, int colour, const QList<TextSpan> *highlights);
     void markLinks(QList<RichMarkup::Segment> &segs, int colour, int userCode, int linkStyle,
                    QStringView nick, bool live);
-    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, qsizetype stamp,
-                        bool live);
+    void markHighlights(QList<RichMarkup::Segment> &segs, int colour, QStringView nick, QStringView line,
+                        qsizetype stamp, bool live, const QList<TextSpan> &highlights);
     void ApplyLayout();
     QString WordAt(const QPoint &point);
     void LinkHover(const QString &word, bool open);
@@ -163,6 +171,7 @@ private:
     qint64 logWriteDue() const;
     void onReleased(Qt::MouseButton button, const QPoint &point);
 
+    Session *m_session = nullptr;
     RichText *m_surface = nullptr;
     std::deque<Entry> m_entries;
     bool m_scrollHalt = false;

@@ -8,7 +8,6 @@
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
-#include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
@@ -17,6 +16,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
+#include "core/protocol/TextMacros.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -78,10 +78,10 @@ bool hasOption(int index)
 } // namespace
 
 mChannel::mChannel(QWidget *parent)
-    : ChatWindow(parent), m_view(new VexRichText(this)), m_users(new ::Userliste(this)),
-      m_input(new QLineEdit(this)), m_scroll(new QWidget(this)), m_korrektur(new QWidget(this)),
-      m_shortWahl(new QTabBar(this)), m_shortTexte(new ::ShortTexte(this)),
-      m_shortButton(new VexButton(this)),
+    : ChatWindow(parent), m_view(new VexRichText(this, programSession())),
+      m_users(new ::Userliste(this, programSession())), m_input(new QLineEdit(this)),
+      m_scroll(new QWidget(this)), m_korrektur(new QWidget(this)), m_shortWahl(new QTabBar(this)),
+      m_shortTexte(new ::ShortTexte(this)), m_shortButton(new VexButton(this)),
       m_line(m_input, m_scroll, m_korrektur, m_view,
              [this](const QString &line) { AllroundCommand(line, false); })
 {
@@ -283,8 +283,9 @@ void mChannel::QuickTextClick(int index)
 
 void mChannel::QuickTextHover(int index)
 {
-    ShowQuickTextHint(m_shortWahl, index, QuickTextPair::Channel,
-                      [this](const QString &text) { return ReplaceMacros(text, ChannelIndex, 0); });
+    ShowQuickTextHint(m_shortWahl, index, QuickTextPair::Channel, [this](const QString &text) {
+        return ChannelTextMacros(program().session(), text, ChannelIndex);
+    });
 }
 
 void mChannel::QuickTextByCode(const QString &code)
@@ -322,7 +323,7 @@ void mChannel::onReconnected()
 
 void mChannel::PrintText(const ChatLine &line)
 {
-    GetCanvas(line.shown, line.colour, line.mayHighlight);
+    m_view->text(line.shown, line.colour, line.highlights);
 }
 
 void mChannel::PrintText(QString &text, const QString &nick)

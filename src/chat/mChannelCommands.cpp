@@ -5,10 +5,10 @@
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowCommands.h"
-#include "common/Macros.h"
 #include "common/RemoteServices.h"
 #include "core/chat/CommandTable.h"
 #include "core/protocol/Srv.h"
+#include "core/protocol/TextMacros.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
@@ -72,7 +72,7 @@ void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
     RegisterWindowCommands();
     CommandCall call =
         ChannelCommandCall(text, channelName(), values, [this](const QString &own, ValueText &all) {
-            return ReplaceMacros(own, ChannelIndex, all);
+            return ChannelTextMacros(program().session(), own, ChannelIndex, all);
         });
     call.slot = ChannelIndex;
     call.view = this;

@@ -7,7 +7,6 @@
 #include "chat/ShortTexte.h"
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
-#include "common/Macros.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
@@ -15,6 +14,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
+#include "core/protocol/TextMacros.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -55,7 +55,7 @@ bool hasOption(int index)
 } // namespace
 
 mDialog::mDialog(QWidget *parent)
-    : ChatWindow(parent), m_view(new VexRichText(this)), m_input(new QLineEdit(this)),
+    : ChatWindow(parent), m_view(new VexRichText(this, programSession())), m_input(new QLineEdit(this)),
       m_tabs(new QTabBar(this)), m_quick(new ::ShortTexte(this)), m_scroll(new QWidget(this)),
       m_korrektur(new QWidget(this)),
       m_line(m_input, m_scroll, m_korrektur, m_view, [this](const QString &line) { AllroundCommand(line); })
@@ -251,7 +251,8 @@ void mDialog::SendToPartner(const QString &text, const ValueText &values)
     if (values.fill(text).trimmed().isEmpty())
         return;
     ValueText all = values;
-    program().srv().SendUser(partner(), all.fill(ReplaceMacrosDia(text, DialogIndex, all)));
+    program().srv().SendUser(partner(),
+                             all.fill(DialogTextMacros(program().session(), text, DialogIndex, all)));
 }
 
 void mDialog::QuickTextByCode(const QString &code)
@@ -281,8 +282,9 @@ void mDialog::ShortTexte_Click(int index)
 
 void mDialog::ShortTexte_Hover(int index)
 {
-    ShowQuickTextHint(m_tabs, index, QuickTextPair::Dialog,
-                      [this](const QString &text) { return ReplaceMacrosDia(text, DialogIndex); });
+    ShowQuickTextHint(m_tabs, index, QuickTextPair::Dialog, [this](const QString &text) {
+        return DialogTextMacros(program().session(), text, DialogIndex);
+    });
 }
 
 void mDialog::onDisconnected(bool byUser)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "chat/WindowCommands.h"
 #include "chat/mDialog.h"
-#include "common/Macros.h"
 #include "common/WebOpen.h"
 #include "core/chat/CommandTable.h"
+#include "core/protocol/TextMacros.h"
 #include "core/protocol/WebPage.h"
 #include "mainwin/Program.h"
 
@@ -77,7 +77,7 @@ void mDialog::DialogCommand(const QString &text, const ValueText &values)
     call.slot = DialogIndex;
     call.view = this;
     call.ownMacros = [this](const QString &own, ValueText &all) {
-        return ReplaceMacrosDia(own, DialogIndex, all);
+        return DialogTextMacros(program().session(), own, DialogIndex, all);
     };
     if (RunCommand(program().session(), call))
         return;

@@ -2,31 +2,15 @@
 #include "common/MsgBox.h"
 
 #include "core/platform/NoWait.h"
-#include "mainwin/Program.h"
 #include "tools/nMsgbox.h"
 
-int shownBar(int bar)
-{
-    return bar >= BarOkCancel && bar <= BarYesNo ? bar : int(BarOk);
-}
+namespace {
+const MsgBoxHandler *g_handler = nullptr;
+} // namespace
 
-int cancelIndexOfBar(int bar)
+void SetMsgBoxHandler(const MsgBoxHandler *handler)
 {
-    switch (shownBar(bar)) {
-    case BarOkCancel:
-        return BtnCancel;
-    case BarYesNoCancel:
-        return BtnCancel3;
-    case BarYesNo:
-        return BtnNo;
-    default:
-        return BtnOkOnly;
-    }
-}
-
-bool isAcceptingButton(int index)
-{
-    return index == BtnOk || index == BtnOkOnly || index == BtnYes3 || index == BtnYes;
+    g_handler = handler;
 }
 
 MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QString &text,
@@ -36,7 +20,7 @@ MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QStri
         return {};
     NoWait::check("a message box");
     const MsgRequest request{kind, icon, bar, title, text, defaultText, list};
-    if (Program *p = Program::current(); p && p->msgBoxHandler)
-        return p->msgBoxHandler(request);
+    if (g_handler && *g_handler)
+        return (*g_handler)(request);
     return nMsgbox::ask(request);
 }

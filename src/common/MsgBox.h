@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/MsgBoxBars.h"
 #include "core/SessionUi.h"
 
 #include <QString>
@@ -11,13 +12,6 @@
 // through MsgBoxY; the box window itself is nMsgbox. What a box asks and answers (MsgRequest,
 // MsgResult) is in SessionUi.h, through which the connection asks for its boxes.
 
-// The bar a box shows: a bar outside 0..3 shows as BarOk.
-int shownBar(int bar);
-// The index that closing the box (or Esc) gives for a bar: its cancel, or its only, button.
-int cancelIndexOfBar(int bar);
-// OK, yes: the buttons after which an input box answers with its text.
-bool isAcceptingButton(int index);
-
 // Shows one box and waits for its answer while other events go on. A kind outside 0..2 shows
 // nothing and gives an empty result (button -1).
 MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QString &text,
@@ -25,3 +19,6 @@ MsgResult MsgBoxY(int kind, int icon, int bar, const QString &title, const QStri
 
 // Tests answer boxes without showing them: the handler gets each request in turn.
 using MsgBoxHandler = std::function<MsgResult(const MsgRequest &)>;
+// The handler MsgBoxY asks first while one is set (the program installs its own for its
+// lifetime); null or an empty handler shows the box.
+void SetMsgBoxHandler(const MsgBoxHandler *handler);

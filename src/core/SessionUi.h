@@ -226,11 +226,6 @@ public:
     virtual void runConsoleCommand(const QString &line) = 0;
     // ---- end script actions ----
 
-    // ---- the connection keeper ----
-    // The server chosen in the login dialog; the automatic reconnect goes there.
-    virtual ServerAddress chosenServer() = 0;
-    // ---- end connection keeper ----
-
     // ---- the away mode ----
     // Away mode went on or off: the away button shows it.
     virtual void awayModeShown(bool on) = 0;
@@ -326,10 +321,6 @@ public:
     void runInDialog(int, const QString &, const ValueText &) override {}
     void runConsoleCommand(const QString &) override {}
     // ---- end script actions ----
-
-    // ---- the connection keeper ----
-    ServerAddress chosenServer() override { return {}; }
-    // ---- end connection keeper ----
 
     // ---- the away mode ----
     void awayModeShown(bool) override {}

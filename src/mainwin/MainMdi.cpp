@@ -71,8 +71,8 @@ QString unusable(const QString &path)
 
 } // namespace
 
-MainMdi::MainMdi(QWidget *parent)
-    : QMainWindow(parent), w(program().tasks().active), m_mdi(new QMdiArea(this))
+MainMdi::MainMdi(Session &session, QWidget *parent)
+    : QMainWindow(parent), w(session.tasks().active), m_mdi(new QMdiArea(this)), m_session(session)
 {
     w = 0;
     setWindowTitle(QStringLiteral("Kovra"));

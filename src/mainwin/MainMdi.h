@@ -18,6 +18,7 @@ class Taskbar;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class Session;
 class QToolBar;
 class nStatus;
 struct TaskEntry;
@@ -28,7 +29,8 @@ class MainMdi : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainMdi(QWidget *parent = nullptr);
+    // The main window of `session`.
+    explicit MainMdi(Session &session, QWidget *parent = nullptr);
     ~MainMdi() override;
 
     // The whole start-up. False when the program has to end at once (missing settings files).
@@ -132,14 +134,8 @@ public:
     // ---- end wiring ----
 
     // ---- user profiles (MainMdiProfiles.cpp) ----
-    struct ProfileEntry
-    {
-        QString Nick; // "" = free entry
-        QString Kenn; // the password, plain (in memory only)
-        bool KSav = false;
-    };
-    // Entry 0 is the profile used last, 1..50 the saved ones.
-    std::array<ProfileEntry, 51> ProfileTable;
+    // The saved logins are in the settings tables (SettingsTables::ProfileTable); the store
+    // reads and writes Users.ini.
     // Takes the login page's nick and password into the table as its check boxes say and writes
     // the whole table to Users.ini.
     void SaveUsers();
@@ -377,6 +373,7 @@ public:
 
     // Shown after the login dialog, the frame shows the dialog once more (see the definition).
     void setVisible(bool visible) override;
+    Session &session() const { return m_session; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -481,4 +478,5 @@ private:
     // Channel slot of the window the nick popup was opened from; -1 for other lists.
     int m_popupChannel = -1;
     // ---- end private nick popup ----
+    Session &m_session;
 };

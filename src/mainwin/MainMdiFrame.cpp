@@ -5,8 +5,10 @@
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
 #include "common/TrayAndSounds.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
+#include "core/options/SettingsStore.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -33,8 +35,6 @@ constexpr int kMailBookmark = 2;
 constexpr int kChannelSlots = 9;
 constexpr int kDialogSlots = 17;
 constexpr int kArrowsWidth = 40;
-
-const QString kOptionsSection = QStringLiteral("Optionen");
 
 int frameState(const QWidget *window)
 {
@@ -188,14 +188,9 @@ void MainMdi::storeFrameGeometry()
     const int state = frameState(this);
     if (program().LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
         const QRect g = geometry();
-        const auto entry = [](const char *key, int value) {
-            return IniEntry{kOptionsSection, QLatin1String(key), QString::number(value)};
-        };
-        WriteIniEntries(program().paths().OptionsPfad,
-                        {entry("OptionY", state), entry("OptionYWidth", PixelsToTwips(g.width())),
-                         entry("OptionYHeight", PixelsToTwips(g.height())),
-                         entry("OptionYTop", PixelsToTwips(g.top())),
-                         entry("OptionYLeft", PixelsToTwips(g.left()))});
+        program().session().settings().saveWindowPlace(QStringLiteral("OptionY"), state,
+                                                       PixelsToTwips(g.width()), PixelsToTwips(g.height()),
+                                                       PixelsToTwips(g.top()), PixelsToTwips(g.left()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/MsgBox.h"
 #include "common/TextServices.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/common/Settings.h"
 #include "core/options/SettingsStore.h"
 #include "core/platform/Files.h"
@@ -51,22 +52,18 @@ QRect onScreen(QRect g)
 
 // Window state (0 normal, 1 minimised, 2 maximised) and, when normal, the size and position in twips.
 // Missing or unusable values leave what they would set as it is.
-void restoreWindow(QWidget *window, const IniFile &ini, const QString &prefix)
+void restoreWindow(QWidget *window, const SettingsStore::WindowPlace &place)
 {
-    const QString section = QStringLiteral("Optionen");
-    bool ok = false;
-    const int state = ini.read(section, prefix).toInt(&ok);
-    if (!ok || state < 0 || state > 2)
+    if (place.state < 0)
         return;
     static const Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
-    window->setWindowState(kStates[state]);
-    if (state != 0)
+    window->setWindowState(kStates[place.state]);
+    if (place.state != 0)
         return;
-    const auto pixels = [&](const char *suffix, int *out) {
-        double twips = 0;
-        if (!ToNumber(ini.read(section, prefix + QLatin1String(suffix)), &twips))
+    const auto pixels = [](const std::optional<double> &twips, int *out) {
+        if (!twips)
             return false;
-        const double px = std::round(twips / kTwipsPerPixel);
+        const double px = std::round(*twips / kTwipsPerPixel);
         if (std::abs(px) > QWIDGETSIZE_MAX)
             return false;
         *out = int(px);
@@ -74,13 +71,13 @@ void restoreWindow(QWidget *window, const IniFile &ini, const QString &prefix)
     };
     QRect g = window->geometry();
     int v = 0;
-    if (pixels("Width", &v) && v > 0)
+    if (pixels(place.width, &v) && v > 0)
         g.setWidth(v);
-    if (pixels("Height", &v) && v > 0)
+    if (pixels(place.height, &v) && v > 0)
         g.setHeight(v);
-    if (pixels("Left", &v))
+    if (pixels(place.left, &v))
         g.moveLeft(v);
-    if (pixels("Top", &v))
+    if (pixels(place.top, &v))
         g.moveTop(v);
     window->setGeometry(window->isWindow() ? onScreen(g) : g);
 }
@@ -108,12 +105,11 @@ void MainMdi::LoadOptionen()
     if (t.OptionFlags[OptionBoldStatusBar])
         SetStatusBarFont(QStringLiteral("Arial Black"));
 
-    // The window places are the main window's own business; the store does not hold them.
-    const IniFile file(program().paths().OptionsPfad);
+    const SettingsStore store = program().session().settings();
     nStatus &console = program().console();
     QWidget *consoleFrame = qobject_cast<QMdiSubWindow *>(console.parentWidget());
-    restoreWindow(consoleFrame ? consoleFrame : &console, file, QStringLiteral("OptionX"));
-    restoreWindow(this, file, QStringLiteral("OptionY"));
+    restoreWindow(consoleFrame ? consoleFrame : &console, store.loadWindowPlace(QStringLiteral("OptionX")));
+    restoreWindow(this, store.loadWindowPlace(QStringLiteral("OptionY")));
 }
 
 void MainMdi::LoadLayoutList()
@@ -176,10 +172,10 @@ void MainMdi::LoadPersonals()
     if (!program().hasOptions())
         return;
     aOptionen &options = program().options();
+    options.Pending.PersonalsTable = program().tables().PersonalsTable;
     for (int i = 0; i < int(extra.checks.size()); ++i) {
         if (options.PerCheck[i] != 2)
             options.PerCheck[i] = extra.checks[i];
-        options.PersonalsText[i] = program().tables().PersonalsTable[i].Text;
         options.PersonalsItems[i] = extra.items[i];
     }
 }

@@ -322,7 +322,7 @@ void MainMdi::hva_Click(int Index, bool game)
     const bool checked = entry->isChecked();
     const int k = (Index == 4 ? 3 : Index) + (game ? 4 : 0);
     aOptionen &options = program().options();
-    options.OptionChecks[size_t(15 + k)] = checked ? 1 : 0;
+    options.Pending.OptionFlags[size_t(15 + k)] = checked;
     options.SetChanged(4);
     options.FillPages();
     options.CaseZwei();
@@ -334,7 +334,7 @@ void MainMdi::MirrorAcceptance()
     for (int i = 0; i < 8; ++i) {
         const bool game = i >= 4;
         const int entry = i % 4 == 3 ? 4 : i % 4;
-        (game ? hvb : hva)[size_t(entry)]->setChecked(options.OptionChecks[size_t(15 + i)] != 0);
+        (game ? hvb : hva)[size_t(entry)]->setChecked(options.Pending.OptionFlags[size_t(15 + i)]);
     }
 }
 
@@ -343,7 +343,7 @@ void MainMdi::Autokorrekt_Click()
     Program &p = program();
     const bool on = Autokorrekt->isChecked();
     p.tables().OptionFlags[OptionAutocorrect] = on;
-    p.options().OptionChecks[4] = on ? 1 : 0;
+    p.options().Pending.OptionFlags[OptionAutocorrect] = on;
     p.options().FillPages();
     SetKorrekturAll();
     // The choice is stored at once, so that it survives the next start.

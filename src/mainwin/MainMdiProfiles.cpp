@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/MainMdi.h"
 
-#include "core/common/PasswordCipher.h"
-#include "core/common/Settings.h"
+#include "core/Session.h"
+#include "core/options/SettingsStore.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/SecretStore.h"
@@ -15,18 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kSection = QStringLiteral("Profil");
-
-QString key(const char *name, int i)
-{
-    return QLatin1String(name) + QString::number(i);
-}
-
-QString cipherKey()
-{
-    return QString::fromLatin1(kPasswordKey);
-}
 
 // The store's entry for a nick: nicks are the same in any letter case.
 QString account(const QString &nick)
@@ -47,27 +35,24 @@ QStringList nickItems(const QComboBox *box)
 void MainMdi::LoadUsers()
 {
     aOptionen &options = program().options();
-    const IniFile ini(program().paths().UsersPfad);
+    const SettingsStore::LastLogin last = program().session().settings().loadProfiles();
     QStringList nicks;
     // Saved passwords whose field is empty are in the secret store.
     QStringList inStore;
-    for (int i = 1; i < int(ProfileTable.size()); ++i) {
-        const QString nick = ini.read(kSection, key("Nick", i));
-        if (nick.isEmpty())
+    const auto &table = program().tables().ProfileTable;
+    for (int i = 1; i < int(table.size()); ++i) {
+        if (table[i].Nick.isEmpty())
             continue;
-        ProfileTable[i] = {nick, PC1Decrypt(ini.read(kSection, key("Kenn", i)), cipherKey()),
-                           IsTrue(ini.read(kSection, key("KSav", i)))};
-        nicks << nick;
-        if (ProfileTable[i].KSav && ProfileTable[i].Kenn.isEmpty())
-            inStore << nick;
+        nicks << table[i].Nick;
+        if (table[i].KSav && table[i].Kenn.isEmpty())
+            inStore << table[i].Nick;
     }
     options.SetNickList(nicks);
-    const QString lastNick = ini.read(kSection, key("Nick", 0));
-    options.Com2[0]->setEditText(lastNick);
-    options.Com3->setText(PC1Decrypt(ini.read(kSection, key("Kenn", 0)), cipherKey()));
-    options.Check3->setChecked(IsRight(ini.read(kSection, key("KSav", 0))) == 1);
-    if (!lastNick.isEmpty() && options.Check3->isChecked() && options.Com3->text().isEmpty())
-        inStore << lastNick;
+    options.Com2[0]->setEditText(last.nick);
+    options.Com3->setText(last.password);
+    options.Check3->setChecked(last.savePassword);
+    if (!last.nick.isEmpty() && options.Check3->isChecked() && options.Com3->text().isEmpty())
+        inStore << last.nick;
     readStoredPasswords(inStore);
 }
 
@@ -83,7 +68,8 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
     // password that waits until the box is ticked or a password is saved: the store and its
     // libraries are not loaded for a client that keeps no password.
     if (accounts.isEmpty()) {
-        const bool saved = std::any_of(ProfileTable.cbegin(), ProfileTable.cend(),
+        const auto &table = program().tables().ProfileTable;
+        const bool saved = std::any_of(table.cbegin(), table.cend(),
                                        [](const ProfileEntry &e) { return !e.Nick.isEmpty() && e.KSav; });
         if (!saved) {
             connect(program().options().Check3, &QCheckBox::clicked, this, &MainMdi::askStoreWhenSaving,
@@ -104,7 +90,7 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
                 if (result != SecretStore::Result::Ok || acc.isEmpty())
                     return;
                 bool wanted = false;
-                for (ProfileEntry &e : self->ProfileTable) {
+                for (ProfileEntry &e : program().tables().ProfileTable) {
                     if (e.KSav && account(e.Nick) == acc) {
                         wanted = true;
                         if (e.Kenn.isEmpty())
@@ -145,18 +131,19 @@ void MainMdi::SaveUsers()
     aOptionen &options = program().options();
     QComboBox *nickBox = options.Com2[0];
     const QString nick = nickBox->currentText();
-    const int last = int(ProfileTable.size()) - 1;
+    auto &table = program().tables().ProfileTable;
+    const int last = int(table.size()) - 1;
 
     // The profile of this nick, else the last free entry, else the last entry.
     int slot = last;
     bool found = false;
     for (int i = 1; i <= last; ++i) {
-        if (ProfileTable[i].Nick.compare(nick, Qt::CaseInsensitive) == 0) {
+        if (table[i].Nick.compare(nick, Qt::CaseInsensitive) == 0) {
             slot = i;
             found = true;
             break;
         }
-        if (ProfileTable[i].Nick.isEmpty())
+        if (table[i].Nick.isEmpty())
             slot = i;
     }
 
@@ -169,12 +156,12 @@ void MainMdi::SaveUsers()
     if (options.Check2->isChecked()) {
         const bool savePassword = options.Check3->isChecked();
         const ProfileEntry entry{nick, savePassword ? options.Com3->text() : QString(), savePassword};
-        ProfileTable[0] = entry;
-        ProfileTable[slot] = entry;
+        table[0] = entry;
+        table[slot] = entry;
         if (slot > 0 && nickBox->findText(nick) < 0)
             options.SetNickList(nickItems(nickBox) << nick);
     } else if (found) {
-        ProfileTable[slot] = {};
+        table[slot] = {};
         QStringList nicks = nickItems(nickBox);
         for (qsizetype r = 0; r < nicks.size(); ++r) {
             if (nicks.at(r).compare(nick, Qt::CaseInsensitive) == 0) {
@@ -196,17 +183,10 @@ void MainMdi::writeProfiles()
 
 void MainMdi::writeProfileFile()
 {
-    // The whole table lands in one write, so the file never holds half of a save.
-    QList<IniEntry> entries;
-    for (int i = 0; i < int(ProfileTable.size()); ++i) {
-        const ProfileEntry &e = ProfileTable[i];
+    program().session().settings().saveProfiles([this](const ProfileEntry &e) {
         const auto stored = m_stored.constFind(account(e.Nick));
-        const bool inStore = e.KSav && stored != m_stored.cend() && *stored == e.Kenn;
-        entries.append({kSection, key("Nick", i), e.Nick});
-        entries.append({kSection, key("Kenn", i), inStore ? QString() : PC1Encrypt(e.Kenn, cipherKey())});
-        entries.append({kSection, key("KSav", i), e.KSav ? QStringLiteral("True") : QStringLiteral("False")});
-    }
-    WriteIniEntries(program().paths().UsersPfad, entries);
+        return e.KSav && stored != m_stored.cend() && *stored == e.Kenn;
+    });
 }
 
 void MainMdi::syncStore()
@@ -217,7 +197,7 @@ void MainMdi::syncStore()
     // keeps its entry as it is.
     QHash<QString, QString> wanted;
     QSet<QString> keep;
-    for (const ProfileEntry &e : ProfileTable) {
+    for (const ProfileEntry &e : program().tables().ProfileTable) {
         if (e.Nick.isEmpty() || !e.KSav)
             continue;
         if (!e.Kenn.isEmpty())

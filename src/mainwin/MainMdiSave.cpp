@@ -7,9 +7,9 @@
 #include "common/MsgBox.h"
 #include "common/SystemServices.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/Files.h"
-#include "mainwin/Program.h"
 #include "platform/FileDialogs.h"
 #include "platform/Printer.h"
 
@@ -41,7 +41,7 @@ void reportFailedSave(const QString &path)
 
 MainMdi::ActiveChat MainMdi::activeChat() const
 {
-    Program &p = program();
+    Session &p = m_session;
     if (!TaskTable::isPosition(w))
         return {};
     const TaskEntry &entry = p.tasks().at(w);

@@ -2,8 +2,8 @@
 #include "mainwin/MainMdi.h"
 
 #include "chat/WindowMode.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
-#include "mainwin/Program.h"
 #include "mainwin/Taskbar.h"
 
 #include <QMdiArea>
@@ -13,7 +13,7 @@
 
 void MainMdi::setupTaskbar()
 {
-    m_taskbar = new Taskbar(program().tasks(), this);
+    m_taskbar = new Taskbar(m_session.tasks(), this);
     m_taskbar->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(m_taskbar, &Taskbar::pressed, this, &MainMdi::TaskbarHitTest);
     m_taskbarHost = new QToolBar(QStringLiteral("Taskbar"), this);
@@ -59,7 +59,7 @@ void MainMdi::TaskMoved(int position, int delta)
 {
     // Without this the pressed button would mark a neighbour, whose window then could not be
     // activated from the task bar.
-    const int count = program().tasks().TaskCount();
+    const int count = m_session.tasks().TaskCount();
     if (delta > 0 && w >= position && w < count - 1)
         ++w;
     else if (delta < 0 && w > position)
@@ -69,7 +69,7 @@ void MainMdi::TaskMoved(int position, int delta)
 
 void MainMdi::RePrint(int t)
 {
-    const TaskTable &tasks = program().tasks();
+    const TaskTable &tasks = m_session.tasks();
     if (!m_taskbar || t < 0 || t >= tasks.TaskCount())
         return;
     const double d = m_taskbar->buttonWidth();
@@ -81,12 +81,12 @@ qint64 MainMdi::GetShownColor(int taskId) const
 {
     if (!TaskTable::isPosition(taskId))
         return 0;
-    return Taskbar::shownColor(program().tasks().at(taskId));
+    return Taskbar::shownColor(m_session.tasks().at(taskId));
 }
 
 void MainMdi::TaskbarHitTest(int x, int, Qt::MouseButton button)
 {
-    const int count = program().tasks().TaskCount();
+    const int count = m_session.tasks().TaskCount();
     const int k = Taskbar::buttonAt(x, m_taskbar->width(), count);
     if (k < 0)
         return;
@@ -101,7 +101,7 @@ void MainMdi::TaskbarHitTest(int x, int, Qt::MouseButton button)
 
 void MainMdi::ActivateTaskEntry(int i)
 {
-    const TaskTable &tasks = program().tasks();
+    const TaskTable &tasks = m_session.tasks();
     if (i < 0 || i >= tasks.TaskCount() || i == w || !tasks.at(i).Busy)
         return;
     const TaskEntry &e = tasks.at(i);
@@ -131,28 +131,28 @@ void MainMdi::setForeGround(int v, bool activate, bool, int wTyp, int wIndex)
 {
     if (!TaskTable::isPosition(v))
         return;
-    program().tasks().at(v).ActivityLevel = 0;
+    m_session.tasks().at(v).ActivityLevel = 0;
     if (activate && wTyp >= TaskConsole && wTyp <= TaskReader) {
         ShowTaskWindow(wIndex, wTyp);
         if (QWidget *window = TaskWindow(wTyp, wIndex))
             bringToFront(window);
     }
     w = qint16(v);
-    SetMenüTyp(menuTypeOfTask(program().tasks().at(v).WTyp));
-    ShowWindowKind(program().tasks().at(v).WTyp);
+    SetMenüTyp(menuTypeOfTask(m_session.tasks().at(v).WTyp));
+    ShowWindowKind(m_session.tasks().at(v).WTyp);
     ReSizeTask();
 }
 
 void MainMdi::WindowNext()
 {
-    const int count = program().tasks().TaskCount();
+    const int count = m_session.tasks().TaskCount();
     const int n = w + 1 > count - 1 ? 0 : w + 1;
     ActivateTaskEntry(n);
 }
 
 void MainMdi::WindowLast()
 {
-    const int count = program().tasks().TaskCount();
+    const int count = m_session.tasks().TaskCount();
     const int n = w - 1 < 0 ? count - 1 : w - 1;
     ActivateTaskEntry(n);
 }
@@ -178,7 +178,7 @@ void MainMdi::onSubWindowMinimised(QMdiSubWindow *sub)
 {
     if (!TaskTable::isPosition(w) || !sub)
         return;
-    const TaskEntry &pressed = program().tasks().at(w);
+    const TaskEntry &pressed = m_session.tasks().at(w);
     if (TaskWindow(pressed.WTyp, pressed.WIndex) != sub->widget())
         return;
     // The pressed button moves on to the next window still open on the frame.
@@ -197,7 +197,7 @@ void MainMdi::onSubWindowActivated(QMdiSubWindow *sub)
 {
     if (!sub || !sub->widget())
         return;
-    const TaskTable &tasks = program().tasks();
+    const TaskTable &tasks = m_session.tasks();
     for (int i = 0; i < tasks.TaskCount(); ++i) {
         const TaskEntry &e = tasks.at(i);
         if (TaskWindow(e.WTyp, e.WIndex) == sub->widget()) {

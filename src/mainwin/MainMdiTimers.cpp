@@ -5,6 +5,7 @@
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/SystemProbes.h"
+#include "core/platform/Timers.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
@@ -29,20 +30,12 @@ constexpr qint16 kPulseStart = 10;
 constexpr qint16 kPulseUp = 19;
 constexpr qint16 kPulseDown = -18;
 
-QTimer *makeTimer(QObject *parent, int interval, bool singleShot)
-{
-    auto *timer = new QTimer(parent);
-    timer->setInterval(interval);
-    timer->setSingleShot(singleShot);
-    return timer;
-}
-
 } // namespace
 
 void MainMdi::SetupTimers()
 {
-    Timer1 = makeTimer(this, kMasterTickMs, false);
-    Timer2 = makeTimer(this, kTaskLayoutMs, true);
+    Timer1 = Timers::make(this, kMasterTickMs, false);
+    Timer2 = Timers::make(this, kTaskLayoutMs, true);
     // The connection's timers belong to the session; the frame knows them by their old names.
     ConnectionKeeper &keeper = program().session().keeper();
     Timer3 = keeper.Timer3;

@@ -4,7 +4,6 @@
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
 #include "chat/WindowMode.h"
-#include "common/AwayMode.h"
 #include "common/MsgBox.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/AwayMode.h"
@@ -275,23 +274,23 @@ void MainMdi::Verbinden()
 void MainMdi::AwayToggle(bool pressed)
 {
     if (!pressed) {
-        SetAwayMode(false);
+        program().session().away().set(false);
         return;
     }
     Program &p = program();
     aOptionen &options = p.options();
-    const MsgResult r =
-        MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Awaymodus"),
-                QStringLiteral("Awaynachricht eingeben:"), options.PersonalsText[kPersonalAway]);
+    const MsgResult r = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Awaymodus"),
+                                QStringLiteral("Awaynachricht eingeben:"),
+                                options.Pending.PersonalsTable[kPersonalAway].Text);
     if (r.accepted) {
         PersonalEntry &entry = p.tables().PersonalsTable[kPersonalAway];
         entry.Enabled = !r.text.isEmpty();
         entry.Text = r.text;
         // The stored entry is rebuilt from the page, so the page takes the same values.
-        options.PersonalsText[kPersonalAway] = r.text;
+        options.Pending.PersonalsTable[kPersonalAway].Text = r.text;
         options.PerCheck[kPersonalAway] = entry.Enabled ? 1 : 0;
         options.RefreshPersonals();
-        SetAwayMode(true);
+        p.session().away().set(true);
     } else if (r.button == BtnCancel) {
         SetAwayButton(false);
     }

@@ -105,6 +105,7 @@ Program::Program(const QString &folder, const QString &registryFile)
 {
     Q_ASSERT(!g_current);
     g_current = this;
+    SetMsgBoxHandler(&msgBoxHandler);
     m_session.setUi(m_sessionUi.get());
     tasks().onMoved = [this](int position, int delta) {
         if (hasMainMdi())
@@ -125,6 +126,7 @@ Program::~Program()
     tasks().active = -1;
     m_session.endServer();
     m_session.setUi(nullptr);
+    SetMsgBoxHandler(nullptr);
     g_current = nullptr;
 }
 
@@ -231,7 +233,7 @@ bool Program::seedFolder(const QString &folder)
 MainMdi &Program::mainMdi()
 {
     if (!m_mainMdi)
-        m_mainMdi = new MainMdi();
+        m_mainMdi = new MainMdi(m_session);
     return *m_mainMdi;
 }
 
@@ -245,7 +247,7 @@ nStatus &Program::console()
 aOptionen &Program::options()
 {
     if (!m_options)
-        m_options = new aOptionen(&mainMdi());
+        m_options = new aOptionen(m_session, &mainMdi());
     return *m_options;
 }
 

@@ -82,14 +82,6 @@ public:
     // ---- timers and connection control ----
     // ---- end timers ----
     // ---- options dialog, login page, profiles ----
-    struct ServerEntry
-    {
-        QString Name;
-        quint16 Port = 0;
-        QString Host;
-    };
-    // The server list; entry k belongs to row k of the login page's server box.
-    std::array<ServerEntry, 11> ServerTable;
     // ---- end options ----
     // ---- window table, window mode, task bar, menus ----
     bool hasMainMdi() const { return m_mainMdi != nullptr; }

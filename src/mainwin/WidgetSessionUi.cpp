@@ -210,13 +210,6 @@ void WidgetSessionUi::runConsoleCommand(const QString &line)
 }
 // ---- end script actions ----
 
-// ---- the connection keeper ----
-ServerAddress WidgetSessionUi::chosenServer()
-{
-    return {GetServerHost(), GetServerPort()};
-}
-// ---- end connection keeper ----
-
 // ---- the away mode ----
 void WidgetSessionUi::awayModeShown(bool on)
 {
@@ -228,7 +221,7 @@ void WidgetSessionUi::awayTextChanged(const QString &text)
     Program &p = program();
     // Only the field changes: the page is rebuilt from it when the dialog saves.
     if (p.hasOptions())
-        p.options().PersonalsText[4] = text;
+        p.options().Pending.PersonalsTable[4].Text = text;
 }
 // ---- end away mode ----
 

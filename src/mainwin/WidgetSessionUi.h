@@ -67,10 +67,6 @@ public:
     void runConsoleCommand(const QString &line) override;
     // ---- end script actions ----
 
-    // ---- the connection keeper ----
-    ServerAddress chosenServer() override;
-    // ---- end connection keeper ----
-
     // ---- the away mode ----
     void awayModeShown(bool on) override;
     void awayTextChanged(const QString &text) override;

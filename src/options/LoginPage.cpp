@@ -3,10 +3,11 @@
 
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/common/Settings.h"
-#include "core/platform/Ansi.h"
-#include "core/platform/Files.h"
+#include "core/options/SettingsStore.h"
 #include "core/platform/Registry.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
@@ -52,38 +53,10 @@ const char *const kTagProperty = "Tag";
 // A loader pass gives up after this many passes in all.
 constexpr int kMaxPassIndex = 10;
 
-// Error numbers of a bad server line, as the console reports them.
-constexpr int kErrOverflow = 6;
-constexpr int kErrTypeMismatch = 13;
-constexpr int kErrSubscript = 9;
-
-QString serverText()
-{
-    QByteArray bytes;
-    if (!Files::readAll(program().folder() + QStringLiteral("inis/server.txt"), &bytes))
-        return kBuiltInServers;
-    // The file may come from Windows; its lines end like the built-in text's.
-    return Ansi::decode(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
 bool isEnterKey(const QEvent *event)
 {
     const int key = static_cast<const QKeyEvent *>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// A port of the server text: 0 when fine, else the error number.
-int parsePort(const QString &text, quint16 *port)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
-        return kErrTypeMismatch;
-    bool ok = false;
-    const uint value = t.toUInt(&ok);
-    if (!ok || value > 65535)
-        return kErrOverflow;
-    *port = quint16(value);
-    return 0;
 }
 
 } // namespace
@@ -149,6 +122,7 @@ QWidget *aOptionen::buildLoginPage()
         box->installEventFilter(this);
     connect(Com2[0], &QComboBox::activated, this, [this] { Com2_Click(0); });
     connect(Com2[1], &QComboBox::activated, this, [this] { Com2_Click(1); });
+    connect(Com2[1], &QComboBox::currentIndexChanged, this, &aOptionen::tellChosenServer);
     connect(Com2[0], &QComboBox::editTextChanged, this, [this] {
         Aktiver();
         nickChanged();
@@ -219,44 +193,28 @@ bool aOptionen::eventFilter(QObject *watched, QEvent *event)
 
 void aOptionen::LoadServerList()
 {
+    SettingsStore store = program().session().settings();
     for (int passes = 0;;) {
         GetCanvas(QStringLiteral(":::Lade Parameter vom Quelmo-Server"));
-        const QString text = serverText() + u'\n';
+        const QString text = SettingsStore::serverListText(
+            program().folder() + QStringLiteral("inis/server.txt"), kBuiltInServers);
         GetCanvas(QStringLiteral(":::Parameter verarbeitet"));
-        // The server section as the wrapped text yields it: every line ends in CR LF, and the
-        // blank line in front of the games section leaves a lone CR behind it.
-        QString section = text;
-        section.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-        section += QLatin1String("\r\n\r");
         if (passes > kMaxPassIndex)
             break;
         ++passes;
-        if (section.size() <= 10)
+        const SettingsStore::ServerRows rows = store.readServerList(text);
+        if (rows.tooShort)
             continue;
         Com2[1]->clear();
-        int error = 0;
-        qsizetype p = -1;
-        for (int n = 1; error == 0; ++n) {
-            const qsizetype lf = section.indexOf(u'\n', p + 1);
-            if (lf < 0)
-                break;
-            const QString line = section.mid(p + 1, lf - p - 1);
-            p = lf;
-            if (line.size() < 2)
-                break;
-            const qsizetype first = line.indexOf(u';');
-            const qsizetype second = first < 0 ? -1 : line.indexOf(u';', first + 1);
-            if (second < 0) {
-                error = kErrSubscript;
-                break;
-            }
-            // The name loses the line's last character, the CR.
-            const QString name = line.mid(second + 1).chopped(1);
-            error = AddServer(name, line.left(first), line.mid(first + 1, second - first - 1), n);
+        Com2[1]->addItems(rows.names);
+        if (!rows.names.isEmpty()) {
+            Com2[1]->setCurrentIndex(0);
+            // The row picked may have been given new values while the pick stayed.
+            tellChosenServer();
         }
-        if (error == 0)
+        if (rows.error == 0)
             break;
-        GetCanvas(QStringLiteral("---Parameter Error ") + QString::number(error));
+        GetCanvas(QStringLiteral("---Parameter Error ") + QString::number(rows.error));
     }
 
     const QString remembered = program().mainMdi().ServernameX;
@@ -268,19 +226,16 @@ void aOptionen::LoadServerList()
     }
 }
 
-int aOptionen::AddServer(const QString &name, const QString &host, const QString &port, int count)
+void aOptionen::tellChosenServer()
 {
-    const int i = count - 1;
-    auto &table = program().ServerTable;
-    if (i < 0 || i >= int(table.size()))
-        return kErrSubscript;
-    quint16 portNumber = 0;
-    if (const int error = parsePort(port, &portNumber))
-        return error;
-    table[i] = {name, portNumber, host};
-    Com2[1]->addItem(name);
-    Com2[1]->setCurrentIndex(0);
-    return 0;
+    Program *p = Program::current();
+    if (!p)
+        return;
+    const int row = Com2[1]->currentIndex();
+    const bool known = row >= 0 && row < int(p->tables().ServerTable.size());
+    p->session().keeper().chosenServer =
+        known ? ServerAddress{p->tables().ServerTable[row].Host, p->tables().ServerTable[row].Port}
+              : ServerAddress{};
 }
 
 QString GetServerHost()
@@ -289,7 +244,8 @@ QString GetServerHost()
     if (!p || !p->hasOptions())
         return QString();
     const int row = p->options().Com2[1]->currentIndex();
-    return row >= 0 && row < int(p->ServerTable.size()) ? p->ServerTable[row].Host : QString();
+    return row >= 0 && row < int(p->tables().ServerTable.size()) ? p->tables().ServerTable[row].Host
+                                                                 : QString();
 }
 
 quint16 GetServerPort()
@@ -298,7 +254,7 @@ quint16 GetServerPort()
     if (!p || !p->hasOptions())
         return 0;
     const int row = p->options().Com2[1]->currentIndex();
-    return row >= 0 && row < int(p->ServerTable.size()) ? p->ServerTable[row].Port : 0;
+    return row >= 0 && row < int(p->tables().ServerTable.size()) ? p->tables().ServerTable[row].Port : 0;
 }
 
 bool aOptionen::Erlaubt(const QString &nick)
@@ -371,7 +327,7 @@ bool aOptionen::FillFromProfile()
 {
     const QString nick = Com2[0]->currentText();
     m_filledNick = nick;
-    for (const MainMdi::ProfileEntry &entry : program().mainMdi().ProfileTable) {
+    for (const ProfileEntry &entry : program().tables().ProfileTable) {
         if (!nick.isEmpty() && entry.Nick.compare(nick, Qt::CaseInsensitive) == 0) {
             Com3->setText(entry.Kenn);
             Check3->setChecked(entry.KSav);
@@ -417,8 +373,8 @@ void aOptionen::Aktiver()
     const QString nick = Com2[0]->currentText();
     if (nick.isEmpty())
         return;
-    const auto &table = program().mainMdi().ProfileTable;
-    Command8->setEnabled(std::any_of(table.cbegin(), table.cend(), [&](const MainMdi::ProfileEntry &entry) {
+    const auto &table = program().tables().ProfileTable;
+    Command8->setEnabled(std::any_of(table.cbegin(), table.cend(), [&](const ProfileEntry &entry) {
         return entry.Nick.trimmed() == nick;
     }));
 }
@@ -426,7 +382,7 @@ void aOptionen::Aktiver()
 void aOptionen::Check3_Click()
 {
     const QString nick = Com2[0]->currentText();
-    for (MainMdi::ProfileEntry &entry : program().mainMdi().ProfileTable) {
+    for (ProfileEntry &entry : program().tables().ProfileTable) {
         if (entry.Nick.compare(nick, Qt::CaseInsensitive) == 0)
             entry.KSav = Check3->isChecked();
     }
@@ -442,7 +398,7 @@ void aOptionen::Command8_Click()
 void aOptionen::DelNickFromList()
 {
     MainMdi &main = program().mainMdi();
-    auto &table = main.ProfileTable;
+    auto &table = program().tables().ProfileTable;
     const int last = int(table.size()) - 1;
     for (int i = 1; i <= last; ++i) {
         if (Com2[0]->currentText() != table[i].Nick || table[i].Nick.trimmed().isEmpty())

@@ -87,7 +87,7 @@ QCheckBox *OptionsPage::optionBox(QBoxLayout *layout, int flag, const char *capt
     auto *box = new QCheckBox(QString::fromUtf8(caption), this);
     layout->addWidget(box);
     box->setProperty("optionFlag", flag);
-    return bindCheck(box, o.OptionChecks[size_t(flag)]);
+    return bindCheck(box, o.Pending.OptionFlags[size_t(flag)]);
 }
 
 QCheckBox *OptionsPage::bindCheck(QCheckBox *box, int &value)
@@ -97,6 +97,16 @@ QCheckBox *OptionsPage::bindCheck(QCheckBox *box, int &value)
     });
     connect(box, &QCheckBox::clicked, this, [this, box, &value] {
         value = box->isChecked() ? 1 : 0;
+        changed();
+    });
+    return box;
+}
+
+QCheckBox *OptionsPage::bindCheck(QCheckBox *box, bool &value)
+{
+    onFill([box, &value] { box->setCheckState(value ? Qt::Checked : Qt::Unchecked); });
+    connect(box, &QCheckBox::clicked, this, [this, box, &value] {
+        value = box->isChecked();
         changed();
     });
     return box;

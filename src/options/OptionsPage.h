@@ -45,10 +45,12 @@ public:
 protected:
     // Marks the page changed.
     void changed();
-    // A check box for the option flag `flag` (its OptionChecks value).
+    // A check box for the option flag `flag` (in the dialog's pending copy of the flags).
     QCheckBox *optionBox(QBoxLayout *layout, int flag, const char *caption);
     // A check box over an int member holding 0, 1 or 2 (grey).
     QCheckBox *bindCheck(QCheckBox *box, int &value);
+    // A check box over a flag: checked or not.
+    QCheckBox *bindCheck(QCheckBox *box, bool &value);
     // A line edit over a text member.
     QLineEdit *bindText(QLineEdit *box, QString &value);
     // A list box over a list member; refilled keeping the selected row.

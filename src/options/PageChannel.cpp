@@ -2,7 +2,7 @@
 #include "options/OptionsPages.h"
 
 #include "common/MsgBox.h"
-#include "mainwin/Program.h"
+#include "core/Session.h"
 #include "options/aOptionen.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ PageChannel::PageChannel(aOptionen &owner) : OptionsPage(owner, QStringLiteral("
     // The word-match list: words highlighted in the chat views.
     auto *words = new QVBoxLayout;
     row->addLayout(words);
-    WordMatch = bindList(new QListWidget(this), program().tables().WordMatch);
+    WordMatch = bindList(new QListWidget(this), owner.session().tables().WordMatch);
     words->addWidget(buddyLabel(QStringLiteral("Wordmatch:"), WordMatch));
     words->addWidget(WordMatch, 1);
     auto *buttons = new QHBoxLayout;

@@ -2,7 +2,7 @@
 #include "options/OptionsPages.h"
 
 #include "common/MsgBox.h"
-#include "mainwin/Program.h"
+#include "core/Session.h"
 #include "options/aOptionen.h"
 
 #include <QGroupBox>
@@ -32,7 +32,7 @@ PageGlobal::PageGlobal(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Gl
     // The autocorrect pairs, applied to the own input while "Autokorrektur" is on.
     QGroupBox *frame = group(row, "Autokorrektur");
     auto *pairs = new QVBoxLayout(frame);
-    List2 = bindList(new QListWidget(frame), program().tables().Autocorrect);
+    List2 = bindList(new QListWidget(frame), owner.session().tables().Autocorrect);
     pairs->addWidget(List2, 1);
     auto *boxesRow = new QHBoxLayout;
     pairs->addLayout(boxesRow);

@@ -45,10 +45,10 @@ PageMessages::PageMessages(aOptionen &owner) : OptionsPage(owner, QStringLiteral
                 if (!text.isEmpty())
                     box->addItem(text);
             }
-            box->setEditText(o.PersonalsText[size_t(i)]);
+            box->setEditText(o.Pending.PersonalsTable[size_t(i)].Text);
         });
         const auto take = [this, box, i] {
-            o.PersonalsText[size_t(i)] = box->currentText();
+            o.Pending.PersonalsTable[size_t(i)].Text = box->currentText();
             changed();
         };
         connect(box->lineEdit(), &QLineEdit::textEdited, this, take);

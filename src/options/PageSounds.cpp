@@ -2,7 +2,7 @@
 #include "options/OptionsPages.h"
 
 #include "common/TrayAndSounds.h"
-#include "mainwin/Program.h"
+#include "core/Session.h"
 #include "options/aOptionen.h"
 #include "platform/FileDialogs.h"
 
@@ -99,7 +99,7 @@ void PageSounds::Browse()
         return;
     // A file of the program folder is kept relative to it, so the folder can move.
     QString file = answer.path;
-    const QString folder = QDir(program().folder()).absolutePath() + u'/';
+    const QString folder = QDir(o.session().folder()).absolutePath() + u'/';
     if (file.startsWith(folder))
         file = u'\\' + file.mid(folder.size()).replace(u'/', u'\\');
     o.Text1 = file;
@@ -112,5 +112,5 @@ void PageSounds::TestSound()
 {
     if (o.Combo3Index < 0 || o.Combo3Index >= o.Combo3Events.size())
         return;
-    PlaySoundFile(program().tables().SoundTable[size_t(o.Combo3Events.at(o.Combo3Index))].File);
+    PlaySoundFile(o.session().tables().SoundTable[size_t(o.Combo3Events.at(o.Combo3Index))].File);
 }

@@ -8,13 +8,13 @@
 #include "common/SystemServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
 #include "core/platform/Ansi.h"
 #include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "platform/FileDialogs.h"
 
 #include <QDir>
@@ -47,9 +47,9 @@ struct ScriptButton
 const ScriptButton kButtons[] = {
     {10, "&Öffnen..."}, {11, "&Speichern"}, {3, "&Speichern unter..."}, {9, "&Hilfe"}};
 
-void rememberScriptPath(const QString &path)
+void rememberScriptPath(Session &session, const QString &path)
 {
-    program().registry().setValue(SafeFileName(QDir::cleanPath(program().folder())), path);
+    session.registry().setValue(SafeFileName(QDir::cleanPath(session.folder())), path);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ QWidget *aOptionen::buildScriptPage()
 
     connect(com1[10], &QPushButton::clicked, this, &aOptionen::OpenScript);
     connect(com1[11], &QPushButton::clicked, this,
-            [this] { SaveScriptFile(program().paths().ScriptPfad, false); });
+            [this] { SaveScriptFile(m_session.paths().ScriptPfad, false); });
     connect(com1[3], &QPushButton::clicked, this, &aOptionen::SaveScriptAs);
     connect(com1[9], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kHelpPage); });
     return page;
@@ -120,8 +120,8 @@ bool aOptionen::LoadingFile(const QString &path)
     else
         m_scriptText = text;
     ScriptChanged = true;
-    program().paths().ScriptPfad = path;
-    rememberScriptPath(path);
+    m_session.paths().ScriptPfad = path;
+    rememberScriptPath(m_session, path);
     return true;
 }
 
@@ -129,10 +129,10 @@ bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
 {
     QString target = path;
     if (target.isEmpty() && useFallback)
-        target = program().folder() + kFallbackName;
+        target = m_session.folder() + kFallbackName;
     if (target.isEmpty()) {
         SaveScriptAs();
-        return !program().paths().ScriptPfad.isEmpty();
+        return !m_session.paths().ScriptPfad.isEmpty();
     }
     const QString text = scriptText();
     if (const QString lost = Ansi::unencodable(text); !lost.isEmpty())
@@ -141,8 +141,8 @@ bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
         GetCanvas(kNotSaved + QDir::toNativeSeparators(target));
         return false;
     }
-    program().paths().ScriptPfad = target;
-    rememberScriptPath(target);
+    m_session.paths().ScriptPfad = target;
+    rememberScriptPath(m_session, target);
     return true;
 }
 
@@ -150,7 +150,7 @@ void aOptionen::SaveScriptAs()
 {
     FileDialogs::Request request;
     request.filter = kFilter;
-    request.fileName = program().paths().ScriptPfad;
+    request.fileName = m_session.paths().ScriptPfad;
     const FileDialogs::Answer answer = FileDialogs::saveFile(this, request);
     if (answer.accepted && !answer.path.isEmpty())
         SaveScriptFile(answer.path, false);
@@ -160,7 +160,7 @@ void aOptionen::OpenScript()
 {
     FileDialogs::Request request;
     request.filter = kFilter;
-    request.fileName = program().paths().ScriptPfad;
+    request.fileName = m_session.paths().ScriptPfad;
     const FileDialogs::Answer answer = FileDialogs::openFile(this, request);
     // Opening does not compile; the new text marks the script as changed.
     if (answer.accepted && !answer.path.isEmpty())
@@ -169,14 +169,14 @@ void aOptionen::OpenScript()
 
 void aOptionen::Compile()
 {
-    KovScript &script = program().kovScript();
+    KovScript &script = m_session.kovScript();
     const QString text = scriptText();
     script.Compile(text);
     for (const QString &error : std::as_const(script.SectionErrors))
         MsgBoxY(KindMessage, Icon3, BarOk, kErrorTitle, error);
     ScriptChanged = false;
-    const bool saved = SaveScriptFile(program().paths().ScriptPfad, true);
+    const bool saved = SaveScriptFile(m_session.paths().ScriptPfad, true);
     if (saved && !text.isEmpty())
         GetCanvas(kCompiled);
-    RunTriggers(program().session(), TriggerCompile, QStringLiteral("err0"), QString(), QString(), -1);
+    RunTriggers(m_session, TriggerCompile, QStringLiteral("err0"), QString(), QString(), -1);
 }

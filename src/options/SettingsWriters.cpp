@@ -15,6 +15,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace {
 
 // Every open window of the kind lays itself out again (a button bar came or went).
@@ -41,8 +43,8 @@ void aOptionen::SaveOptions()
     const bool dialogButtons = t.OptionFlags[OptionDialogButtons];
     const bool boldStatusBar = t.OptionFlags[OptionBoldStatusBar];
 
-    for (int i = 0; i < int(OptionChecks.size()); ++i)
-        t.OptionFlags[i] = OptionChecks[i] != 0;
+    // Flags past the check boxes are not the dialog's: they stay as the session has them.
+    std::copy_n(Pending.OptionFlags.cbegin(), kOptionCheckCount, t.OptionFlags.begin());
     t.AutoLogPfad = Text5;
     program().session().settings().saveOptions();
 
@@ -92,7 +94,7 @@ void aOptionen::RefreshPersonals()
 {
     auto &table = program().tables().PersonalsTable;
     for (int i = 0; i < int(table.size()); ++i)
-        table[i].Text = PersonalsText[i];
+        table[i].Text = Pending.PersonalsTable[i].Text;
     program().session().settings().savePersonals(PerCheck);
 }
 
@@ -114,8 +116,7 @@ void aOptionen::SaveReject()
 void aOptionen::TakeOptionFlags()
 {
     const SettingsTables &t = program().tables();
-    for (int i = 0; i < kOptionCheckCount; ++i)
-        OptionChecks[i] = t.OptionFlags[i] ? 1 : 0;
+    Pending.OptionFlags = t.OptionFlags;
     Text5 = t.AutoLogPfad;
 }
 

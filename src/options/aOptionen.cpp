@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-aOptionen::aOptionen(QWidget *parent) : QDialog(parent)
+aOptionen::aOptionen(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setWindowTitle(QStringLiteral("Quelmo Kovra"));
     // Shown beside the main window, not over it.

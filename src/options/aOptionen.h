@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class Session;
 class QLabel;
 class QComboBox;
 class QLineEdit;
@@ -29,7 +30,8 @@ class aOptionen : public QDialog
     Q_OBJECT
 
 public:
-    explicit aOptionen(QWidget *parent = nullptr);
+    // The dialog edits the settings of `session`.
+    explicit aOptionen(Session &session, QWidget *parent = nullptr);
     ~aOptionen() override;
 
     static constexpr int kPageRows = 14;
@@ -56,7 +58,7 @@ public:
     bool pageBuilt(int frame) const;
 
     // ---- login page ----
-    // (Re)builds the server box and ServerTable from the server text; selects the remembered server.
+    // (Re)builds the server box and the server table from the server text; selects the remembered server.
     void LoadServerList();
     // Checks the nickname and starts the login.
     void TryConnection();
@@ -158,8 +160,15 @@ public:
     // Sound page: shows the file and switch of the event in that row of the sound list.
     void SelectSoundEvent(int row);
 
-    // Check-box values (0, 1, 2 grey) of the option flags 0..37, by flag index.
-    std::array<int, kOptionCheckCount> OptionChecks{};
+    // What the pages edit: a copy of the session's option flags and personal texts, taken when the
+    // dialog takes its values (TakeOptionFlags, MainMdi::LoadPersonals). OK and Apply put it back
+    // into the session's tables and save; Cancel takes it again, so the tables stay as they were.
+    struct PendingTables
+    {
+        std::array<bool, kOptionFlagCount> OptionFlags{};
+        std::array<PersonalEntry, 7> PersonalsTable;
+    };
+    PendingTables Pending;
     QString Text5; // automatic log folder
 
     QStringList Combo3;      // sound events
@@ -175,7 +184,6 @@ public:
     int cProxy2 = 0; // not for local connections
 
     std::array<int, 7> PerCheck{};
-    std::array<QString, 7> PersonalsText;
     std::array<QStringList, 7> PersonalsItems;
 
     // Quick-text page: kind (0 "Channel", 1 "Dialog"), category box and the eight entry boxes.
@@ -295,6 +303,10 @@ public:
     };
     ComboItems ServerCombo{this};
     ComboText ServerComboText{this};
+    // Hands the server picked in the server box to the session, for the automatic reconnect.
+    void tellChosenServer();
+
+    Session &session() const { return m_session; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -334,8 +346,6 @@ private:
     // Login page.
     QWidget *buildLoginPage();
     void wireConnection();
-    // Stores one server at index count - 1 and adds its row; 0, or the error number of a bad entry.
-    int AddServer(const QString &name, const QString &host, const QString &port, int count);
     // Fills password and save flag from the profile of the typed nick; true when a profile was
     // found. Without one, only a password this page filled in itself is taken back: what the user
     // typed stays.
@@ -367,6 +377,7 @@ private:
     void restackPreview(int first, int last);
     // Runs the colour dialog for a swatch and stores the choice into the edited style.
     void pickSwatch(qint32 &swatch);
+    Session &m_session;
 };
 
 // Host and port of the server selected in the login page's server box; "" and 0 when no row with

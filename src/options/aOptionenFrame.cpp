@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,6 +57,30 @@ public:
     {
         const QSize hint = QStackedWidget::sizeHint();
         return {std::max(hint.width(), fullWidth), hint.height()};
+    }
+};
+
+// The page area scrolls when the dialog is made narrower or lower than a page needs (tiled to
+// half of a small screen, say), instead of growing past the screen's edge when a wide page is
+// shown. With room enough it asks for the pages' own size and shows no scroll bar or frame.
+class PageScroller : public QScrollArea
+{
+public:
+    explicit PageScroller(QWidget *parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        // Tab goes through the page; the area itself takes no focus.
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        return widget()
+            ->sizeHint()
+            .expandedTo(widget()->minimumSizeHint())
+            .expandedTo(widget()->minimumSize());
     }
 };
 
@@ -104,7 +129,9 @@ void aOptionen::buildFrame()
 
     auto *body = new QHBoxLayout;
     body->addWidget(List1);
-    body->addWidget(m_pages, 1);
+    auto *scroller = new PageScroller(this);
+    scroller->setWidget(m_pages);
+    body->addWidget(scroller, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
@@ -257,8 +284,9 @@ void aOptionen::ReloadSettings()
             main.LoadPersonals();
         if (PageChanged[0])
             main.LoadFixTexts();
+        // The edited copy is dropped: the page shows the session's flags again.
         if (PageChanged[4])
-            main.LoadOptionen();
+            TakeOptionFlags();
         if (PageChanged[5])
             main.LoadProxy();
     }

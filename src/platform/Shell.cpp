@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Shell.h"
 
+#include "core/platform/TickCount.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -28,23 +32,55 @@ std::function<QString(const QString &)> &textEditorHandler()
     return h;
 }
 
-// Whether the desktop names a program for the file's kind. Where this cannot be asked (no
-// xdg-mime), the desktop is left to try.
-bool desktopHasProgramFor(const QString &file)
+// How long the desktop may take to name the program for a file's kind before it is left to try.
+constexpr int kAnswerMs = 3000;
+
+// Asks whether the desktop names a program for the file's kind; `answer` gets true when it does,
+// when this cannot be asked (no xdg-mime) or when no answer comes in time (the desktop is then
+// left to try). The question runs beside the event loop.
+void askDesktopForProgram(const QString &file, const QObject *context, std::function<void(bool)> answer)
 {
     const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (query.isEmpty())
-        return true;
+        return answer(true);
+    auto *process = new QProcess();
+    auto *deadline = new QTimer(process);
+    deadline->setSingleShot(true);
+    // One answer per question, whichever comes first: the program's end, its failure, the deadline.
+    auto finish = [process, answer = std::move(answer), context = QPointer<const QObject>(context),
+                   bound = context != nullptr](bool has) {
+        if (process->property("answered").toBool())
+            return;
+        process->setProperty("answered", true);
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning) {
+            // Ended here, reaped when it is gone.
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            process->kill();
+        } else {
+            process->deleteLater();
+        }
+        if (!bound || context)
+            answer(has);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, finish](int, QProcess::ExitStatus) {
+        finish(!process->readAllStandardOutput().trimmed().isEmpty());
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(true);
+    });
+    // The deadline is kept on the tick clock, which tests can hold.
+    const qint64 started = TickCount::now();
+    QObject::connect(deadline, &QTimer::timeout, process, [deadline, started, finish] {
+        const qint64 left = kAnswerMs - (TickCount::now() - started);
+        if (left > 0)
+            return deadline->start(int(left));
+        finish(true);
+    });
+    deadline->start(kAnswerMs);
     const QString kind = QMimeDatabase().mimeTypeForFile(file).name();
-    QProcess process;
-    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), kind});
-    constexpr int kAnswerMs = 3000;
-    if (!process.waitForFinished(kAnswerMs)) {
-        process.kill();
-        process.waitForFinished(kAnswerMs);
-        return true;
-    }
-    return !process.readAllStandardOutput().trimmed().isEmpty();
+    process->start(query, {QStringLiteral("query"), QStringLiteral("default"), kind});
 }
 
 // The text editors of the desktops, the running desktop's own first.
@@ -93,16 +129,17 @@ void Shell::setHandler(std::function<bool(const QString &)> h)
     handler() = std::move(h);
 }
 
-bool Shell::openLocalFile(const QString &path)
+void Shell::openLocalFile(const QString &path, const QObject *context, std::function<void(bool opened)> done)
 {
     const QFileInfo file(path);
     if (!file.isAbsolute() || !file.isFile())
-        return false;
+        return done(false);
+    const QString absolute = file.absoluteFilePath();
     if (localFileHandler())
-        return localFileHandler()(file.absoluteFilePath());
-    if (!desktopHasProgramFor(file.absoluteFilePath()))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+        return done(localFileHandler()(absolute));
+    askDesktopForProgram(absolute, context, [absolute, done = std::move(done)](bool hasProgram) {
+        done(hasProgram && QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)));
+    });
 }
 
 QString Shell::openInTextEditor(const QString &path)

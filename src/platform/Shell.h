@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 
 // Opens addresses in the desktop's browser or mail program. Only http, https, ftp and mailto
@@ -20,9 +22,10 @@ bool open(const QString &address);
 void setHandler(std::function<bool(const QString &)> handler);
 
 // Opens an existing local file (given from the root) in the desktop's program for it, such as
-// a text editor; false for anything else, when the desktop names no program for its kind, or
-// when the desktop refused.
-bool openLocalFile(const QString &path);
+// a text editor. `done` gets false for anything else, when the desktop names no program for its
+// kind, or when the desktop refused. Asking the desktop runs beside the event loop: `done` then
+// comes later, and not at all once `context` is gone; without a question it comes at once.
+void openLocalFile(const QString &path, const QObject *context, std::function<void(bool opened)> done);
 // Opens an existing local text file in a text editor of the desktop (the running desktop's own
 // first) without asking the desktop which program is registered; the editor's name, or empty
 // when none was found or started.

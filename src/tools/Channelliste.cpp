@@ -2,10 +2,10 @@
 #include "tools/Channelliste.h"
 
 #include "chat/ChatColours.h"
-#include "chat/WindowMode.h"
+#include "chat/PaintText.h"
+#include "core/Session.h"
 #include "core/chat/DesignTables.h"
 #include "core/platform/TickCount.h"
-#include "mainwin/Program.h"
 #include "platform/AccessibleItems.h"
 #include "platform/VexHooker.h"
 
@@ -411,10 +411,8 @@ std::vector<ChannelListItem> ChannelListRows(const QString &answer)
 
 // ---- the control ----
 
-ChannellisteLook ChannellisteLook::current()
+ChannellisteLook ChannellisteLook::from(const DesignTables &design)
 {
-    Program *p = Program::current();
-    const DesignTables &design = p ? p->tables().Design : StandardDesign();
     ChannellisteLook look;
     const ViewLayoutRecord &view = design.ViewLayout[0];
     if (!view.FontName.isEmpty())
@@ -474,7 +472,7 @@ void installAccessible()
 
 Q_COREAPP_STARTUP_FUNCTION(installAccessible)
 
-Channelliste::Channelliste(QWidget *parent) : QWidget(parent)
+Channelliste::Channelliste(QWidget *parent, Session *session) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("Channelliste"));
     setAccessibleName(QStringLiteral("Channelliste"));
@@ -564,7 +562,7 @@ void Channelliste::RemoveItemByName(const QString &name)
 
 void Channelliste::REFRESHit()
 {
-    m_look = ChannellisteLook::current();
+    m_look = ChannellisteLook::from(m_session ? m_session->tables().Design : StandardDesign());
     setFont(QFont(m_look.FontName, m_look.FontSize));
     m_background = m_look.Background;
     DeriveColours();

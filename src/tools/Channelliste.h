@@ -9,6 +9,8 @@
 #include <vector>
 
 class QScrollBar;
+class Session;
+struct DesignTables;
 class VexHooker;
 
 // One row of the channel list.
@@ -129,8 +131,8 @@ struct ChannellisteLook
     // Text styles 0..5 (row colours below 6; style 4 is the selected row's text).
     std::array<qint32, 6> Styles{0, 0, 0, 0x00808080, 0x00FFFFFF, 0};
 
-    // From the program's design tables.
-    static ChannellisteLook current();
+    // From a design's tables.
+    static ChannellisteLook from(const DesignTables &design);
 };
 
 // The channel list control: a header with the three column captions and the sort arrow, the
@@ -140,7 +142,8 @@ class Channelliste : public QWidget
     Q_OBJECT
 
 public:
-    explicit Channelliste(QWidget *parent = nullptr);
+    // `session` gives the design the list is drawn in; without one it is the standard design.
+    explicit Channelliste(QWidget *parent = nullptr, Session *session = nullptr);
     ~Channelliste() override;
 
     ChannelListModel &model() { return m_model; }
@@ -233,6 +236,7 @@ private:
     QColor rowColour(qint64 colour) const;
 
     ChannelListModel m_model;
+    Session *m_session = nullptr;
     ChannellisteLook m_look;
     QScrollBar *m_scroll = nullptr;
     VexHooker *m_hook = nullptr;

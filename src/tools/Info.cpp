@@ -189,12 +189,14 @@ void Info::Command1_Click()
             return;
         }
     }
-    if (Shell::openLocalFile(file))
-        return;
-    // Nothing is registered for text files: the user hears so, and a text editor takes over.
-    const QString editor = Shell::openInTextEditor(file);
-    MsgBoxY(KindMessage, Icon1, BarOk, QStringLiteral("Notepad"),
-            editor.isEmpty() ? kNoEditorFound.arg(file) : kNoEditorRegistered.arg(editor));
+    Shell::openLocalFile(file, this, [file](bool opened) {
+        if (opened)
+            return;
+        // Nothing is registered for text files: the user hears so, and a text editor takes over.
+        const QString editor = Shell::openInTextEditor(file);
+        MsgBoxY(KindMessage, Icon1, BarOk, QStringLiteral("Notepad"),
+                editor.isEmpty() ? kNoEditorFound.arg(file) : kNoEditorRegistered.arg(editor));
+    });
 }
 
 void Info::showEvent(QShowEvent *event)

@@ -27,7 +27,8 @@ QString UnwrapIgnoreList(QString list)
 }
 
 Kovys::Kovys(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::Tool), TabStrip1(new QTabBar(this)), Userliste1(new Userliste(this))
+    : QWidget(parent, Qt::Window | Qt::Tool), TabStrip1(new QTabBar(this)),
+      Userliste1(new Userliste(this, &program().session()))
 {
     setWindowTitle(QStringLiteral("Userliste"));
     addToolWindowKeys(this);

@@ -3,8 +3,6 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "common/AwayMode.h"
-#include "common/Macros.h"
 #include "common/ToolWindowKeys.h"
 #include "common/nStatus.h"
 #include "core/Session.h"
@@ -13,6 +11,7 @@
 #include "core/platform/TickCount.h"
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/Srv.h"
+#include "core/protocol/TextMacros.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
@@ -147,7 +146,7 @@ void Vormeldung::Adding(const QString &nick, const QString &text, qint16 kind)
         show();
     }
     // The queue also records which away notice the sender got.
-    if (IsAway())
+    if (program().session().away().isAway())
         queue().at(k).Text.append({awayPiece(), true});
 }
 
@@ -156,7 +155,8 @@ QString Vormeldung::awayPiece() const
     Program &p = program();
     const qint64 start = p.session().away().since();
     // No dialog window exists yet for the sender, hence no dialog slot for the macros.
-    const QString note = ReplaceMacrosDia(QStringLiteral("Away seit ") + DauerText(TickCount::now(), start) +
+    const QString note = DialogTextMacros(p.session(),
+                                          QStringLiteral("Away seit ") + DauerText(TickCount::now(), start) +
                                               QStringLiteral(" - ") + p.tables().PersonalsTable[4].Text,
                                           -1);
     // Shown in the dialog without the leading "Away ".

@@ -81,9 +81,10 @@ bool isOpenablePage(const QString &address)
 } // namespace
 
 nChannelliste::nChannelliste(QWidget *parent)
-    : ChatWindow(parent), m_list(new ::Channelliste(this)), m_label1(new QLabel(kUsersCaption, this)),
-      m_label2(new QLabel(kFriendsCaption, this)), m_users(new ::Userliste(this)),
-      m_friends(new ::Userliste(this)), m_name(new QComboBox(this)), m_topic(new QPlainTextEdit(this)),
+    : ChatWindow(parent), m_list(new ::Channelliste(this, programSession())),
+      m_label1(new QLabel(kUsersCaption, this)), m_label2(new QLabel(kFriendsCaption, this)),
+      m_users(new ::Userliste(this, programSession())), m_friends(new ::Userliste(this, programSession())),
+      m_name(new QComboBox(this)), m_topic(new QPlainTextEdit(this)),
       m_join(new QPushButton(QStringLiteral("&Join"), this)),
       m_operator(new QPushButton(QStringLiteral("Detail"), this)),
       m_visit(new QPushButton(QStringLiteral("Visit Page"), this))
@@ -232,8 +233,10 @@ void nChannelliste::NeueWerte()
     m_users->REFRESHit();
     m_friends->REFRESHit();
     m_list->REFRESHit();
-    ApplyInputLook(m_name, kNameLayout, kNameStyle);
-    ApplyInputLook(m_topic, kNameLayout, kNameStyle);
+    if (Session *session = programSession()) {
+        ApplyInputLook(m_name, session->tables().Design, kNameLayout, kNameStyle);
+        ApplyInputLook(m_topic, session->tables().Design, kNameLayout, kNameStyle);
+    }
 }
 
 void nChannelliste::FormResize(int mode)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "common/MsgBox.h"
+#include "core/MsgBoxBars.h"
+#include "core/SessionUi.h"
 
 #include <QDialog>
 

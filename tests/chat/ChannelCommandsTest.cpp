@@ -8,11 +8,11 @@
 #include "chat/WindowCommands.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
-#include "common/AwayMode.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
 #include "core/chat/CommandTable.h"
 #include "core/chat/TaskTable.h"
+#include "core/protocol/AwayMode.h"
 #include "mainwin/Program.h"
 
 #include <QLineEdit>
@@ -177,10 +177,10 @@ TEST_F(ChannelCommandsTest, NoticesGoIntoTheWindow)
 {
     prog().tables().PersonalsTable[4].Text = QStringLiteral("Essen");
     type(QStringLiteral("/away"));
-    EXPECT_TRUE(IsAway());
+    EXPECT_TRUE(program().session().away().isAway());
     type(QStringLiteral("/away Kaffee holen"));
     type(QStringLiteral("/re"));
-    EXPECT_FALSE(IsAway());
+    EXPECT_FALSE(program().session().away().isAway());
     srv().account().setClientShare(7);
     type(QStringLiteral("/max"));
     type(QStringLiteral("/sk anna"));

@@ -5,8 +5,8 @@
 #include "chat/ChatSlots.h"
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
-#include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
+#include "core/protocol/AwayMode.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 
@@ -98,9 +98,9 @@ TEST_F(DialogCommandsTest, AwayShowsTheStoredMessage)
 {
     prog().tables().PersonalsTable[4] = {true, QStringLiteral("beim Essen")};
     m_window->AllroundCommand(QStringLiteral("/away gleich zurück"));
-    EXPECT_TRUE(IsAway());
+    EXPECT_TRUE(program().session().away().isAway());
     m_window->AllroundCommand(QStringLiteral("/re"));
-    EXPECT_FALSE(IsAway());
+    EXPECT_FALSE(program().session().away().isAway());
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (beim Essen)"),
                                     QStringLiteral("(Kovra) Awaymodus wurde deaktiviert.")}));
     EXPECT_TRUE(sent().isEmpty());

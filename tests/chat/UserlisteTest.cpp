@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        list = std::make_unique<Userliste>();
+        list = std::make_unique<Userliste>(nullptr, &program().session());
         list->resize(160, 10 * list->RowHeight());
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));

@@ -4,6 +4,7 @@
 #include "chat/ChatLog.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/chat/LineClassifier.h"
 #include "core/platform/Ansi.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
@@ -57,7 +58,7 @@ protected:
         prog().tables().LinkSuffixes = kSuffixes.split(u',');
         prog().srv().account().setNickname(QStringLiteral("Me"));
         prog().srv().account().setServerName(QStringLiteral("Talkoria"));
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->ViewMode = 1;
         view->resize(400, 200);
     }
@@ -231,7 +232,7 @@ TEST_F(VexRichTextTest, LinesInStoredLinesOut)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->ViewMode = c.viewMode;
         prog().tables().WordMatch = c.highlights;
         prog().tables().OptionFlags[10] = c.ownNick;
@@ -274,7 +275,7 @@ TEST_F(VexRichTextTest, UserColours)
     EXPECT_EQ(view->surface()->style(32).bold, view->surface()->style(11).bold);
 
     // Not in a dialog view.
-    VexRichText dialog;
+    VexRichText dialog(nullptr, &prog().session());
     dialog.ViewMode = 3;
     dialog.text(QStringLiteral("bob: hi"), 22);
     EXPECT_EQ(shown(dialog.storedLine(0)), QStringLiteral("<22>bob: hi"));
@@ -884,7 +885,7 @@ TEST_F(VexRichTextTest, AutomaticLogLosesNoLineThatWaitsForTheEventLoop)
     };
     for (size_t i = 0; i < std::size(ends); ++i) {
         SCOPED_TRACE(i);
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->show();
         view->text(QStringLiteral("bob: eins"), 11);
         ASSERT_TRUE(view->Save(path, ChatLog::Plain));
@@ -926,7 +927,7 @@ TEST_F(VexRichTextTest, AutomaticLogOnAFullDiskWaitsAndCatchesUp)
     FileSizeLimit disk;
     for (const int kind : {int(ChatLog::Rtf), int(ChatLog::Html), int(ChatLog::Plain)}) {
         SCOPED_TRACE(kind);
-        view = std::make_unique<VexRichText>();
+        view = std::make_unique<VexRichText>(nullptr, &prog().session());
         const QString path = m_dir->filePath(QStringLiteral("voll-%1.log").arg(kind));
         view->text(QStringLiteral("bob: eins"), 11);
         ASSERT_TRUE(view->Save(path, kind));
@@ -1103,4 +1104,79 @@ TEST_F(VexRichTextTest, Printing)
         EXPECT_EQ(m_boxes[0].bar, BarYesNoCancel);
         EXPECT_EQ(QFile::exists(pdf), c.printed) << c.answer;
     }
+}
+
+// The view marks the places the session found in a line, and shows what it showed when it looked
+// for the words itself: a line handed over with its marks, one handed over without them (the view
+// asks the session) and both rebuilt look the same, with the time stamp too. Words overlap, stand
+// in one another, in links and next to them.
+TEST_F(VexRichTextTest, TheSessionsMarksShowAsTheViewsOwnSearch)
+{
+    struct Case
+    {
+        const char *name;
+        QString nick;
+        QString text;
+        QString expected; // without the time stamp
+        QStringList matched;
+    };
+    const Case cases[] = {
+        {"repeated and adjacent",
+         "bob",
+         "pizza und pizzapizza",
+         "<11>bob: <12>pizza<11> und <12>pizza<11><12>pizza<11>",
+         {"pizza", "pizza", "pizza"}},
+        {"one word inside another and beside it",
+         "bob",
+         "pizzeria pizza",
+         "<11>bob: pi<12>zz<11>eria <12>pizza<11>",
+         {"pizza", "zz"}},
+        {"overlapping occurrences of one word",
+         "bob",
+         "zzz zz",
+         "<11>bob: <12>zz<11>z <12>zz<11>",
+         {"zz", "zz"}},
+        {"own nick first, in a link not",
+         "ann",
+         "Me and www.me.de, ME",
+         "<11>ann: <12>Me<11> and <13>www.me.de,<11> <12>ME<11>",
+         {"Me", "ME"}},
+        {"own line with a user colour, a word before the searched column",
+         "Me",
+         "pizza at www.x.de now",
+         "<12><15><31>Me: pi<12>zz<15><31>a at <13>www.x.de<15><31> now",
+         {"zz"}},
+    };
+    prog().tables().WordMatch = {QStringLiteral("pizza"), QStringLiteral("zz")};
+    prog().tables().OptionFlags[10] = true;
+    setUserColour(QStringLiteral("Me"), QStringLiteral("255"));
+    LineClassifier &classifier = prog().session().lineClassifier();
+    for (const bool stamped : {false, true}) {
+        prog().consoleState().TimeStamp = stamped;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stamped ? " with a time stamp" : ""));
+            const ChatLine line = classifier.channelLine(c.nick, c.text);
+            view = std::make_unique<VexRichText>(nullptr, &prog().session());
+            view->ViewMode = 1;
+            QSignalSpy matched(view.get(), &VexRichText::WordMatched);
+            view->text(line.shown, line.colour, line.highlights);
+            view->text(line.shown, line.colour);
+            QStringList got = stored();
+            ASSERT_EQ(got.size(), 2);
+            // The time stamps of the two lines may differ by a second.
+            static const QRegularExpression stamp(QStringLiteral("\\[\\d\\d:\\d\\d:\\d\\d\\] "));
+            got.replaceInStrings(stamp, QString());
+            EXPECT_EQ(got.at(0), got.at(1));
+            EXPECT_EQ(got.at(0), c.expected);
+            QStringList words;
+            for (const QList<QVariant> &args : matched)
+                words.append(args.at(1).toString());
+            EXPECT_EQ(words.mid(0, words.size() / 2), c.matched);
+            view->REFRESHit(QString(), -1, QString(), false);
+            QStringList rebuilt = stored();
+            rebuilt.replaceInStrings(stamp, QString());
+            EXPECT_EQ(rebuilt, got);
+        }
+    }
+    prog().consoleState().TimeStamp = false;
 }

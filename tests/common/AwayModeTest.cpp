@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "protocol/ProtocolFixture.h"
 
-#include "common/AwayMode.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/AwayMode.h"
 #include "mainwin/MainMdi.h"
@@ -39,12 +38,12 @@ TEST_F(AwayModeTest, TheLastDecodedTextIsRemembered)
 
 TEST_F(AwayModeTest, SwitchingOnKeepsTheFirstStartTime)
 {
-    EXPECT_FALSE(IsAway());
-    SetAwayMode(true);
-    EXPECT_TRUE(IsAway());
+    EXPECT_FALSE(program().session().away().isAway());
+    program().session().away().set(true);
+    EXPECT_TRUE(program().session().away().isAway());
     const qint64 start = prog().session().away().since();
     TickCount::advanceForTest(5000);
-    SetAwayMode(true);
+    program().session().away().set(true);
     EXPECT_EQ(prog().session().away().since(), start);
     EXPECT_TRUE(prog().mainMdi().AwayButtonPressed());
 }
@@ -53,14 +52,14 @@ TEST_F(AwayModeTest, SwitchingOffCountsAsInputOnlyWhenAway)
 {
     srv().activity().setLastActivity(QStringLiteral("100"));
     srv().activity().setLastActivityTick(7);
-    SetAwayMode(false);
+    program().session().away().set(false);
     EXPECT_EQ(srv().activity().lastActivity(), QStringLiteral("100"));
     EXPECT_EQ(srv().activity().lastActivityTick(), 7);
 
-    SetAwayMode(true);
+    program().session().away().set(true);
     TickCount::advanceForTest(400000);
-    SetAwayMode(false);
-    EXPECT_FALSE(IsAway());
+    program().session().away().set(false);
+    EXPECT_FALSE(program().session().away().isAway());
     EXPECT_EQ(prog().session().away().since(), 0);
     EXPECT_NE(srv().activity().lastActivity(), QStringLiteral("100"));
     EXPECT_EQ(srv().activity().lastActivityTick(), TickCount::now());
@@ -74,22 +73,22 @@ TEST_F(AwayModeTest, AwayOnAndOffLines)
     ASSERT_TRUE(connectLoggedIn());
     prog().tables().PersonalsTable[4].Text = QStringLiteral("Essen");
     console().Verarbeite(QStringLiteral("away"));
-    EXPECT_TRUE(IsAway());
+    EXPECT_TRUE(program().session().away().isAway());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (Essen)\r\n\r\n")));
 
     srv().SendUser(QStringLiteral("Anna"), QStringLiteral("Away seit 5 Minuten"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("usAnna#Away seit 5 Minuten")));
     srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("note: gleich da"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#note: gleich da")));
-    EXPECT_TRUE(IsAway());
+    EXPECT_TRUE(program().session().away().isAway());
 
     srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("bin wieder da"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#bin wieder da")));
-    EXPECT_FALSE(IsAway());
+    EXPECT_FALSE(program().session().away().isAway());
 
     console().Verarbeite(QStringLiteral("away"));
     console().Verarbeite(QStringLiteral("RE"));
-    EXPECT_FALSE(IsAway());
+    EXPECT_FALSE(program().session().away().isAway());
     EXPECT_TRUE(
         consoleText().endsWith(QStringLiteral("(Kovra) Awaymodus wurde deaktiviert.\r\n\r\nH:\\Quelmo\\>")));
     EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList());

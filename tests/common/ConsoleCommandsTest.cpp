@@ -2,7 +2,6 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/options/KovScript.h"
 #include "core/protocol/ServerConnection.h"

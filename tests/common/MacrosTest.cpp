@@ -5,9 +5,9 @@
 #include "chat/TaskWindows.h"
 #include "chat/Userliste.h"
 #include "chat/mChannel.h"
-#include "common/Macros.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
+#include "core/protocol/TextMacros.h"
 #include "mainwin/Program.h"
 
 #include <QDate>
@@ -94,8 +94,8 @@ TEST_F(MacrosTest, KeywordsAndDecorations)
     };
     for (const MacroCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString result =
-            c.dialog ? ReplaceMacrosDia(c.input, c.slot) : ReplaceMacros(c.input, c.slot, 0);
+        const QString result = c.dialog ? DialogTextMacros(program().session(), c.input, c.slot)
+                                        : ChannelTextMacros(program().session(), c.input, c.slot);
         EXPECT_TRUE(pattern(c.expected).match(result).hasMatch()) << result.toStdString();
     }
 }
@@ -104,7 +104,8 @@ TEST_F(MacrosTest, AValuePutInIsNeverSearchedForKeywords)
 {
     // The last nick that joined comes from the server.
     prog().chatSlots().ChannelSlot[3].LastJoined = QStringLiteral("/ip/host/vex");
-    EXPECT_EQ(ReplaceMacros(QStringLiteral("hallo /last"), 3, 0), QStringLiteral("hallo /ip/host/vex"));
+    EXPECT_EQ(ChannelTextMacros(program().session(), QStringLiteral("hallo /last"), 3),
+              QStringLiteral("hallo /ip/host/vex"));
 }
 
 TEST_F(MacrosTest, ServerObjectUsesTheMacros)
@@ -120,5 +121,6 @@ TEST_F(MacrosTest, SelectAndUuTakeTheMarkedNicksOfTheChannel)
     prog().taskWindows().setWindow(TaskChannel, 3, window.get());
     window->Userliste()->AddList(QStringLiteral("anna#0#bert#0#"), true);
     window->Userliste()->SelectItem(QStringLiteral("bert"));
-    EXPECT_EQ(ReplaceMacros(QStringLiteral("hi /select, /uu!"), 3, 0), QStringLiteral("hi bert, bert!"));
+    EXPECT_EQ(ChannelTextMacros(program().session(), QStringLiteral("hi /select, /uu!"), 3),
+              QStringLiteral("hi bert, bert!"));
 }

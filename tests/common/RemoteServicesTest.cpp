@@ -3,10 +3,10 @@
 #include "support/PrivateBus.h"
 #include "support/ProgramFixture.h"
 
-#include "common/Macros.h"
 #include "common/RemoteServices.h"
 #include "common/nStatus.h"
 #include "core/platform/HostLookup.h"
+#include "core/protocol/TextMacros.h"
 #include "platform/MediaPlayer.h"
 
 #include <QHostInfo>
@@ -107,7 +107,7 @@ protected:
         MediaPlayer::useBus(QString());
         ChannelFixture::TearDown();
     }
-    QString np() { return ReplaceMacros(QStringLiteral("/np"), 0, 0); }
+    QString np() { return ChannelTextMacros(program().session(), QStringLiteral("/np"), 0); }
     // The bus answers in the background; a loaded machine may take its time.
     ::testing::AssertionResult npBecomes(const QString &title)
     {
@@ -145,7 +145,8 @@ TEST_F(PlayerTitleInLinesTest, AHungPlayerIsNeverAskedWhileLinesAreSent)
     type(QStringLiteral("es laeuft: /np"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#Hallo")));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("csLobby#es laeuft: A - Erstes")));
-    EXPECT_EQ(ReplaceMacrosDia(QStringLiteral("/np und /uu"), -1), QStringLiteral("A - Erstes und "));
+    EXPECT_EQ(DialogTextMacros(program().session(), QStringLiteral("/np und /uu"), -1),
+              QStringLiteral("A - Erstes und "));
     m_bus.resume(QStringLiteral("slow"));
 
     // Every question sent while it hung reaches the player once it runs again.

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/SessionFixture.h"
 
+#include "core/chat/CommandTable.h"
 #include "core/chat/Slots.h"
 #include "core/options/KovScript.h"
+#include "core/protocol/AutoLineBudget.h"
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "core/protocol/ServerConnection.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 // The connection kept by the session alone: no window starts or answers its timers. Timer
@@ -52,6 +55,30 @@ protected:
         m_server.dropConnection();
         return QTest::qWaitFor([&] { return keeper().Timer3->isActive(); }, ScriptedServer::kWaitMs);
     }
+    // The server hangs up, the keeper connects again and the new login runs up to the server's
+    // acceptance, which the test then sends.
+    ::testing::AssertionResult dropAndReconnectUpToTheLogin()
+    {
+        const int connections = m_server.connectionCount();
+        if (!dropAndWaitForReconnect())
+            return ::testing::AssertionFailure() << "no reconnect waits";
+        keeper().Timer3_Timer();
+        if (!QTest::qWaitFor([&] { return m_server.connectionCount() == connections + 1; },
+                             ScriptedServer::kWaitMs))
+            return ::testing::AssertionFailure() << "the keeper did not connect again";
+        if (!m_server.nextLineStartingWith(QStringLiteral("s#1")))
+            return ::testing::AssertionFailure() << "no greeting of the new connection";
+        for (const QString &line : {clientInfoLine(), QStringLiteral("sn"), QStringLiteral("suTester")})
+            if (auto r = m_server.expectLine(line); !r)
+                return r;
+        m_server.sendLine(QStringLiteral("shAbC12"));
+        if (auto r = m_server.expectLine(QStringLiteral("sh") +
+                                         HandshakeDigest(QStringLiteral("AbC12"), ClientKey));
+            !r)
+            return r;
+        m_server.sendLine(QStringLiteral("sp"));
+        return m_server.expectLine(QStringLiteral("spgeheim"));
+    }
 };
 
 TEST_F(ConnectionKeeperTest, TimersHaveTheirIntervalsAndNoneRunsInAFreshSession)
@@ -80,7 +107,7 @@ TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldL
 {
     session().tables().OptionFlags[OptionReconnect] = true;
     session().tables().PersonalsTable[0].Enabled = false;
-    m_ui->server = {QStringLiteral("127.0.0.1"), m_server.port()};
+    session().keeper().chosenServer = {QStringLiteral("127.0.0.1"), m_server.port()};
     session().kovScript().Compile(QStringLiteral("[login]\r\ncout angemeldet\r\n"));
     ASSERT_TRUE(connectDirect());
     ASSERT_TRUE(acceptLogin());
@@ -289,3 +316,90 @@ TEST_F(ConnectionKeeperTest, TheKeeperHearsOfEachConnectionEventBeforeTheWindows
                                  QStringLiteral("reconnectRequested reconnect,forbid")}));
     keeper().Timer3->stop();
 }
+
+// A locked room is joined again after a reconnect with the password it was last joined with, as
+// typed with the join or answered in the password box; open rooms are joined without one.
+TEST_F(ConnectionKeeperTest, TheRejoinSendsTheLockedRoomsPassword)
+{
+    session().tables().OptionFlags[OptionReconnect] = true;
+    session().tables().OptionFlags[OptionNoChannelListLoad] = true;
+    session().tables().PersonalsTable[0].Enabled = false;
+    session().keeper().chosenServer = {QStringLiteral("127.0.0.1"), m_server.port()};
+    ASSERT_TRUE(connectDirect());
+    ASSERT_TRUE(acceptLogin());
+    srv().JoinChannel(QStringLiteral("Lobby"));
+    srv().JoinChannel(QStringLiteral("Geheim#sesam"));
+    srv().JoinChannel(QStringLiteral("Keller"), QStringLiteral("falsch"));
+    srv().JoinChannel(QStringLiteral("Keller"), QStringLiteral("richtig"));
+    // The server confirms the rooms in its own spelling.
+    occupy(0, QStringLiteral("Lobby"));
+    occupy(1, QStringLiteral("geheim"));
+    occupy(2, QStringLiteral("Keller"));
+
+    ASSERT_TRUE(dropAndReconnectUpToTheLogin());
+    ASSERT_TRUE(acceptLogin(QStringLiteral("S2")));
+    const QStringList joins =
+        linesUntil(QStringLiteral("st")).filter(QRegularExpression(QStringLiteral("^cj")));
+    EXPECT_EQ(joins, (QStringList{"cjLobby", "cjgeheim#sesam", "cjKeller#richtig"}));
+}
+
+// After a reconnect the greetings of the rejoined rooms and the lines of the [login] section are
+// lines Kovra sends on its own: together they stay within the budget of automatic lines. The
+// joins are never held back by it, neither the rejoin's nor those of the [login] section.
+struct BudgetRow
+{
+    const char *name;
+    int rooms;
+    // The [login] section's statement, six times with 0..5 for %1; none when empty.
+    const char *loginStatement;
+    qsizetype joins;
+    qsizetype others;
+};
+
+class RejoinBudgetTest : public ConnectionKeeperTest, public ::testing::WithParamInterface<BudgetRow>
+{
+};
+
+TEST_P(RejoinBudgetTest, TheRejoinsGreetingsAndTheLoginSectionKeepWithinTheBudget)
+{
+    const BudgetRow &row = GetParam();
+    session().tables().OptionFlags[OptionReconnect] = true;
+    session().tables().OptionFlags[OptionNoChannelListLoad] = true;
+    session().tables().PersonalsTable[0].Enabled = true;
+    session().tables().PersonalsTable[0].Text = QStringLiteral("Hallo");
+    session().keeper().chosenServer = {QStringLiteral("127.0.0.1"), m_server.port()};
+    m_ui->consoleCommand = [this](const QString &line) {
+        RunCommand(session(), ConsoleCommandCall(line.section(u' ', 0, 0), line.section(u' ', 1)));
+    };
+    ASSERT_TRUE(connectDirect());
+    ASSERT_TRUE(acceptLogin());
+    for (int i = 0; i < row.rooms; ++i)
+        occupy(i, QStringLiteral("Raum%1").arg(i));
+    if (*row.loginStatement) {
+        QString section = QStringLiteral("[login]\r\n");
+        for (int i = 0; i < 6; ++i)
+            section += QString::fromLatin1(row.loginStatement).arg(i) + QStringLiteral("\r\n");
+        session().kovScript().Compile(section);
+    }
+
+    ASSERT_TRUE(dropAndReconnectUpToTheLogin());
+    // The clock stands: the budget's window cannot pass while the lines are handed over.
+    TickCount::freezeForTest();
+    const qsizetype from = m_ui->queued.size();
+    ASSERT_TRUE(acceptLogin(QStringLiteral("S2")));
+    const QStringList handed = m_ui->queued.mid(from);
+    EXPECT_EQ(handed.filter(QRegularExpression(QStringLiteral("^cj"))).size(), row.joins)
+        << handed.join(u' ').toStdString();
+    EXPECT_EQ(handed.filter(QRegularExpression(QStringLiteral("^(cs|um)"))).size(), row.others)
+        << handed.join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RejoinBudgetTest,
+    ::testing::Values(BudgetRow{"SixRoomsWithAGreeting", 6, "", 6, AutoLineBudget::kMaxLines},
+                      BudgetRow{"ALoginSectionSendingSixLines", 0, "console sm gast%1", 0,
+                                AutoLineBudget::kMaxLines},
+                      BudgetRow{"ALoginSectionJoiningSixRoomsEachGreeted", 0, "console join Raum%1", 6,
+                                AutoLineBudget::kMaxLines},
+                      BudgetRow{"Both", 6, "console sm gast%1", 6, AutoLineBudget::kMaxLines}),
+    [](const ::testing::TestParamInfo<BudgetRow> &info) { return std::string(info.param.name); });

@@ -321,3 +321,32 @@ TEST_F(SendPathTest, AutomaticLinesKeepWithinTheirBudgetAndTypedLinesAreNotCappe
         srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("getippt"));
     EXPECT_EQ(srv().connection().queuedLines(), 9);
 }
+
+// The login asks for the channel list itself unless that is switched off; a request the user made
+// while the login ran (Ctrl+L) goes out with the held lines. Either way the server gets it at most
+// once.
+TEST_F(SendPathTest, TheChannelListIsAskedForOnceAfterALogin)
+{
+    struct Row
+    {
+        const char *name;
+        bool noAutoLoad;
+        bool askedDuringLogin;
+        qsizetype requests;
+    };
+    const Row rows[] = {
+        {"loaded by the login, also asked for during it", false, true, 1},
+        {"loaded by the login alone", false, false, 1},
+        {"not loaded by the login, asked for during it", true, true, 1},
+        {"neither", true, false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session().tables().OptionFlags[OptionNoChannelListLoad] = row.noAutoLoad;
+        ASSERT_TRUE(connectDirect());
+        if (row.askedDuringLogin)
+            srv().GetChannelList();
+        receive(QStringLiteral("sl1#x#S1\n"));
+        EXPECT_EQ(linesUntil(QStringLiteral("snEnde")).count(QStringLiteral("sd1")), row.requests);
+    }
+}

@@ -3,8 +3,11 @@
 
 #include "core/Session.h"
 
+#include "core/common/PasswordCipher.h"
+#include "core/common/Settings.h"
 #include "core/platform/Files.h"
 #include "support/FakeSessionUi.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +41,7 @@ protected:
         m_paths.ProxyPfad = path("proxy.ini");
         m_paths.FixTextsPfad = path("kovs.ini");
         m_paths.PersonalsPfad = path("personals.ini");
+        m_paths.UsersPfad = path("Users.ini");
     }
 
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -209,4 +213,214 @@ TEST_F(SettingsStoreTest, AFailedSaveIsReportedOnce)
     EXPECT_EQ(m_ui.calls,
               QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
                           m_paths.ProxyPfad + QStringLiteral(" [Proxy] Host")));
+}
+
+namespace {
+
+// Saved logins as the login page leaves them: umlauts and ini characters in the passwords, a gap
+// left by a deleted nick, a password kept by the secret store.
+void fillProfiles(SettingsTables &t)
+{
+    t.ProfileTable[0] = {QStringLiteral("Anna"), QStringLiteral("ä#ß;x=]"), true};
+    t.ProfileTable[1] = {QStringLiteral("Anna"), QStringLiteral("ä#ß;x=]"), true};
+    t.ProfileTable[2] = {QStringLiteral("Bö"), QString(), false};
+    t.ProfileTable[4] = {QStringLiteral("Cem"), QStringLiteral("im Bund"), true};
+    t.ProfileTable[50] = {QStringLiteral("Zoe"), QStringLiteral("z"), true};
+}
+
+bool inSecretStore(const ProfileEntry &e)
+{
+    return e.Nick == u"Cem";
+}
+
+} // namespace
+
+// What the store writes is what the next start reads, and writing it again changes no byte.
+TEST_F(SettingsStoreTest, SavedLoginsComeBack)
+{
+    fillProfiles(m_tables);
+    ASSERT_TRUE(SettingsStore(m_tables, m_paths, m_ui).saveProfiles(inSecretStore));
+    const QByteArray written = bytesOf(path("Users.ini"));
+    EXPECT_EQ(ReadIni(path("Users.ini"), QStringLiteral("Profil"), QStringLiteral("Kenn4")), QString());
+    EXPECT_EQ(ReadIni(path("Users.ini"), QStringLiteral("Profil"), QStringLiteral("Kenn1")),
+              PC1Encrypt(QStringLiteral("ä#ß;x=]"), QString::fromLatin1(kPasswordKey)));
+
+    SettingsTables loaded;
+    const SettingsStore::LastLogin last = SettingsStore(loaded, m_paths, m_ui).loadProfiles();
+    EXPECT_EQ(last.nick, QStringLiteral("Anna"));
+    EXPECT_EQ(last.password, QStringLiteral("ä#ß;x=]"));
+    EXPECT_TRUE(last.savePassword);
+    // Entry 0 is the login page's to fill, from the last login it shows.
+    EXPECT_TRUE(loaded.ProfileTable[0].Nick.isEmpty());
+    struct Row
+    {
+        int entry;
+        const char *nick;
+        const char *password;
+        bool save;
+    };
+    const Row rows[] = {{1, "Anna", "ä#ß;x=]", true},
+                        {2, "Bö", "", false},
+                        {3, "", "", false},
+                        {4, "Cem", "", true},
+                        {50, "Zoe", "z", true}};
+    for (const Row &r : rows) {
+        const ProfileEntry &e = loaded.ProfileTable[size_t(r.entry)];
+        EXPECT_EQ(e.Nick, QString::fromUtf8(r.nick)) << r.entry;
+        EXPECT_EQ(e.Kenn, QString::fromUtf8(r.password)) << r.entry;
+        EXPECT_EQ(e.KSav, r.save) << r.entry;
+    }
+
+    loaded.ProfileTable[0] = m_tables.ProfileTable[0];
+    loaded.ProfileTable[4].Kenn = QStringLiteral("im Bund");
+    ASSERT_TRUE(SettingsStore(loaded, m_paths, m_ui).saveProfiles(inSecretStore));
+    EXPECT_EQ(bytesOf(path("Users.ini")), written);
+    EXPECT_TRUE(m_ui.calls.isEmpty()) << m_ui.calls.join(u'\n').toStdString();
+}
+
+// A Users.ini that is no ini file, or holds values that are no ciphered password, loads what can
+// be read, leaves the rest of the table as it was and does not touch the file.
+TEST_F(SettingsStoreTest, ABrokenUsersFileLoadsWithoutHarm)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"binary", QByteArray("\x00\x01\xff[Profil\r\nNick1", 16)},
+        {"bad values", "[Profil]\r\nNick1=Eva\r\nKenn1=zz\xff%\r\nKSav1=vielleicht\r\nKSav0=\r\n"
+                       "Nick70=Max\r\n"},
+    };
+    for (const Case &c : cases) {
+        write("Users.ini", c.bytes);
+        SettingsTables tables;
+        tables.ProfileTable[2] = {QStringLiteral("bleibt"), QStringLiteral("p"), true};
+        const SettingsStore::LastLogin last = SettingsStore(tables, m_paths, m_ui).loadProfiles();
+        EXPECT_TRUE(last.nick.isEmpty()) << c.name;
+        EXPECT_TRUE(last.password.isEmpty()) << c.name;
+        EXPECT_EQ(tables.ProfileTable[2].Nick, QStringLiteral("bleibt")) << c.name;
+        for (int i = 3; i < kProfileCount; ++i)
+            EXPECT_TRUE(tables.ProfileTable[size_t(i)].Nick.isEmpty()) << c.name << " " << i;
+        EXPECT_EQ(bytesOf(path("Users.ini")), c.bytes) << c.name;
+    }
+}
+
+// A save that cannot be written keeps the old file whole and says so once.
+TEST_F(SettingsStoreTest, AFailedLoginsSaveKeepsTheOldFile)
+{
+    fillProfiles(m_tables);
+    SettingsStore store(m_tables, m_paths, m_ui);
+    ASSERT_TRUE(store.saveProfiles(inSecretStore));
+    const QByteArray old = bytesOf(path("Users.ini"));
+    m_tables.ProfileTable[3] = {QStringLiteral("Neu"), QStringLiteral("neu"), true};
+    {
+        FileSizeLimit disk;
+        disk.set(rlim_t(old.size() / 2));
+        EXPECT_FALSE(store.saveProfiles(inSecretStore));
+    }
+    EXPECT_EQ(bytesOf(path("Users.ini")), old);
+    EXPECT_EQ(m_ui.calls,
+              QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
+                          path("Users.ini") + QStringLiteral(" [Profil] Nick0")));
+}
+
+// The server lines fill the table up to the first bad one; what the lines do not reach stays.
+TEST_F(SettingsStoreTest, ServerLinesFillTheTableUpToTheFirstBadOne)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QStringList names;
+        int error;
+    };
+    QString twelve;
+    QStringList eleven;
+    for (int i = 1; i <= 12; ++i) {
+        twelve += QStringLiteral("10.0.0.%1;7000;S%1\n").arg(i);
+        if (i <= 11)
+            eleven << QStringLiteral("S%1").arg(i);
+    }
+    const Case cases[] = {
+        {"two servers", QStringLiteral("10.0.0.1;7001;Eins\n10.0.0.2; 7002 ;Zwei Ä"), {"Eins", "Zwei Ä"}, 0},
+        {"port not a number", QStringLiteral("10.0.0.1;7000;Gut\n10.0.0.2;x;Schlecht"), {"Gut"}, 13},
+        {"port beyond 16 bits", QStringLiteral("10.0.0.1;70000;Weit"), {}, 6},
+        {"one field only", QStringLiteral("nur ein Feld"), {}, 9},
+        {"twelve servers", twelve, eleven, 9},
+    };
+    for (const Case &c : cases) {
+        SettingsTables tables;
+        tables.ServerTable[10] = {QStringLiteral("alt"), 1, QStringLiteral("h")};
+        const SettingsStore::ServerRows rows = SettingsStore(tables, m_paths, m_ui).readServerList(c.text);
+        EXPECT_FALSE(rows.tooShort) << c.name;
+        EXPECT_EQ(rows.names, c.names) << c.name;
+        EXPECT_EQ(rows.error, c.error) << c.name;
+        for (int i = 0; i < int(c.names.size()); ++i)
+            EXPECT_EQ(tables.ServerTable[size_t(i)].Name, c.names.at(i)) << c.name;
+        if (c.names.size() < 11) {
+            EXPECT_EQ(tables.ServerTable[10].Name, QStringLiteral("alt")) << c.name;
+        }
+    }
+
+    SettingsTables tables;
+    SettingsStore store(tables, m_paths, m_ui);
+    store.readServerList(QStringLiteral("10.0.0.2; 7002 ;Zwei"));
+    EXPECT_EQ(tables.ServerTable[0].Host, QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(tables.ServerTable[0].Port, 7002);
+    // Too short to hold a server: the list stays as it was.
+    const SettingsStore::ServerRows empty = store.readServerList(QString());
+    EXPECT_TRUE(empty.tooShort);
+    EXPECT_EQ(tables.ServerTable[0].Name, QStringLiteral("Zwei"));
+}
+
+// The server file is read as the Windows program wrote it; without one the built-in list serves.
+TEST_F(SettingsStoreTest, TheServerFileIsReadInItsEncoding)
+{
+    const QString builtIn = QStringLiteral("127.0.0.1;7000;Eingebaut");
+    EXPECT_EQ(SettingsStore::serverListText(path("server.txt"), builtIn), builtIn);
+    write("server.txt", "10.0.0.1;7001;M\xfcnchen\r\n10.0.0.2;7002;Zwei\r\n");
+    EXPECT_EQ(SettingsStore::serverListText(path("server.txt"), builtIn),
+              QStringLiteral("10.0.0.1;7001;München\n10.0.0.2;7002;Zwei\n"));
+}
+
+// A window's place is read as far as its values are usable; writing it keeps the rest of the file.
+TEST_F(SettingsStoreTest, WindowPlacesComeBackAndUnusableValuesAreUnset)
+{
+    write("optionen.ini",
+          "[Optionen]\r\nOptionen0=1\r\nOptionX=3\r\nOptionXWidth=breit\r\n"
+          "OptionXHeight=-4500\r\nOptionXLeft=1e300\r\nOptionY=normal\r\nOptionYTop=15,5\r\n");
+    SettingsStore store(m_tables, m_paths, m_ui);
+    const SettingsStore::WindowPlace x = store.loadWindowPlace(QStringLiteral("OptionX"));
+    EXPECT_EQ(x.state, -1);
+    EXPECT_FALSE(x.width.has_value());
+    EXPECT_EQ(x.height, std::optional<double>(-4500));
+    EXPECT_EQ(x.left, std::optional<double>(1e300));
+    EXPECT_FALSE(x.top.has_value());
+    EXPECT_EQ(store.loadWindowPlace(QStringLiteral("OptionY")).state, -1);
+    EXPECT_EQ(store.loadWindowPlace(QStringLiteral("OptionZ")).state, -1);
+
+    ASSERT_TRUE(store.saveWindowPlace(QStringLiteral("OptionY"), 2, 12000, 9000, 300, -150));
+    const SettingsStore::WindowPlace y = store.loadWindowPlace(QStringLiteral("OptionY"));
+    EXPECT_EQ(y.state, 2);
+    EXPECT_EQ(y.width, std::optional<double>(12000));
+    EXPECT_EQ(y.height, std::optional<double>(9000));
+    EXPECT_EQ(y.top, std::optional<double>(300));
+    EXPECT_EQ(y.left, std::optional<double>(-150));
+    EXPECT_EQ(ReadIni(path("optionen.ini"), QStringLiteral("Optionen"), QStringLiteral("Optionen0")),
+              QStringLiteral("1"));
+    EXPECT_EQ(ReadIni(path("optionen.ini"), QStringLiteral("Optionen"), QStringLiteral("OptionXWidth")),
+              QStringLiteral("breit"));
+
+    // A write that finds no room keeps the old file whole and says so once.
+    const QByteArray old = bytesOf(path("optionen.ini"));
+    {
+        FileSizeLimit disk;
+        disk.set(rlim_t(old.size() / 2));
+        EXPECT_FALSE(store.saveWindowPlace(QStringLiteral("OptionY"), 0, 1, 1, 1, 1));
+    }
+    EXPECT_EQ(bytesOf(path("optionen.ini")), old);
+    EXPECT_EQ(m_ui.calls,
+              QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
+                          path("optionen.ini") + QStringLiteral(" [Optionen] OptionY")));
 }

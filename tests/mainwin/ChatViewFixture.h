@@ -61,7 +61,7 @@ protected:
     VexRichText *openChat(int wTyp, int index, const QString &name)
     {
         auto window = std::make_unique<QWidget>();
-        auto *view = new VexRichText(window.get());
+        auto *view = new VexRichText(window.get(), &prog().session());
         ChatSlot &slot = slotOf(wTyp, index);
         slot.Busy = true;
         slot.Name = name;

@@ -80,7 +80,7 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     EXPECT_EQ(pt[4].Text, QStringLiteral("Ich bin gerade nicht am Rechner und melde mich später."));
     EXPECT_FALSE(pt[0].Enabled);
     EXPECT_EQ(options().PerCheck[4], 1);
-    EXPECT_EQ(options().PersonalsText[4], pt[4].Text);
+    EXPECT_EQ(options().Pending.PersonalsTable[4].Text, pt[4].Text);
     EXPECT_EQ(options().PersonalsItems[4].size(), 3);
 
     // textbase.ini
@@ -97,7 +97,7 @@ TEST_F(LoadersTest, ShippedFilesFillEveryTable)
     EXPECT_TRUE(tables().OptionFlags[2]);
     EXPECT_TRUE(tables().OptionFlags[3]);
     EXPECT_FALSE(tables().OptionFlags[0]);
-    EXPECT_EQ(options().OptionChecks[2], 1);
+    EXPECT_TRUE(options().Pending.OptionFlags[2]);
     EXPECT_EQ(tables().AutoLogPfad, prog().folder() + QStringLiteral("Logs/"));
     EXPECT_EQ(options().Text5, tables().AutoLogPfad);
 
@@ -217,8 +217,8 @@ TEST_F(LoadersTest, OptionValues)
     EXPECT_FALSE(f[7]); // -1 is not one of the values read as on
     EXPECT_TRUE(f[38]);
     EXPECT_FALSE(f[1]);
-    EXPECT_EQ(options().OptionChecks[5], 1);
-    EXPECT_EQ(options().OptionChecks[7], 0);
+    EXPECT_TRUE(options().Pending.OptionFlags[5]);
+    EXPECT_FALSE(options().Pending.OptionFlags[7]);
     EXPECT_TRUE(main().Autokorrekt->isChecked());
     EXPECT_TRUE(main().TaskbarTop);
     EXPECT_EQ(main().statusBar()->font().family(), QStringLiteral("Arial Black"));
@@ -469,7 +469,7 @@ TEST_F(LoadersTest, PersonalTexts)
         EXPECT_EQ(tables().PersonalsTable[3].Enabled, c.enabled) << c.name;
         EXPECT_EQ(tables().PersonalsTable[3].Text, c.text) << c.name;
         EXPECT_EQ(options().PerCheck[3], c.check) << c.name;
-        EXPECT_EQ(options().PersonalsText[3], c.text) << c.name;
+        EXPECT_EQ(options().Pending.PersonalsTable[3].Text, c.text) << c.name;
         EXPECT_EQ(options().PersonalsItems[3],
                   QStringList({QStringLiteral("Eins"), QString(), QStringLiteral("Drei")}))
             << c.name;

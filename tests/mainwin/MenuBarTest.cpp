@@ -392,25 +392,25 @@ TEST_F(MenuBarTest, AcceptanceMenusAndTheDialogPageMirrorEachOther)
     // Menu to box: "Nur mit Bestätigung" (entry 4) is box 3, applied and stored at once.
     const bool before = main().hva[4]->isChecked();
     main().hva[4]->trigger();
-    EXPECT_EQ(options.OptionChecks[18], before ? 0 : 1);
+    EXPECT_EQ(options.Pending.OptionFlags[18], !before);
     EXPECT_EQ(page->StatusE[3]->isChecked(), !before);
     EXPECT_EQ(stored(18), before ? QStringLiteral("0") : QStringLiteral("1"));
     EXPECT_EQ(prog().tables().OptionFlags[18], !before);
     EXPECT_FALSE(options.OButton[2]->isEnabled());
     main().hva[3]->trigger(); // the separator
-    EXPECT_EQ(options.OptionChecks[18], before ? 0 : 1);
+    EXPECT_EQ(options.Pending.OptionFlags[18], !before);
 
     // Box to menu: one click copies all eight boxes into both menus.
     options.show();
     int row = 9;
     options.SetFrame(row);
-    options.OptionChecks[20] = 1; // as a reload would have left it
+    options.Pending.OptionFlags[20] = true; // as a reload would have left it
     QTest::mouseClick(page->StatusE[0], Qt::LeftButton, {}, QPoint(6, page->StatusE[0]->height() / 2));
-    EXPECT_EQ(main().hva[0]->isChecked(), options.OptionChecks[15] != 0);
+    EXPECT_EQ(main().hva[0]->isChecked(), options.Pending.OptionFlags[15]);
     EXPECT_TRUE(main().hvb[1]->isChecked());
     for (int i = 0; i < 8; ++i) {
         const QAction *entry = (i < 4 ? main().hva : main().hvb)[size_t(i % 4 == 3 ? 4 : i % 4)];
-        EXPECT_EQ(entry->isChecked(), options.OptionChecks[size_t(15 + i)] != 0) << i;
+        EXPECT_EQ(entry->isChecked(), options.Pending.OptionFlags[size_t(15 + i)]) << i;
     }
 }
 

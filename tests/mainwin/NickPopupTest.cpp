@@ -85,7 +85,7 @@ protected:
     VexRichText *openDialogTask(int index, const QString &partner)
     {
         auto window = std::make_unique<QWidget>();
-        auto *view = new VexRichText(window.get());
+        auto *view = new VexRichText(window.get(), &prog().session());
         ChatSlot &slot = prog().chatSlots().DialogSlot[size_t(index)];
         slot.Busy = true;
         slot.Name = partner;

@@ -88,7 +88,7 @@ TEST_F(ProfilesTest, LoadUsersFillsTheTableAndTheLoginPage)
     put("KSav", 0, QStringLiteral("False"));
     ASSERT_TRUE(main().MDIForm_Load());
 
-    const auto &t = main().ProfileTable;
+    const auto &t = prog().tables().ProfileTable;
     EXPECT_EQ(t[1].Nick, QStringLiteral("Bea"));
     EXPECT_EQ(t[1].Kenn, QStringLiteral("pw eins"));
     EXPECT_TRUE(t[1].KSav);
@@ -208,7 +208,7 @@ TEST_F(ProfilesTest, SavedProfilesComeBackAtTheNextStart)
     login(QStringLiteral("Tester"), QStringLiteral("ä#ß;x"), true, true);
     restart();
     ASSERT_TRUE(main().MDIForm_Load());
-    EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("ä#ß;x"));
+    EXPECT_EQ(prog().tables().ProfileTable[50].Kenn, QStringLiteral("ä#ß;x"));
     EXPECT_EQ(options().Com2[0]->currentText(), QStringLiteral("Tester"));
     EXPECT_EQ(options().Com3->text(), QStringLiteral("ä#ß;x"));
     EXPECT_TRUE(options().Check3->isChecked());
@@ -282,7 +282,7 @@ TEST_F(StoredPasswordsTest, WhereTheFileAndTheStoreKeepASavedPassword)
         restart();
         ASSERT_TRUE(main().MDIForm_Load());
         settle();
-        EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("geheim"));
+        EXPECT_EQ(prog().tables().ProfileTable[50].Kenn, QStringLiteral("geheim"));
         EXPECT_EQ(options().Com3->text(), QStringLiteral("geheim"));
         EXPECT_EQ(noteShown(), c.note);
     }
@@ -295,7 +295,7 @@ TEST_F(StoredPasswordsTest, APasswordInTheFileMovesToTheStoreAtTheNextSave)
     put("KSav", 3, QStringLiteral("True"));
     ASSERT_TRUE(main().MDIForm_Load());
     settle();
-    EXPECT_EQ(main().ProfileTable[3].Kenn, QStringLiteral("alt"));
+    EXPECT_EQ(prog().tables().ProfileTable[3].Kenn, QStringLiteral("alt"));
     // Read as it stands; nothing moves before a save.
     EXPECT_EQ(value("Kenn", 3), enciphered(QStringLiteral("alt")));
     EXPECT_TRUE(m_store->entries.isEmpty());
@@ -338,7 +338,7 @@ TEST_F(StoredPasswordsTest, APasswordTypedBeforeTheStoreAnswersStays)
     options().Com3->setText(QStringLiteral("getippt"));
     settle();
     EXPECT_EQ(options().Com3->text(), QStringLiteral("getippt"));
-    EXPECT_EQ(main().ProfileTable[1].Kenn, QStringLiteral("aus dem Bund"));
+    EXPECT_EQ(prog().tables().ProfileTable[1].Kenn, QStringLiteral("aus dem Bund"));
 }
 
 // The real store: QtKeychain on a private session bus, without any secret store or with the
@@ -438,7 +438,7 @@ TEST_F(SecretServiceStoreTest, ASavedPasswordLivesInTheStoreAndComesBack)
     ASSERT_TRUE(main().MDIForm_Load());
     ASSERT_TRUE(waitFor([this] { return !options().Com3->text().isEmpty(); }));
     EXPECT_EQ(options().Com3->text(), QStringLiteral("geheim ä"));
-    EXPECT_EQ(main().ProfileTable[50].Kenn, QStringLiteral("geheim ä"));
+    EXPECT_EQ(prog().tables().ProfileTable[50].Kenn, QStringLiteral("geheim ä"));
     EXPECT_TRUE(options().PasswordNote->isHidden());
 
     // A password no longer to be saved leaves the store.
@@ -455,7 +455,7 @@ TEST_F(SecretServiceStoreTest, APasswordInUsersIniMovesToTheStoreAtTheNextSave)
     put("KSav", 3, QStringLiteral("True"));
     ASSERT_TRUE(main().MDIForm_Load());
     // Asked for Bea's password, the store has none: the file's is read as it stands.
-    ASSERT_TRUE(waitFor([this] { return main().ProfileTable[3].Kenn == QStringLiteral("alt"); }));
+    ASSERT_TRUE(waitFor([this] { return prog().tables().ProfileTable[3].Kenn == QStringLiteral("alt"); }));
     EXPECT_EQ(value("Kenn", 3), enciphered(QStringLiteral("alt")));
 
     login(QStringLiteral("Bea"), QStringLiteral("alt"), true, true);

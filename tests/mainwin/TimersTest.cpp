@@ -3,10 +3,10 @@
 
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
-#include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "core/protocol/InData.h"
@@ -294,7 +294,7 @@ TEST_F(TimersTest, AutoAwayIsArmedForTheRestOfTheIdleTime)
     prog().tables().OptionFlags[3] = true;
     srv().activity().setLastActivityTick(TickCount::now() - 10000);
     mdi().AutoAway_Timer();
-    EXPECT_TRUE(!IsAway());
+    EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_TRUE(mdi().AutoAway->isActive());
     EXPECT_EQ(mdi().AutoAway->interval(), 350001);
     srv().account().setConnected(false);
@@ -310,12 +310,12 @@ TEST_F(TimersTest, AutoAwayOnlyAfterMoreThan360Seconds)
 
     s.activity().setLastActivityTick(TickCount::now() - 359500);
     mdi().AutoAway_Timer();
-    EXPECT_TRUE(!IsAway());
+    EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_FALSE(awayButton()->isChecked());
 
     s.activity().setLastActivityTick(TickCount::now() - 360001);
     mdi().AutoAway_Timer();
-    EXPECT_FALSE(!IsAway());
+    EXPECT_FALSE(!program().session().away().isAway());
     EXPECT_TRUE(awayButton()->isChecked());
     EXPECT_EQ(awayButton()->property("image").toInt(), 6);
 }
@@ -343,7 +343,7 @@ TEST_F(TimersTest, AutoAwayNeedsItsOptionTheLoginAndAReleasedButton)
         awayButton()->setChecked(c.buttonPressed);
         s.activity().setLastActivityTick(TickCount::now() - 3600000);
         mdi().AutoAway_Timer();
-        EXPECT_TRUE(!IsAway()) << c.name;
+        EXPECT_TRUE(!program().session().away().isAway()) << c.name;
     }
     s.account().setConnected(false);
     mdi().AutoAway->stop();
@@ -524,9 +524,9 @@ TEST_F(TimersTest, AwayButtonCancelledStaysReleasedAndKeepsTheText)
     EXPECT_EQ(m_boxes[0].bar, int(BarOkCancel));
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Awaymodus"));
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Awaynachricht eingeben:"));
-    EXPECT_EQ(m_boxes[0].defaultText, prog().options().PersonalsText[4]);
+    EXPECT_EQ(m_boxes[0].defaultText, prog().options().Pending.PersonalsTable[4].Text);
     EXPECT_FALSE(awayButton()->isChecked());
-    EXPECT_TRUE(!IsAway());
+    EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_EQ(prog().tables().PersonalsTable[4].Text, before);
 }
 
@@ -537,15 +537,15 @@ TEST_F(TimersTest, AwayButtonWithATextStoresItAndGoesAway)
     const PersonalEntry &entry = prog().tables().PersonalsTable[4];
     EXPECT_TRUE(entry.Enabled);
     EXPECT_EQ(entry.Text, QStringLiteral("Bin gleich zurück"));
-    EXPECT_EQ(prog().options().PersonalsText[4], QStringLiteral("Bin gleich zurück"));
+    EXPECT_EQ(prog().options().Pending.PersonalsTable[4].Text, QStringLiteral("Bin gleich zurück"));
     EXPECT_EQ(ReadIni(prog().paths().PersonalsPfad, QStringLiteral("4"), QStringLiteral("0")),
               QStringLiteral("1Bin gleich zurück"));
-    EXPECT_FALSE(!IsAway());
+    EXPECT_FALSE(!program().session().away().isAway());
     EXPECT_TRUE(awayButton()->isChecked());
 
     click(QStringLiteral("4"));
     EXPECT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(!IsAway());
+    EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_FALSE(awayButton()->isChecked());
     EXPECT_EQ(awayButton()->property("image").toInt(), 5);
 }
@@ -556,7 +556,7 @@ TEST_F(TimersTest, AwayButtonWithAnEmptyTextDisablesThePersonalEntry)
     click(QStringLiteral("4"));
     EXPECT_FALSE(prog().tables().PersonalsTable[4].Enabled);
     EXPECT_TRUE(prog().tables().PersonalsTable[4].Text.isEmpty());
-    EXPECT_FALSE(!IsAway());
+    EXPECT_FALSE(!program().session().away().isAway());
 }
 
 // A restart announced by the server ("se6") and its hang-up are a lost connection: the client

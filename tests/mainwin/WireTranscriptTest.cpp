@@ -16,35 +16,29 @@
 // headers of the transcript. People answer only what they have read, so no line of theirs can
 // overtake one of the client's. What varies between runs is normalised: handshake digests, times,
 // dates, durations, the build's version, the temporary folder, port numbers.
+#include "support/WireTranscript.h"
 #include "support/EndToEndFixture.h"
 #include "support/OptionBoxes.h"
 
-#include "common/AwayMode.h"
-#include "core/platform/Ansi.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "core/protocol/ServerConnection.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryFile>
-
-#include <map>
 
 namespace {
 
-const char *const kUpdateVariable = "KOVRA_TRANSCRIPT_UPDATE";
-// The marker's code is the server's ping, which the server never answers.
-const QString kMarker = QStringLiteral("st~transcript-step");
+using transcript::kUpdateVariable;
+using transcript::readText;
+using transcript::RecordingProxy;
+using transcript::unifiedDiff;
+
+const QString kMarker = transcript::marker();
 // The stored transcript's first lines.
 const QStringList kTranscriptHeader{
     QStringLiteral("# Wire transcript of the scripted session in tests/mainwin/WireTranscriptTest.cpp:"),
@@ -60,131 +54,9 @@ const QStringList kTranscriptHeader{
 constexpr int kLogDialogs = 28;
 constexpr int kLogChannels = 29;
 
-// Between the client and the chat server: records every line the client sends, passes both
-// directions on unchanged, and can drop the connection as a server going away does.
-class RecordingProxy : public QObject
-{
-public:
-    explicit RecordingProxy(quint16 target) : m_target(target)
-    {
-        connect(&m_listener, &QTcpServer::newConnection, this, &RecordingProxy::onNewConnection);
-    }
-
-    bool listen() { return m_listener.listen(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return m_listener.serverPort(); }
-    const QStringList &lines() const { return m_lines; }
-    int connections() const { return m_connections; }
-    bool clientConnected() const { return m_client && m_client->state() == QAbstractSocket::ConnectedState; }
-
-    // Both sides closed at once, what the client sees when the server goes away.
-    void drop()
-    {
-        if (m_upstream)
-            m_upstream->abort();
-        if (m_client)
-            m_client->disconnectFromHost();
-    }
-
-private:
-    void onNewConnection()
-    {
-        while (QTcpSocket *client = m_listener.nextPendingConnection()) {
-            ++m_connections;
-            if (m_client)
-                m_client->abort();
-            if (m_upstream)
-                m_upstream->abort();
-            m_client = client;
-            m_pending.clear();
-            m_toUpstream.clear();
-            auto *upstream = new QTcpSocket(this);
-            m_upstream = upstream;
-            connect(upstream, &QTcpSocket::connected, this, [this, upstream] {
-                if (upstream != m_upstream)
-                    return;
-                upstream->write(m_toUpstream);
-                m_toUpstream.clear();
-            });
-            connect(upstream, &QTcpSocket::readyRead, this, [this, client, upstream] {
-                const QByteArray bytes = upstream->readAll();
-                if (upstream == m_upstream && client == m_client)
-                    client->write(bytes);
-            });
-            connect(upstream, &QTcpSocket::disconnected, this, [this, client, upstream] {
-                if (upstream == m_upstream && client == m_client)
-                    client->disconnectFromHost();
-            });
-            connect(client, &QTcpSocket::readyRead, this, [this, client] {
-                const QByteArray bytes = client->readAll();
-                if (client != m_client)
-                    return;
-                record(bytes);
-                if (m_upstream->state() == QAbstractSocket::ConnectedState)
-                    m_upstream->write(bytes);
-                else
-                    m_toUpstream += bytes;
-            });
-            connect(client, &QTcpSocket::disconnected, this, [this, client] {
-                if (client == m_client && m_upstream)
-                    m_upstream->disconnectFromHost();
-            });
-            upstream->connectToHost(QHostAddress::LocalHost, m_target);
-        }
-    }
-
-    void record(const QByteArray &bytes)
-    {
-        m_pending += bytes;
-        qsizetype end;
-        while ((end = m_pending.indexOf('\n')) >= 0) {
-            QByteArray line = m_pending.left(end);
-            if (line.endsWith('\r'))
-                line.chop(1);
-            m_lines << Ansi::decode(line);
-            m_pending.remove(0, end + 1);
-        }
-    }
-
-    quint16 m_target;
-    QTcpServer m_listener;
-    QPointer<QTcpSocket> m_client;
-    QPointer<QTcpSocket> m_upstream;
-    QByteArray m_pending;
-    QByteArray m_toUpstream;
-    QStringList m_lines;
-    int m_connections = 0;
-};
-
 QString storedTranscriptPath()
 {
     return QStringLiteral(KOVRA_TEST_DATA "/wire-transcript.txt");
-}
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
-// The unified diff of two texts, through the system's diff.
-QString unifiedDiff(const QString &stored, const QString &now)
-{
-    QTemporaryFile a, b;
-    if (!a.open() || !b.open())
-        return QStringLiteral("(no temporary files for the diff)");
-    a.write(stored.toUtf8());
-    b.write(now.toUtf8());
-    a.flush();
-    b.flush();
-    QProcess diff;
-    diff.start(QStringLiteral("diff"),
-               {QStringLiteral("-u"), QStringLiteral("--label"), QStringLiteral("stored"),
-                QStringLiteral("--label"), QStringLiteral("this run"), a.fileName(), b.fileName()});
-    if (!diff.waitForFinished(30000))
-        return QStringLiteral("(diff did not run)");
-    return QString::fromUtf8(diff.readAllStandardOutput());
 }
 
 } // namespace
@@ -206,19 +78,7 @@ protected:
 
     // Every file of the program folder and the registry file, by path relative to the temporary
     // folder.
-    std::map<QString, QByteArray> snapshot() const
-    {
-        std::map<QString, QByteArray> files;
-        const QDir root(m_dir->path());
-        QDirIterator it(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            QFile f(file);
-            if (f.open(QIODevice::ReadOnly))
-                files[root.relativeFilePath(file)] = f.readAll();
-        }
-        return files;
-    }
+    transcript::Files snapshot() const { return transcript::snapshot(m_dir->path()); }
 
     // The lines of the current step are in: the marker sent behind them has reached the server.
     void endStep(const QString &nextStep)
@@ -302,86 +162,21 @@ protected:
         return m_chat->channelMembers(channel).contains(nick);
     }
 
-    QString normalised(QString text) const
-    {
-        text.replace(m_dir->path(), QStringLiteral("<tmp>"));
-        static const std::pair<QRegularExpression, QString> rules[] = {
-            // The servers listen on free ports; only a port behind the local address is one.
-            {QRegularExpression(QStringLiteral("(127\\.0\\.0\\.1|localhost)([:;])\\d{1,5}\\b")),
-             QStringLiteral("\\1\\2<port>")},
-            // The handshake answer depends on the server's random challenge.
-            {QRegularExpression(QStringLiteral("^sh[0-9A-Fa-f]{16,}$"), QRegularExpression::MultilineOption),
-             QStringLiteral("sh<digest>")},
-            // The build's version, not the session's behaviour.
-            {QRegularExpression(QStringLiteral("^sc4#\\d+#Kovra Version [0-9.]+$"),
-                                QRegularExpression::MultilineOption),
-             QStringLiteral("sc4#<version>#Kovra Version <version>")},
-            // How long the user has been away, as the away answer tells it.
-            {QRegularExpression(QStringLiteral("\\d+ std\\. \\d+ min\\. \\d+ sek\\.")),
-             QStringLiteral("<duration>")},
-            {QRegularExpression(
-                 QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?")),
-             QStringLiteral("<date>")},
-            {QRegularExpression(QStringLiteral("\\b\\d{1,2}\\.\\d{1,2}\\.\\d{2,4}\\b")),
-             QStringLiteral("<date>")},
-            {QRegularExpression(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2})?\\b")), QStringLiteral("<time>")},
-        };
-        for (const auto &[pattern, replacement] : rules)
-            text.replace(pattern, replacement);
-        return text;
-    }
-
     // The client's lines under their step headers, then the files the session wrote.
-    QString transcript(const std::map<QString, QByteArray> &after) const
+    QString transcript(const transcript::Files &after) const
     {
         QStringList out;
         for (const QString &line : kTranscriptHeader)
             out << line;
-        out << QString() << QStringLiteral("== lines the client sent ==")
-            << QStringLiteral("--- ") + m_firstStep;
-        int step = 0;
-        for (const QString &line : m_proxy->lines()) {
-            if (line == kMarker) {
-                out << QStringLiteral("--- ") + m_stepNames.value(step++);
-                continue;
-            }
-            out << QStringLiteral("> ") + normalised(line);
-        }
+        out << QString() << QStringLiteral("== lines the client sent ==");
+        out << transcript::stepLines(m_proxy->lines(), m_firstStep, m_stepNames, m_dir->path());
         out << QString() << QStringLiteral("== files the session wrote ==");
-        for (const auto &[name, content] : after) {
-            const auto before = m_before.find(name);
-            if (before != m_before.end() && before->second == content)
-                continue;
-            // Settings files of the old format are Windows-1252, the rest UTF-8.
-            QString text = QString::fromUtf8(content);
-            const bool utf8 = text.toUtf8() == content;
-            if (!utf8)
-                text = Ansi::decode(content);
-            out << QStringLiteral("--- ") + normalised(name) +
-                       (before == m_before.end() ? QStringLiteral(" (new") : QStringLiteral(" (changed")) +
-                       (utf8 ? QStringLiteral(")") : QStringLiteral(", Windows-1252)"));
-            QString shown = normalised(text);
-            // A log holds its chat in one line of RTF: one paragraph a line, so a diff names the chat line.
-            if (name.endsWith(QLatin1String(".doc")))
-                shown.replace(QStringLiteral("\\par"), QStringLiteral("\\par\n"));
-            QStringList lines = shown.split(u'\n');
-            if (!lines.isEmpty() && lines.last().isEmpty())
-                lines.removeLast();
-            for (QString &line : lines) {
-                if (line.endsWith(u'\r'))
-                    line.chop(1);
-                out << QStringLiteral("| ") + line;
-            }
-        }
-        for (const auto &[name, content] : m_before) {
-            if (after.find(name) == after.end())
-                out << QStringLiteral("--- ") + normalised(name) + QStringLiteral(" (removed)");
-        }
+        out << transcript::writtenFiles(m_before, after, m_dir->path());
         return out.join(u'\n') + u'\n';
     }
 
     std::unique_ptr<RecordingProxy> m_proxy;
-    std::map<QString, QByteArray> m_before;
+    transcript::Files m_before;
     const QString m_firstStep = QStringLiteral("login from the login page");
     QStringList m_stepNames;
     int m_steps = 0;
@@ -536,7 +331,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     TickCount::advanceForTest(361 * 1000);
     fireAutoAway();
     holdTimers();
-    ASSERT_TRUE(IsAway());
+    ASSERT_TRUE(program().session().away().isAway());
     carl.send(QStringLiteral("usTester#Hallo?"));
     QPointer<mDialog> carlDialog = waitForDialog(QStringLiteral("Carl"));
     ASSERT_NE(carlDialog, nullptr);
@@ -545,7 +340,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return carlDialog->windowTitle() == u"Carl - 127.0.0.1"; }, kWaitMs));
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("Bin wieder am Platz."));
     ASSERT_TRUE(serverGot(QStringLiteral("csLobby#Bin wieder am Platz.")));
-    ASSERT_FALSE(IsAway());
+    ASSERT_FALSE(program().session().away().isAway());
     endStep(QStringLiteral("the channel list from the toolbar"));
 
     main().ToolButton(QStringLiteral("2"))->trigger();
@@ -568,8 +363,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return nicksOf(geheim).size() == 2; }, kWaitMs));
     endStep(QStringLiteral("the server drops the connection; the reconnect rejoins the open channels"));
 
-    // The locked room asks for its password again when it is rejoined.
-    answerText(QStringLiteral("sesam"));
+    // The locked room is rejoined with the password it was joined with: no box asks for it again.
     m_proxy->drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().account().isConnected(); }, kWaitMs));
     ASSERT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Verbindung zum Server wurde getrennt]")));
@@ -595,7 +389,7 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
         },
         kWaitMs))
         << str(nicksOf(lobby)) << " / " << str(nicksOf(treff)) << " / " << str(nicksOf(geheim));
-    ASSERT_EQ(m_boxes.size(), boxesBefore + 2);
+    ASSERT_EQ(m_boxes.size(), boxesBefore + 1);
     endStep(QStringLiteral("the keep-alive; the friend list after the reconnect; Bea removed from the menu"));
 
     fireKeepAlive();

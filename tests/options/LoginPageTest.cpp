@@ -10,6 +10,7 @@
 #include "core/options/SettingsTables.h"
 #include "core/platform/Files.h"
 #include "core/platform/Registry.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
@@ -221,7 +222,7 @@ TEST_F(LoginPageTest, BuiltInServerTextGivesOneRow)
 {
     EXPECT_EQ(serverRows(), QStringList{QStringLiteral("Talkoria")});
     EXPECT_EQ(serverBox()->currentIndex(), 0);
-    const Program::ServerEntry &e = prog().ServerTable[0];
+    const ServerEntry &e = prog().tables().ServerTable[0];
     EXPECT_EQ(e.Name, QStringLiteral("Talkoria"));
     EXPECT_EQ(e.Host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(e.Port, 7000);
@@ -246,8 +247,8 @@ TEST_F(LoginPageTest, RememberedServerIsSelectedIgnoringCase)
         EXPECT_EQ(serverRows(), QStringList({"Eins", "Zwei", "Drei"}));
         EXPECT_EQ(serverBox()->currentIndex(), c.row);
     }
-    EXPECT_EQ(prog().ServerTable[2].Host, QStringLiteral("10.0.0.3"));
-    EXPECT_EQ(prog().ServerTable[2].Port, 7003);
+    EXPECT_EQ(prog().tables().ServerTable[2].Host, QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(prog().tables().ServerTable[2].Port, 7003);
 }
 
 TEST_F(LoginPageTest, BadServerTextIsReportedAndRetriedTwelvePassesInAll)
@@ -299,7 +300,7 @@ TEST_F(LoginPageTest, WithoutAServerListTheLoginIsNotStarted)
 {
     // The state before any server list is loaded: the server box holds only "Serverliste...".
     serverBox()->clear();
-    prog().ServerTable = {};
+    prog().tables().ServerTable = {};
     options().ServerCombo.append(QStringLiteral("Serverliste..."));
     options().ServerComboText = options().ServerCombo.constFirst();
     EXPECT_EQ(QString(options().ServerComboText), QStringLiteral("Serverliste..."));
@@ -329,7 +330,7 @@ TEST_F(LoginPageTest, ChoosingAServerRemembersItUnlessItsNameEndsWithADot)
 
 TEST_F(LoginPageTest, ChoosingASavedNickFillsPasswordAndSaveFlag)
 {
-    auto &table = main().ProfileTable;
+    auto &table = prog().tables().ProfileTable;
     table[1] = {QStringLiteral("Bea"), QStringLiteral("pw1"), false};
     table[2] = {QStringLiteral("Carl"), QStringLiteral("pw2"), true};
     options().SetNickList({QStringLiteral("Bea"), QStringLiteral("Carl")});
@@ -389,7 +390,7 @@ TEST_F(LoginPageTest, TheLoginSendsThePasswordTheBoxShowsWhateverTheKeyOrder)
         {"stored nick, its password", "bea", nullptr, Finish::AltVInTheNickBox, "sppw1"},
         {"stored nick, Enter in the password box", "Bea", nullptr, Finish::EnterInThePasswordBox, "sppw1"},
     };
-    main().ProfileTable[1] = {QStringLiteral("Bea"), QStringLiteral("pw1"), true};
+    prog().tables().ProfileTable[1] = {QStringLiteral("Bea"), QStringLiteral("pw1"), true};
     options().SetNickList({QStringLiteral("Bea")});
     useScriptedServer();
     int ended = 0;
@@ -451,7 +452,7 @@ TEST_F(LoginPageTest, ALoginWithoutPasswordSaysWhyItWaits)
 
 TEST_F(LoginPageTest, DeletingAProfileMovesTheLaterOnesUp)
 {
-    auto &table = main().ProfileTable;
+    auto &table = prog().tables().ProfileTable;
     const QStringList nicks = {"Anna", "Bea", "Carl", "Dora", "Emil"};
     for (int i = 0; i < nicks.size(); ++i)
         table[i + 1] = {nicks[i], QStringLiteral("pw") + nicks[i], true};
@@ -516,4 +517,24 @@ TEST_F(LoginPageTest, TheProtectButtonAndTheTermsNoticeOpenTheirPages)
     EXPECT_EQ(m_opened,
               (QStringList{RedirectAddress(kCommunityHost + QStringLiteral("/ext/registrieren.php")),
                            RedirectAddress(kCommunityHost + QStringLiteral("/hilfe/agb.php"))}));
+}
+
+// The automatic reconnect goes to the server the box shows: the page tells the keeper when the
+// list is loaded, at each pick, and when a reload gives the picked row other values.
+TEST_F(LoginPageTest, TheReconnectGoesToTheServerTheBoxShows)
+{
+    const auto chosen = [this] {
+        const ServerAddress &a = prog().session().keeper().chosenServer;
+        return a.host + u':' + QString::number(a.port);
+    };
+    writeServerText("10.0.0.1;7001;Eins\n10.0.0.2;7002;Zwei\n");
+    options().LoadServerList();
+    EXPECT_EQ(chosen(), QStringLiteral("10.0.0.1:7001"));
+    serverBox()->setCurrentIndex(1);
+    emit serverBox()->activated(1);
+    EXPECT_EQ(chosen(), QStringLiteral("10.0.0.2:7002"));
+    writeServerText("10.0.0.9;7009;Neu\n");
+    options().LoadServerList();
+    EXPECT_EQ(chosen(), QStringLiteral("10.0.0.9:7009"));
+    EXPECT_EQ(chosen(), GetServerHost() + u':' + QString::number(GetServerPort()));
 }

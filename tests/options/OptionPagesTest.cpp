@@ -137,15 +137,15 @@ TEST_F(OptionPagesTest, EveryOptionBoxReachesItsFlagAndOnlyItsKey)
             SCOPED_TRACE(box->text().toStdString());
             int row = frame + 2;
             options().SetFrame(row);
-            const int old = options().OptionChecks[size_t(flag)];
+            const bool old = options().Pending.OptionFlags[size_t(flag)];
             const QString expectedValue = old ? QStringLiteral("0") : QStringLiteral("1");
 
             click(box);
-            EXPECT_EQ(options().OptionChecks[size_t(flag)], old ? 0 : 1);
+            EXPECT_EQ(options().Pending.OptionFlags[size_t(flag)], !old);
             EXPECT_EQ(markedPages(), 1 << 4);
             QTest::mouseClick(options().OButton[3], Qt::LeftButton);
             EXPECT_EQ(snapshot(), m_before);
-            EXPECT_EQ(options().OptionChecks[size_t(flag)], old);
+            EXPECT_EQ(options().Pending.OptionFlags[size_t(flag)], old);
             EXPECT_EQ(box->isChecked(), old != 0);
 
             options().show();
@@ -236,7 +236,7 @@ TEST_F(OptionPagesTest, EachControlReachesItsMemberAndOkWritesExactlyItsKeys)
              messages(o)->Personals[0]->lineEdit()->selectAll();
              typeInto(messages(o)->Personals[0]->lineEdit(), QStringLiteral("Moin"));
          },
-         [](aOptionen &o) { return o.PersonalsText[0] == u"Moin"; },
+         [](aOptionen &o) { return o.Pending.PersonalsTable[0].Text == u"Moin"; },
          3,
          {QStringLiteral("personals.ini:0/0=1Moin")}},
         {"quick text name",

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -163,9 +164,9 @@ TEST_F(OptionsFrameTest, OkStoresOnlyTheMarkedPagesAndHides)
 {
     ASSERT_EQ(option(8), QStringLiteral("0"));
     const QByteArray personals = bytesOf(prog().paths().PersonalsPfad);
-    options().OptionChecks[8] = 1;
+    options().Pending.OptionFlags[8] = true;
     options().SetChanged(4);
-    options().PersonalsText[0] = QStringLiteral("nicht markiert");
+    options().Pending.PersonalsTable[0].Text = QStringLiteral("nicht markiert");
     QTest::mouseClick(options().OButton[1], Qt::LeftButton);
     EXPECT_EQ(option(8), QStringLiteral("1"));
     EXPECT_TRUE(prog().tables().OptionFlags[8]);
@@ -178,7 +179,7 @@ TEST_F(OptionsFrameTest, OkStoresOnlyTheMarkedPagesAndHides)
 TEST_F(OptionsFrameTest, ApplyKeepsTheDialogOpenAndWithoutChangesWritesNothing)
 {
     const QByteArray before = bytesOf(prog().paths().OptionsPfad);
-    options().OptionChecks[8] = 1;
+    options().Pending.OptionFlags[8] = true;
     options().CaseZwei(); // nothing marked: the Apply button is off
     EXPECT_EQ(bytesOf(prog().paths().OptionsPfad), before);
 
@@ -192,21 +193,63 @@ TEST_F(OptionsFrameTest, ApplyKeepsTheDialogOpenAndWithoutChangesWritesNothing)
 TEST_F(OptionsFrameTest, CancelReloadsOnlyTheMarkedPagesAndHides)
 {
     ASSERT_EQ(option(5), QStringLiteral("1"));
-    options().OptionChecks[5] = 0;
+    options().Pending.OptionFlags[5] = false;
     options().SetChanged(4);
-    options().PersonalsText[0] = QStringLiteral("nicht markiert");
+    options().Pending.PersonalsTable[0].Text = QStringLiteral("nicht markiert");
     QTest::mouseClick(options().OButton[3], Qt::LeftButton);
-    EXPECT_EQ(options().OptionChecks[5], 1);
+    EXPECT_TRUE(options().Pending.OptionFlags[5]);
     EXPECT_EQ(option(5), QStringLiteral("1"));
-    EXPECT_EQ(options().PersonalsText[0], QStringLiteral("nicht markiert"));
+    EXPECT_EQ(options().Pending.PersonalsTable[0].Text, QStringLiteral("nicht markiert"));
     EXPECT_FALSE(options().isVisible());
     EXPECT_FALSE(options().OButton[2]->isEnabled());
     EXPECT_EQ(options().PageChanged, (std::array<int, 16>{}));
 }
 
+// The pages edit a copy: the session's tables change only when OK or Apply puts it back; Cancel
+// drops it, and the dialog shows the session's values again.
+TEST_F(OptionsFrameTest, ThePagesEditACopyThatOnlyOkAndApplyPutBack)
+{
+    struct Case
+    {
+        const char *name;
+        int button;
+        bool stored;
+    };
+    const Case cases[] = {{"OK", 1, true}, {"Apply", 2, true}, {"Cancel", 3, false}};
+    for (const Case &c : cases) {
+        SettingsTables &t = prog().tables();
+        t.OptionFlags[8] = false;
+        t.PersonalsTable[1].Text = QStringLiteral("gespeichert");
+        ASSERT_TRUE(prog().session().settings().saveOptions());
+        ASSERT_TRUE(prog().session().settings().savePersonals(options().PerCheck));
+        options().TakeOptionFlags();
+        prog().mainMdi().LoadPersonals();
+        const bool flag38 = t.OptionFlags[38];
+        options().show();
+
+        options().Pending.OptionFlags[8] = true;
+        options().Pending.OptionFlags[38] = !flag38;
+        options().SetChanged(4);
+        options().Pending.PersonalsTable[1].Text = QStringLiteral("bearbeitet");
+        options().SetChanged(3);
+        EXPECT_FALSE(t.OptionFlags[8]) << c.name;
+        EXPECT_EQ(t.PersonalsTable[1].Text, QStringLiteral("gespeichert")) << c.name;
+
+        QTest::mouseClick(options().OButton[size_t(c.button)], Qt::LeftButton);
+        EXPECT_EQ(t.OptionFlags[8], c.stored) << c.name;
+        EXPECT_EQ(option(8), c.stored ? QStringLiteral("1") : QStringLiteral("0")) << c.name;
+        // A flag without a check box is never the dialog's to change.
+        EXPECT_EQ(t.OptionFlags[38], flag38) << c.name;
+        EXPECT_EQ(options().Pending.OptionFlags[8], c.stored) << c.name;
+        const QString text = c.stored ? QStringLiteral("bearbeitet") : QStringLiteral("gespeichert");
+        EXPECT_EQ(t.PersonalsTable[1].Text, text) << c.name;
+        EXPECT_EQ(options().Pending.PersonalsTable[1].Text, text) << c.name;
+    }
+}
+
 TEST_F(OptionsFrameTest, TheCloseBoxAppliesAndOnlyHides)
 {
-    options().OptionChecks[8] = 1;
+    options().Pending.OptionFlags[8] = true;
     options().SetChanged(4);
     EXPECT_FALSE(options().close());
     EXPECT_EQ(option(8), QStringLiteral("1"));
@@ -249,7 +292,7 @@ TEST_F(OptionsFrameTest, TheHiddenDialogLetsGoOfItsPixelsAndPaintsWholeWhenShown
 
 TEST_F(OptionsFrameTest, EscAppliesAndHidesAsTheCloseBoxDoes)
 {
-    options().OptionChecks[8] = 1;
+    options().Pending.OptionFlags[8] = true;
     options().SetChanged(4);
     options().buildAllPages();
     options().Text2->setPlainText(QStringLiteral("[login]\ncout nach Esc\n"));
@@ -264,7 +307,7 @@ TEST_F(OptionsFrameTest, EscAppliesAndHidesAsTheCloseBoxDoes)
 // A login start hides the dialog and leaves the edits pending; ending the program stores them.
 TEST_F(OptionsFrameTest, EditsPendingInTheHiddenDialogAreStoredWhenTheProgramEnds)
 {
-    options().OptionChecks[8] = 1;
+    options().Pending.OptionFlags[8] = true;
     options().SetChanged(4);
     options().buildAllPages();
     options().Text2->setPlainText(QStringLiteral("[login]\ncout beim Ende\n"));
@@ -277,7 +320,7 @@ TEST_F(OptionsFrameTest, EditsPendingInTheHiddenDialogAreStoredWhenTheProgramEnd
 
 TEST_F(OptionsFrameTest, EndingTheProgramFromTheDialogStoresPendingChanges)
 {
-    options().OptionChecks[8] = 1;
+    options().Pending.OptionFlags[8] = true;
     options().SetChanged(4);
     QTest::mouseClick(options().OButton[0], Qt::LeftButton);
     EXPECT_EQ(m_ends, 1);
@@ -370,7 +413,7 @@ TEST_F(OptionsFrameTest, PagesBuiltLaterShowTheValuesLoadedAtStart)
         const QVariant flag = box->property("optionFlag");
         if (!flag.isValid())
             continue;
-        const int value = dialog.OptionChecks[size_t(flag.toInt())];
+        const int value = dialog.Pending.OptionFlags[size_t(flag.toInt())];
         EXPECT_EQ(box->checkState(), value == 2 ? Qt::PartiallyChecked
                                      : value    ? Qt::Checked
                                                 : Qt::Unchecked)
@@ -379,4 +422,27 @@ TEST_F(OptionsFrameTest, PagesBuiltLaterShowTheValuesLoadedAtStart)
     }
     // Nothing was marked changed by building the pages.
     EXPECT_FALSE(dialog.OButton[2]->isEnabled());
+}
+
+TEST_F(OptionsFrameTest, APageWiderThanTheDialogScrollsAndTheButtonsStayInside)
+{
+    // Tiled beside the main window on a 1280 pixel wide screen the dialog gets 640 pixels, less
+    // than the widest pages need: the dialog must not grow past the screen when one is shown.
+    aOptionen &dialog = options();
+    dialog.buildAllPages();
+    dialog.show();
+    dialog.resize(640, 440);
+    for (int row = 0; row < aOptionen::kPageRows; ++row) {
+        int shown = row;
+        dialog.SetFrame(shown);
+        if (shown < 0)
+            continue;
+        dialog.layout()->activate();
+        EXPECT_LE(dialog.minimumSizeHint().width(), 640) << shown;
+        EXPECT_LE(dialog.minimumSizeHint().height(), 440) << shown;
+        EXPECT_EQ(dialog.size(), QSize(640, 440)) << shown;
+        for (QPushButton *button : dialog.OButton)
+            EXPECT_TRUE(dialog.rect().contains(button->geometry())) << shown;
+    }
+    dialog.hide();
 }

@@ -146,15 +146,15 @@ TEST_F(SettingsWritersTest, LoadWriteLoadGivesTheSameTables)
     prog().tables().Autocorrect.append(QStringLiteral("teh\t => \tthe"));
     prog().tables().WordMatch = {QStringLiteral("Kaffee"), QStringLiteral("Kuchen")};
     prog().tables().Reject = {QStringLiteral("Werbung")};
-    options().OptionChecks[0] = 1;
-    options().OptionChecks[14] = 1;
+    options().Pending.OptionFlags[0] = true;
+    options().Pending.OptionFlags[14] = true;
     options().Text5 = QStringLiteral("/home/anna/Chatlogs/");
     tables().Proxy = {QStringLiteral("proxy.example"), QStringLiteral("42"), 3128, true, false};
     tables().ShortTextTable[3][0].Name1 = QStringLiteral("Neu");
     tables().ShortTextTable[3][2] = {QStringLiteral("Hi"), QStringLiteral("Hi #1"), {}, {}};
     tables().SoundTable[7] = {true, QStringLiteral("/sounds/mail.wav")};
     options().PerCheck[5] = 1;
-    options().PersonalsText[5] = QStringLiteral("Später, bitte.");
+    options().Pending.PersonalsTable[5].Text = QStringLiteral("Später, bitte.");
     options().Style[11].Italic = true;
     tables().Design.ViewLayout[3].FontName = QStringLiteral("DejaVu Sans");
     tables().Design.ViewLayout[3].FontSize = 11;
@@ -238,7 +238,7 @@ TEST_F(SettingsWritersTest, PersonalTextsCarryTheirCheckBoxState)
 {
     const QString file = path(QStringLiteral("inis/personals.ini"));
     options().PerCheck[2] = 2;
-    options().PersonalsText[2] = QStringLiteral("Danke, /user!");
+    options().Pending.PersonalsTable[2].Text = QStringLiteral("Danke, /user!");
     options().PerCheck[4] = 0;
     options().RefreshPersonals();
     EXPECT_EQ(ReadIni(file, QStringLiteral("2"), QStringLiteral("0")), QStringLiteral("2Danke, /user!"));
@@ -255,9 +255,9 @@ TEST_F(SettingsWritersTest, OptionsAreWrittenUpToThirtySeven)
     const QString file = path(QStringLiteral("inis/optionen.ini"));
     ASSERT_TRUE(
         WriteIni(file, QStringLiteral("Optionen"), QStringLiteral("Optionen39"), QStringLiteral("1")));
-    options().OptionChecks[0] = 1;
-    options().OptionChecks[24] = 1;
-    options().OptionChecks[30] = 2;
+    options().Pending.OptionFlags[0] = true;
+    options().Pending.OptionFlags[24] = true;
+    options().Pending.OptionFlags[30] = true;
     options().Text5 = QStringLiteral("/var/tmp/logs/");
     options().SaveOptions();
 
@@ -273,7 +273,7 @@ TEST_F(SettingsWritersTest, OptionsAreWrittenUpToThirtySeven)
     EXPECT_TRUE(main().TaskbarTop);
     EXPECT_EQ(main().statusBar()->font().family(), QStringLiteral("Arial Black"));
 
-    options().OptionChecks[24] = 0;
+    options().Pending.OptionFlags[24] = false;
     options().SaveOptions();
     EXPECT_EQ(main().statusBar()->font().family(), QStringLiteral("Arial"));
 }
@@ -314,7 +314,7 @@ TEST_F(SettingsWritersTest, ASoundIsStoredUnderItsOwnEvent)
 TEST_F(SettingsWritersTest, AFailedWriteIsReportedOnce)
 {
     prog().paths().OptionsPfad = path(QStringLiteral("fehlt/optionen.ini"));
-    options().OptionChecks[3] = 0;
+    options().Pending.OptionFlags[3] = false;
     options().SaveOptions();
     EXPECT_EQ(consoleText().count(QStringLiteral("---")), 1);
     EXPECT_FALSE(tables().OptionFlags[3]); // the in-memory value follows the dialog all the same

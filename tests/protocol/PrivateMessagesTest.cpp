@@ -4,10 +4,10 @@
 #include "chat/ChatSlots.h"
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
-#include "common/AwayMode.h"
 #include "common/StatusHistory.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "tools/Vormeldung.h"
@@ -224,7 +224,7 @@ TEST_P(AwayReplyTest, AnswersOncePerLine)
     acceptAll();
     prog().tables().OptionFlags[25] = row.slow;
     prog().tables().PersonalsTable[4] = {true, QStringLiteral("Essen")};
-    SetAwayMode(true);
+    program().session().away().set(true);
     if (row.dialogOpen)
         OpenDialog(QStringLiteral("anna"), false);
     const QString text = QString::fromUtf8(row.text);
@@ -251,7 +251,7 @@ TEST_F(PrivateMessagesTest, RepliesInsideTheGapAreDroppedNotSentLater)
 {
     acceptAll();
     prog().tables().PersonalsTable[4] = {true, QStringLiteral("Essen")};
-    SetAwayMode(true);
+    program().session().away().set(true);
     for (int i = 0; i < 3; ++i)
         line(QStringLiteral("usanna#hallo"));
     EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^usanna#"))).size(), 1);

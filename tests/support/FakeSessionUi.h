@@ -139,14 +139,12 @@ public:
     void runConsoleCommand(const QString &line) override
     {
         calls << QStringLiteral("runConsoleCommand ") + line;
+        if (consoleCommand)
+            consoleCommand(line);
     }
+    // Stands in for the console window that runs a script's console line, when set.
+    std::function<void(const QString &)> consoleCommand;
     // ---- end script actions ----
-
-    // ---- the connection keeper ----
-    // The server the login dialog would have chosen, as the test sets it (not a recorded call).
-    ServerAddress server;
-    ServerAddress chosenServer() override { return server; }
-    // ---- end connection keeper ----
 
     // ---- the away mode ----
     void awayModeShown(bool on) override { calls << QStringLiteral("awayModeShown %1").arg(on); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/MainLoadedFixture.h"
 
+#include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
@@ -11,8 +12,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 class InfoTest : public MainLoadedFixture<>
 {
@@ -183,9 +188,53 @@ TEST(ShellLocalFileTest, OnlyExistingFilesFromTheRootAreOpened)
         opened << path;
         return true;
     });
-    EXPECT_FALSE(Shell::openLocalFile(QStringLiteral("relativ.txt")));
-    EXPECT_FALSE(Shell::openLocalFile(QDir::tempPath()));
-    EXPECT_FALSE(Shell::openLocalFile(QDir::tempPath() + QStringLiteral("/gibt-es-nicht.txt")));
+    // Refused at once, without a question to the desktop.
+    for (const QString &path : {QStringLiteral("relativ.txt"), QDir::tempPath(),
+                                QDir::tempPath() + QStringLiteral("/gibt-es-nicht.txt")}) {
+        std::optional<bool> result;
+        Shell::openLocalFile(path, nullptr, [&](bool ok) { result = ok; });
+        EXPECT_EQ(result, std::optional<bool>(false)) << path.toStdString();
+    }
     Shell::setLocalFileHandler({});
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The desktop's answer which program opens a file's kind comes beside the event loop: the click
+// returns at once, and the answer is used when it comes. The stand-in for the desktop's query
+// answers only once the test lets it, after the call has returned.
+TEST(ShellLocalFileTest, TheDesktopIsAskedWithoutBlocking)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString notes = dir.filePath(QStringLiteral("notizen.txt"));
+    QFile script(dir.filePath(QStringLiteral("xdg-mime")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // No program is named for the kind: the answer is an empty line.
+    script.write(
+        QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.02; done\necho\n").arg(go).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    // The clock stands: the wait for the desktop's answer cannot run out on a slow machine.
+    TickCount::freezeForTest();
+    // Also when an assertion ends the test early.
+    const auto restore = qScopeGuard([path] {
+        TickCount::resetForTest();
+        qputenv("PATH", path);
+    });
+
+    std::optional<bool> result;
+    // Should the answer come after the test, it finds its receiver gone.
+    const QObject receiver;
+    Shell::openLocalFile(notes, &receiver, [&](bool ok) { result = ok; });
+    EXPECT_FALSE(result.has_value());
+    QFile goFile(go);
+    ASSERT_TRUE(goFile.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 60000));
+    EXPECT_EQ(result, std::optional<bool>(false));
 }

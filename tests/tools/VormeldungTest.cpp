@@ -2,9 +2,9 @@
 #include "protocol/ProtocolFixture.h"
 
 #include "chat/ChatSlots.h"
-#include "common/AwayMode.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/AwayMode.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "tools/Vormeldung.h"
@@ -196,10 +196,10 @@ TEST_F(VormeldungTest, HoldsAtMost120Senders)
 TEST_F(VormeldungTest, AwayNoticeIsOwnLineAndPartnersAwayLineStaysHis)
 {
     prog().tables().PersonalsTable[4].Text = QStringLiteral("Bin # weg");
-    SetAwayMode(true);
+    program().session().away().set(true);
     TickCount::advanceForTest(3723000);
     queue().Adding(QStringLiteral("Anna"), QStringLiteral("away bis gleich"), 0);
-    SetAwayMode(false);
+    program().session().away().set(false);
     TickCount::resetForTest();
     queue().Adding(QStringLiteral("Anna"), QStringLiteral("AWAY"), 0);
     queue().List1->setCurrentRow(0);

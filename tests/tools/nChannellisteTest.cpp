@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        m_list = std::make_unique<Channelliste>();
+        m_list = std::make_unique<Channelliste>(nullptr, &prog().session());
         m_list->resize(520, 260);
         m_list->REFRESHit();
         m_list->setCSortOrder(0);

@@ -46,6 +46,40 @@ int dialogColour(const QString &shown, int colour)
     return colour;
 }
 
+// The places the view marks, word by word in list order: each occurrence from the first searched
+// column on that neither touches a link nor a place marked before; the search for a word goes on
+// behind each of its marks.
+template <typename Words, typename Links>
+QList<TextSpan> placeMarks(const Words &words, QStringView lower, const Links &links)
+{
+    QList<TextSpan> marks;
+    const auto isFree = [&](qsizetype f, qsizetype length) {
+        for (const Span &l : links) {
+            if (f < l.end && f + length > l.start)
+                return false;
+        }
+        for (const TextSpan &m : std::as_const(marks)) {
+            if (f < m.start + m.length && f + length > m.start)
+                return false;
+        }
+        return true;
+    };
+    for (const auto &w : words) {
+        if (w.lower.isEmpty())
+            continue;
+        const qsizetype length = w.lower.size();
+        for (qsizetype f = lower.indexOf(w.lower, kFirstHighlightSearch); f >= 0;) {
+            if (isFree(f, length)) {
+                marks.append({f, length});
+                f = lower.indexOf(w.lower, f + length);
+            } else {
+                f = lower.indexOf(w.lower, f + 1);
+            }
+        }
+    }
+    return marks;
+}
+
 } // namespace
 
 char16_t *LowerInto(QStringView text, char16_t *to)
@@ -160,7 +194,7 @@ ChatLine LineClassifier::dialogLine(const QString &nick, const QString &text)
 void LineClassifier::prepareWords()
 {
     const bool on = m_session.tables().OptionFlags[OptionOwnNickHighlighted];
-    const QString own = on ? m_session.srv().account().nickname() : QString();
+    const QString own = on && m_session.hasSrv() ? m_session.srv().account().nickname() : QString();
     const QStringList &now = m_session.tables().WordMatch;
     if (on == m_ownOn && own == m_own && now == m_highlights)
         return;
@@ -259,6 +293,24 @@ void LineClassifier::findHighlights(ChatLine &line)
                 (w.own ? line.ownNick : line.wordMatch) = true;
         }
     }
+    line.highlights = placeMarks(m_words, lower, links);
+}
+
+QList<TextSpan> LineClassifier::highlightSpans(const QString &shown, qsizetype stamp)
+{
+    prepareWords();
+    if (m_words.isEmpty())
+        return {};
+    const qsizetype size = shown.size();
+    QVarLengthArray<char16_t, 256> lowered(size);
+    LowerInto(shown, lowered.data());
+    const QStringView lower(lowered.data(), size);
+    QVarLengthArray<Span, 8> links;
+    ForEachLinkWord(shown, stamp, stamp > 0, m_session.tables().LinkSuffixes,
+                    [&links](qsizetype start, qsizetype end, int) {
+                        links.append({start, end});
+                    });
+    return placeMarks(m_words, lower, links);
 }
 
 int LineClassifier::soundFor(const ChatLine &line) const

@@ -13,6 +13,13 @@ class Session;
 // What kind of chat line arrived: said, an action ("/me") or an echo ("/echo").
 enum class ChatLineKind { Say, Action, Echo };
 
+// A stretch of a shown line: where it starts and how many characters it holds.
+struct TextSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
 // A chat line as it arrived, with what the session found in it: the window only draws it.
 struct ChatLine
 {
@@ -35,6 +42,9 @@ struct ChatLine
     // False once the session found no highlight word and not the own nick anywhere in the line
     // (links included): the view then has nothing to highlight and need not search again.
     bool mayHighlight = true;
+    // Channels: what the view marks in `shown`, in the order the words are looked for (the own
+    // nick, then the highlight words); never inside or across a link, never two on one place.
+    QList<TextSpan> highlights;
 };
 
 // Decides the kind of each received chat line and what it calls for: the colour, the own-nick and
@@ -54,6 +64,11 @@ public:
 
     // The sound a channel line calls for (SessionUi's SoundEvent), 0 for none.
     int soundFor(const ChatLine &line) const;
+
+    // The marks of the own nick and the highlight words in a line the view shows (a line it
+    // shows again after the lists changed), as ChatLine::highlights; `stamp` is the length of the
+    // view's time stamp in front of it.
+    QList<TextSpan> highlightSpans(const QString &shown, qsizetype stamp);
 
 private:
     struct Word

@@ -157,7 +157,7 @@ void runVariant(Session &session, const QString &argument, int kind, int windowI
         return;
     const int ownType = kind == TriggerUser ? TaskDialog : TaskChannel;
     // A console "trigger" inside a remote event is as remote as the event.
-    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().connection().autoLines().active());
+    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().connection().autoLines().remoteActive());
     if (remote && (task.WTyp != ownType || task.WIndex != windowIndex)) {
         KovScript &script = p.kovScript();
         if (!script.VariantReported)
@@ -258,9 +258,12 @@ void RunTriggers(Session &session, int kind, const QString &channel, const QStri
         return;
     const DepthGuard depth(script);
     // What a stranger's line sets off is sent within the budget of automatic lines.
+    // The [login] section's lines are sent on the session's own too, within the same budget.
     std::optional<AutoLineBudget::Scope> automatic;
     if (remoteEvent(kind) && p.hasSrv())
         automatic.emplace(p.srv().connection().autoLines());
+    else if (kind == TriggerLogin && p.hasSrv())
+        automatic.emplace(p.srv().connection().autoLines(), AutoLineBudget::Own);
     const TriggerBlock &block = script.Table[size_t(kind)];
     if (kind == TriggerLogin) {
         // The login section runs without conditions; its placeholders stay as written.

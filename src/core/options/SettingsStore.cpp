@@ -2,7 +2,9 @@
 #include "core/options/SettingsStore.h"
 
 #include "core/SessionUi.h"
+#include "core/common/PasswordCipher.h"
 #include "core/common/Settings.h"
+#include "core/platform/Ansi.h"
 #include "core/platform/Files.h"
 
 #include <QFile>
@@ -437,5 +439,147 @@ bool SettingsStore::savePersonals(const std::array<int, 7> &checks)
         ini.put(QString::number(i), QStringLiteral("0"), check + table[i].Text);
         table[i].Enabled = IsTrue(check);
     }
+    return ini.save();
+}
+
+namespace {
+
+const QString kProfileSection = QStringLiteral("Profil");
+
+QString passwordKey()
+{
+    return QString::fromLatin1(kPasswordKey);
+}
+
+} // namespace
+
+SettingsStore::LastLogin SettingsStore::loadProfiles()
+{
+    const IniFile ini(m_paths.UsersPfad);
+    auto &table = m_tables.ProfileTable;
+    for (int i = 1; i < int(table.size()); ++i) {
+        const QString nick = ini.read(kProfileSection, numbered("Nick", i));
+        if (nick.isEmpty())
+            continue;
+        table[i] = {nick, PC1Decrypt(ini.read(kProfileSection, numbered("Kenn", i)), passwordKey()),
+                    IsTrue(ini.read(kProfileSection, numbered("KSav", i)))};
+    }
+    return {ini.read(kProfileSection, numbered("Nick", 0)),
+            PC1Decrypt(ini.read(kProfileSection, numbered("Kenn", 0)), passwordKey()),
+            IsRight(ini.read(kProfileSection, numbered("KSav", 0))) == 1};
+}
+
+bool SettingsStore::saveProfiles(const std::function<bool(const ProfileEntry &)> &inSecretStore)
+{
+    // The whole table lands in one write, so the file never holds half of a save.
+    Entries ini(m_paths.UsersPfad);
+    for (int i = 0; i < int(m_tables.ProfileTable.size()); ++i) {
+        const ProfileEntry &e = m_tables.ProfileTable[i];
+        ini.put(kProfileSection, numbered("Nick", i), e.Nick);
+        ini.put(kProfileSection, numbered("Kenn", i),
+                inSecretStore(e) ? QString() : PC1Encrypt(e.Kenn, passwordKey()));
+        ini.put(kProfileSection, numbered("KSav", i),
+                e.KSav ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    return ini.save();
+}
+
+QString SettingsStore::serverListText(const QString &file, const QString &builtIn)
+{
+    QByteArray bytes;
+    if (!Files::readAll(file, &bytes))
+        return builtIn;
+    // The file may come from Windows; its lines end like the built-in text's.
+    return Ansi::decode(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+namespace {
+
+// A port of the server text: 0 when fine, else the error number.
+int parsePort(const QString &text, quint16 *port)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return SettingsStore::kServerPortNotANumber;
+    bool ok = false;
+    const uint value = t.toUInt(&ok);
+    if (!ok || value > 65535)
+        return SettingsStore::kServerPortTooBig;
+    *port = quint16(value);
+    return 0;
+}
+
+} // namespace
+
+SettingsStore::ServerRows SettingsStore::readServerList(const QString &text)
+{
+    ServerRows rows;
+    // The server section as the wrapped text yields it: every line ends in CR LF, and the
+    // blank line in front of the games section leaves a lone CR behind it.
+    QString section = text + u'\n';
+    section.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    section += QLatin1String("\r\n\r");
+    if (section.size() <= 10) {
+        rows.tooShort = true;
+        return rows;
+    }
+    auto &table = m_tables.ServerTable;
+    qsizetype p = -1;
+    for (int i = 0;; ++i) {
+        const qsizetype lf = section.indexOf(u'\n', p + 1);
+        if (lf < 0)
+            break;
+        const QString line = section.mid(p + 1, lf - p - 1);
+        p = lf;
+        if (line.size() < 2)
+            break;
+        const qsizetype first = line.indexOf(u';');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(u';', first + 1);
+        if (second < 0 || i >= int(table.size())) {
+            rows.error = kServerFieldMissing;
+            break;
+        }
+        quint16 port = 0;
+        rows.error = parsePort(line.mid(first + 1, second - first - 1), &port);
+        if (rows.error != 0)
+            break;
+        // The name loses the line's last character, the CR.
+        const QString name = line.mid(second + 1).chopped(1);
+        table[i] = {name, port, line.left(first)};
+        rows.names << name;
+    }
+    return rows;
+}
+
+SettingsStore::WindowPlace SettingsStore::loadWindowPlace(const QString &prefix) const
+{
+    const IniFile ini(m_paths.OptionsPfad);
+    WindowPlace place;
+    bool ok = false;
+    const int state = ini.read(kOptionsSection, prefix).toInt(&ok);
+    if (ok && state >= 0 && state <= 2)
+        place.state = state;
+    const auto number = [&](const char *suffix) -> std::optional<double> {
+        double value = 0;
+        if (!ToNumber(ini.read(kOptionsSection, prefix + QLatin1String(suffix)), &value))
+            return std::nullopt;
+        return value;
+    };
+    place.width = number("Width");
+    place.height = number("Height");
+    place.left = number("Left");
+    place.top = number("Top");
+    return place;
+}
+
+bool SettingsStore::saveWindowPlace(const QString &prefix, int state, int width, int height, int top,
+                                    int left)
+{
+    Entries ini(m_paths.OptionsPfad);
+    ini.put(kOptionsSection, prefix, QString::number(state));
+    ini.put(kOptionsSection, prefix + QLatin1String("Width"), QString::number(width));
+    ini.put(kOptionsSection, prefix + QLatin1String("Height"), QString::number(height));
+    ini.put(kOptionsSection, prefix + QLatin1String("Top"), QString::number(top));
+    ini.put(kOptionsSection, prefix + QLatin1String("Left"), QString::number(left));
     return ini.save();
 }

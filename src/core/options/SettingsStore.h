@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // Loads the settings files into the settings tables and writes them back. The tables hold each
 // value once; the windows read them, the options dialog edits them and asks the store to save.
@@ -81,6 +82,54 @@ public:
     PersonalsExtra loadPersonals();
     // Writes each entry as its check digit followed by its text; Enabled follows the digit.
     bool savePersonals(const std::array<int, 7> &checks);
+
+    // ---- saved logins (Users.ini) ----
+    // The last login as the file holds it (its entry 0): what the login page shows at start.
+    struct LastLogin
+    {
+        QString nick;
+        QString password;
+        bool savePassword = false;
+    };
+    // Fills the profile table's entries 1..50 that have a nick, passwords deciphered; entry 0 of
+    // the table is left as it is.
+    LastLogin loadProfiles();
+    // Writes the whole profile table in one replacement. A password `inSecretStore` says the
+    // system's secret store holds is written empty.
+    bool saveProfiles(const std::function<bool(const ProfileEntry &)> &inSecretStore);
+
+    // ---- server list ----
+    // The server list's text: the file `file` (ANSI, any line ends) when it can be read, else
+    // `builtIn`; its lines end in "\n".
+    static QString serverListText(const QString &file, const QString &builtIn);
+    // The error numbers of a bad server line.
+    static constexpr int kServerPortTooBig = 6;
+    static constexpr int kServerFieldMissing = 9; // also: more lines than the table has entries
+    static constexpr int kServerPortNotANumber = 13;
+    struct ServerRows
+    {
+        bool tooShort = false; // no server in the text: the table is left as it was
+        QStringList names;     // the rows read, in order
+        int error = 0;         // of the first bad line, which ends the list; 0 when none
+    };
+    // Reads the "host;port;name" lines of `text` into the server table from entry 0 on, up to the
+    // first bad line; the entries behind the rows read keep what they held.
+    ServerRows readServerList(const QString &text);
+
+    // ---- window places (in the options file, keys `prefix`, `prefix`Width, ...) ----
+    // A window's state (0 normal, 1 minimised, 2 maximised; -1 when missing or unusable) and its
+    // size and position in twips; a missing or unusable number is not set.
+    struct WindowPlace
+    {
+        int state = -1;
+        std::optional<double> width;
+        std::optional<double> height;
+        std::optional<double> left;
+        std::optional<double> top;
+    };
+    WindowPlace loadWindowPlace(const QString &prefix) const;
+    // Writes the state and the place (whole twips) in one replacement of the options file.
+    bool saveWindowPlace(const QString &prefix, int state, int width, int height, int top, int left);
 
 private:
     SettingsTables &m_tables;

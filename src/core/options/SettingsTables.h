@@ -46,10 +46,26 @@ struct PersonalEntry
     QString Text;
 };
 
+struct ProfileEntry
+{
+    QString Nick; // "" = free entry
+    QString Kenn; // the password, plain (in memory only)
+    bool KSav = false;
+};
+
+struct ServerEntry
+{
+    QString Name;
+    quint16 Port = 0;
+    QString Host;
+};
+
 constexpr int kOptionFlagCount = 41;
 constexpr int kOptionCheckCount = 38; // flags 38..40 have no check box and are never written
 constexpr int kBookmarkCount = 31;
 constexpr int kFirstUserBookmark = 13;
+constexpr int kProfileCount = 51;
+constexpr int kServerCount = 11;
 
 // An autocorrect line shows word, this separator and replacement; the file holds word "#" replacement.
 constexpr QLatin1String kAutocorrectSeparator("\t => \t");
@@ -100,4 +116,8 @@ struct SettingsTables
     QStringList LinkSuffixes;
     // The applied design of the chat views.
     DesignTables Design = StandardDesign();
+    // The saved logins: entry 0 is the profile used last, 1..50 the saved ones.
+    std::array<ProfileEntry, kProfileCount> ProfileTable;
+    // The server list; entry k belongs to row k of the login page's server box.
+    std::array<ServerEntry, kServerCount> ServerTable;
 };

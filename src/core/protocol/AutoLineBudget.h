@@ -26,19 +26,35 @@ public:
     // Reports the lines dropped so far, if any, and starts counting again.
     void reportDropped();
 
+    // What set the lines off: a server line (someone else's doing) or the session itself (the
+    // rejoin's greetings, the [login] section).
+    enum Cause { Remote, Own };
     // Marks the lines sent while it lives as Kovra's own; nests.
     class Scope
     {
     public:
-        explicit Scope(AutoLineBudget &budget) : m_budget(budget) { ++m_budget.m_depth; }
-        ~Scope() { --m_budget.m_depth; }
+        explicit Scope(AutoLineBudget &budget, Cause cause = Remote) : m_budget(budget), m_cause(cause)
+        {
+            ++m_budget.m_depth;
+            if (m_cause == Remote)
+                ++m_budget.m_remoteDepth;
+        }
+        ~Scope()
+        {
+            --m_budget.m_depth;
+            if (m_cause == Remote)
+                --m_budget.m_remoteDepth;
+        }
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;
 
     private:
         AutoLineBudget &m_budget;
+        Cause m_cause;
     };
     bool active() const { return m_depth > 0; }
+    // True inside a scope that a server line opened.
+    bool remoteActive() const { return m_remoteDepth > 0; }
 
 private:
     std::function<void(const QString &)> m_report;
@@ -46,5 +62,6 @@ private:
     std::deque<qint64> m_admitted;
     int m_dropped = 0;
     int m_depth = 0;
+    int m_remoteDepth = 0;
     QTimer m_reportTimer;
 };

@@ -6,6 +6,8 @@
 #include "core/chat/Slots.h"
 #include "core/options/SettingsTables.h"
 #include "core/platform/TickCount.h"
+#include "core/platform/Timers.h"
+#include "core/protocol/AutoLineBudget.h"
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
@@ -20,22 +22,14 @@ constexpr int kForbidReconnectMs = 2500;
 constexpr int kKeepAliveMs = 551 * 50;
 constexpr qint64 kAutoAwayMs = 360 * 1000;
 
-QTimer *makeTimer(QObject *parent, int interval, bool singleShot)
-{
-    auto *timer = new QTimer(parent);
-    timer->setInterval(interval);
-    timer->setSingleShot(singleShot);
-    return timer;
-}
-
 } // namespace
 
 ConnectionKeeper::ConnectionKeeper(Session &session) : m_session(session)
 {
-    Timer3 = makeTimer(this, kReconnectMs, true);
-    ForbidReconnect = makeTimer(this, kForbidReconnectMs, true);
-    KeepAlive = makeTimer(this, kKeepAliveMs, false);
-    AutoAway = makeTimer(this, int(kAutoAwayMs), true);
+    Timer3 = Timers::make(this, kReconnectMs, true);
+    ForbidReconnect = Timers::make(this, kForbidReconnectMs, true);
+    KeepAlive = Timers::make(this, kKeepAliveMs, false);
+    AutoAway = Timers::make(this, int(kAutoAwayMs), true);
     connect(Timer3, &QTimer::timeout, this, &ConnectionKeeper::Timer3_Timer);
     connect(ForbidReconnect, &QTimer::timeout, this, &ConnectionKeeper::ForbidReconnect_Timer);
     connect(KeepAlive, &QTimer::timeout, this, &ConnectionKeeper::KeepAlive_Timer);
@@ -93,10 +87,22 @@ void ConnectionKeeper::onLoginAccepted()
 void ConnectionKeeper::RejoinAllChannels()
 {
     Srv &srv = m_session.srv();
+    // The greetings that follow the joins are lines of Kovra's own; the joins are never dropped.
+    const AutoLineBudget::Scope automatic(srv.connection().autoLines(), AutoLineBudget::Own);
     for (const ChatSlot &slot : m_session.chatSlots().ChannelSlot) {
         if (slot.Busy)
-            srv.JoinChannel(slot.Name, QString());
+            srv.JoinChannel(slot.Name, joinPassword(slot.Name));
     }
+}
+
+void ConnectionKeeper::rememberJoinPassword(const QString &room, const QString &password)
+{
+    m_joinPasswords.insert(room.toLower(), password);
+}
+
+QString ConnectionKeeper::joinPassword(const QString &room) const
+{
+    return m_joinPasswords.value(room.toLower());
 }
 
 void ConnectionKeeper::Timer3_Timer()
@@ -104,7 +110,7 @@ void ConnectionKeeper::Timer3_Timer()
     Timer3->stop();
     Srv &srv = m_session.srv();
     srv.connection().Ende();
-    const ServerAddress server = m_session.ui().chosenServer();
+    const ServerAddress server = chosenServer;
     srv.connection().GoConnect(server.host, server.port, m_session.tables().Proxy);
 }
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "core/SessionUi.h"
+
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 class QTimer;
 class Session;
@@ -45,6 +49,9 @@ public:
     // True during the pause after a connection ended and while an automatic reconnect is on its
     // way: no offer to connect is made then.
     bool reconnectHeld() const;
+    // The password a room was joined with last, for its rejoin; kept in memory only.
+    void rememberJoinPassword(const QString &room, const QString &password);
+    QString joinPassword(const QString &room) const;
 
     // 11 s from the server's hang-up to the automatic reconnect.
     QTimer *Timer3 = nullptr;
@@ -55,8 +62,14 @@ public:
     // Fires when the last own input is 360 s old, while connected.
     QTimer *AutoAway = nullptr;
 
+    // The server picked in the login page (set there at start and with each pick); the automatic
+    // reconnect goes there.
+    ServerAddress chosenServer;
+
 private:
     void CheckAutoAway();
 
     Session &m_session;
+    // Room (lower case) to the password it was joined with last.
+    QHash<QString, QString> m_joinPasswords;
 };

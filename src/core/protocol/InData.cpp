@@ -82,7 +82,9 @@ void loginAccepted(Session &session, const ServerMessage &m)
     CALL(ShowAccountKind, m.f[0]);
     CALL(StoreSessionId, m.f[2]);
     CALL(HandleLoginAccepted);
-    if (!session.tables().OptionFlags[OptionNoChannelListLoad])
+    // A channel list asked for while the login ran has just gone out with the held lines.
+    if (!session.tables().OptionFlags[OptionNoChannelListLoad] &&
+        !session.srv().connection().heldForLogin(QStringLiteral("sd1")))
         session.srv().GetChannelList();
 }
 

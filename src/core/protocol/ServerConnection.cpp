@@ -113,6 +113,7 @@ void ServerConnection::GoConnect(const QString &host, quint16 port, const ProxyS
     DropQueuedLines();
     ClearReceiveBuffer();
     m_afterBacklog = {};
+    m_releasedAtLogin.clear();
     m_targetHost = host;
     m_targetPort = port;
     m_proxy = proxy;
@@ -338,7 +339,9 @@ void ServerConnection::SendChatLine(const QString &msg)
 void ServerConnection::enqueue(const QString &raw, LineKind kind)
 {
     // A line Kovra sends on its own leaves paced as with the anti-flood switch, within its budget.
-    if (m_autoLines.active() && kind != LineLast) {
+    // A join (the rejoin, the [login] section's) is a line the user needs: it is neither counted
+    // nor dropped.
+    if (m_autoLines.active() && kind != LineLast && !raw.startsWith(QLatin1String("cj"))) {
         if (!m_autoLines.admit())
             return;
         kind = LineFloodHeld;
@@ -403,7 +406,9 @@ void ServerConnection::SendHeldLines()
 {
     std::deque<QueuedLine> held;
     held.swap(m_held);
+    m_releasedAtLogin.clear();
     for (QueuedLine &line : held) {
+        m_releasedAtLogin << line.text;
         m_session.ui().lineQueued(line.text);
         m_queue.push_back(std::move(line));
     }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -76,6 +77,9 @@ public:
     // The lag meter: the first incoming line with the code of the last sent one.
     void UpdateLagMeter(const QString &code);
     qint64 TrafficTotal = 0;
+    // Whether the line waited for the login that was accepted last: the login's own requests are
+    // then not sent a second time.
+    bool heldForLogin(const QString &line) const { return m_releasedAtLogin.contains(line); }
 
 private:
     enum LineKind {
@@ -136,4 +140,6 @@ private:
     QString m_targetHost;
     quint16 m_targetPort = 0;
     ProxySettings m_proxy;
+    // The lines that waited for the last accepted login, until the next connect.
+    QStringList m_releasedAtLogin;
 };

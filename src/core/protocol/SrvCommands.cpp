@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "core/SessionUi.h"
 #include "core/common/TextCore.h"
+#include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/TextMacros.h"
@@ -134,6 +135,8 @@ void Srv::JoinChannel(const QString &typed)
 
 void Srv::JoinChannel(const QString &room, const QString &password)
 {
+    // A locked room is joined again with it after a reconnect.
+    m_session.keeper().rememberJoinPassword(room, password);
     connection().Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
     const PersonalEntry &greeting = m_session.tables().PersonalsTable[0];
     if (greeting.Enabled)
@@ -148,7 +151,7 @@ void Srv::LeaveChannel(const QString &channel)
 void Srv::Rejoin(const QString &channel)
 {
     LeaveChannel(channel);
-    JoinChannel(channel, QString());
+    JoinChannel(channel, m_session.keeper().joinPassword(channel));
 }
 
 void Srv::AskInput(QString text, ValueText values, std::function<void(const QString &)> then)

@@ -136,3 +136,15 @@ QString DialogTextMacros(Session &session, const QString &text, int slot, ValueT
     };
     return expand(text, kDialogKeywords, list, values);
 }
+
+QString ChannelTextMacros(Session &session, const QString &text, int slot)
+{
+    ValueText values;
+    return values.fill(ChannelTextMacros(session, text, slot, values));
+}
+
+QString DialogTextMacros(Session &session, const QString &text, int slot)
+{
+    ValueText values;
+    return values.fill(DialogTextMacros(session, text, slot, values));
+}

@@ -17,3 +17,6 @@ class Session;
 QString ChannelTextMacros(Session &session, const QString &text, int slot, ValueText &values);
 // A text for dialog slot `slot` (0..16, or -1 for none: /uu is then empty).
 QString DialogTextMacros(Session &session, const QString &text, int slot, ValueText &values);
+// The same with the values filled in, for a text that is shown or sent as it is.
+QString ChannelTextMacros(Session &session, const QString &text, int slot);
+QString DialogTextMacros(Session &session, const QString &text, int slot);
