@@ -4,6 +4,7 @@
 // from a local server; another thread "presses a key" every 10 ms (a key event posted to a line
 // edit) and the time from the press until the line edit gets it is taken. Prints figures only.
 #include "core/platform/TickCount.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -96,21 +97,21 @@ int main(int argc, char **argv)
         return 1;
     }
     program->widgetUi().loginFieldsSource = [] { return LoginFields{QStringLiteral("Bench"), QString()}; };
-    srv.GoConnect(QStringLiteral("127.0.0.1"), server.serverPort(), ProxySettings{});
+    srv.connection().GoConnect(QStringLiteral("127.0.0.1"), server.serverPort(), ProxySettings{});
     if (!server.waitForNewConnection(5000)) {
         std::fprintf(stderr, "the client did not connect\n");
         return 1;
     }
     QTcpSocket *peer = server.nextPendingConnection();
-    while (!srv.Connected)
+    while (!srv.account().isConnected())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    srv.LoggedIn = true;
+    srv.account().setLoggedIn(true);
 
     QStringList names;
     for (int i = 0; i < kNames; ++i)
         names << friendName(i);
-    srv.FriendList = u'#' + names.join(u'#') + u'#';
-    srv.OnlineFriendList = srv.FriendList;
+    srv.people().setFriendList(u'#' + names.join(u'#') + u'#');
+    srv.people().setOnlineFriendList(srv.people().friendList());
     // Friends go off and come back, spread over the list.
     QByteArray burst;
     for (int i = 0; i < kBurstLines; ++i) {
@@ -140,7 +141,7 @@ int main(int argc, char **argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(kPressEveryMs));
         }
     });
-    while (srv.ServerName != u"BurstDone")
+    while (srv.account().serverName() != u"BurstDone")
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double burstMs = double(clock.nsecsElapsed() - startNs) / 1e6;
     stop = true;
@@ -152,6 +153,6 @@ int main(int argc, char **argv)
     std::printf("key_latency_ms_median %.1f\nkey_latency_ms_p99 %.1f\nkey_latency_ms_max %.1f\n",
                 percentile(watch.latenciesMs, 0.5), percentile(watch.latenciesMs, 0.99),
                 percentile(watch.latenciesMs, 1.0));
-    srv.Ende();
+    srv.connection().Ende();
     return 0;
 }

@@ -59,7 +59,7 @@ struct Environment
         program->tables().UsercolorsA = {QStringLiteral("bob"), QStringLiteral("ann")};
         program->tables().UsercolorsB = {QStringLiteral("255"), QStringLiteral("65280")};
         program->tables().OptionFlags[10] = true;
-        program->srv().Nickname = QStringLiteral("Me");
+        program->srv().account().setNickname(QStringLiteral("Me"));
         program->tables().WordMatch = {QStringLiteral("pizza"), QStringLiteral("kovra")};
     }
     QTemporaryDir dir;

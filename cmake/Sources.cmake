@@ -104,7 +104,10 @@ set(KOVRA_CORE_SOURCES
     src/core/MsgBoxBars.cpp
     src/core/MsgBoxBars.h
     src/core/platform/Timers.cpp
-    src/core/platform/Timers.h)
+    src/core/platform/Timers.h
+    src/core/protocol/AccountState.h
+    src/core/protocol/PeopleLists.cpp
+    src/core/protocol/PeopleLists.h)
 
 set(KOVRA_PLATFORM_SOURCES
     src/platform/AccessibleItems.cpp
@@ -347,7 +350,8 @@ set(KOVRA_TESTS_CORE
     core/TestServerTest.cpp
     core/AwayTest.cpp
     core/TextMacrosTest.cpp
-    core/CoreTranscriptTest.cpp)
+    core/CoreTranscriptTest.cpp
+    core/PeopleListsTest.cpp)
 set(KOVRA_TESTS_PLATFORM
     platform/ModulesTest.cpp
     platform/RichTextTest.cpp

@@ -69,8 +69,8 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         servers.close();
         program->options().LoadServerList();
         if (start == FuzzStart::LoggedIn) {
-            program->srv().LoggedIn = true;
-            program->srv().Nickname = QStringLiteral("Tester");
+            program->srv().account().setLoggedIn(true);
+            program->srv().account().setNickname(QStringLiteral("Tester"));
         }
         return program;
     }();
@@ -81,8 +81,8 @@ mChannel *fuzzLobby()
 {
     int i = program().session().ChannelIndexOf(kChannel);
     if (i < 0 || !ChannelWindow(i)) {
-        program().srv().receiveData(QByteArrayLiteral("cqLobby#Thema#anna#3#bert#11#\n"));
-        program().srv().receiveData(QByteArrayLiteral("cjLobby#Tester#3\n"));
+        program().srv().connection().receiveData(QByteArrayLiteral("cqLobby#Thema#anna#3#bert#11#\n"));
+        program().srv().connection().receiveData(QByteArrayLiteral("cjLobby#Tester#3\n"));
         i = program().session().ChannelIndexOf(kChannel);
     }
     return i < 0 ? nullptr : ChannelWindow(i);

@@ -107,12 +107,9 @@ void fuzzStartInput(Srv &srv, std::uint8_t flags)
 {
     fuzzEndInput(srv);
     // A new connection starts these empty; the server sends them again.
-    srv.IgnoreList.clear();
-    srv.FriendList.clear();
-    srv.OnlineFriendList.clear();
-    srv.FriendsText.clear();
-    srv.LoggedIn = (flags & 1) != 0;
-    srv.CaseSensitive = (flags & 2) != 0;
+    srv.people().forgetServerLists();
+    srv.account().setLoggedIn((flags & 1) != 0);
+    srv.account().setCaseSensitive((flags & 2) != 0);
 }
 
 void fuzzEndInput(Srv &srv)

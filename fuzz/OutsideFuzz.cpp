@@ -260,8 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     Srv &srv = p.srv();
-    srv.LoggedIn = true;
-    srv.Nickname = QStringLiteral("Tester");
+    srv.account().setLoggedIn(true);
+    srv.account().setNickname(QStringLiteral("Tester"));
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QString text = Ansi::decode(bytes);
     fuzzSetAnswers(data[0], text.left(64));

@@ -28,7 +28,7 @@ Program &harness()
         proxy.ID = QStringLiteral("kovra");
         // Nothing listens there, so the connection is refused once the event loop runs; each
         // input plays the connection to the proxy standing instead.
-        program.srv().GoConnect(QStringLiteral("10.0.0.1"), 7000, proxy);
+        program.srv().connection().GoConnect(QStringLiteral("10.0.0.1"), 7000, proxy);
         return program;
     }();
     return p;
@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     fuzzStartInput(srv, data[0]);
     // The connection to the proxy stands: the request goes out and its reply is awaited.
-    emit srv.socket().connected();
+    emit srv.connection().socket().connected();
     if (!srv.connection().ProxyReplyPending())
         __builtin_trap();
-    forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
+    forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.connection().receiveData(chunk); });
     fuzzSetAnswers(data[size - 1], QString());
     fuzzRunClock(data[0] >> 4);
     fuzzEndInput(srv);

@@ -12,6 +12,7 @@
 #include "core/platform/Ansi.h"
 #include "core/protocol/InData.h"
 #include "core/protocol/LineFraming.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <cstddef>
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     fuzzStartInput(srv, data[0]);
-    srv.Nickname = (data[0] & 4) ? QStringLiteral("rcmzxxjor") : QStringLiteral("Tester");
+    srv.account().setNickname((data[0] & 4) ? QStringLiteral("rcmzxxjor") : QStringLiteral("Tester"));
 
     LineFraming framing;
     std::size_t lines = 0;
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzSetAnswers(data[size - 1], Ansi::decode(bytes.mid(bytes.lastIndexOf('\n') + 1).left(64)));
 
     forEachChunk(data, size, [&](const QByteArray &chunk) {
-        srv.receiveData(chunk);
+        srv.connection().receiveData(chunk);
         framing.feed(chunk);
     });
     fuzzRunClock(data[0] >> 4);

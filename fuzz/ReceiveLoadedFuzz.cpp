@@ -14,6 +14,7 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "core/platform/Ansi.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 
@@ -58,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     Srv &srv = p.srv();
     fuzzStartInput(srv, 1 | (data[0] & 2));
-    srv.Nickname = QStringLiteral("Tester");
+    srv.account().setNickname(QStringLiteral("Tester"));
     // Connected as the timers see it (keep-alive, automatic away); no line reaches a wire.
-    srv.Connected = true;
+    srv.account().setConnected(true);
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     fuzzSetAnswers(data[size - 1], Ansi::decode(bytes.mid(bytes.lastIndexOf('\n') + 1).left(64)));
     mChannel *lobby = fuzzLobby();
@@ -70,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (data[0] & 1)
         (void)fuzzDialog();
     if (data[0] & 4)
-        srv.Nickname = QStringLiteral("rcmzxxjor");
-    forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.receiveData(chunk); });
+        srv.account().setNickname(QStringLiteral("rcmzxxjor"));
+    forEachChunk(data, size, [&srv](const QByteArray &chunk) { srv.connection().receiveData(chunk); });
     fuzzEndProgramInput(data[0] >> 4, 0);
     // The lines may have closed the channel's window.
     if (logging && (lobby = fuzzLobby()))

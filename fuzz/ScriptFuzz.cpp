@@ -24,6 +24,7 @@
 #include "core/platform/Ansi.h"
 #include "core/platform/TickCount.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -109,7 +110,7 @@ void check(const Oracle &oracle, const QString &line)
         fail("line to a window other than the event's", line);
     if (code == u"us" && (oracle.partner.isEmpty() || !srv.isGleich(target, oracle.partner)))
         fail("line to a partner other than the event's", line);
-    if (srv.autoLines().active()) {
+    if (srv.connection().autoLines().active()) {
         std::deque<qint64> &lines = automaticLines();
         const qint64 now = TickCount::now();
         while (!lines.empty() && now - lines.front() >= AutoLineBudget::kWindowMs)
@@ -123,8 +124,8 @@ void check(const Oracle &oracle, const QString &line)
 void checkAddresses(const Oracle &oracle)
 {
     Srv &srv = program().srv();
-    const QString host = srv.socket().LocalHostName();
-    const QString address = srv.socket().LocalIP();
+    const QString host = srv.connection().socket().LocalHostName();
+    const QString address = srv.connection().socket().LocalIP();
     for (const QString &line : oracle.wire) {
         checkAddress(line, host, oracle.remote);
         checkAddress(line, address, oracle.remote);
@@ -169,7 +170,7 @@ void runEvent(int type, bool keepOpen, const QString &text, Oracle &oracle)
         QStringList{QStringLiteral("cj"), QStringLiteral("cs"), QStringLiteral("cJ")}.value(type);
     if (!prefix.isEmpty()) {
         const QString suffix = type == 0 ? QStringLiteral("#0") : QString();
-        srv.receiveData(Ansi::encode(prefix + kChannel + u'#' + text + suffix + u'\n'));
+        srv.connection().receiveData(Ansi::encode(prefix + kChannel + u'#' + text + suffix + u'\n'));
         return;
     }
     // A dialog opened in front fires the [user] "dia" event. Some stay open in front, so that
@@ -178,7 +179,7 @@ void runEvent(int type, bool keepOpen, const QString &text, Oracle &oracle)
     if (const qsizetype hash = nick.indexOf(u'#'); hash >= 0)
         nick.truncate(hash);
     // A nick the server would never send: blanks at its ends or a blank nick.
-    if (nick.trimmed().isEmpty() || nick.trimmed() != nick || srv.isGleich(nick, srv.Nickname))
+    if (nick.trimmed().isEmpty() || nick.trimmed() != nick || srv.isGleich(nick, srv.account().nickname()))
         return;
     oracle.partner = nick;
     const bool open = program().tasks().FindTaskByName(nick, TaskDialog) >= 0;

@@ -51,13 +51,13 @@ QTcpSocket *connection(Srv &srv)
 {
     Harness &h = harness();
     if (h.peer && h.peer->state() == QAbstractSocket::ConnectedState &&
-        srv.socket().State() == Winsock::sckConnected)
+        srv.connection().socket().State() == Winsock::sckConnected)
         return h.peer;
     if (h.peer)
         h.peer->abort();
     delete h.peer;
-    srv.GoConnect(QStringLiteral("127.0.0.1"), h.server.serverPort(), ProxySettings{});
-    fuzzWaitFor([&] { return h.server.hasPendingConnections() && srv.Connected; });
+    srv.connection().GoConnect(QStringLiteral("127.0.0.1"), h.server.serverPort(), ProxySettings{});
+    fuzzWaitFor([&] { return h.server.hasPendingConnections() && srv.account().isConnected(); });
     h.peer = h.server.nextPendingConnection();
     return h.peer;
 }
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QTcpSocket *peer = connection(srv);
     if (!peer)
         __builtin_trap();
-    srv.LoggedIn = (data[0] & 1) != 0;
-    srv.CaseSensitive = (data[0] & 2) != 0;
+    srv.account().setLoggedIn((data[0] & 1) != 0);
+    srv.account().setCaseSensitive((data[0] & 2) != 0);
     fuzzSetAnswers(data[size - 1], QString());
     // What the client sent so far is read, so that only the drop below resets the connection.
     peer->readAll();
@@ -90,16 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     });
     switch (ending) {
     case 0:
-        fuzzWaitFor([&] { return srv.connection().TrafficTotal - start >= written || !srv.Connected; });
+        fuzzWaitFor(
+            [&] { return srv.connection().TrafficTotal - start >= written || !srv.account().isConnected(); });
         break;
     case 1:
     case 3:
         peer->disconnectFromHost();
-        fuzzWaitFor([&] { return !srv.Connected; });
+        fuzzWaitFor([&] { return !srv.account().isConnected(); });
         break;
     case 2:
         peer->abort();
-        fuzzWaitFor([&] { return !srv.Connected; });
+        fuzzWaitFor([&] { return !srv.account().isConnected(); });
         break;
     }
     fuzzRunClock(data[0] >> 4);

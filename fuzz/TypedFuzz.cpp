@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     Srv &srv = p.srv();
-    srv.LoggedIn = true;
+    srv.account().setLoggedIn(true);
     p.consoleState().MConsole = (data[0] & 0x40) != 0;
     const QString text =
         Ansi::decode(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));

@@ -219,7 +219,7 @@ void ShowQuickTextHint(const QTabBar *tabs, int index, QuickTextPair pair,
     }
     QString shown = expand(QuickTextContent(tabs->currentIndex() + 1, index, pair));
     Program &p = program();
-    shown.replace(QStringLiteral("/me"), p.hasSrv() ? p.srv().Nickname : QString());
+    shown.replace(QStringLiteral("/me"), p.hasSrv() ? p.srv().account().nickname() : QString());
     ShowStatusHint(shown);
 }
 

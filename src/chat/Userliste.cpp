@@ -45,7 +45,7 @@ bool sameNick(Session *p, const QString &a, const QString &b)
 
 QString sessionIgnoreList(Session *p)
 {
-    return p && p->hasSrv() ? p->srv().IgnoreList : QString();
+    return p && p->hasSrv() ? p->srv().people().ignoreList() : QString();
 }
 
 bool ctrlOnly(Qt::KeyboardModifiers mods)

@@ -334,9 +334,8 @@ QList<Segment> VexRichText::derive(const Entry &entry, const QString &line, bool
             if (highlights)
                 markHighlights(segs, colour, nick, line, entry.stamp, live, *highlights);
             else if (p)
-                markHighlights(
-                    segs, colour, nick, line, entry.stamp, live,
-                    p->lineClassifier().highlightSpans(line.mid(entry.stamp), entry.stamp));
+                markHighlights(segs, colour, nick, line, entry.stamp, live,
+                               p->lineClassifier().highlightSpans(line.mid(entry.stamp), entry.stamp));
         }
     }
     return segs;
@@ -585,7 +584,7 @@ bool VexRichText::UserProof(const QString &word) const
     if (word == QLatin1String(" ") || ViewMode != 1 || !optionFlag(m_session, 8))
         return false;
     Session *p = m_session;
-    if (p && p->hasSrv() && p->srv().isGleich(word, p->srv().Nickname))
+    if (p && p->hasSrv() && p->srv().isGleich(word, p->srv().account().nickname()))
         return false;
     return m_nickList.toLower().contains(u'#' + word.toLower() + u'#');
 }
@@ -683,7 +682,7 @@ QString VexRichText::CleanWord(const QString &word)
 QString VexRichText::URLCheck(QString &word, bool warn)
 {
     Session *p = m_session;
-    const QString server = p && p->hasSrv() ? p->srv().ServerName : QString();
+    const QString server = p && p->hasSrv() ? p->srv().account().serverName() : QString();
     if (word.size() == 11 && word.contains(server))
         return QString();
     for (const QString &blocked : kBlockedLinkWords) {

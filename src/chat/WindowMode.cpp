@@ -7,6 +7,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/platform/Winsock.h"
 #include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -306,7 +307,7 @@ void AskConnect()
     Program &p = program();
     if (p.AskConnectBusy || reconnectHeldBack())
         return;
-    if (p.hasSrv() && p.srv().socket().State() != Winsock::sckClosed)
+    if (p.hasSrv() && p.srv().connection().socket().State() != Winsock::sckClosed)
         return;
     p.AskConnectBusy = true;
     const MsgResult answer = MsgBoxY(

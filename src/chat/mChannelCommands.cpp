@@ -59,7 +59,7 @@ void RegisterChannelCommands()
         CommandNotice(program().session(), c,
                       QString::number(window(c).Userliste()->Listcount()) +
                           QStringLiteral(" User im Channel. Kovrauser: ") +
-                          QString::number(srv().ClientShare));
+                          QString::number(srv().account().clientShare()));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Clipboard.h"
 
 #include "core/platform/TickCount.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QFileInfo>
@@ -163,7 +164,7 @@ void EndProgram()
     if (p.hasOptions())
         p.options().close();
     p.mainMdi().close();
-    if (!p.hasSrv() || (!p.srv().Connected && p.srv().queuedLines() == 0)) {
+    if (!p.hasSrv() || (!p.srv().account().isConnected() && p.srv().connection().queuedLines() == 0)) {
         endNow(p);
         return;
     }
@@ -177,12 +178,12 @@ void EndProgram()
     QObject::connect(timer, &QTimer::timeout, timer, [&p, timer, deadline, loggedOff] {
         const bool expired = TickCount::now() >= deadline;
         Srv &srv = p.srv();
-        if (srv.queuedLines() > 0 && !expired)
+        if (srv.connection().queuedLines() > 0 && !expired)
             return;
         if (!*loggedOff) {
             *loggedOff = true;
-            srv.Ende();
-            if (srv.queuedLines() > 0 && !expired)
+            srv.connection().Ende();
+            if (srv.connection().queuedLines() > 0 && !expired)
                 return;
         }
         timer->stop();

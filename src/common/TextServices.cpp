@@ -43,7 +43,7 @@ QString g_nickNumberList;
 
 QString CheckWordEntry(const QString &word)
 {
-    const QString ownNick = program().hasSrv() ? program().srv().OwnNick : QString();
+    const QString ownNick = program().hasSrv() ? program().srv().account().nickname() : QString();
     if (anyChannelOpen() && ownNick.contains(word, Qt::CaseInsensitive))
         return QStringLiteral(
             "Das eingegebene Wort darf keinen Teil des eigenen Nicknamen beinhalten, solange du "

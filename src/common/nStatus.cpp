@@ -4,6 +4,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/common/Version.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -295,7 +296,7 @@ void nStatus::Verarbeite(const QString &line)
             GetCanvas(QStringLiteral("Set Console normal.") + kCrLf);
         } else {
             // A protocol line typed by hand goes out whole, blanks and all.
-            program().srv().Senddata(line);
+            program().srv().connection().Senddata(line);
         }
         return;
     }

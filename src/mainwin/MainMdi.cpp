@@ -221,7 +221,7 @@ bool MainMdi::MDIForm_Load()
     // From here on the "/np" macro reads a title kept current in the background.
     MediaPlayer::watch();
 
-    p.srv().PasswordSent = false;
+    p.srv().account().setPasswordSent(false);
     // Loaded hidden, so the first queued private message finds it ready.
     p.vormeldung();
     p.matrix();

@@ -9,6 +9,7 @@
 #include "common/WebOpen.h"
 #include "core/chat/TaskTable.h"
 #include "core/options/SettingsTables.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/IniWriter.h"
@@ -64,7 +65,7 @@ std::optional<QString> pick(const QString &title, const QString &text, const QSt
 
 QString friendChoices()
 {
-    return program().srv().FriendList.mid(1);
+    return program().srv().people().friendList().mid(1);
 }
 
 // The operator commands: both prompts carry the title; the second picks a nick of the channel.
@@ -225,7 +226,7 @@ void MainMdi::setupMenuBar()
     hInfo = addItem(Hilfe, "&Credits");
 
     connect(hVerbinden, &QAction::triggered, this, &MainMdi::Verbinden);
-    connect(hTrennen, &QAction::triggered, this, [] { program().srv().Ende(); });
+    connect(hTrennen, &QAction::triggered, this, [] { program().srv().connection().Ende(); });
     connect(hDialog, &QAction::triggered, this, [this] { friendCommand(CmdDialog); });
     connect(hChannel, &QAction::triggered, this, &MainMdi::hChannel_Click);
     connect(Speichern, &QAction::triggered, this, &MainMdi::DoSave);
@@ -418,7 +419,8 @@ void MainMdi::friendCommand(int command)
 {
     Srv &srv = program().srv();
     const FriendPrompt &prompt = kFriendPrompts[command];
-    const QString choices = command == CmdUnignore ? UnwrapIgnoreList(srv.IgnoreList) : friendChoices();
+    const QString choices =
+        command == CmdUnignore ? UnwrapIgnoreList(srv.people().ignoreList()) : friendChoices();
     const std::optional<QString> nick =
         pick(QString::fromUtf8(prompt.title), QString::fromUtf8(prompt.prompt), choices);
     if (!nick)

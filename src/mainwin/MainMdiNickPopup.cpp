@@ -80,9 +80,9 @@ constexpr NickAction kNickActions[] = {
     {UserUnignore, [](Srv &s, const QString &n, const QString &) { s.DeIgnore(n); }},
     {UserInfo, [](Srv &s, const QString &n, const QString &) { s.GetUserinfo(n); }},
     {UserLocalizer, [](Srv &, const QString &, const QString &) {}},
-    {UserDiaIgnore, [](Srv &s, const QString &n, const QString &) { s.DiaIgnoreSet(n); }},
+    {UserDiaIgnore, [](Srv &s, const QString &n, const QString &) { s.people().DiaIgnoreSet(n); }},
     {UserDeMute, [](Srv &s, const QString &n, const QString &c) { s.DeMuteUser(n, c); }},
-    {UserDiaUnIgnore, [](Srv &s, const QString &n, const QString &) { s.DiaIgnoreDel(n); }},
+    {UserDiaUnIgnore, [](Srv &s, const QString &n, const QString &) { s.people().DiaIgnoreDel(n); }},
 };
 
 // The nicks of a target list, in order: the pieces before each "#", trimmed, blanks left out.
@@ -181,8 +181,8 @@ void MainMdi::SetPopupMode(int Mode, int Status)
     Program &p = program();
     const QString nick = popupNick(p.PopupTarget);
     const Srv &srv = p.srv();
-    DiaIgnore->setText(srv.isDiaIgnore(nick) ? kDiaUnIgnore : kDiaIgnore);
-    const bool f = srv.isFiend(nick);
+    DiaIgnore->setText(srv.people().isDiaIgnore(nick) ? kDiaUnIgnore : kDiaIgnore);
+    const bool f = srv.people().isFiend(nick);
 
     QAction *const colour = SetColor->menuAction();
     QAction *const extras = Extras->menuAction();
@@ -280,7 +280,7 @@ void MainMdi::DoUserAction(int Code)
     }
     case UserFriendOp:
         if (channel) {
-            const QString friends = srv.FriendList.toLower();
+            const QString friends = srv.people().friendList().toLower();
             for (const QString &user : listEntries(window->Userliste()->GetList())) {
                 if (friends.contains(u'#' + user.toLower() + u'#'))
                     srv.SetOp(user, channel->Name);
@@ -417,9 +417,9 @@ void MainMdi::SetPopupModeDia(int IsChannel)
         setShown({DiaIgnore2, BuddyDel, BuddyAdd}, false);
     } else {
         const QString partner = chat.wTyp == TaskDialog ? chat.slot->Name : QString();
-        DiaIgnore2->setText(srv.isDiaIgnore(partner) ? kDiaUnIgnore : kDiaIgnore);
+        DiaIgnore2->setText(srv.people().isDiaIgnore(partner) ? kDiaUnIgnore : kDiaIgnore);
         DiaIgnore2->setVisible(true);
-        const bool f = srv.isFiend(partner);
+        const bool f = srv.people().isFiend(partner);
         BuddyDel->setVisible(f);
         BuddyAdd->setVisible(!f);
     }
@@ -456,9 +456,9 @@ void MainMdi::dialogPartnerAction(int Code)
         break;
     case PartnerDiaIgnore:
         if (DiaIgnore2->text() == kDiaIgnore)
-            srv.DiaIgnoreSet(partner);
+            srv.people().DiaIgnoreSet(partner);
         else
-            srv.DiaIgnoreDel(partner);
+            srv.people().DiaIgnoreDel(partner);
         break;
     default:
         break;

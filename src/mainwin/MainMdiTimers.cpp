@@ -7,6 +7,7 @@
 #include "core/platform/SystemProbes.h"
 #include "core/platform/Timers.h"
 #include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -63,7 +64,7 @@ void MainMdi::StartTimers()
 void MainMdi::GoConnect()
 {
     Program &p = program();
-    p.srv().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
+    p.srv().connection().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
 }
 
 void MainMdi::Timer1_Timer()

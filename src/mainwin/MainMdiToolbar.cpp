@@ -7,6 +7,7 @@
 #include "common/MsgBox.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/AwayMode.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -93,7 +94,7 @@ const QRgb kKindColours[] = {
 bool loginBoxesEnabled()
 {
     const QComboBox *nickBox = program().options().Com2[0];
-    return nickBox ? nickBox->isEnabled() : !program().srv().Connected;
+    return nickBox ? nickBox->isEnabled() : !program().srv().account().isConnected();
 }
 
 // The friends and ignore lists on their first tab, with the friends printed.
@@ -227,14 +228,14 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
         if (loginBoxesEnabled())
             Verbinden();
         else
-            srv.Ende();
+            srv.connection().Ende();
     } else if (tag == u"2") {
-        if (srv.Connected)
+        if (srv.account().isConnected())
             srv.GetChannelList();
         else
             AskConnect();
     } else if (tag == u"3") {
-        if (srv.Connected)
+        if (srv.account().isConnected())
             OpenBrowser();
         else
             AskConnect();

@@ -8,6 +8,7 @@
 #include "core/options/SettingsStore.h"
 #include "core/platform/Registry.h"
 #include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
@@ -163,7 +164,7 @@ void aOptionen::wireConnection()
         ui.loginFieldsSource = [self = QPointer<aOptionen>(this)]() -> LoginFields {
             if (!self) {
                 const Srv &srv = program().srv();
-                return {srv.Nickname, srv.Kennwort};
+                return {srv.account().nickname(), srv.account().kennwort()};
             }
             return {self->Com2[0]->currentText(), self->Com3->text()};
         };
@@ -302,7 +303,7 @@ void aOptionen::com1_0_Click()
     if (com1[0]->property(kTagProperty).toString().toDouble() == 1)
         TryConnection();
     else
-        program().srv().Ende();
+        program().srv().connection().Ende();
 }
 
 void aOptionen::onConnectedChanged(bool connected)

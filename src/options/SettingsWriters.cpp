@@ -57,8 +57,9 @@ void aOptionen::SaveOptions()
     if (t.OptionFlags[OptionChannelButtons] != channelButtons)
         relayout(TaskChannel);
     if (t.OptionFlags[OptionOwnNickHighlighted] != ownNickHighlighted && program().hasSrv() &&
-        program().srv().Connected)
-        ForAllWindows(program().srv().Nickname, -1, QString(), t.OptionFlags[OptionOwnNickHighlighted]);
+        program().srv().account().isConnected())
+        ForAllWindows(program().srv().account().nickname(), -1, QString(),
+                      t.OptionFlags[OptionOwnNickHighlighted]);
     if (t.OptionFlags[OptionDialogButtons] != dialogButtons)
         relayout(TaskDialog);
     if (t.OptionFlags[OptionBoldStatusBar] != boldStatusBar)

@@ -101,7 +101,7 @@ Info::Info(QWidget *parent)
 QString Info::ProfileAddress(const QString &nick)
 {
     Program &p = program();
-    const QString session = p.hasSrv() ? p.srv().SessionId : QString();
+    const QString session = p.hasSrv() ? p.srv().account().sessionId() : QString();
     return kCommunityHost + ReplaceList(kProfilePath, QStringLiteral("%sessionid%#%user%"),
                                         URLEncodeText(session) + u'#' + URLEncodeText(nick) + u'#');
 }

@@ -70,17 +70,17 @@ void Kovys::PrintFriends()
 {
     // An emptied friend list is shown empty, not as the friends that were there before.
     const Srv &srv = program().srv();
-    showList(srv.FriendList.mid(1), true);
+    showList(srv.people().friendList().mid(1), true);
 }
 
 void Kovys::PrintIgnore()
 {
-    showList(UnwrapIgnoreList(program().srv().IgnoreList), false);
+    showList(UnwrapIgnoreList(program().srv().people().ignoreList()), false);
 }
 
 void Kovys::PrintDiaIgnore()
 {
-    showList(program().srv().DiaIgnoreList, false);
+    showList(program().srv().people().diaIgnoreList(), false);
 }
 
 void Kovys::showList(const QString &list, bool friendsView)
@@ -89,7 +89,7 @@ void Kovys::showList(const QString &list, bool friendsView)
     Userliste1->AddList(list, false);
     if (friendsView) {
         // Friends online are marked and sorted to the top.
-        Userliste1->ReList(program().srv().OnlineFriendList);
+        Userliste1->ReList(program().srv().people().onlineFriendList());
         Userliste1->Sort();
     }
     Userliste1->REFRESHit();

@@ -84,7 +84,7 @@ Vormeldung::Vormeldung(QWidget *parent)
         const int i = SelectedLine();
         if (i < 0)
             return;
-        program().srv().DiaIgnoreSet(queue().at(i).Nick);
+        program().srv().people().DiaIgnoreSet(queue().at(i).Nick);
         RemoveEntry(i);
     });
     connect(List1, &QListWidget::itemDoubleClicked, this,
@@ -178,7 +178,7 @@ void Vormeldung::PrintText(const QString &nick, int dialog)
     const int k = findEntry(nick, &chat);
     if (k < 0 || !printToDialog)
         return;
-    const QString own = program().srv().Nickname;
+    const QString own = program().srv().account().nickname();
     // A copy: printing may run code that changes the queue.
     const QList<PreDialogPiece> pieces = queue().at(k).Text;
     for (const PreDialogPiece &piece : pieces)

@@ -180,7 +180,7 @@ nChannelliste::~nChannelliste() = default;
 
 void nChannelliste::PrintFriends()
 {
-    const QString &friends = program().srv().FriendList;
+    const QString &friends = program().srv().people().friendList();
     if (friends.isEmpty())
         return;
     m_friends->AddList(friends.mid(1), false);
@@ -195,7 +195,7 @@ void nChannelliste::ProfFriend()
     m_friendsHere.clear();
     for (int i = 1; i <= m_users->Listcount(); ++i) {
         const QString nick = m_users->Item(i);
-        if (srv.isFiend(nick))
+        if (srv.people().isFiend(nick))
             m_friendsHere += nick + u'#';
     }
     PrintFriends();
@@ -351,7 +351,7 @@ void nChannelliste::Operator_Click()
 {
     const Srv &srv = program().srv();
     const QString room = Srv::SplitRoom(m_name->currentText()).room;
-    const QString values = URLEncode(srv.SessionId) + u'#' + URLEncode(room) + u'#';
+    const QString values = URLEncode(srv.account().sessionId()) + u'#' + URLEncode(room) + u'#';
     program().widgetUi().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
 }
 

@@ -136,8 +136,8 @@ nReader::~nReader()
 QString nReader::FillPlaceholders(const QString &url)
 {
     Program &p = program();
-    const QString session = p.hasSrv() ? p.srv().SessionId : QString();
-    const QString book = p.hasSrv() ? QString::number(p.srv().buchid) : QStringLiteral("0");
+    const QString session = p.hasSrv() ? p.srv().account().sessionId() : QString();
+    const QString book = p.hasSrv() ? QString::number(p.srv().account().buchid()) : QStringLiteral("0");
     // The session id is the server's text: encoded, it stays one field of the address.
     return ReplaceEachOnce(url, {QStringLiteral("%sessionid%"), QStringLiteral("%buchid%")},
                            {URLEncodeText(session), book});

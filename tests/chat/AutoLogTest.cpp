@@ -20,7 +20,7 @@ protected:
     {
         ProtocolFixture::SetUp();
         ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
+        srv().account().setNickname(QStringLiteral("Tester"));
         prog().tables().AutoLogPfad = m_dir->filePath(QStringLiteral("logs"));
         receive(QStringLiteral("cqLobby#Thema#anna#0#\ncsLobby#anna#Gr\u00fc\u00dfe {aus} \\Berlin\n"));
         m_window = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));

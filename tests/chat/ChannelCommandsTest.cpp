@@ -181,7 +181,7 @@ TEST_F(ChannelCommandsTest, NoticesGoIntoTheWindow)
     type(QStringLiteral("/away Kaffee holen"));
     type(QStringLiteral("/re"));
     EXPECT_FALSE(program().session().away().isAway());
-    srv().ClientShare = 7;
+    srv().account().setClientShare(7);
     type(QStringLiteral("/max"));
     type(QStringLiteral("/sk anna"));
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("(Kovra) Awaymodus wurde aktiviert. (Essen)"),

@@ -7,6 +7,7 @@
 #include "chat/VexButton.h"
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
+#include "core/protocol/ServerConnection.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "tools/Matrix.h"
@@ -172,7 +173,7 @@ TEST_F(ChannelOperatorTest, DisconnectGreysTheOperatorBar)
     m_window->ShortButton()->Disable(3);
     ASSERT_EQ(m_window->ShortButton()->Buttons()[4].State, 0);
     prog().tables().OptionFlags[2] = false;
-    srv().Ende();
+    srv().connection().Ende();
     EXPECT_EQ(m_window->ShortButton()->Buttons()[4].State, 1);
     EXPECT_EQ(m_window->ShortButton()->Buttons()[8].State, 0);
     EXPECT_EQ(prog().chatSlots().ChannelSlot[size_t(m_window->ChannelIndex)].OwnLevel, 0);

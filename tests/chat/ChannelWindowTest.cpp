@@ -125,7 +125,7 @@ TEST_F(ChannelWindowTest, TabCompletesANickAndOnlyEnterSends)
 
 TEST_F(ChannelWindowTest, PrintedLinesTakeTheirForms)
 {
-    prog().srv().FriendList = QStringLiteral("#freund#");
+    prog().srv().people().setFriendList(QStringLiteral("#freund#"));
     struct Row
     {
         QString text;

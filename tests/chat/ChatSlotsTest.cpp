@@ -20,7 +20,7 @@ protected:
     {
         ProtocolFixture::SetUp();
         ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
+        srv().account().setNickname(QStringLiteral("Tester"));
     }
 
     ChatSlots &slots_() { return prog().chatSlots(); }
@@ -68,17 +68,17 @@ TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
 {
     // The send clock stands a gap after the login's lines: one leave goes out at once, the rest
     // wait for the pacing however long the burst takes to handle.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().queuedLines() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().connection().queuedLines() == 0; }));
     TickCount::freezeForTest();
     TickCount::advanceForTest(60);
     QByteArray burst;
     for (int i = 0; i < 500; ++i)
         burst += "cqRaum" + QByteArray::number(i) + "#Thema#anna#0#\n";
-    srv().receiveData(burst);
+    srv().connection().receiveData(burst);
     // Every channel is on its way out before the notice is even shown.
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(srv().pendingBoxes(), 1);
-    EXPECT_EQ(srv().queuedLines(), 490);
+    EXPECT_EQ(srv().connection().queuedLines(), 490);
     EXPECT_EQ(m_server.nextLineStartingWith(QStringLiteral("cJ")), QStringLiteral("cJRaum9"));
     showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);

@@ -74,7 +74,7 @@ TEST_F(DialogCommandsTest, CommandTableAgainstTheWire)
         const QString notice = QString::fromUtf8(row.shown);
         EXPECT_EQ(shown(), notice.isEmpty() ? QStringList{} : QStringList{notice});
     }
-    EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("bert")));
+    EXPECT_TRUE(srv().people().isDiaIgnore(QStringLiteral("bert")));
     EXPECT_EQ(m_window->InputHistory()[1], QStringLiteral("/console /cls"));
 }
 

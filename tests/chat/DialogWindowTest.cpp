@@ -6,6 +6,7 @@
 #include "chat/VexRichText.h"
 #include "chat/mDialog.h"
 #include "core/chat/TaskTable.h"
+#include "core/protocol/ServerConnection.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -200,9 +201,9 @@ TEST_F(DialogWindowTest, ALostAndRebuiltConnectionIsNoticedInEveryDialog)
             window->CLSs();
         if (row.serverHangsUp) {
             m_server.dropConnection();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().account().isConnected(); }, 5000));
         } else {
-            srv().Ende();
+            srv().connection().Ende();
         }
         for (mDialog *window : {m_window.data(), bert.data()}) {
             EXPECT_EQ(window->VexRTF()->plainText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
@@ -225,7 +226,7 @@ TEST_F(DialogWindowTest, ALostAndRebuiltConnectionIsNoticedInEveryDialog)
 TEST_F(DialogWindowTest, AClosedDialogPrintsNothingWhenTheConnectionEnds)
 {
     m_window->close();
-    srv().Ende();
+    srv().connection().Ende();
     ASSERT_FALSE(m_window.isNull());
     EXPECT_TRUE(shown().isEmpty());
 }

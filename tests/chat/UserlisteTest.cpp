@@ -246,7 +246,7 @@ TEST_F(UserlisteTest, OperatorsAreRanksOneTwoAndFour)
 
 TEST_F(UserlisteTest, IgnoredUsersAreMarkedMuted)
 {
-    prog().srv().IgnoreList = QStringLiteral("#³bob³##³Eve³#");
+    prog().srv().people().setIgnoreList(QStringLiteral("#³bob³##³Eve³#"));
     list->AddList(QStringLiteral("amy#bob#carl#dora#eve#"), false);
     list->ClearMatrix();
     // Friends present: amy plainly, carl with "[" (rank 2).

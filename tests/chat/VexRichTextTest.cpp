@@ -56,8 +56,8 @@ protected:
     {
         ProgramFixture::SetUp();
         prog().tables().LinkSuffixes = kSuffixes.split(u',');
-        prog().srv().Nickname = QStringLiteral("Me");
-        prog().srv().ServerName = QStringLiteral("Talkoria");
+        prog().srv().account().setNickname(QStringLiteral("Me"));
+        prog().srv().account().setServerName(QStringLiteral("Talkoria"));
         view = std::make_unique<VexRichText>(nullptr, &prog().session());
         view->ViewMode = 1;
         view->resize(400, 200);
@@ -549,7 +549,7 @@ TEST_F(VexRichTextTest, WordsAndLinks)
     EXPECT_TRUE(blocked.isEmpty());
 
     // Before the server has named itself, no word of eleven characters is a link.
-    prog().srv().ServerName.clear();
+    prog().srv().account().setServerName(QString());
     QString eleven = QStringLiteral("www.abc.com");
     EXPECT_EQ(view->URLCheck(eleven, false), QString());
 }

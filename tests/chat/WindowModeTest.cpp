@@ -6,6 +6,7 @@
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 
@@ -212,7 +213,7 @@ TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)
     EXPECT_EQ(m_boxes[0].bar, int(BarYesNo));
     EXPECT_EQ(m_boxes[0].icon, int(Icon1));
     EXPECT_FALSE(prog().AskConnectBusy);
-    EXPECT_EQ(prog().srv().socket().State(), int(Winsock::sckClosed));
+    EXPECT_EQ(prog().srv().connection().socket().State(), int(Winsock::sckClosed));
 
     // Answered, it may be asked again.
     AskConnect();
@@ -222,17 +223,17 @@ TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)
 TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
 {
     answerButton(BtnNo);
-    prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    prog().srv().connection().Senddata(QStringLiteral("us#anna#hallo"));
     // The offer comes after the sender has returned.
     EXPECT_TRUE(m_boxes.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
-    EXPECT_EQ(prog().srv().socket().State(), int(Winsock::sckClosed));
+    EXPECT_EQ(prog().srv().connection().socket().State(), int(Winsock::sckClosed));
 
     // Right after a connection ended no offer is made.
-    prog().srv().Ende();
-    prog().srv().Senddata(QStringLiteral("us#anna#hallo"));
+    prog().srv().connection().Ende();
+    prog().srv().connection().Senddata(QStringLiteral("us#anna#hallo"));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.size(), 1u);
 }
@@ -252,11 +253,11 @@ TEST_F(WindowModeTest, AskConnectStaysQuietWhileTheSocketIsOpen)
 {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    prog().srv().socket().Connect(QStringLiteral("127.0.0.1"), server.serverPort());
-    ASSERT_NE(prog().srv().socket().State(), int(Winsock::sckClosed));
+    prog().srv().connection().socket().Connect(QStringLiteral("127.0.0.1"), server.serverPort());
+    ASSERT_NE(prog().srv().connection().socket().State(), int(Winsock::sckClosed));
     AskConnect();
     EXPECT_TRUE(m_boxes.empty());
-    prog().srv().socket().Close();
+    prog().srv().connection().socket().Close();
 }
 
 TEST_F(WindowModeTest, AntiFlickerMarksTheActiveChildOnlyWhenMaximised)

@@ -50,19 +50,19 @@ TEST_F(AwayModeTest, SwitchingOnKeepsTheFirstStartTime)
 
 TEST_F(AwayModeTest, SwitchingOffCountsAsInputOnlyWhenAway)
 {
-    srv().LastActivity = QStringLiteral("100");
-    srv().LastActivityTick = 7;
+    srv().activity().setLastActivity(QStringLiteral("100"));
+    srv().activity().setLastActivityTick(7);
     program().session().away().set(false);
-    EXPECT_EQ(srv().LastActivity, QStringLiteral("100"));
-    EXPECT_EQ(srv().LastActivityTick, 7);
+    EXPECT_EQ(srv().activity().lastActivity(), QStringLiteral("100"));
+    EXPECT_EQ(srv().activity().lastActivityTick(), 7);
 
     program().session().away().set(true);
     TickCount::advanceForTest(400000);
     program().session().away().set(false);
     EXPECT_FALSE(program().session().away().isAway());
     EXPECT_EQ(prog().session().away().since(), 0);
-    EXPECT_NE(srv().LastActivity, QStringLiteral("100"));
-    EXPECT_EQ(srv().LastActivityTick, TickCount::now());
+    EXPECT_NE(srv().activity().lastActivity(), QStringLiteral("100"));
+    EXPECT_EQ(srv().activity().lastActivityTick(), TickCount::now());
     EXPECT_FALSE(prog().mainMdi().AwayButtonPressed());
 }
 

@@ -4,6 +4,7 @@
 #include "chat/ChatSlots.h"
 #include "core/chat/TaskTable.h"
 #include "core/options/KovScript.h"
+#include "core/protocol/ServerConnection.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 #include "tools/Channelliste.h"
@@ -71,9 +72,9 @@ protected:
 TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
 {
     ASSERT_TRUE(connectLoggedIn());
-    srv().Nickname = QStringLiteral("Tester");
-    srv().IgnoreList = QStringLiteral("#³Anna³##³Bob³#");
-    srv().StatusValue = 3;
+    srv().account().setNickname(QStringLiteral("Tester"));
+    srv().people().setIgnoreList(QStringLiteral("#³Anna³##³Bob³#"));
+    srv().account().setStatusValue(3);
     prog().tables().PersonalsTable[4].Text = QStringLiteral("Bin kurz weg");
     prog().tasks().AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
     prog().tasks().AddTaskEntry(RGB(0, 0, 0), 1, QStringLiteral("Lobby"), 1, 0);
@@ -151,7 +152,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
     ASSERT_NE(ChannelListWindow(), nullptr);
     EXPECT_EQ(run(QStringLiteral("reset 1#3#")), QString());
     EXPECT_EQ(ChannelListWindow()->Channelliste()->model().HiddenCategories(), QStringLiteral("1#3#"));
-    EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("Bob")));
+    EXPECT_TRUE(srv().people().isDiaIgnore(QStringLiteral("Bob")));
     EXPECT_FALSE(prog().SdiMode);
 }
 
@@ -191,7 +192,7 @@ TEST_F(ConsoleCommandsTest, SocketCommandsShowTheConnection)
     const QString state = run(QStringLiteral("state"));
     EXPECT_EQ(state, QStringLiteral("Server1: 127.0.0.1 | 7 | ") + QString::number(m_server.port()));
     const QString win = run(QStringLiteral("winstate"));
-    EXPECT_TRUE(win.startsWith(QStringLiteral("Localhost: ") + srv().socket().LocalHostName() +
+    EXPECT_TRUE(win.startsWith(QStringLiteral("Localhost: ") + srv().connection().socket().LocalHostName() +
                                QStringLiteral("  IP: 127.0.0.1\r\nRemotehost: ")))
         << win.toStdString();
     EXPECT_TRUE(win.endsWith(QStringLiteral("  IP: 127.0.0.1\r\n"))) << win.toStdString();
@@ -217,7 +218,7 @@ TEST_F(ConsoleCommandsTest, CloseLogsOffAndClosesTheSocket)
     const QString out = run(QStringLiteral("close"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("se")));
     EXPECT_TRUE(out.endsWith(QStringLiteral("Verbindung geschlossen\r\n"))) << out.toStdString();
-    EXPECT_EQ(srv().socket().State(), Winsock::sckClosed);
+    EXPECT_EQ(srv().connection().socket().State(), Winsock::sckClosed);
     EXPECT_TRUE(m_server.waitForDisconnect());
 }
 
@@ -350,7 +351,7 @@ TEST_F(ConsoleCommandsTest, RawModeSendsTypedLinesAndTracesBothDirections)
     EXPECT_EQ(run(QStringLiteral("Con egal")), lines({"Set Console normal."}));
     EXPECT_FALSE(console().state().MConsole);
 
-    srv().Nickname = QStringLiteral("Tester");
+    srv().account().setNickname(QStringLiteral("Tester"));
     EXPECT_EQ(run(QStringLiteral("nick")), lines({"Nickname = Tester"}));
     srv().Ping();
     EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList{QStringLiteral("st")});
@@ -359,7 +360,7 @@ TEST_F(ConsoleCommandsTest, RawModeSendsTypedLinesAndTracesBothDirections)
 
 TEST_F(ConsoleCommandsTest, EnterRunsTheTypedLineAfterEchoingIt)
 {
-    srv().Nickname = QStringLiteral("Tester");
+    srv().account().setNickname(QStringLiteral("Tester"));
     console().show();
     QTest::keyClicks(console().textBox(), QStringLiteral("/Nick"));
     QTest::keyClick(console().textBox(), Qt::Key_Return);

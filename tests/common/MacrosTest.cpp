@@ -55,8 +55,8 @@ protected:
         channel.Name = QStringLiteral("Lobby#2");
         channel.LastJoined = QStringLiteral("anna");
         prog().chatSlots().DialogSlot[5].Name = QStringLiteral("bert");
-        prog().srv().ClientShare = 42;
-        prog().srv().StatusValue = 7;
+        prog().srv().account().setClientShare(42);
+        prog().srv().account().setStatusValue(7);
     }
 };
 

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(TextServicesTest, CheckWordEntry)
 {
-    prog().srv().OwnNick = QStringLiteral("Annabell");
+    prog().srv().account().setNickname(QStringLiteral("Annabell"));
     prog().tables().WordMatch = {QStringLiteral("Hallo")};
     struct Case
     {

@@ -83,7 +83,7 @@ TEST_F(AwayTest, IdleTimeStartsAwayUnlessTheButtonIsDown)
 {
     session().tables().OptionFlags[OptionAutoAway] = true;
     TickCount::freezeForTest();
-    srv().LastActivityTick = TickCount::now() - 360001;
+    srv().activity().setLastActivityTick(TickCount::now() - 360001);
 
     away().setButtonDown(true);
     session().keeper().AutoAway_Timer();
@@ -111,7 +111,7 @@ TEST_F(AwayTest, OwnInputEndsAwayAndTheIdleTimeStartsAgain)
 {
     session().tables().OptionFlags[OptionAutoAway] = true;
     TickCount::freezeForTest();
-    srv().LastActivityTick = TickCount::now() - 400000;
+    srv().activity().setLastActivityTick(TickCount::now() - 400000);
     session().keeper().AutoAway_Timer();
     ASSERT_TRUE(away().isAway());
 
@@ -121,7 +121,7 @@ TEST_F(AwayTest, OwnInputEndsAwayAndTheIdleTimeStartsAgain)
     EXPECT_FALSE(away().isAway());
     EXPECT_EQ(away().since(), 0);
     EXPECT_EQ(m_ui->calls, QStringList{QStringLiteral("awayModeShown 0")});
-    EXPECT_EQ(srv().LastActivityTick, TickCount::now());
+    EXPECT_EQ(srv().activity().lastActivityTick(), TickCount::now());
 
     session().keeper().AutoAway_Timer();
     EXPECT_FALSE(away().isAway());

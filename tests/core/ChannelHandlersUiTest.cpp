@@ -38,7 +38,7 @@ protected:
         LoggedInSession::SetUp();
         if (HasFatalFailure())
             return;
-        srv().ServerName = QStringLiteral("Hauptserver");
+        srv().account().setServerName(QStringLiteral("Hauptserver"));
         session().tables().OptionFlags[OptionJoinLeaveMessages] = true;
         session().tables().OptionFlags[OptionOpMessages] = true;
         session().tables().PersonalsTable[1].Text = QStringLiteral("Willkommen!");
@@ -178,7 +178,7 @@ TEST_F(ChannelHandlersUiTest, EachChannelEventAsksTheWindowsAndTheServer)
 // The own nick in the thanks for operator rights is a value: an "/input" in it asks nothing.
 TEST_F(ChannelHandlersUiTest, TheNickInTheThanksForRightsIsAValue)
 {
-    srv().Nickname = QStringLiteral("x/input");
+    srv().account().setNickname(QStringLiteral("x/input"));
     sentLines();
     m_ui->calls.clear();
     receive(QStringLiteral("coLobby#x/input#bert\n"));

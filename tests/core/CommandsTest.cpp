@@ -85,13 +85,13 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
         {"LeaveChat", [](Srv &s) { s.LeaveChat(); }, {"se"}},
         {"SetKennwort",
          [](Srv &s) {
-             s.Kennwort = QStringLiteral(" a b ");
+             s.account().setKennwort(QStringLiteral(" a b "));
              s.SetKennwort();
          },
          {"sp a b "}},
         {"SetKennwort blanks",
          [](Srv &s) {
-             s.Kennwort = QStringLiteral("   ");
+             s.account().setKennwort(QStringLiteral("   "));
              s.SetKennwort();
          },
          {}},
@@ -118,7 +118,7 @@ TEST_F(CommandsTest, EveryBuilderSendsItsExactLine)
     ASSERT_EQ(sent.size(), expected.size()) << sent.join(u'|').toStdString();
     for (int i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent.at(i), expected.at(i)) << "line " << i;
-    EXPECT_EQ(srv().ServerName, QStringLiteral("zezo"));
+    EXPECT_EQ(srv().account().serverName(), QStringLiteral("zezo"));
 }
 
 TEST_F(CommandsTest, JoinSendsTheGreetingWhenItIsOn)
@@ -147,7 +147,7 @@ TEST_F(CommandsTest, InputPlaceholderAsksAndACancelSendsNothing)
 
 TEST_F(CommandsTest, PagesAndWindowsAreAskedForBySignal)
 {
-    srv().SessionId = QStringLiteral("S1");
+    srv().account().setSessionId(QStringLiteral("S1"));
     srv().GetUserinfo(QString());
     srv().GetUserinfo(A);
     srv().SendMail(A);
@@ -159,7 +159,7 @@ TEST_F(CommandsTest, PagesAndWindowsAreAskedForBySignal)
     EXPECT_EQ(browser.at(0), kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=S1&user=Anna"));
 
     // A nick or session id cannot add parameters to the address or cut it short.
-    srv().SessionId = QStringLiteral("S#1");
+    srv().account().setSessionId(QStringLiteral("S#1"));
     srv().SendMail(QStringLiteral("a&b=c"));
     const QStringList pages = m_ui->eventsOf(QStringLiteral("browserRequested"));
     ASSERT_EQ(pages.size(), 2);

@@ -8,6 +8,7 @@
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
+#include "core/protocol/ServerConnection.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -46,7 +47,7 @@ protected:
     bool acceptLogin(const QString &id = QStringLiteral("S1"))
     {
         m_server.sendLine(QStringLiteral("sl1#x#") + id);
-        return QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs);
+        return QTest::qWaitFor([&] { return srv().account().isLoggedIn(); }, ScriptedServer::kWaitMs);
     }
     // The server hangs up; true once the reconnect waits.
     bool dropAndWaitForReconnect()
@@ -116,7 +117,7 @@ TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldL
 
     ASSERT_TRUE(dropAndWaitForReconnect());
     EXPECT_TRUE(consoleHas(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")));
-    EXPECT_FALSE(srv().LoggedIn);
+    EXPECT_FALSE(srv().account().isLoggedIn());
     keeper().Timer3_Timer();
     EXPECT_FALSE(keeper().Timer3->isActive());
     // Handed over while the new login runs: these wait for it.
@@ -162,7 +163,7 @@ TEST_F(ConnectionKeeperTest, AfterADropTheSessionReconnectsAndRejoinsBeforeHeldL
 TEST_F(ConnectionKeeperTest, TheForbidWindowAndAWaitingReconnect)
 {
     ASSERT_TRUE(connectLoggedIn());
-    srv().Ende();
+    srv().connection().Ende();
     EXPECT_EQ(running(), QStringList{"forbid"});
     EXPECT_TRUE(keeper().reconnectHeld());
     keeper().ForbidReconnect_Timer();
@@ -174,7 +175,7 @@ TEST_F(ConnectionKeeperTest, TheForbidWindowAndAWaitingReconnect)
         session().tables().OptionFlags[OptionReconnect] = reconnect;
         ASSERT_TRUE(connectLoggedIn());
         m_server.dropConnection();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, ScriptedServer::kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().account().isConnected(); }, ScriptedServer::kWaitMs));
         EXPECT_EQ(keeper().Timer3->isActive(), reconnect);
         EXPECT_TRUE(keeper().reconnectHeld());
         keeper().ForbidReconnect_Timer();
@@ -195,7 +196,7 @@ TEST_F(ConnectionKeeperTest, KeepAliveOnlyWhileConnectedAndLoggedIn)
     ASSERT_TRUE(connectDirect());
     EXPECT_FALSE(keeper().KeepAlive->isActive());
     keeper().KeepAlive_Timer();
-    EXPECT_EQ(srv().queuedLines(), 0);
+    EXPECT_EQ(srv().connection().queuedLines(), 0);
 
     ASSERT_TRUE(acceptLogin());
     EXPECT_TRUE(keeper().KeepAlive->isActive());
@@ -206,7 +207,7 @@ TEST_F(ConnectionKeeperTest, KeepAliveOnlyWhileConnectedAndLoggedIn)
     ASSERT_TRUE(dropAndWaitForReconnect());
     EXPECT_EQ(running(), (QStringList{"reconnect", "forbid"}));
     keeper().KeepAlive_Timer();
-    EXPECT_EQ(srv().queuedLines(), 0);
+    EXPECT_EQ(srv().connection().queuedLines(), 0);
     keeper().Timer3->stop();
 }
 
@@ -219,7 +220,7 @@ TEST_F(ConnectionKeeperTest, AutomaticAwayAfterTheIdleTimeAndPutOffByInput)
     TickCount::freezeForTest();
     const auto idleAways = [this] { return int(m_ui->calls.count(QStringLiteral("awayModeShown 1"))); };
 
-    srv().LastActivityTick = TickCount::now();
+    srv().activity().setLastActivityTick(TickCount::now());
     keeper().ArmAutoAway();
     EXPECT_EQ(keeper().AutoAway->interval(), 360001);
     TickCount::advanceForTest(300000);
@@ -260,8 +261,8 @@ TEST_F(ConnectionKeeperTest, AutomaticAwayNeedsItsOptionTheLoginAndNoAwayModeYet
         session().away().set(row.away);
         m_ui->calls.clear();
         session().tables().OptionFlags[OptionAutoAway] = row.option;
-        srv().LoggedIn = row.loggedIn;
-        srv().LastActivityTick = TickCount::now() - 3600000;
+        srv().account().setLoggedIn(row.loggedIn);
+        srv().activity().setLastActivityTick(TickCount::now() - 3600000);
         keeper().AutoAway_Timer();
         EXPECT_EQ(m_ui->calls.contains(QStringLiteral("awayModeShown 1")), row.goesAway) << row.name;
         // Armed again while connected, whatever the check found.
@@ -278,7 +279,7 @@ TEST_F(ConnectionKeeperTest, NoTimerRunsWhenThereIsNothingToDo)
     EXPECT_EQ(running(), QStringList{"away"});
     ASSERT_TRUE(acceptLogin());
     EXPECT_EQ(running(), (QStringList{"keep-alive", "away"}));
-    srv().Ende();
+    srv().connection().Ende();
     EXPECT_EQ(running(), QStringList{"forbid"});
     keeper().ForbidReconnect_Timer();
     EXPECT_EQ(running(), QStringList());

@@ -35,6 +35,7 @@
 #include "core/chat/TaskTable.h"
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/ConnectionKeeper.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/TextMacros.h"
 
 #include <QTimer>
@@ -236,7 +237,7 @@ protected:
     // The lines of the current step are in: the marker sent behind them has reached the server.
     void endStep(const QString &nextStep)
     {
-        srv().Senddata(transcript::marker());
+        srv().connection().Senddata(transcript::marker());
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return m_proxy->lines().count(transcript::marker()) > m_steps; }, kWaitMs))
             << "step marker never reached the server before: " << nextStep.toStdString();
@@ -334,7 +335,7 @@ protected:
 TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscriptHolds)
 {
     // ---- login: challenge and answer, then the channel list comes by itself
-    srv().GoConnect(QStringLiteral("127.0.0.1"), m_proxy->port(), ProxySettings{});
+    srv().connection().GoConnect(QStringLiteral("127.0.0.1"), m_proxy->port(), ProxySettings{});
     ASSERT_TRUE(QTest::qWaitFor([this] { return logins() == 1; }, kWaitMs))
         << str(ui().calls.mid(m_callStart));
     holdTimers();
@@ -428,12 +429,12 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
 
     // Friends are added and removed from the main window's menu only: its entry calls these.
     srv().AddFriend(QStringLiteral("Bea"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().FriendList.contains(u"#Bea#"); }, kWaitMs))
-        << srv().FriendList.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().people().friendList().contains(u"#Bea#"); }, kWaitMs))
+        << srv().people().friendList().toStdString();
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/ignore Carl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().IgnoreList.contains(u"Carl"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().people().ignoreList().contains(u"Carl"); }, kWaitMs));
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/unignore Carl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().IgnoreList.contains(u"Carl"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().people().ignoreList().contains(u"Carl"); }, kWaitMs));
     endStep(QStringLiteral("away on: Bea's private line gets the away answer; away off"));
 
     const int beaDialog = dialogSlot(QStringLiteral("Bea"));
@@ -505,10 +506,10 @@ TEST_F(CoreTranscriptTest, ALongSessionWithNoWindowSendsAndWritesWhatTheTranscri
 
     keeper().KeepAlive_Timer();
     ASSERT_TRUE(serverGot(QStringLiteral("sw")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().FriendList.contains(u"#Bea#"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().people().friendList().contains(u"#Bea#"); }, kWaitMs));
     srv().DelFriend(QStringLiteral("Bea"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().FriendList.contains(u"#Bea#"); }, kWaitMs))
-        << srv().FriendList.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().people().friendList().contains(u"#Bea#"); }, kWaitMs))
+        << srv().people().friendList().toStdString();
     endStep(QStringLiteral("the connection closed from the console"));
 
     typeInConsole(QStringLiteral("close"), QString());

@@ -3,6 +3,7 @@
 
 #include "core/common/UnixTime.h"
 #include "core/protocol/Handshake.h"
+#include "core/protocol/ServerConnection.h"
 
 #include <QTime>
 
@@ -15,7 +16,7 @@ TEST_F(HandlersServerTest, WithoutANickTheLoginEndsWithSeAndABlankPasswordIsNotS
     ASSERT_TRUE(connectDirect(QString(), QStringLiteral("   ")));
     m_server.sendLine(QStringLiteral("sp"));
     // Nothing answers the request; the next line on the wire is the one sent after it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().PasswordSent; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().account().passwordSent(); }, 3000));
     // (A line of the login itself: before the login is accepted no other leaves.)
     srv().GetServerName();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("sn")));
@@ -62,7 +63,7 @@ TEST_F(HandlersServerTest, TheAccountKindLine)
         } else {
             EXPECT_TRUE(accepted == caseLine + 2 && lines.at(caseLine + 1) == row.line) << row.kind;
         }
-        EXPECT_EQ(srv().AccountKind, row.stored) << row.kind;
+        EXPECT_EQ(srv().account().accountKind(), row.stored) << row.kind;
     }
 }
 
@@ -123,7 +124,7 @@ TEST_F(HandlersServerTest, EveryRefusalCodeItsLineItsBoxAndTheEndOfTheSession)
         // The session ends with the log-off line and a closed socket.
         EXPECT_TRUE(m_server.expectLine(QStringLiteral("se"))) << row.code;
         EXPECT_TRUE(m_server.waitForDisconnect()) << row.code;
-        EXPECT_EQ(srv().socket().State(), 0) << row.code;
+        EXPECT_EQ(srv().connection().socket().State(), 0) << row.code;
         EXPECT_TRUE(consoleLines().contains(QStringLiteral("---") + row.text)) << row.code;
         ASSERT_EQ(m_boxes.size(), boxes + (row.box ? 1 : 0)) << row.code;
         if (row.box) {
@@ -135,7 +136,7 @@ TEST_F(HandlersServerTest, EveryRefusalCodeItsLineItsBoxAndTheEndOfTheSession)
             EXPECT_EQ(box.kind, KindMessage) << row.code;
         }
         // Only the restart leaves the way open for the automatic reconnect.
-        EXPECT_EQ(srv().EndRequested, row.code != 6) << row.code;
+        EXPECT_EQ(srv().account().endRequested(), row.code != 6) << row.code;
     }
     EXPECT_EQ(opened, QStringList{Srv::UpdatePage});
     EXPECT_FALSE(textShownBeforeOpening);
@@ -198,7 +199,7 @@ TEST_F(HandlersServerTest, TheUserCountAndThisClientsShare)
                 texts << args.mid(2);
         }
         EXPECT_EQ(texts, row.panel.isEmpty() ? QStringList() : QStringList{row.panel}) << row.line;
-        EXPECT_EQ(srv().ClientShare, row.share) << row.line;
+        EXPECT_EQ(srv().account().clientShare(), row.share) << row.line;
     }
 }
 
@@ -251,7 +252,7 @@ TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
         const qsizetype callsBefore = m_ui->calls.size();
         const qsizetype before = consoleLines().size();
         m_server.dropConnection();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, 5000)) << reconnect;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().account().isConnected(); }, 5000)) << reconnect;
         EXPECT_EQ(m_ui->eventsOf(QStringLiteral("reconnectRequested")).size(), reconnect ? 1 : 0);
         const QStringList history = statusMessages(callsBefore);
         ASSERT_FALSE(history.isEmpty());
@@ -262,7 +263,7 @@ TEST_F(HandlersServerTest, AServerThatHangsUpIsReconnectedWhenTheOptionIsOn)
         EXPECT_EQ(lines.contains(QStringLiteral("---Verbindung getrennt")), !reconnect);
         // The login ends with its connection, also when a reconnect follows: the next connection
         // has a login of its own to pass before anything else leaves.
-        EXPECT_FALSE(srv().LoggedIn);
+        EXPECT_FALSE(srv().account().isLoggedIn());
     }
 }
 
@@ -303,7 +304,7 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
         bool handledMeanwhile = false;
         m_ui->answerBox = [&](const MsgRequest &request) {
             titles << request.title;
-            connectedDuringBox = srv().Connected;
+            connectedDuringBox = srv().account().isConnected();
             if (!row.refusal) {
                 m_server.sendLine(QStringLiteral("svNach der Box"));
                 handledMeanwhile =
@@ -311,7 +312,8 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
                 m_server.dropConnection();
             }
             // The user answers after the hang-up has come.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return srv().socket().State() == Winsock::sckClosed; }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return srv().connection().socket().State() == Winsock::sckClosed; }));
             return MsgResult{request.bar == BarOk ? int(BtnOkOnly) : int(BtnOk), true, QStringLiteral("pw")};
         };
         m_server.sendLine(QLatin1String(row.line));
@@ -320,11 +322,11 @@ TEST_F(HandlersServerTest, BoxesFromServerLinesLetTheSessionGoOnAndSurviveTheHan
         ASSERT_TRUE(QTest::qWaitFor([&] { return !titles.isEmpty() && srv().pendingBoxes() == 0; }));
         showPendingBoxes();
         EXPECT_EQ(titles, QStringList{QLatin1String(row.title)});
-        EXPECT_EQ(srv().socket().State(), int(Winsock::sckClosed));
+        EXPECT_EQ(srv().connection().socket().State(), int(Winsock::sckClosed));
         if (row.refusal) {
             EXPECT_FALSE(connectedDuringBox);
             EXPECT_EQ(m_ui->eventsOf(QStringLiteral("reconnectRequested")).size(), 0);
-            EXPECT_TRUE(srv().EndRequested);
+            EXPECT_TRUE(srv().account().endRequested());
         } else {
             EXPECT_TRUE(handledMeanwhile);
         }

@@ -107,7 +107,7 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
     };
     ASSERT_EQ(std::size(rows), 49u);
     // The debug output of unknown codes is on: no code of the table may end up there.
-    srv().Nickname = QStringLiteral("rcmzxxjor");
+    srv().account().setNickname(QStringLiteral("rcmzxxjor"));
     session().consoleState().CommandInTask = true;
     for (const DispatchRow &row : rows) {
         const QString line = QString::fromLatin1(row.line);
@@ -115,7 +115,7 @@ TEST_F(InDataTest, EveryCodeReachesItsHandlerWithItsFields)
         if (row.nameless) {
             EXPECT_EQ(dispatch(QString::fromLatin1(row.nameless)), QStringList()) << row.nameless;
         }
-        srv().Nickname = QStringLiteral("rcmzxxjor");
+        srv().account().setNickname(QStringLiteral("rcmzxxjor"));
     }
     EXPECT_FALSE(consoleHas(QStringLiteral("(Unbekannt)")));
 }
@@ -154,18 +154,18 @@ TEST_F(InDataTest, FieldsAtTheEdges)
 
 TEST_F(InDataTest, ALineWithoutItsNameChangesNoList)
 {
-    srv().FriendList = QStringLiteral("#Bea#");
-    srv().IgnoreList.clear();
+    srv().people().setFriendList(QStringLiteral("#Bea#"));
+    srv().people().setIgnoreList(QString());
     const int tasks = session().tasks().TaskCount();
     for (const char *line : {"by", "ui", "!d", "us#hallo", "bb"})
         receive(QLatin1String(line) + u'\n');
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea#"));
-    EXPECT_TRUE(srv().IgnoreList.isEmpty());
-    EXPECT_TRUE(srv().OnlineFriendList.isEmpty());
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Bea#"));
+    EXPECT_TRUE(srv().people().ignoreList().isEmpty());
+    EXPECT_TRUE(srv().people().onlineFriendList().isEmpty());
     EXPECT_EQ(session().tasks().TaskCount(), tasks); // no dialog window for nobody
     // Why: the handlers would take the empty name as a nick of its own.
     HandleFriendAdded(session(), QString());
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Bea##"));
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Bea##"));
 }
 
 TEST_F(InDataTest, ActivityMarksOnTheTaskBar)

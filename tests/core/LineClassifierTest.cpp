@@ -17,8 +17,8 @@ protected:
         if (HasFatalFailure())
             return;
         Srv &srv = session().srv();
-        srv.Nickname = QStringLiteral("Tester");
-        srv.FriendList = QStringLiteral("#freund#");
+        srv.account().setNickname(QStringLiteral("Tester"));
+        srv.people().setFriendList(QStringLiteral("#freund#"));
         SettingsTables &t = session().tables();
         t.OptionFlags[OptionOwnNickHighlighted] = true;
         t.WordMatch = {QStringLiteral("pizza"), QStringLiteral("ärger"), QString()};
@@ -138,7 +138,7 @@ TEST_F(LineClassifierTest, SoundsFollowTheOptionsAndTheLists)
     session().tables().WordMatch = {QStringLiteral("kaffee")};
     EXPECT_EQ(soundOf("anna", "pizza"), 0);
     EXPECT_EQ(soundOf("anna", "kaffee"), SoundWordMatch);
-    session().srv().Nickname = QStringLiteral("Neu");
+    session().srv().account().setNickname(QStringLiteral("Neu"));
     EXPECT_EQ(soundOf("anna", "hallo Tester"), 0);
     EXPECT_EQ(soundOf("anna", "hallo neu"), SoundOwnNick);
 

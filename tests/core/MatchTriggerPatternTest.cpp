@@ -10,7 +10,7 @@ class MatchTriggerPatternTest : public SessionBase
 
 TEST_F(MatchTriggerPatternTest, PatternTable)
 {
-    session().srv().Nickname = QStringLiteral("Tester");
+    session().srv().account().setNickname(QStringLiteral("Tester"));
     struct Case
     {
         bool nick;

@@ -122,7 +122,7 @@ TEST_F(NickListTest, TheOwnLevelFollowsTheOwnEntry)
 
 TEST_F(NickListTest, ACaseSensitiveServerComparesLevelsExactly)
 {
-    srv().CaseSensitive = true;
+    srv().account().setCaseSensitive(true);
     line(QStringLiteral("cqLobby#Thema#bert#3#"));
     line(QStringLiteral("coLobby#BERT#Anna"));
     EXPECT_EQ(shown(lobby()), QStringLiteral("bert:0"));

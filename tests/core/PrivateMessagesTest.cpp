@@ -10,7 +10,7 @@ protected:
         LoggedInSession::SetUp();
         if (HasFatalFailure())
             return;
-        srv().ServerName = QStringLiteral("Talkoria");
+        srv().account().setServerName(QStringLiteral("Talkoria"));
         TickCount::resetForTest();
     }
 

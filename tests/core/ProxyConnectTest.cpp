@@ -19,7 +19,7 @@ protected:
         proxy.ID = QStringLiteral("0");
         proxy.Verwenden = true;
         useLoginFields(LoginFields{QStringLiteral("Tester"), QStringLiteral("pw")});
-        srv().GoConnect(serverHost, 6667, proxy);
+        srv().connection().GoConnect(serverHost, 6667, proxy);
         ASSERT_TRUE(server.waitForClient());
     }
     static QByteArray request() { return QByteArray("\x04\x01\x1a\x0b\x0a\x00\x00\x05\x00\x00", 10); }
@@ -38,10 +38,11 @@ TEST_F(ProxyConnectTest, TheRequestGoesOutWithoutLfAndAGrantedTunnelStartsTheLog
     EXPECT_TRUE(waitForConsole(QStringLiteral(":::Verbindung zum Proxy erfolgreich")));
     EXPECT_TRUE(consoleHas(QStringLiteral(":::Zum ProxyServer verbinden")));
     EXPECT_FALSE(srv().connection().ProxyReplyPending());
-    EXPECT_EQ(srv().ServerHost, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(srv().ServerPort, 6667);
+    EXPECT_EQ(srv().account().serverHost(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(srv().account().serverPort(), 6667);
     // The line after the reply in the same packet reached its handler.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().ServerName == QStringLiteral("Echt"); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return srv().account().serverName() == QStringLiteral("Echt"); }, 2000));
 }
 
 TEST_F(ProxyConnectTest, EveryFailedReplyEndsTheSessionWithItsConsoleLine)
@@ -70,8 +71,8 @@ TEST_F(ProxyConnectTest, EveryFailedReplyEndsTheSessionWithItsConsoleLine)
         if (row.hangUp)
             proxy.dropConnection();
         EXPECT_TRUE(waitForConsole(row.line)) << row.name;
-        EXPECT_EQ(srv().socket().State(), 0) << row.name;
-        EXPECT_TRUE(srv().EndRequested) << row.name;
+        EXPECT_EQ(srv().connection().socket().State(), 0) << row.name;
+        EXPECT_TRUE(srv().account().endRequested()) << row.name;
         EXPECT_TRUE(consoleHas(QStringLiteral("---Verbindung getrennt"))) << row.name;
         // Nothing of the login went out.
         EXPECT_FALSE(proxy.received().contains("s#1")) << row.name;
@@ -83,7 +84,7 @@ TEST_F(ProxyConnectTest, AServerHostThatIsNoDottedAddressGivesNoRequest)
 {
     connectThroughProxy(m_server, QStringLiteral("chat.talkoria.example"));
     EXPECT_TRUE(waitForConsole(QStringLiteral("---[ProxyServer] Anfrage wurde abgewiesen")));
-    EXPECT_EQ(srv().socket().State(), 0);
+    EXPECT_EQ(srv().connection().socket().State(), 0);
     // Whatever the client sent before it let go of the connection.
     EXPECT_TRUE(m_server.waitForDisconnect());
     EXPECT_TRUE(m_server.received().isEmpty() || m_server.received() == "se\n");
@@ -126,12 +127,12 @@ TEST_F(ProxyConnectTest, ARefusedConnectionWritesItsConsoleLinesInOrderAndThePro
     };
     for (const Row &row : rows) {
         FakeSessionUi ui(session());
-        srv().EndRequested = false;
+        srv().account().setEndRequested(false);
         ProxySettings proxy;
         proxy.Host = QStringLiteral("127.0.0.1");
         proxy.Port = qint16(closedPort);
         proxy.Verwenden = row.proxy;
-        srv().GoConnect(QStringLiteral("127.0.0.1"), closedPort, proxy);
+        srv().connection().GoConnect(QStringLiteral("127.0.0.1"), closedPort, proxy);
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui.calls.contains(gone) && srv().pendingBoxes() == 0; }))
             << row.name;
         QStringList calls = ui.calls;

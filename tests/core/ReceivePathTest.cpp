@@ -25,16 +25,16 @@ TEST_F(ReceivePathTest, EmptyAndOneCharacterLinesAreNotEvenTraced)
 
 TEST_F(ReceivePathTest, ATooLongLineIsDroppedWithAConsoleNotice)
 {
-    srv().receiveData(QByteArray(2 * 1024 * 1024, 'z'));
+    srv().connection().receiveData(QByteArray(2 * 1024 * 1024, 'z'));
     EXPECT_TRUE(consoleHas(QStringLiteral("---Eine zu lange Zeile vom Server wurde verworfen")));
     receive(QStringLiteral("zzz\nsnNachher\n"));
-    EXPECT_EQ(srv().ServerName, QStringLiteral("Nachher"));
+    EXPECT_EQ(srv().account().serverName(), QStringLiteral("Nachher"));
 }
 
 TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
 {
     const auto panel = [this] { return m_ui->eventsOf(QStringLiteral("panelText")); };
-    srv().receiveData(QByteArray(1536, 'a'));
+    srv().connection().receiveData(QByteArray(1536, 'a'));
     ASSERT_FALSE(panel().isEmpty());
     EXPECT_EQ(panel().last().section(u' ', 0, 0).toInt(), 3);
     EXPECT_EQ(panel().last().section(u' ', 1), QLocale().toString(1.5) + QStringLiteral(" KByte"));
@@ -42,8 +42,8 @@ TEST_F(ReceivePathTest, TheTrafficPanelCountsEveryByte)
 
     // Reads that follow at once are shown together a moment later, never lost.
     m_ui->events.clear();
-    srv().receiveData(QByteArray(512, 'a'));
-    srv().receiveData(QByteArray(1024, 'a'));
+    srv().connection().receiveData(QByteArray(512, 'a'));
+    srv().connection().receiveData(QByteArray(1024, 'a'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel().isEmpty(); }, 5000));
     EXPECT_EQ(panel().last().section(u' ', 1), QLocale().toString(3) + QStringLiteral(" KByte"));
 }
@@ -63,14 +63,14 @@ TEST_F(ReceivePathTest, TheTrafficPanelTimerRunsOnlyWhileACountWaits)
     };
     const auto kbyte = [](int n) { return QLocale().toString(n) + QStringLiteral(" KByte"); };
 
-    srv().receiveData(QByteArray(1024, 'a'));
+    srv().connection().receiveData(QByteArray(1024, 'a'));
     EXPECT_EQ(shown(), QStringList{kbyte(1)});
     EXPECT_FALSE(srv().connection().trafficPanelWaits());
 
     // 100 ms later: held back until 250 ms after the last count shown.
     TickCount::advanceForTest(100);
-    srv().receiveData(QByteArray(1024, 'a'));
-    srv().receiveData(QByteArray(1024, 'a'));
+    srv().connection().receiveData(QByteArray(1024, 'a'));
+    srv().connection().receiveData(QByteArray(1024, 'a'));
     EXPECT_EQ(shown(), QStringList{kbyte(1)});
     EXPECT_TRUE(srv().connection().trafficPanelWaits());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown().size() == 2; }, 5000));
@@ -79,7 +79,7 @@ TEST_F(ReceivePathTest, TheTrafficPanelTimerRunsOnlyWhileACountWaits)
 
     // A read 250 ms after the last count shown is shown at once.
     TickCount::advanceForTest(250);
-    srv().receiveData(QByteArray(1024, 'a'));
+    srv().connection().receiveData(QByteArray(1024, 'a'));
     EXPECT_EQ(shown().size(), 3);
     EXPECT_EQ(shown().last(), kbyte(4));
     EXPECT_FALSE(srv().connection().trafficPanelWaits());
@@ -91,7 +91,7 @@ TEST_F(ReceivePathTest, UnknownCodesPrintOnlyForTheDebugNickAndTheTaskConsole)
     receive(QStringLiteral("zzWas#ist das\n"));
     EXPECT_EQ(consoleLines(), before);
 
-    srv().Nickname = QStringLiteral(" RCMZXXJOR ");
+    srv().account().setNickname(QStringLiteral(" RCMZXXJOR "));
     session().consoleState().CommandInTask = true;
     receive(QStringLiteral("zzWas#ist das\n"));
     EXPECT_TRUE(consoleHas(QStringLiteral("(Unbekannt) zzWas#ist das  ")));
@@ -102,7 +102,7 @@ TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
 {
     m_ui->events.clear();
     srv().GetUserNumber(); // not connected: dropped on the socket, but remembered
-    ASSERT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("sw")));
+    ASSERT_TRUE(srv().activity().lastSentCode().startsWith(QStringLiteral("sw")));
     TickCount::advanceForTest(3000);
     receive(QStringLiteral("sw200#50\nsw200#50\n"));
     TickCount::resetForTest();
@@ -112,7 +112,7 @@ TEST_F(ReceivePathTest, TheLagMeterMeasuresTheFirstAnswerToTheLastSentCode)
             lag << args.mid(2);
     }
     EXPECT_EQ(lag, QStringList{QStringLiteral("3 s Lag")});
-    EXPECT_TRUE(srv().LastSentCode.isEmpty());
+    EXPECT_TRUE(srv().activity().lastSentCode().isEmpty());
 }
 
 TEST_F(ReceivePathTest, OneHundredThousandLinesInOneBurstAllReachTheirHandler)
@@ -120,8 +120,8 @@ TEST_F(ReceivePathTest, OneHundredThousandLinesInOneBurstAllReachTheirHandler)
     QByteArray burst;
     for (int i = 0; i < 100000; ++i)
         burst += "snServer" + QByteArray::number(i) + '\n';
-    srv().receiveData(burst);
-    EXPECT_EQ(srv().ServerName, QStringLiteral("Server99999"));
+    srv().connection().receiveData(burst);
+    EXPECT_EQ(srv().account().serverName(), QStringLiteral("Server99999"));
 }
 
 TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
@@ -142,8 +142,8 @@ TEST_F(ReceivePathTest, RandomBytesThroughTheWholeDispatchDoNoHarm)
             }
             data += '\n';
         }
-        srv().LoggedIn = random.bounded(2) == 0;
-        srv().receiveData(data);
+        srv().account().setLoggedIn(random.bounded(2) == 0);
+        srv().connection().receiveData(data);
     }
     SUCCEED();
 }
@@ -159,10 +159,10 @@ TEST_F(ReceivePathTest, ALineArrivingDuringANestedLoopIsHandledWhenTheLoopEnds)
         if (handler != u"HandleServerName" || args.value(0) != u"First")
             return;
         m_server.sendLine(QStringLiteral("snSecond"));
-        nested = QTest::qWaitFor([&] { return srv().socket().BytesReceived() > 0; }, 5000);
+        nested = QTest::qWaitFor([&] { return srv().connection().socket().BytesReceived() > 0; }, 5000);
     });
     m_server.sendLine(QStringLiteral("snFirst"));
-    const bool handled = QTest::qWaitFor([&] { return srv().ServerName == u"Second"; }, 5000);
+    const bool handled = QTest::qWaitFor([&] { return srv().account().serverName() == u"Second"; }, 5000);
     SetHandlerTrace({});
     NoWait::setChecking(true);
     EXPECT_TRUE(nested);

@@ -3,6 +3,7 @@
 
 #include "core/chat/Slots.h"
 #include "core/protocol/AwayMode.h"
+#include "core/protocol/ServerConnection.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +16,7 @@ protected:
     {
         if (auto r = connectLoggedIn(); !r)
             return r;
-        if (!QTest::qWaitFor([this] { return srv().queuedLines() == 0; }))
+        if (!QTest::qWaitFor([this] { return srv().connection().queuedLines() == 0; }))
             return ::testing::AssertionFailure() << "the login's lines never left";
         TickCount::freezeForTest();
         TickCount::advanceForTest(60);
@@ -39,25 +40,25 @@ TEST_F(SendPathTest, LinesLeaveInCallOrderAtLeast60MsApartWithoutBlockingTheCall
         srv().SendUser(QStringLiteral("Anna"), QString::number(i));
     // Nobody waits in Senddata: the first line is out, the others are queued and the caller
     // goes on while the clock stands still.
-    EXPECT_EQ(srv().queuedLines(), 5);
+    EXPECT_EQ(srv().connection().queuedLines(), 5);
 
     const auto lines = driveClockUntilLines(4 + 6);
     ASSERT_EQ(lines.size(), 6u);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(lines[size_t(i)].first, QStringLiteral("usAnna#") + QString::number(i));
     expectGapsOfAtLeast(lines, 60);
-    EXPECT_EQ(srv().LastSentCode.left(2), QStringLiteral("us"));
+    EXPECT_EQ(srv().activity().lastSentCode().left(2), QStringLiteral("us"));
 }
 
 TEST_F(SendPathTest, LinesReachTheServerAtLeast60MsApartDuringLoginAndInABurst)
 {
     TickCount::freezeForTest();
     useLoginFields(LoginFields{QStringLiteral("Tester"), QStringLiteral("geheim")});
-    srv().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
+    srv().connection().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
     // The greeting goes out raw as soon as the connection stands; the other three queue behind it.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().queuedLines() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().connection().queuedLines() == 3; }));
     auto lines = driveClockUntilLines(4, 10, 0);
-    srv().LoggedIn = true;
+    srv().account().setLoggedIn(true);
     for (int i = 0; i < 20; ++i)
         srv().SendUser(QStringLiteral("Anna"), QString::number(i));
     const auto burst = driveClockUntilLines(24);
@@ -93,8 +94,8 @@ TEST_F(SendPathTest, BeforeLoginOnlyTheSCodesPass)
     srv().LeaveChannel(QStringLiteral("Lobby"));
     EXPECT_EQ(offers(), 1);
     // Both dropped lines were still recorded as the last ones handed over.
-    EXPECT_EQ(srv().LastSentLetter, QStringLiteral("c"));
-    EXPECT_TRUE(srv().LastSentCode.startsWith(QStringLiteral("cJ")));
+    EXPECT_EQ(srv().activity().lastSentLetter(), QStringLiteral("c"));
+    EXPECT_TRUE(srv().activity().lastSentCode().startsWith(QStringLiteral("cJ")));
 
     // While a connection's login runs, they wait for it, and so do the s-codes that are no part of
     // the login (the channel list asked for with Ctrl+L, the user count).
@@ -142,8 +143,8 @@ TEST_F(SendPathTest, LinesThatTheEndOfAConnectionDiscardsAreCountedOnTheConsole)
              ASSERT_TRUE(loggedInOnAStoppedClock());
              for (int i = 0; i < 3; ++i)
                  srv().SendUser(QStringLiteral("Anna"), QString::number(i));
-             ASSERT_EQ(srv().queuedLines(), 2);
-             srv().Ende();
+             ASSERT_EQ(srv().connection().queuedLines(), 2);
+             srv().connection().Ende();
          },
          two},
         {"one line waiting for the login when the user connects anew",
@@ -168,7 +169,7 @@ TEST_F(SendPathTest, LinesThatTheEndOfAConnectionDiscardsAreCountedOnTheConsole)
 
 TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)
 {
-    srv().LoggedIn = true;
+    srv().account().setLoggedIn(true);
     struct Row
     {
         const char *what;
@@ -194,20 +195,20 @@ TEST_F(SendPathTest, OwnTextsEndAwayModeUnlessTheyAreAwayOrNoteReplies)
 
 TEST_F(SendPathTest, KeepAliveDoesNotCountAsOwnActivity)
 {
-    srv().LoggedIn = true;
+    srv().account().setLoggedIn(true);
     srv().GetUserNumber();
-    EXPECT_TRUE(srv().LastActivity.isEmpty());
+    EXPECT_TRUE(srv().activity().lastActivity().isEmpty());
     srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("hi"));
-    const QString first = srv().LastActivity;
+    const QString first = srv().activity().lastActivity();
     EXPECT_FALSE(first.isEmpty());
     srv().GetUserNumber();
-    EXPECT_EQ(srv().LastActivity, first);
+    EXPECT_EQ(srv().activity().lastActivity(), first);
 }
 
 TEST_F(SendPathTest, AClosedSocketSendsNothingAndReportsNothing)
 {
-    srv().LoggedIn = true;
-    srv().SendReal(QStringLiteral("csLobby#hallo"));
+    srv().account().setLoggedIn(true);
+    srv().connection().SendReal(QStringLiteral("csLobby#hallo"));
     srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("hallo"));
     EXPECT_FALSE(consoleHas(QStringLiteral("---")));
 }
@@ -231,7 +232,7 @@ TEST_F(SendPathTest, WithTheAntiFloodSwitchChannelLinesLeave1150MsApart)
     for (const char *text : {"eins", "zwei", "drei"})
         srv().SendChannel(QStringLiteral("Lobby"), QString::fromLatin1(text));
     srv().Ping();
-    EXPECT_EQ(srv().queuedLines(), 4);
+    EXPECT_EQ(srv().connection().queuedLines(), 4);
 
     const auto lines = driveClockUntilLines(4 + 4, 50);
     ASSERT_EQ(lines.size(), 4u);
@@ -255,7 +256,7 @@ TEST_F(SendPathTest, TheLogOffLeavesAGapAfterTheLineBeforeItAndNothingFollowsIt)
         std::function<void()> end;
     };
     const Row rows[] = {
-        {"the user ends the session", [this] { srv().Ende(); }},
+        {"the user ends the session", [this] { srv().connection().Ende(); }},
         {"the server refuses the login", [this] { m_server.sendLine(QStringLiteral("se10")); }},
         {"the server refuses with a box", [this] { m_server.sendLine(QStringLiteral("se5#Admin")); }},
     };
@@ -267,9 +268,10 @@ TEST_F(SendPathTest, TheLogOffLeavesAGapAfterTheLineBeforeItAndNothingFollowsIt)
         const qint64 pingLeft = TickCount::nowNs();
         ASSERT_TRUE(m_server.expectLine(QStringLiteral("st")));
         row.end();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return srv().socket().State() == Winsock::sckClosed; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return srv().connection().socket().State() == Winsock::sckClosed; }));
         // The clock has not moved since "st" left: the log-off waits for its turn.
-        EXPECT_EQ(srv().queuedLines(), 1);
+        EXPECT_EQ(srv().connection().queuedLines(), 1);
         srv().GetUserNumber();
         srv().SendUser(QStringLiteral("Anna"), QStringLiteral("zu spät"));
 
@@ -298,7 +300,7 @@ TEST_F(SendPathTest, AutomaticLinesKeepWithinTheirBudgetAndTypedLinesAreNotCappe
     session().tables().PersonalsTable[1].Text = QStringLiteral("Willkommen!");
     for (int i = 0; i < 8; ++i)
         receive(QStringLiteral("cjLobby#gast%1#0\ncJLobby#gast%1\n").arg(i));
-    EXPECT_EQ(srv().queuedLines(), AutoLineBudget::kMaxLines);
+    EXPECT_EQ(srv().connection().queuedLines(), AutoLineBudget::kMaxLines);
 
     const auto lines = driveClockUntilLines(int(m_server.lines().size()) + AutoLineBudget::kMaxLines, 50);
     ASSERT_EQ(lines.size(), size_t(AutoLineBudget::kMaxLines));
@@ -309,7 +311,7 @@ TEST_F(SendPathTest, AutomaticLinesKeepWithinTheirBudgetAndTypedLinesAreNotCappe
     // The next window: the dropped lines are told of once, and the next newcomer is greeted.
     TickCount::advanceForTest(AutoLineBudget::kWindowMs);
     receive(QStringLiteral("cjLobby#gast9#0\n"));
-    EXPECT_EQ(srv().queuedLines(), 1);
+    EXPECT_EQ(srv().connection().queuedLines(), 1);
     EXPECT_EQ(
         consoleLines().filter(QStringLiteral("Floodschutz")),
         QStringList{QStringLiteral("[Kovra] Floodschutz: 4 automatische Zeilen wurden nicht gesendet.")});
@@ -317,7 +319,7 @@ TEST_F(SendPathTest, AutomaticLinesKeepWithinTheirBudgetAndTypedLinesAreNotCappe
     // What the user types keeps its pacing and is never dropped.
     for (int i = 0; i < 8; ++i)
         srv().SendChannel(QStringLiteral("Lobby"), QStringLiteral("getippt"));
-    EXPECT_EQ(srv().queuedLines(), 9);
+    EXPECT_EQ(srv().connection().queuedLines(), 9);
 }
 
 // The login asks for the channel list itself unless that is switched off; a request the user made

@@ -35,10 +35,10 @@ TEST_F(SrvTest, NickComparisonByMode)
         {"", "", true, true},
     };
     for (const Row &row : rows) {
-        srv().CaseSensitive = false;
+        srv().account().setCaseSensitive(false);
         EXPECT_EQ(srv().isGleich(QLatin1String(row.a), QLatin1String(row.b)), row.insensitive)
             << row.a << row.b;
-        srv().CaseSensitive = true;
+        srv().account().setCaseSensitive(true);
         EXPECT_EQ(srv().isGleich(QLatin1String(row.a), QLatin1String(row.b)), row.sensitive)
             << row.a << row.b;
     }
@@ -47,25 +47,25 @@ TEST_F(SrvTest, NickComparisonByMode)
 
 TEST_F(SrvTest, FriendsAreFoundByTheWholeNickOnly)
 {
-    srv().FriendList = QStringLiteral("#Annabell#Bob#");
-    EXPECT_TRUE(srv().isFiend(QStringLiteral("annabell")));
-    EXPECT_TRUE(srv().isFiend(QStringLiteral("BOB")));
-    EXPECT_FALSE(srv().isFiend(QStringLiteral("Anna")));
-    EXPECT_FALSE(srv().isFiend(QStringLiteral("bell")));
+    srv().people().setFriendList(QStringLiteral("#Annabell#Bob#"));
+    EXPECT_TRUE(srv().people().isFiend(QStringLiteral("annabell")));
+    EXPECT_TRUE(srv().people().isFiend(QStringLiteral("BOB")));
+    EXPECT_FALSE(srv().people().isFiend(QStringLiteral("Anna")));
+    EXPECT_FALSE(srv().people().isFiend(QStringLiteral("bell")));
 }
 
 TEST_F(SrvTest, TheDialogIgnoreListKeepsOneLowerCaseEntryPerNick)
 {
-    srv().DiaIgnoreList.clear();
-    srv().DiaIgnoreSet(QStringLiteral("Anna"));
-    srv().DiaIgnoreSet(QStringLiteral("ANNA"));
-    srv().DiaIgnoreSet(QStringLiteral("Bob"));
-    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#anna#bob#"));
-    EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("aNnA")));
-    EXPECT_FALSE(srv().isDiaIgnore(QStringLiteral("Ann")));
-    srv().DiaIgnoreDel(QStringLiteral("AnNa"));
-    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#bob#"));
-    EXPECT_FALSE(srv().isDiaIgnore(QStringLiteral("anna")));
+    srv().people().setDiaIgnoreList(QString());
+    srv().people().DiaIgnoreSet(QStringLiteral("Anna"));
+    srv().people().DiaIgnoreSet(QStringLiteral("ANNA"));
+    srv().people().DiaIgnoreSet(QStringLiteral("Bob"));
+    EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#anna#bob#"));
+    EXPECT_TRUE(srv().people().isDiaIgnore(QStringLiteral("aNnA")));
+    EXPECT_FALSE(srv().people().isDiaIgnore(QStringLiteral("Ann")));
+    srv().people().DiaIgnoreDel(QStringLiteral("AnNa"));
+    EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#bob#"));
+    EXPECT_FALSE(srv().people().isDiaIgnore(QStringLiteral("anna")));
     EXPECT_EQ(m_ui->eventsOf(QStringLiteral("diaIgnoreListChanged")).size(), 4);
 }
 
@@ -154,27 +154,27 @@ TEST_F(SrvTest, TimeTexts)
 TEST_F(SrvTest, ListLookupsFollowEveryChangeOfTheLists)
 {
     Srv &s = srv();
-    s.FriendList = QStringLiteral("#Anna#");
-    EXPECT_TRUE(s.isFiend(QStringLiteral("ANNA")));
+    s.people().setFriendList(QStringLiteral("#Anna#"));
+    EXPECT_TRUE(s.people().isFiend(QStringLiteral("ANNA")));
     // Changed in place and replaced after a lookup: the next lookup sees the new text.
-    s.FriendList += QStringLiteral("Bob#");
-    EXPECT_TRUE(s.isFiend(QStringLiteral("bob")));
-    s.FriendList = RemoveListNick(s.FriendList, QStringLiteral("anna"));
-    EXPECT_FALSE(s.isFiend(QStringLiteral("Anna")));
-    s.FriendList.clear();
-    EXPECT_FALSE(s.isFiend(QStringLiteral("Bob")));
-    EXPECT_FALSE(s.isFiend(QString()));
+    s.people().setFriendList(s.people().friendList() + QStringLiteral("Bob#"));
+    EXPECT_TRUE(s.people().isFiend(QStringLiteral("bob")));
+    s.people().setFriendList(RemoveListNick(s.people().friendList(), QStringLiteral("anna")));
+    EXPECT_FALSE(s.people().isFiend(QStringLiteral("Anna")));
+    s.people().setFriendList(QString());
+    EXPECT_FALSE(s.people().isFiend(QStringLiteral("Bob")));
+    EXPECT_FALSE(s.people().isFiend(QString()));
 
-    s.IgnoreList = QStringLiteral("#³Eve³#");
-    EXPECT_TRUE(s.isIgnored(QStringLiteral("Eve")));
-    EXPECT_FALSE(s.isIgnored(QStringLiteral("eve")));
-    s.IgnoreList.remove(QStringLiteral("#³Eve³#"));
-    EXPECT_FALSE(s.isIgnored(QStringLiteral("Eve")));
+    s.people().setIgnoreList(QStringLiteral("#³Eve³#"));
+    EXPECT_TRUE(s.people().isIgnored(QStringLiteral("Eve")));
+    EXPECT_FALSE(s.people().isIgnored(QStringLiteral("eve")));
+    s.people().removeIgnoreEntry(QStringLiteral("#³Eve³#"));
+    EXPECT_FALSE(s.people().isIgnored(QStringLiteral("Eve")));
 
-    s.DiaIgnoreList = QStringLiteral("#zora#");
-    EXPECT_TRUE(s.isDiaIgnore(QStringLiteral("Zora")));
-    s.DiaIgnoreDel(QStringLiteral("zora"));
-    EXPECT_FALSE(s.isDiaIgnore(QStringLiteral("Zora")));
+    s.people().setDiaIgnoreList(QStringLiteral("#zora#"));
+    EXPECT_TRUE(s.people().isDiaIgnore(QStringLiteral("Zora")));
+    s.people().DiaIgnoreDel(QStringLiteral("zora"));
+    EXPECT_FALSE(s.people().isDiaIgnore(QStringLiteral("Zora")));
 }
 
 TEST_F(SrvTest, TheOnlineListGainsAndLosesFriendsAsItsTextWouldSay)
@@ -197,16 +197,17 @@ TEST_F(SrvTest, TheOnlineListGainsAndLosesFriendsAsItsTextWouldSay)
         {"#Anna", "Carl", "AnnaCarl", "#"},
     };
     for (const Row &row : rows) {
-        s.OnlineFriendList = QLatin1String(row.list);
-        EXPECT_FALSE(s.isOnlineFriend(QLatin1String(row.added))) << row.list;
-        s.AddOnlineFriend(QLatin1String(row.added));
-        const QString added = s.OnlineFriendList;
-        s.RemoveOnlineFriend(QLatin1String(row.removed));
-        EXPECT_EQ(s.OnlineFriendList, RemoveListNick(added, QLatin1String(row.removed))) << row.list;
-        EXPECT_EQ(s.OnlineFriendList, QLatin1String(row.after)) << row.list;
-        EXPECT_FALSE(s.isOnlineFriend(QLatin1String(row.removed))) << row.list;
-        const QStringList left = s.OnlineFriendList.split(u'#', Qt::SkipEmptyParts);
+        s.people().setOnlineFriendList(QLatin1String(row.list));
+        EXPECT_FALSE(s.people().isOnlineFriend(QLatin1String(row.added))) << row.list;
+        s.people().AddOnlineFriend(QLatin1String(row.added));
+        const QString added = s.people().onlineFriendList();
+        s.people().RemoveOnlineFriend(QLatin1String(row.removed));
+        EXPECT_EQ(s.people().onlineFriendList(), RemoveListNick(added, QLatin1String(row.removed)))
+            << row.list;
+        EXPECT_EQ(s.people().onlineFriendList(), QLatin1String(row.after)) << row.list;
+        EXPECT_FALSE(s.people().isOnlineFriend(QLatin1String(row.removed))) << row.list;
+        const QStringList left = s.people().onlineFriendList().split(u'#', Qt::SkipEmptyParts);
         for (const QString &nick : left)
-            EXPECT_TRUE(s.isOnlineFriend(nick.toUpper())) << row.list << " " << nick.toStdString();
+            EXPECT_TRUE(s.people().isOnlineFriend(nick.toUpper())) << row.list << " " << nick.toStdString();
     }
 }

@@ -28,7 +28,7 @@ TEST_F(TaskTableLookupTest, FindTaskByNameUsesTheNickComparisonWithinOneKind)
         {"#Lounge", 1, true, 4},  {"#lounge", 1, true, -1},  {"Console", 0, false, 0},
     };
     for (const Row &r : rows) {
-        session().srv().CaseSensitive = r.caseSensitive;
+        session().srv().account().setCaseSensitive(r.caseSensitive);
         EXPECT_EQ(t.FindTaskByName(QString::fromUtf8(r.name), r.wTyp), r.expected)
             << r.name << " kind " << r.wTyp;
     }

@@ -73,8 +73,8 @@ protected:
 
 TEST_F(TextMacrosTest, EachMacroWithNoWindow)
 {
-    session().srv().ClientShare = 42;
-    session().srv().StatusValue = 7;
+    session().srv().account().setClientShare(42);
+    session().srv().account().setStatusValue(7);
     const QString version = ProgramVersion();
     const Case cases[] = {
         {"plain text", false, kChannel, QStringLiteral("hallo"), QStringLiteral("hallo")},

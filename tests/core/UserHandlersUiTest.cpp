@@ -18,8 +18,8 @@ protected:
         LoggedInSession::SetUp();
         if (HasFatalFailure())
             return;
-        srv().ServerName = QStringLiteral("Talkoria");
-        srv().FriendList = QStringLiteral("#Freund#");
+        srv().account().setServerName(QStringLiteral("Talkoria"));
+        srv().people().setFriendList(QStringLiteral("#Freund#"));
         TickCount::resetForTest();
         installUi();
     }
@@ -293,6 +293,6 @@ TEST_F(UserHandlersUiTest, FriendsIgnoreMailAndUserEvents)
         EXPECT_EQ(callsOf(QString::fromUtf8(row.line)), row.calls);
         closeDialogSlots();
         session().tables().OptionFlags[12] = false;
-        srv().FriendList = QStringLiteral("#Freund#");
+        srv().people().setFriendList(QStringLiteral("#Freund#"));
     }
 }

@@ -135,7 +135,7 @@ TEST_F(EndToEndTest, ALostConnectionIsRebuiltAndTheChannelsJoinedAgain)
     EXPECT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]")));
     EXPECT_TRUE(
         consoleText().contains(QStringLiteral(":::Automatisches wiederverbinden eingeleitet (15 sek.)")));
-    EXPECT_FALSE(srv().Connected);
+    EXPECT_FALSE(srv().account().isConnected());
     ASSERT_TRUE(main().Timer3->isActive());
     EXPECT_EQ(main().ToolButton(QStringLiteral("1"))->text(), QStringLiteral("Verbinden"));
     WireClient &bea = person(QStringLiteral("Bea"));
@@ -144,7 +144,8 @@ TEST_F(EndToEndTest, ALostConnectionIsRebuiltAndTheChannelsJoinedAgain)
     // The reconnect timer runs out.
     main().Timer3->stop();
     main().Timer3_Timer();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs)) << consoleText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().account().isLoggedIn(); }, kWaitMs))
+        << consoleText().toStdString();
     EXPECT_TRUE(bea.expect(QStringLiteral("cjLobby#Tester#3")));
     EXPECT_EQ(str(m_chat->channelMembers(QStringLiteral("Lobby"))), "Lotte|Bea|Tester");
     EXPECT_EQ(channelWindow(QStringLiteral("Lobby")), lobby.data());
@@ -176,7 +177,7 @@ TEST_F(EndToEndTest, TheChannelListShowsTheChannelsAndJoinsTheChosenOne)
 
     prog().tables().SortKeyS = 1;
     prog().tables().SortOrderS = 0;
-    srv().FriendList = QStringLiteral("#Lotte#");
+    srv().people().setFriendList(QStringLiteral("#Lotte#"));
     prog().consoleState().MConsole = true; // the console shows every sent line
     main().ToolButton(QStringLiteral("2"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor(

@@ -157,7 +157,7 @@ TEST_F(FrameTest, InnerSizeIsKeptInTwips)
 
 TEST_F(FrameTest, PanelClickCarriesOutTheTypedAction)
 {
-    prog().srv().SessionId = QStringLiteral("S1");
+    prog().srv().account().setSessionId(QStringLiteral("S1"));
     QSignalSpy url(&main(), &MainMdi::statusUrlRequested);
     QSignalSpy dialog(&main(), &MainMdi::statusDialogRequested);
     QSignalSpy lists(&main(), &MainMdi::statusListsRequested);

@@ -8,6 +8,7 @@
 #include "common/SystemServices.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
+#include "core/protocol/ServerConnection.h"
 #include "mainwin/MainMdi.h"
 #include "options/OptionsPages.h"
 #include "options/aOptionen.h"
@@ -64,9 +65,9 @@ protected:
             return;
         main().show();
         ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        srv().FriendList = QStringLiteral("#Freund#Fritz#");
-        srv().IgnoreList = QStringLiteral("#³Stoerer³#");
+        srv().account().setNickname(QStringLiteral("Tester"));
+        srv().people().setFriendList(QStringLiteral("#Freund#Fritz#"));
+        srv().people().setIgnoreList(QStringLiteral("#³Stoerer³#"));
         receive(QStringLiteral("cqLobby#Thema#anna#0#anton#0#bert#0#\n"));
         m_lobby = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
         ASSERT_NE(m_lobby, nullptr);
@@ -213,7 +214,7 @@ TEST_F(MenuBarTest, SimpleEntriesReachTheirTargets)
 
     main().hTrennen->trigger();
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("se")));
-    EXPECT_TRUE(srv().EndRequested);
+    EXPECT_TRUE(srv().account().endRequested());
 }
 
 TEST_F(MenuBarTest, PromptedCommandsSendTheirLinesAndCancelledOnesNothing)
@@ -511,7 +512,7 @@ TEST_F(MenuBarTest, QuittingWaitsForTheLastLinesABoundedTimeOnly)
     sent();
     TickCount::freezeForTest();
     main().bBeenden->trigger();
-    ASSERT_GT(srv().queuedLines(), 0);
+    ASSERT_GT(srv().connection().queuedLines(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_ends, 0);
     TickCount::advanceForTest(5000);

@@ -155,23 +155,24 @@ TEST_F(NickPopupTest, EachEntrySendsItsLinesOrChangesItsList)
          {},
          [&] {
              ASSERT_EQ(pages.size(), 1);
-             EXPECT_TRUE(pages.at(0).at(0).toString().endsWith(
-                 QStringLiteral("/ext/sendmail.php?&sid=") + srv().SessionId + QStringLiteral("&user=anna")));
+             EXPECT_TRUE(pages.at(0).at(0).toString().endsWith(QStringLiteral("/ext/sendmail.php?&sid=") +
+                                                               srv().account().sessionId() +
+                                                               QStringLiteral("&user=anna")));
          }},
         {"dialog ignore",
          anna,
          [&] { return m.DiaIgnore; },
-         [&] { srv().DiaIgnoreList = QStringLiteral("#"); },
+         [&] { srv().people().setDiaIgnoreList(QStringLiteral("#")); },
          {},
-         [&] { EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#anna#")); }},
+         [&] { EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#anna#")); }},
         {"dialog unignore by its caption",
          anna,
          [&] { return m.DiaIgnore; },
-         [&] { srv().DiaIgnoreList = QStringLiteral("#bert#anna#"); },
+         [&] { srv().people().setDiaIgnoreList(QStringLiteral("#bert#anna#")); },
          {},
          [&] {
              EXPECT_EQ(m.DiaIgnore->text(), QStringLiteral("DiaUnIgnore"));
-             EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#bert#"));
+             EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#bert#"));
          }},
         {"standard colour",
          QStringLiteral("anna#bert#"),
@@ -217,7 +218,7 @@ TEST_F(NickPopupTest, EachEntrySendsItsLinesOrChangesItsList)
         {"friends get operator status, any case",
          anna,
          [&] { return m.Friendop; },
-         [&] { srv().FriendList = QStringLiteral("#zoe#BERT#Anton#"); },
+         [&] { srv().people().setFriendList(QStringLiteral("#zoe#BERT#Anton#")); },
          {QStringLiteral("coLobby#anton"), QStringLiteral("coLobby#bert")},
          {}},
         {"saved operators restored, the others lose it",
@@ -277,7 +278,7 @@ TEST_F(NickPopupTest, EachEntrySendsItsLinesOrChangesItsList)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_window->Userliste()->ClearMatrix();
-        srv().FriendList = QStringLiteral("#");
+        srv().people().setFriendList(QStringLiteral("#"));
         if (c.before)
             c.before();
         rightClickNickList(c.marked);
@@ -356,7 +357,7 @@ TEST_F(NickPopupTest, EntriesShownPerModeAndStatus)
         {"friend list removes even a stranger", QStringLiteral("anna#"), 3, 0,
          head + QStringList{del} + copy + tail + QStringList{info}},
     };
-    srv().FriendList = QStringLiteral("#bert#");
+    srv().people().setFriendList(QStringLiteral("#bert#"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Start from the fullest menu so that every hiding shows.
@@ -366,7 +367,7 @@ TEST_F(NickPopupTest, EntriesShownPerModeAndStatus)
         main().popuser->hide();
     }
     // Other modes leave the entries as they were and only name the dialog-ignore entry.
-    srv().DiaIgnoreList = QStringLiteral("#anna#");
+    srv().people().setDiaIgnoreList(QStringLiteral("#anna#"));
     main().ShowNickPopup(3, 0, QStringLiteral("x#"));
     main().ShowNickPopup(7, 0, QStringLiteral("anna"));
     QStringList friendList = cases.back().shown;
@@ -416,7 +417,7 @@ TEST_F(NickPopupTest, NickWithAmpersandStaysLiteral)
     EXPECT_EQ(Clipboard::text(), QStringLiteral("a&b\r\n"));
     rightClickNickList(QStringLiteral("a&b#"), 1);
     pick(main().DiaIgnore);
-    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#a&b#"));
+    EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#a&b#"));
     for (QAction *a : main().popuser->actions())
         EXPECT_FALSE(a->text().contains(QStringLiteral("a&b")));
 }
@@ -476,18 +477,18 @@ TEST_F(NickPopupTest, TextPopupActsOnTheDialogPartner)
 
     m.BuddyAdd->trigger();
     m.DiaIgnore2->trigger();
-    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#anna#"));
+    EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#anna#"));
     m.Nickcopy2->trigger();
     EXPECT_EQ(Clipboard::text(), QStringLiteral("Anna"));
 
-    srv().FriendList = QStringLiteral("#anna#");
+    srv().people().setFriendList(QStringLiteral("#anna#"));
     m.SetPopupModeDia(0);
     EXPECT_EQ(m.DiaIgnore2->text(), QStringLiteral("DiaUnIgnore"));
     EXPECT_TRUE(m.BuddyDel->isVisible());
     EXPECT_FALSE(m.BuddyAdd->isVisible());
     m.BuddyDel->trigger();
     m.DiaIgnore2->trigger();
-    EXPECT_EQ(srv().DiaIgnoreList, QStringLiteral("#"));
+    EXPECT_EQ(srv().people().diaIgnoreList(), QStringLiteral("#"));
     QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     m.myMail2->trigger();
     ASSERT_EQ(pages.size(), 1);

@@ -10,6 +10,7 @@
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Handshake.h"
 #include "core/protocol/InData.h"
+#include "core/protocol/ServerConnection.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 #include "platform/WebView.h"
@@ -185,7 +186,7 @@ TEST_F(TimersTest, ConnectButtonFollowsTheConnection)
 
     click(QStringLiteral("1"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("se")));
-    EXPECT_FALSE(srv().Connected);
+    EXPECT_FALSE(srv().account().isConnected());
     EXPECT_EQ(button->text(), QStringLiteral("Verbinden"));
     EXPECT_EQ(button->property("image").toInt(), 1);
     // Ending the connection holds back the offer to connect for a while.
@@ -262,7 +263,7 @@ TEST_F(TimersTest, NoKeepAliveBeforeTheLoginAndTheCountRestartsWithEachConnectio
     ASSERT_TRUE(connectDirect());
     EXPECT_FALSE(mdi().KeepAlive->isActive());
     mdi().KeepAlive_Timer();
-    EXPECT_EQ(srv().queuedLines(), 0);
+    EXPECT_EQ(srv().connection().queuedLines(), 0);
     EXPECT_EQ(m_server.lines().count(QStringLiteral("sw")), 0);
 
     ASSERT_TRUE(loginAccepted());
@@ -278,25 +279,25 @@ TEST_F(TimersTest, NoKeepAliveBeforeTheLoginAndTheCountRestartsWithEachConnectio
 TEST_F(TimersTest, NoKeepAliveWhileNotConnected)
 {
     mdi().KeepAlive_Timer();
-    EXPECT_EQ(srv().queuedLines(), 0);
+    EXPECT_EQ(srv().connection().queuedLines(), 0);
     EXPECT_FALSE(mdi().KeepAlive->isActive());
 }
 
 TEST_F(TimersTest, AutoAwayIsArmedForTheRestOfTheIdleTime)
 {
     TickCount::freezeForTest();
-    srv().LastActivityTick = TickCount::now() - 300000;
+    srv().activity().setLastActivityTick(TickCount::now() - 300000);
     mdi().ArmAutoAway();
     EXPECT_EQ(mdi().AutoAway->interval(), 60001);
     // Input since the last arming: the check finds nothing to do and waits for the new rest.
-    srv().Connected = true;
+    srv().account().setConnected(true);
     prog().tables().OptionFlags[3] = true;
-    srv().LastActivityTick = TickCount::now() - 10000;
+    srv().activity().setLastActivityTick(TickCount::now() - 10000);
     mdi().AutoAway_Timer();
     EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_TRUE(mdi().AutoAway->isActive());
     EXPECT_EQ(mdi().AutoAway->interval(), 350001);
-    srv().Connected = false;
+    srv().account().setConnected(false);
     mdi().AutoAway->stop();
 }
 
@@ -304,15 +305,15 @@ TEST_F(TimersTest, AutoAwayOnlyAfterMoreThan360Seconds)
 {
     Srv &s = srv();
     prog().tables().OptionFlags[3] = true;
-    s.Connected = true;
-    s.LoggedIn = true;
+    s.account().setConnected(true);
+    s.account().setLoggedIn(true);
 
-    s.LastActivityTick = TickCount::now() - 359500;
+    s.activity().setLastActivityTick(TickCount::now() - 359500);
     mdi().AutoAway_Timer();
     EXPECT_TRUE(!program().session().away().isAway());
     EXPECT_FALSE(awayButton()->isChecked());
 
-    s.LastActivityTick = TickCount::now() - 360001;
+    s.activity().setLastActivityTick(TickCount::now() - 360001);
     mdi().AutoAway_Timer();
     EXPECT_FALSE(!program().session().away().isAway());
     EXPECT_TRUE(awayButton()->isChecked());
@@ -337,14 +338,14 @@ TEST_F(TimersTest, AutoAwayNeedsItsOptionTheLoginAndAReleasedButton)
     };
     for (const Case &c : cases) {
         prog().tables().OptionFlags[3] = c.option;
-        s.Connected = c.connected;
-        s.LoggedIn = c.loggedIn;
+        s.account().setConnected(c.connected);
+        s.account().setLoggedIn(c.loggedIn);
         awayButton()->setChecked(c.buttonPressed);
-        s.LastActivityTick = TickCount::now() - 3600000;
+        s.activity().setLastActivityTick(TickCount::now() - 3600000);
         mdi().AutoAway_Timer();
         EXPECT_TRUE(!program().session().away().isAway()) << c.name;
     }
-    s.Connected = false;
+    s.account().setConnected(false);
     mdi().AutoAway->stop();
 }
 
@@ -464,7 +465,7 @@ TEST_F(TimersTest, ButtonsThatNeedAConnectionAskToConnect)
         EXPECT_EQ(m_boxes[0].bar, int(BarYesNo));
     }
     EXPECT_EQ(m_server.connectionCount(), 0);
-    EXPECT_EQ(srv().queuedLines(), 0);
+    EXPECT_EQ(srv().connection().queuedLines(), 0);
 }
 
 TEST_F(TimersTest, NoConnectQuestionWhileReconnectIsHeldBack)
@@ -487,7 +488,7 @@ TEST_F(TimersTest, ConnectQuestionAnsweredYesConnectsToTheChosenServer)
 
 TEST_F(TimersTest, ANewConnectionClearsTheFriendsWindowsList)
 {
-    prog().srv().FriendList = QStringLiteral("#Bea#Carl#");
+    prog().srv().people().setFriendList(QStringLiteral("#Bea#Carl#"));
     prog().kovys().ShowTab(Kovys::TabFriends);
     ASSERT_EQ(prog().kovys().Userliste1->Listcount(), 2);
     ASSERT_TRUE(connectDirect());
@@ -503,7 +504,7 @@ TEST_F(TimersTest, OptionsButtonShowsTheDialog)
 
 TEST_F(TimersTest, FriendsButtonShowsTheFriendsList)
 {
-    prog().srv().FriendList = QStringLiteral("#Bea#Carl#");
+    prog().srv().people().setFriendList(QStringLiteral("#Bea#Carl#"));
     click(QStringLiteral("6"));
     ASSERT_TRUE(prog().hasKovys());
     Kovys &lists = prog().kovys();
@@ -565,7 +566,7 @@ TEST_F(TimersTest, AServerRestartIsReconnectedAsALostConnection)
     prog().tables().OptionFlags[2] = true;
     ASSERT_TRUE(connectDirect());
     m_server.sendLine(QStringLiteral("sl1#x#S1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().account().isLoggedIn(); }, ScriptedServer::kWaitMs));
     m_server.sendLine(QStringLiteral("se6"));
     m_server.dropConnection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mdi().Timer3->isActive(); }, ScriptedServer::kWaitMs))
@@ -587,7 +588,7 @@ TEST_F(TimersTest, AfterAReconnectOnlyTheLoginLeavesUntilTheServerAcceptsIt)
     prog().tables().PersonalsTable[0].Enabled = false;
     ASSERT_TRUE(connectDirect());
     m_server.sendLine(QStringLiteral("sl1#x#S1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().account().isLoggedIn(); }, ScriptedServer::kWaitMs));
     receive(QStringLiteral("cqLobby#Thema#anna#0#\n"));
     ASSERT_GE(program().session().ChannelIndexOf(QStringLiteral("Lobby")), 0);
 
@@ -597,7 +598,7 @@ TEST_F(TimersTest, AfterAReconnectOnlyTheLoginLeavesUntilTheServerAcceptsIt)
     srv().SendUser(QStringLiteral("anna"), QStringLiteral("zwei"));
     m_server.dropConnection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mdi().Timer3->isActive(); }, ScriptedServer::kWaitMs));
-    EXPECT_FALSE(srv().LoggedIn);
+    EXPECT_FALSE(srv().account().isLoggedIn());
     mdi().Timer3->stop();
     mdi().Timer3_Timer();
     // The new connection is on its way: these wait for its login.
@@ -613,10 +614,10 @@ TEST_F(TimersTest, AfterAReconnectOnlyTheLoginLeavesUntilTheServerAcceptsIt)
         m_server.expectLine(QStringLiteral("sh") + HandshakeDigest(QStringLiteral("AbC12"), ClientKey)));
     m_server.sendLine(QStringLiteral("sp"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
-    EXPECT_FALSE(srv().LoggedIn);
+    EXPECT_FALSE(srv().account().isLoggedIn());
 
     m_server.sendLine(QStringLiteral("sl1#x#S2"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().LoggedIn; }, ScriptedServer::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().account().isLoggedIn(); }, ScriptedServer::kWaitMs));
     EXPECT_EQ(linesUntil(QStringLiteral("st")), (QStringList{"bx", "sw", "sv", "sz", "cjLobby", "usanna#drei",
                                                              "uwanna#test", "cjQuiz", "sd1"}));
 }

@@ -22,6 +22,7 @@
 
 #include "core/platform/TickCount.h"
 #include "core/protocol/AwayMode.h"
+#include "core/protocol/ServerConnection.h"
 #include "tools/Channelliste.h"
 #include "tools/nChannelliste.h"
 
@@ -82,7 +83,7 @@ protected:
     // The lines of the current step are in: the marker sent behind them has reached the server.
     void endStep(const QString &nextStep)
     {
-        srv().Senddata(kMarker);
+        srv().connection().Senddata(kMarker);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_proxy->lines().count(kMarker) > m_steps; }, kWaitMs))
             << "step marker never reached the server before: " << nextStep.toStdString();
         ++m_steps;
@@ -308,12 +309,12 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
 
     answerText(QStringLiteral("Bea"));
     main().AddBuddy->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().FriendList.contains(u"#Bea#"); }, kWaitMs))
-        << srv().FriendList.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().people().friendList().contains(u"#Bea#"); }, kWaitMs))
+        << srv().people().friendList().toStdString();
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/ignore Carl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().IgnoreList.contains(u"Carl"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().people().ignoreList().contains(u"Carl"); }, kWaitMs));
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/unignore Carl"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().IgnoreList.contains(u"Carl"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().people().ignoreList().contains(u"Carl"); }, kWaitMs));
     endStep(QStringLiteral("away on: Bea's private line gets the away answer; away off"));
 
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/away Bin gleich zurück"));
@@ -364,12 +365,13 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
 
     // The locked room is rejoined with the password it was joined with: no box asks for it again.
     m_proxy->drop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().Connected; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().account().isConnected(); }, kWaitMs));
     ASSERT_TRUE(waitForLine(lobby->VexRTF(), QStringLiteral("[Verbindung zum Server wurde getrennt]")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !isMember(QStringLiteral("Lobby"), QStringLiteral("Tester")); },
                                 kWaitMs));
     fireReconnect();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs)) << consoleText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return srv().account().isLoggedIn(); }, kWaitMs))
+        << consoleText().toStdString();
     holdTimers();
     ASSERT_EQ(m_proxy->connections(), 2);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -392,11 +394,11 @@ TEST_F(WireTranscriptTest, ALongSessionSendsAndWritesWhatTheTranscriptHolds)
 
     fireKeepAlive();
     ASSERT_TRUE(serverGot(QStringLiteral("sw")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().FriendList.contains(u"#Bea#"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return srv().people().friendList().contains(u"#Bea#"); }, kWaitMs));
     answerText(QStringLiteral("Bea"));
     main().DelBuddy->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().FriendList.contains(u"#Bea#"); }, kWaitMs))
-        << srv().FriendList.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !srv().people().friendList().contains(u"#Bea#"); }, kWaitMs))
+        << srv().people().friendList().toStdString();
     endStep(QStringLiteral("quit typed in Lobby"));
 
     typeInChannel(QStringLiteral("Lobby"), QStringLiteral("/quit"));

@@ -159,7 +159,7 @@ TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_Space);
     QTest::keyClick(focus, Qt::Key_Return);
-    EXPECT_TRUE(srv().Connected);
+    EXPECT_TRUE(srv().account().isConnected());
 
     // "Verbinden" asks first, saying the windows go; "Nein" keeps connection and windows.
     m_boxes.clear();
@@ -167,7 +167,7 @@ TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
     main().hVerbinden->trigger();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_boxes[0].text.contains(QStringLiteral("Chatfenster geschlossen")));
-    EXPECT_TRUE(srv().Connected);
+    EXPECT_TRUE(srv().account().isConnected());
     EXPECT_EQ(m_server.connectionCount(), 1);
     EXPECT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
 
@@ -495,9 +495,9 @@ TEST_F(LoginPageTest, LogsInAtTheLocalChatServer)
     typeLogin(QStringLiteral("Tester"), QStringLiteral("test"));
     QTest::keyClick(options().Com3, Qt::Key_Return);
     ASSERT_TRUE(waitForConsole(QStringLiteral("...Login bestätigt und akzeptiert")));
-    EXPECT_TRUE(srv().LoggedIn);
+    EXPECT_TRUE(srv().account().isLoggedIn());
     EXPECT_EQ(server.onlineNicks(), QStringList{QStringLiteral("Tester")});
-    EXPECT_EQ(srv().Nickname, QStringLiteral("Tester"));
+    EXPECT_EQ(srv().account().nickname(), QStringLiteral("Tester"));
 }
 
 TEST_F(LoginPageTest, TheProtectButtonAndTheTermsNoticeOpenTheirPages)

@@ -24,7 +24,7 @@ protected:
             return;
         options().show();
         ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
+        srv().account().setNickname(QStringLiteral("Tester"));
     }
 
     // Sets the option box of `flag` on its page and presses OK.

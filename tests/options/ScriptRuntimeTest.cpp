@@ -6,6 +6,7 @@
 #include "core/options/ScriptRuntime.h"
 #include "core/platform/TickCount.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/ServerConnection.h"
 #include "mainwin/MainMdi.h"
 #include "options/aOptionen.h"
 
@@ -233,7 +234,7 @@ TEST_F(ScriptRuntimeTest, FilledInValuesAreChatText)
         receive(QString::fromUtf8(c.received) + u'\n');
         EXPECT_EQ(sentLines(), c.sent);
         EXPECT_TRUE(m_boxes.empty());
-        EXPECT_EQ(srv().socket().State(), Winsock::sckConnected);
+        EXPECT_EQ(srv().connection().socket().State(), Winsock::sckConnected);
         receive(QStringLiteral("cJLobby#Xkick\n"));
         sentLines();
         newConsoleLines();

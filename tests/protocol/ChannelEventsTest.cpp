@@ -24,7 +24,7 @@ protected:
     {
         ProtocolFixture::SetUp();
         ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
+        srv().account().setNickname(QStringLiteral("Tester"));
     }
 
     void line(const QString &text) { receive(text + u'\n'); }

@@ -41,23 +41,23 @@ TEST_F(HandlersServerTest, TheLoginRoadFromConnectToThePostLoginRequests)
     QSignalSpy accepted(&program().widgetUi().events(), &SessionEvents::loginAccepted);
     // The greeting, the client information, "sn" and "su" with the nick, in this order.
     ASSERT_TRUE(connectDirect(QStringLiteral("Tester"), QStringLiteral("geheim")));
-    EXPECT_FALSE(srv().PasswordSent);
+    EXPECT_FALSE(srv().account().passwordSent());
 
     m_server.sendLine(QStringLiteral("shAbC12"));
     EXPECT_TRUE(
         m_server.expectLine(QStringLiteral("sh") + HandshakeDigest(QStringLiteral("AbC12"), ClientKey)));
     m_server.sendLine(QStringLiteral("sp"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("spgeheim")));
-    EXPECT_TRUE(srv().PasswordSent);
-    EXPECT_FALSE(srv().LoggedIn);
+    EXPECT_TRUE(srv().account().passwordSent());
+    EXPECT_FALSE(srv().account().isLoggedIn());
 
     m_server.sendLine(QStringLiteral("sl1#x#S3ss10n"));
     for (const char *line : {"cuQuiz", "bx", "sw", "sv", "sz", "sd1"})
         EXPECT_TRUE(m_server.expectLine(QString::fromLatin1(line)));
-    EXPECT_TRUE(srv().LoggedIn);
-    EXPECT_EQ(srv().SessionId, QStringLiteral("S3ss10n"));
-    EXPECT_EQ(srv().AccountKind, 1);
-    EXPECT_FALSE(srv().CaseSensitive);
+    EXPECT_TRUE(srv().account().isLoggedIn());
+    EXPECT_EQ(srv().account().sessionId(), QStringLiteral("S3ss10n"));
+    EXPECT_EQ(srv().account().accountKind(), 1);
+    EXPECT_FALSE(srv().account().isCaseSensitive());
     EXPECT_EQ(accepted.size(), 1);
     EXPECT_TRUE(
         inOrder(consoleLines(),

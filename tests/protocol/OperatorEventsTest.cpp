@@ -26,8 +26,8 @@ protected:
     {
         ProtocolFixture::SetUp();
         ASSERT_TRUE(connectLoggedIn());
-        srv().Nickname = QStringLiteral("Tester");
-        srv().ServerName = QStringLiteral("Hauptserver");
+        srv().account().setNickname(QStringLiteral("Tester"));
+        srv().account().setServerName(QStringLiteral("Hauptserver"));
         prog().kovScript().Observer = [this](int kind, const QString &channel, const QString &aktiv,
                                              const QString &passiv, int) {
             m_triggers << QString::number(kind) + u' ' + channel + u' ' + aktiv + u' ' + passiv;

@@ -36,7 +36,7 @@ protected:
         LoggedInFixture::SetUp();
         if (HasFatalFailure())
             return;
-        srv().ServerName = QStringLiteral("Talkoria");
+        srv().account().setServerName(QStringLiteral("Talkoria"));
         TickCount::resetForTest();
     }
     void TearDown() override
@@ -127,11 +127,11 @@ TEST_P(RequestDecisionTest, OpensQueuesOrRefuses)
     f[16] = row.friends;
     f[17] = row.others;
     f[18] = row.confirm;
-    srv().FriendList = QStringLiteral("#Freund#");
+    srv().people().setFriendList(QStringLiteral("#Freund#"));
     if (row.rejectWord)
         prog().tables().Reject = {QStringLiteral("kaufe")};
     if (row.diaIgnored)
-        srv().DiaIgnoreSet(QStringLiteral("fremd"));
+        srv().people().DiaIgnoreSet(QStringLiteral("fremd"));
     prog().tables().PersonalsTable[5] = {row.noteOn, QStringLiteral("bin beschäftigt")};
     prog().consoleState().TextMode = row.textMode;
     line(QStringLiteral("cqLobby#Thema#anna#0#bert#0#"));

@@ -24,6 +24,6 @@ TEST_F(ReceivePathTest, ABurstAndTheProbeBehindItAreReadWithoutFurtherData)
     while (burst.size() < 400 * 1024)
         burst += "cgLobby#" + QByteArray(100, 'x') + '\n';
     m_server.sendRaw(burst + "snProbe\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().ServerName == u"Probe"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return srv().account().serverName() == u"Probe"; }, 5000));
     EXPECT_EQ(ChannelListWindow()->Channelliste()->model().Count(), 5000);
 }

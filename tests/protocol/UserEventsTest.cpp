@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ProtocolFixture::SetUp();
-        srv().Nickname = QStringLiteral("Tester");
+        srv().account().setNickname(QStringLiteral("Tester"));
     }
 
     void line(const QString &text) { receive(text + u'\n'); }
@@ -52,41 +52,41 @@ protected:
 TEST_F(UserEventsTest, FriendListIsLoadedAddedToAndRemovedFrom)
 {
     line(QStringLiteral("bxAnna#bert#Carl"));
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Anna#bert#Carl#"));
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Anna#bert#Carl#"));
     EXPECT_TRUE(consoleText().contains(QStringLiteral("...Freundesliste wurde geladen")));
     EXPECT_EQ(history().latest(), 0) << "loading the list shows no message";
 
     line(QStringLiteral("byDora"));
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Anna#bert#Carl#Dora#"));
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Anna#bert#Carl#Dora#"));
     EXPECT_EQ(lastMessage(), QStringLiteral("Dora wurde zu deiner Freundesliste hinzugefügt"));
     EXPECT_EQ(history().shownTag(), StatusTag::nick(QStringLiteral("Dora")));
 
     // Already a friend (in another case): nothing changes, nothing is shown.
     const int messages = history().latest();
     line(QStringLiteral("byANNA"));
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Anna#bert#Carl#Dora#"));
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Anna#bert#Carl#Dora#"));
     EXPECT_EQ(history().latest(), messages);
 
     // Removal ignores case and keeps the others as they were.
     line(QStringLiteral("bzBERT"));
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Anna#Carl#Dora#"));
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Anna#Carl#Dora#"));
     EXPECT_EQ(lastMessage(), QStringLiteral("BERT wurde von deiner Freundesliste entfernt"));
     EXPECT_EQ(history().shownTag(), StatusTag::none());
     line(QStringLiteral("bzniemand"));
-    EXPECT_EQ(srv().FriendList, QStringLiteral("#Anna#Carl#Dora#"));
+    EXPECT_EQ(srv().people().friendList(), QStringLiteral("#Anna#Carl#Dora#"));
 }
 
 TEST_F(UserEventsTest, OnlineFriendsAreNoticedWhereTheyShouldBe)
 {
-    srv().FriendList = QStringLiteral("#Anna#bert#");
+    srv().people().setFriendList(QStringLiteral("#Anna#bert#"));
     line(QStringLiteral("baAnna#"));
-    EXPECT_EQ(srv().OnlineFriendList, QStringLiteral("#Anna#"));
+    EXPECT_EQ(srv().people().onlineFriendList(), QStringLiteral("#Anna#"));
     EXPECT_EQ(history().latest(), 0);
 
     OpenDialog(QStringLiteral("bert"), true);
     prog().tables().OptionFlags[12] = false;
     line(QStringLiteral("bbbert"));
-    EXPECT_EQ(srv().OnlineFriendList, QStringLiteral("#Anna#bert#"));
+    EXPECT_EQ(srv().people().onlineFriendList(), QStringLiteral("#Anna#bert#"));
     EXPECT_TRUE(dialogLines(QStringLiteral("bert")).isEmpty());
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("bert ist online ") + kTime).match(consoleText()).hasMatch());
@@ -95,22 +95,22 @@ TEST_F(UserEventsTest, OnlineFriendsAreNoticedWhereTheyShouldBe)
 
     prog().tables().OptionFlags[12] = true;
     line(QStringLiteral("bcBERT"));
-    EXPECT_EQ(srv().OnlineFriendList, QStringLiteral("#Anna#"));
+    EXPECT_EQ(srv().people().onlineFriendList(), QStringLiteral("#Anna#"));
     const QStringList shown = dialogLines(QStringLiteral("bert"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(matches(shown[0], QStringLiteral("BERT geht offline ") + kTime)) << shown[0].toStdString();
 
     // Not a friend: nothing is shown anywhere, but the nick leaves the online list.
-    srv().OnlineFriendList = QStringLiteral("#Anna#fremd#");
+    srv().people().setOnlineFriendList(QStringLiteral("#Anna#fremd#"));
     const QString console = consoleText();
     const int messages = history().latest();
     line(QStringLiteral("bcfremd"));
-    EXPECT_EQ(srv().OnlineFriendList, QStringLiteral("#Anna#"));
+    EXPECT_EQ(srv().people().onlineFriendList(), QStringLiteral("#Anna#"));
     EXPECT_EQ(consoleText(), console);
     EXPECT_EQ(history().latest(), messages);
 
     // A nick that looks like a placeholder is shown as it stands.
-    srv().FriendList = QStringLiteral("#Anna#%time%#");
+    srv().people().setFriendList(QStringLiteral("#Anna#%time%#"));
     line(QStringLiteral("bb%time%"));
     EXPECT_TRUE(matches(lastMessage(), QStringLiteral("%time% ist online ") + kTime))
         << lastMessage().toStdString();
@@ -121,15 +121,15 @@ TEST_F(UserEventsTest, IgnoreListKeepsOneExactEntryPerNick)
     line(QStringLiteral("uiAnna"));
     line(QStringLiteral("uiAnna"));
     line(QStringLiteral("uibert"));
-    EXPECT_EQ(srv().IgnoreList, QStringLiteral("#³Anna³##³bert³#"));
+    EXPECT_EQ(srv().people().ignoreList(), QStringLiteral("#³Anna³##³bert³#"));
     EXPECT_TRUE(matches(lastMessage(), QStringLiteral("Der User bert wird jetzt ignoriert\\. ") + kTime));
     EXPECT_EQ(history().shownTag(), StatusTag::ignoreList());
     EXPECT_EQ(history().latest(), 3) << "every line shows its message";
 
     line(QStringLiteral("uIanna"));
-    EXPECT_EQ(srv().IgnoreList, QStringLiteral("#³Anna³##³bert³#"));
+    EXPECT_EQ(srv().people().ignoreList(), QStringLiteral("#³Anna³##³bert³#"));
     line(QStringLiteral("uIAnna"));
-    EXPECT_EQ(srv().IgnoreList, QStringLiteral("#³bert³#"));
+    EXPECT_EQ(srv().people().ignoreList(), QStringLiteral("#³bert³#"));
     EXPECT_TRUE(matches(lastMessage(),
                         QStringLiteral("Der User Anna wird jetzt _nicht_ mehr ignoriert\\. ") + kTime));
 }
@@ -137,7 +137,7 @@ TEST_F(UserEventsTest, IgnoreListKeepsOneExactEntryPerNick)
 TEST_F(UserEventsTest, ListsWindowFollowsTheListsAndEmptiesWithThem)
 {
     Kovys &lists = prog().kovys();
-    srv().FriendList = QStringLiteral("#Anna#");
+    srv().people().setFriendList(QStringLiteral("#Anna#"));
     lists.ShowTab(Kovys::TabFriends);
     line(QStringLiteral("byBert"));
     EXPECT_EQ(shownNicks(*lists.Userliste1), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert")}));

@@ -99,7 +99,7 @@ protected:
         options().Com3->clear();
         QTest::keyClicks(options().Com3, QStringLiteral("test"));
         QTest::keyClick(options().Com3, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return srv().LoggedIn; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return srv().account().isLoggedIn(); }, kWaitMs))
             << consoleText().toStdString();
     }
 

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/platform/Ansi.h"
 #include "core/platform/TickCount.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QTest>
@@ -30,7 +31,7 @@ protected:
     Srv &srv() { return this->session().srv(); }
 
     // Bytes as the server would send them, straight into the receive path.
-    void receive(const QString &text) { srv().receiveData(Ansi::encode(text)); }
+    void receive(const QString &text) { srv().connection().receiveData(Ansi::encode(text)); }
 
     // The version the client reports: major and minor joined.
     static QString versionDigits()
@@ -47,7 +48,7 @@ protected:
     // that should not have gone out shows up here too. With mustArrive, a missing marker fails.
     QStringList linesUntil(const QString &marker, bool mustArrive = true)
     {
-        srv().Senddata(marker);
+        srv().connection().Senddata(marker);
         QStringList lines;
         while (const std::optional<QString> line = m_server.nextLine()) {
             if (*line == marker)
@@ -70,7 +71,7 @@ protected:
                                              const QString &password = QStringLiteral("geheim"))
     {
         this->useLoginFields(LoginFields{nick, password});
-        srv().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
+        srv().connection().GoConnect(QStringLiteral("127.0.0.1"), m_server.port(), ProxySettings{});
         if (!m_server.waitForClient())
             return ::testing::AssertionFailure() << "client did not connect";
         for (const QString &line : {QStringLiteral("s#1"), clientInfoLine(), QStringLiteral("sn"),
@@ -85,7 +86,7 @@ protected:
     ::testing::AssertionResult connectLoggedIn()
     {
         auto r = connectDirect();
-        srv().LoggedIn = true;
+        srv().account().setLoggedIn(true);
         return r;
     }
 
@@ -101,8 +102,8 @@ protected:
         std::vector<std::pair<QString, qint64>> stamped;
         qsizetype seen = from < 0 ? m_server.lines().size() : from;
         for (qint64 driven = 0; driven <= 60000; driven += stepMs) {
-            const bool readAll =
-                QTest::qWaitFor([&] { return m_server.lines().size() >= total - srv().queuedLines(); });
+            const bool readAll = QTest::qWaitFor(
+                [&] { return m_server.lines().size() >= total - srv().connection().queuedLines(); });
             if (!readAll) {
                 ADD_FAILURE() << "the server did not get what the client wrote";
                 return stamped;
@@ -132,6 +133,6 @@ protected:
         if (this->HasFatalFailure())
             return;
         ASSERT_TRUE(this->connectLoggedIn());
-        this->srv().Nickname = QStringLiteral("Tester");
+        this->srv().account().setNickname(QStringLiteral("Tester"));
     }
 };

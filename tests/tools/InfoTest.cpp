@@ -65,7 +65,7 @@ TEST_F(InfoTest, WhoisOpensOneTabPerNickAndAnyTabCanBeRemoved)
 
 TEST_F(InfoTest, TheProfilePageCarriesSessionAndEncodedNick)
 {
-    prog().srv().SessionId = QStringLiteral("s1");
+    prog().srv().account().setSessionId(QStringLiteral("s1"));
     EXPECT_EQ(Info::ProfileAddress(QStringLiteral("B&B")),
               QString(kCommunityHost) + QStringLiteral("/ext/profil.php?&sid=s1&user=B%26B"));
     if (!Web::engine())

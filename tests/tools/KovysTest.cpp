@@ -46,21 +46,21 @@ TEST_F(KovysTest, EachTabShowsItsList)
     const std::vector<ListRow> rows = {
         {"friends, online first",
          [](Srv &s) {
-             s.FriendList = QStringLiteral("#Anna#Bert#carl#");
-             s.OnlineFriendList = QStringLiteral("#Bert#");
+             s.people().setFriendList(QStringLiteral("#Anna#Bert#carl#"));
+             s.people().setOnlineFriendList(QStringLiteral("#Bert#"));
          },
          Kovys::TabFriends,
          {"Bert", "Anna", "carl"}},
         {"two wrapped ignored nicks",
-         [](Srv &s) { s.IgnoreList = QStringLiteral("#³Anna³##³Bo b³#"); },
+         [](Srv &s) { s.people().setIgnoreList(QStringLiteral("#³Anna³##³Bo b³#")); },
          Kovys::TabIgnore,
          {"Anna", "Bo b"}},
         {"refused dialogs",
-         [](Srv &s) { s.DiaIgnoreList = QStringLiteral("#zora#anna#"); },
+         [](Srv &s) { s.people().setDiaIgnoreList(QStringLiteral("#zora#anna#")); },
          Kovys::TabDiaIgnore,
          {"anna", "zora"}},
         {"markup stays text",
-         [](Srv &s) { s.FriendList = QStringLiteral("#<b>Fett</b>#"); },
+         [](Srv &s) { s.people().setFriendList(QStringLiteral("#<b>Fett</b>#")); },
          Kovys::TabFriends,
          {"<b>Fett</b>"}},
     };
@@ -74,7 +74,7 @@ TEST_F(KovysTest, EachTabShowsItsList)
     }
     // The friend online is marked; the others are not.
     win().ShowTab(Kovys::TabFriends);
-    srv().FriendList = QStringLiteral("#Anna#Bert#");
+    srv().people().setFriendList(QStringLiteral("#Anna#Bert#"));
     win().PrintFriends();
     EXPECT_EQ(win().Userliste1->entry(1).Nick, QStringLiteral("Bert"));
     EXPECT_EQ(win().Userliste1->entry(1).Rank, 1);
@@ -85,16 +85,22 @@ TEST_F(KovysTest, EachTabShowsItsList)
 TEST_F(KovysTest, ListThatBecameEmptyIsCleared)
 {
     const std::vector<ListRow> rows = {
-        {"friends #", [](Srv &s) { s.FriendList = QStringLiteral("#"); }, Kovys::TabFriends, {}},
-        {"friends before the list came", [](Srv &s) { s.FriendList.clear(); }, Kovys::TabFriends, {}},
-        {"ignore", [](Srv &s) { s.IgnoreList.clear(); }, Kovys::TabIgnore, {}},
-        {"refused dialogs", [](Srv &s) { s.DiaIgnoreList = QStringLiteral("#"); }, Kovys::TabDiaIgnore, {}},
+        {"friends #", [](Srv &s) { s.people().setFriendList(QStringLiteral("#")); }, Kovys::TabFriends, {}},
+        {"friends before the list came",
+         [](Srv &s) { s.people().setFriendList(QString()); },
+         Kovys::TabFriends,
+         {}},
+        {"ignore", [](Srv &s) { s.people().setIgnoreList(QString()); }, Kovys::TabIgnore, {}},
+        {"refused dialogs",
+         [](Srv &s) { s.people().setDiaIgnoreList(QStringLiteral("#")); },
+         Kovys::TabDiaIgnore,
+         {}},
     };
     for (const ListRow &row : rows) {
         SCOPED_TRACE(row.name);
-        srv().FriendList = QStringLiteral("#Anna#");
-        srv().IgnoreList = QStringLiteral("#³Anna³#");
-        srv().DiaIgnoreList = QStringLiteral("#anna#");
+        srv().people().setFriendList(QStringLiteral("#Anna#"));
+        srv().people().setIgnoreList(QStringLiteral("#³Anna³#"));
+        srv().people().setDiaIgnoreList(QStringLiteral("#anna#"));
         win().ShowTab(row.tab);
         const QString before =
             row.tab == Kovys::TabDiaIgnore ? QStringLiteral("anna") : QStringLiteral("Anna");
@@ -124,10 +130,10 @@ TEST_F(KovysTest, RemovingFriendIgnoresCaseAndKeepsOthers)
         EXPECT_EQ(RemoveListNick(QString::fromUtf8(r.list), QString::fromUtf8(r.nick)),
                   QString::fromUtf8(r.result));
     }
-    srv().FriendList = RemoveListNick(QStringLiteral("#Anna#Bert#Carl#"), QStringLiteral("bert"));
+    srv().people().setFriendList(RemoveListNick(QStringLiteral("#Anna#Bert#Carl#"), QStringLiteral("bert")));
     win().ShowTab(Kovys::TabFriends);
     EXPECT_EQ(shown(*win().Userliste1), (QStringList{"Anna", "Carl"}));
-    EXPECT_TRUE(srv().isFiend(QStringLiteral("anna")));
+    EXPECT_TRUE(srv().people().isFiend(QStringLiteral("anna")));
 }
 
 // A double click opens the dialog of the first marked nick; with nothing marked it does nothing.
@@ -137,7 +143,7 @@ TEST_F(KovysTest, DoubleClickOpensDialogOfFirstMarkedNick)
     win().openDialog = [&](const QString &nick, bool activate) {
         opened.append(nick + (activate ? QStringLiteral(" +") : QStringLiteral(" -")));
     };
-    srv().FriendList = QStringLiteral("#Anna#Bert#");
+    srv().people().setFriendList(QStringLiteral("#Anna#Bert#"));
     win().ShowTab(Kovys::TabFriends);
 
     emit win().Userliste1->activated();
@@ -152,7 +158,7 @@ TEST_F(KovysTest, DoubleClickOpensDialogOfFirstMarkedNick)
 TEST_F(KovysTest, RightButtonAsksForNickPopup)
 {
     QSignalSpy popup(&win(), &Kovys::nickPopupRequested);
-    srv().FriendList = QStringLiteral("#Anna#Bert#");
+    srv().people().setFriendList(QStringLiteral("#Anna#Bert#"));
     win().ShowTab(Kovys::TabFriends);
     win().Userliste1->SelectItem(QStringLiteral("Anna"));
 
@@ -167,14 +173,14 @@ TEST_F(KovysTest, RightButtonAsksForNickPopup)
 TEST_F(KovysTest, DialogIgnoreChangesRedrawTheShownTab)
 {
     win().ShowTab(Kovys::TabDiaIgnore);
-    srv().DiaIgnoreSet(QStringLiteral("Anna"));
+    srv().people().DiaIgnoreSet(QStringLiteral("Anna"));
     EXPECT_EQ(shown(*win().Userliste1), QStringList{"anna"});
-    srv().DiaIgnoreSet(QStringLiteral("Bert"));
-    srv().DiaIgnoreDel(QStringLiteral("ANNA"));
+    srv().people().DiaIgnoreSet(QStringLiteral("Bert"));
+    srv().people().DiaIgnoreDel(QStringLiteral("ANNA"));
     EXPECT_EQ(shown(*win().Userliste1), QStringList{"bert"});
 
     win().ShowTab(Kovys::TabIgnore);
-    srv().DiaIgnoreSet(QStringLiteral("Carl"));
+    srv().people().DiaIgnoreSet(QStringLiteral("Carl"));
     EXPECT_TRUE(shown(*win().Userliste1).isEmpty());
 }
 

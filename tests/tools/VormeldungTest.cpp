@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProtocolFixture::SetUp();
-        srv().Nickname = QStringLiteral("Tester");
+        srv().account().setNickname(QStringLiteral("Tester"));
         // The dialog opener asks the queue to print into the new window, as the real one does.
         queue().openDialog = [this](const QString &nick, bool activate) {
             opened.append(nick + (activate ? QStringLiteral(" +") : QStringLiteral(" -")));
@@ -117,7 +117,7 @@ TEST_F(VormeldungTest, MessagesOfOneSenderMerge)
     EXPECT_TRUE(queue().isEntry(QStringLiteral("anna")));
     EXPECT_FALSE(queue().isEntry(QStringLiteral("Carl")));
 
-    srv().CaseSensitive = true;
+    srv().account().setCaseSensitive(true);
     queue().Adding(QStringLiteral("bert"), QStringLiteral("zweiter"), 0);
     EXPECT_EQ(queue().ListCount(), 3);
     EXPECT_FALSE(queue().isEntry(QStringLiteral("BERT")));
@@ -286,7 +286,7 @@ TEST_F(VormeldungTest, ButtonsSendTheirExactLines)
 
     selectNick(QStringLiteral("Anna"));
     queue().Command6->click();
-    EXPECT_TRUE(srv().isDiaIgnore(QStringLiteral("anna")));
+    EXPECT_TRUE(srv().people().isDiaIgnore(QStringLiteral("anna")));
     EXPECT_EQ(lines(), QStringList{"Carl: hi"});
     EXPECT_EQ(selectedNick(), QStringLiteral("Carl"));
     queue().Command2->click();

@@ -359,7 +359,7 @@ TEST_F(ChannelListWindowTest, OneUsersRequestPerClickOrChangeOfSelection)
 
 TEST_F(ChannelListWindowTest, TheUsersAnswerFillsTheListsAndTheCount)
 {
-    srv().FriendList = QStringLiteral("#Anna#");
+    srv().people().setFriendList(QStringLiteral("#Anna#"));
     receive(QString::fromLatin1(kAnswer));
     receive(QStringLiteral("cuLobby#Anna#1#Bert#1#Cleo & Co#1#\n"));
     EXPECT_EQ(window().Userliste()->Listcount(), 3);
@@ -368,13 +368,13 @@ TEST_F(ChannelListWindowTest, TheUsersAnswerFillsTheListsAndTheCount)
     EXPECT_EQ(window().Label1()->text(), QStringLiteral("Lobby"));
     EXPECT_EQ(window().FriendsHere(), QStringLiteral("Anna#"));
     // A friend added since shows at once.
-    srv().FriendList = QStringLiteral("#Anna#Bert#");
+    srv().people().setFriendList(QStringLiteral("#Anna#Bert#"));
     receive(QStringLiteral("cuLobby#Anna#1#Bert#1#\n"));
     EXPECT_EQ(window().FriendsHere(), QStringLiteral("Anna#Bert#"));
     EXPECT_EQ(window().Friendlist()->Listcount(), 2);
     EXPECT_EQ(window().Friendlist()->entry(2).Rank, 1);
     // A friend going online redraws the friends.
-    srv().FriendList = QStringLiteral("#Anna#Bert#Dora#");
+    srv().people().setFriendList(QStringLiteral("#Anna#Bert#Dora#"));
     receive(QStringLiteral("ba#Dora#\n"));
     EXPECT_EQ(window().Friendlist()->Listcount(), 3);
 
@@ -408,7 +408,7 @@ TEST_F(ChannelListWindowTest, JoinDetailAndVisit)
     EXPECT_EQ(sent().filter(QStringLiteral("cj")), (QStringList{"cjQuiz", "cjNeu", "cjTreff"}));
 
     // The session id and the channel are encoded into the page address.
-    srv().SessionId = QStringLiteral("a&b#c");
+    srv().account().setSessionId(QStringLiteral("a&b#c"));
     window().Channelname()->setEditText(QStringLiteral("R&B"));
     QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     window().Operator()->click();
@@ -443,7 +443,7 @@ TEST_F(ChannelListWindowTest, ARoomPasswordInTheNameBoxGoesOnlyIntoTheJoinLine)
     receive(QString::fromLatin1(kAnswer));
     sent();
     window().Channelname()->setEditText(QStringLiteral("Geheim#pw123"));
-    srv().SessionId = QStringLiteral("S1");
+    srv().account().setSessionId(QStringLiteral("S1"));
     QSignalSpy pages(&program().widgetUi().events(), &SessionEvents::browserRequested);
     window().Operator()->click();
     ASSERT_EQ(pages.size(), 1);

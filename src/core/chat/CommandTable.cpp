@@ -10,6 +10,7 @@
 #include "core/options/ScriptRuntime.h"
 #include "core/platform/Winsock.h"
 #include "core/protocol/AwayMode.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QDate>
@@ -220,7 +221,8 @@ void get(Session &s, const CommandCall &c)
         srv(s).GetChannelList();
     } else if (what == u"ignore") {
         say(s, c,
-            QStringLiteral("Ignore: ") + QString(srv(s).IgnoreList).replace(u'³', QStringLiteral(", ")));
+            QStringLiteral("Ignore: ") +
+                QString(srv(s).people().ignoreList()).replace(u'³', QStringLiteral(", ")));
     } else if (what != u"kovra") {
         say(s, c, QStringLiteral("Get [Channels] [Kovra] [Ignore]"));
         return;
@@ -344,7 +346,7 @@ const std::vector<CommandRow> kTable = {
     {{"sk"}, kAll, serverKick},
     {{"sb"}, kAll, serverBan},
     {{"sm"}, kAll, serverMute},
-    {{"diaignore"}, kAll, [](Session &s, const CommandCall &c) { srv(s).DiaIgnoreSet(c.rest); }},
+    {{"diaignore"}, kAll, [](Session &s, const CommandCall &c) { srv(s).people().DiaIgnoreSet(c.rest); }},
     // ---- the console's own, run by the windows ----
     {{"copy"}, InConsole, nullptr},
     {{"connect"}, InConsole, nullptr},
@@ -359,7 +361,9 @@ const std::vector<CommandRow> kTable = {
     // ---- the console's own, run by the session ----
     {{"nick"},
      InConsole,
-     [](Session &s, const CommandCall &c) { say(s, c, QStringLiteral("Nickname = ") + srv(s).Nickname); }},
+     [](Session &s, const CommandCall &c) {
+         say(s, c, QStringLiteral("Nickname = ") + srv(s).account().nickname());
+     }},
     {{"con"},
      InConsole,
      [](Session &s, const CommandCall &c) { say(s, c, QStringLiteral("Already in use.")); }},
@@ -396,14 +400,14 @@ const std::vector<CommandRow> kTable = {
     {{"close"},
      InConsole,
      [](Session &s, const CommandCall &c) {
-         srv(s).Ende();
-         srv(s).socket().Close();
+         srv(s).connection().Ende();
+         srv(s).connection().socket().Close();
          say(s, c, QStringLiteral("Verbindung geschlossen"));
      }},
     {{"state"},
      InConsole,
      [](Session &s, const CommandCall &c) {
-         Winsock &w = srv(s).socket();
+         Winsock &w = srv(s).connection().socket();
          line(s, c,
               QStringLiteral("Server1: ") + w.RemoteHostIP() + QStringLiteral(" | ") +
                   QString::number(w.State()) + QStringLiteral(" | ") + QString::number(w.RemotePort()));
@@ -411,7 +415,7 @@ const std::vector<CommandRow> kTable = {
     {{"winstate"},
      InConsole,
      [](Session &s, const CommandCall &c) {
-         Winsock &w = srv(s).socket();
+         Winsock &w = srv(s).connection().socket();
          line(s, c,
               QStringLiteral("Localhost: ") + w.LocalHostName() + QStringLiteral("  IP: ") + w.LocalIP());
          say(s, c,
@@ -429,7 +433,7 @@ const std::vector<CommandRow> kTable = {
     {{"kovra"},
      InConsole,
      [](Session &s, const CommandCall &c) {
-         say(s, c, QStringLiteral("Kovra: ") + QString::number(srv(s).StatusValue));
+         say(s, c, QStringLiteral("Kovra: ") + QString::number(srv(s).account().statusValue()));
      }},
     {{"game"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},
     {{"overwrite"}, InConsole, [](Session &s, const CommandCall &c) { say(s, c, kAsdf); }},

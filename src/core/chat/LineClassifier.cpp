@@ -142,7 +142,7 @@ ChatLine LineClassifier::channelLine(const QString &nick, const QString &text)
     line.nick = nick;
     line.text = text;
     Srv &srv = m_session.srv();
-    line.own = srv.isGleich(srv.Nickname, nick);
+    line.own = srv.isGleich(srv.account().nickname(), nick);
     const QStringView view(text);
     // Only ASCII letters lower-case to these, so a case-blind comparison is the same test.
     if (view.left(3).compare(u"/me", Qt::CaseInsensitive) == 0) {
@@ -158,7 +158,7 @@ ChatLine LineClassifier::channelLine(const QString &nick, const QString &text)
                                    QStringLiteral("/me"), nick, true) +
                      QStringLiteral(" (by ") + nick + u')';
     } else {
-        line.isFriend = srv.isFiend(nick);
+        line.isFriend = srv.people().isFiend(nick);
         line.colour = line.isFriend || line.own ? ColourFriend : ColourNormal;
         appendAll(line.shown, {nick, u": ", view});
     }
@@ -173,7 +173,7 @@ ChatLine LineClassifier::dialogLine(const QString &nick, const QString &text)
     line.nick = nick;
     line.text = text;
     Srv &srv = m_session.srv();
-    line.own = srv.isGleich(nick, srv.Nickname);
+    line.own = srv.isGleich(nick, srv.account().nickname());
     if (text.startsWith(QLatin1String("/me")) || text.startsWith(QLatin1String(".me"))) {
         line.kind = ChatLineKind::Action;
         line.shown = nick + u' ' + TrimLeadingBlanks(text.mid(3));
@@ -194,7 +194,7 @@ ChatLine LineClassifier::dialogLine(const QString &nick, const QString &text)
 void LineClassifier::prepareWords()
 {
     const bool on = m_session.tables().OptionFlags[OptionOwnNickHighlighted];
-    const QString own = on && m_session.hasSrv() ? m_session.srv().Nickname : QString();
+    const QString own = on && m_session.hasSrv() ? m_session.srv().account().nickname() : QString();
     const QStringList &now = m_session.tables().WordMatch;
     if (on == m_ownOn && own == m_own && now == m_highlights)
         return;

@@ -8,6 +8,7 @@
 #include "core/common/TextCore.h"
 #include "core/common/ValueText.h"
 #include "core/options/KovScript.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QPointer>
@@ -156,7 +157,7 @@ void runVariant(Session &session, const QString &argument, int kind, int windowI
         return;
     const int ownType = kind == TriggerUser ? TaskDialog : TaskChannel;
     // A console "trigger" inside a remote event is as remote as the event.
-    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().autoLines().remoteActive());
+    const bool remote = remoteEvent(kind) || (p.hasSrv() && p.srv().connection().autoLines().remoteActive());
     if (remote && (task.WTyp != ownType || task.WIndex != windowIndex)) {
         KovScript &script = p.kovScript();
         if (!script.VariantReported)
@@ -260,9 +261,9 @@ void RunTriggers(Session &session, int kind, const QString &channel, const QStri
     // The [login] section's lines are sent on the session's own too, within the same budget.
     std::optional<AutoLineBudget::Scope> automatic;
     if (remoteEvent(kind) && p.hasSrv())
-        automatic.emplace(p.srv().autoLines());
+        automatic.emplace(p.srv().connection().autoLines());
     else if (kind == TriggerLogin && p.hasSrv())
-        automatic.emplace(p.srv().autoLines(), AutoLineBudget::Own);
+        automatic.emplace(p.srv().connection().autoLines(), AutoLineBudget::Own);
     const TriggerBlock &block = script.Table[size_t(kind)];
     if (kind == TriggerLogin) {
         // The login section runs without conditions; its placeholders stay as written.
@@ -300,7 +301,8 @@ bool MatchTriggerPattern(Session &session, bool nickFlag, const QString &pattern
         QString parts = pattern;
         if (nickFlag) {
             const Session &p = session;
-            parts.replace(QLatin1String("/me"), p.hasSrv() ? session.srv().Nickname.toLower() : QString());
+            parts.replace(QLatin1String("/me"),
+                          p.hasSrv() ? session.srv().account().nickname().toLower() : QString());
         }
         if (!parts.contains(u'#')) {
             // One part matches at the end of the value only, where it first occurs.

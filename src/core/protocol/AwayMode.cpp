@@ -26,8 +26,8 @@ void AwayMode::set(bool on)
     m_since = 0;
     // Counts as input, so the automatic switch waits its full time again.
     Srv &srv = m_session.srv();
-    srv.LastActivity = TimerText();
-    srv.LastActivityTick = TickCount::now();
+    srv.activity().setLastActivity(TimerText());
+    srv.activity().setLastActivityTick(TickCount::now());
 }
 
 void AwayMode::idleTimeReached()

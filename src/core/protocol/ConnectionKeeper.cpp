@@ -9,6 +9,7 @@
 #include "core/platform/Timers.h"
 #include "core/protocol/AutoLineBudget.h"
 #include "core/protocol/AwayMode.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QTimer>
@@ -77,7 +78,7 @@ void ConnectionKeeper::onConnectedChanged(bool connected)
 void ConnectionKeeper::onLoginAccepted()
 {
     // The login is the user's own doing: the wait for automatic away starts afresh.
-    m_session.srv().LastActivityTick = TickCount::now();
+    m_session.srv().activity().setLastActivityTick(TickCount::now());
     // Called inside the login's handler: the rejoins leave before its held lines and triggers.
     RejoinAllChannels();
     KeepAlive->start();
@@ -87,7 +88,7 @@ void ConnectionKeeper::RejoinAllChannels()
 {
     Srv &srv = m_session.srv();
     // The greetings that follow the joins are lines of Kovra's own; the joins are never dropped.
-    const AutoLineBudget::Scope automatic(srv.autoLines(), AutoLineBudget::Own);
+    const AutoLineBudget::Scope automatic(srv.connection().autoLines(), AutoLineBudget::Own);
     for (const ChatSlot &slot : m_session.chatSlots().ChannelSlot) {
         if (slot.Busy)
             srv.JoinChannel(slot.Name, joinPassword(slot.Name));
@@ -108,9 +109,9 @@ void ConnectionKeeper::Timer3_Timer()
 {
     Timer3->stop();
     Srv &srv = m_session.srv();
-    srv.Ende();
+    srv.connection().Ende();
     const ServerAddress server = chosenServer;
-    srv.GoConnect(server.host, server.port, m_session.tables().Proxy);
+    srv.connection().GoConnect(server.host, server.port, m_session.tables().Proxy);
 }
 
 void ConnectionKeeper::ForbidReconnect_Timer()
@@ -128,7 +129,7 @@ void ConnectionKeeper::KeepAlive_Timer()
     if (!m_session.hasSrv())
         return;
     Srv &srv = m_session.srv();
-    if (srv.Connected && srv.LoggedIn)
+    if (srv.account().isConnected() && srv.account().isLoggedIn())
         srv.GetUserNumber();
 }
 
@@ -136,7 +137,7 @@ void ConnectionKeeper::AutoAway_Timer()
 {
     if (!m_session.hasSrv())
         return;
-    const bool connected = m_session.srv().Connected;
+    const bool connected = m_session.srv().account().isConnected();
     if (m_session.tables().OptionFlags[OptionAutoAway] && connected)
         CheckAutoAway();
     if (connected)
@@ -146,7 +147,7 @@ void ConnectionKeeper::AutoAway_Timer()
 void ConnectionKeeper::ArmAutoAway()
 {
     // One millisecond past the limit: at exactly 360 s the away mode does not start yet.
-    const qint64 idle = TickCount::now() - m_session.srv().LastActivityTick;
+    const qint64 idle = TickCount::now() - m_session.srv().activity().lastActivityTick();
     const qint64 left = kAutoAwayMs - idle + 1;
     AutoAway->start(int(left > 0 ? left : kAutoAwayMs));
 }
@@ -154,8 +155,8 @@ void ConnectionKeeper::ArmAutoAway()
 void ConnectionKeeper::CheckAutoAway()
 {
     const Srv &srv = m_session.srv();
-    if (!srv.LoggedIn || m_session.away().isAway())
+    if (!srv.account().isLoggedIn() || m_session.away().isAway())
         return;
-    if (TickCount::now() - srv.LastActivityTick > kAutoAwayMs)
+    if (TickCount::now() - srv.activity().lastActivityTick() > kAutoAwayMs)
         m_session.away().idleTimeReached();
 }

@@ -11,6 +11,7 @@
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
 #include "core/protocol/InData.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QStringList>
@@ -66,7 +67,7 @@ QString timeText(Session &session)
 bool isOwnNick(Session &session, const QString &nick)
 {
     const Srv &srv = session.srv();
-    return srv.isGleich(nick, srv.Nickname);
+    return srv.isGleich(nick, srv.account().nickname());
 }
 
 void markActivity(Session &session, int index, int level, int mark)
@@ -157,7 +158,7 @@ void HandleJoin(Session &session, const QString &channel, const QString &nick, c
     if (own) {
         showLine(session, t, t.slot->Topic, ColourTopic);
     } else if (t.slot->Greet) {
-        const AutoLineBudget::Scope automatic(p.srv().autoLines());
+        const AutoLineBudget::Scope automatic(p.srv().connection().autoLines());
         p.srv().SendChannel(channel, p.tables().PersonalsTable[1].Text, {}, t.index);
     }
 }
@@ -188,7 +189,7 @@ void HandleChannelMessage(Session &session, const QString &channel, const QStrin
         return;
     CountChannelStat(session.chatSlots(), t.index, 5);
     // Our nick in someone else's line draws attention; the search is case-sensitive.
-    const QString &own = session.srv().Nickname;
+    const QString &own = session.srv().account().nickname();
     if (!text.contains(own))
         markActivity(session, t.index, 1, 0);
     else if (!isOwnNick(session, nick))
@@ -205,7 +206,7 @@ void HandleWarnMe(Session &session, const QString &channel, const QString &op, c
     Target t = channelTarget(session, channel);
     if (!t)
         return;
-    RunTriggers(session, TriggerWarn, channel, op, session.srv().Nickname, t.index);
+    RunTriggers(session, TriggerWarn, channel, op, session.srv().account().nickname(), t.index);
     // The warning's text is shown as sent: a placeholder in it stays as it is.
     const QString finds = QStringLiteral("%Op%#%Time%#%raum%#");
     const QStringList values = {op, timeText(session), channel};
@@ -257,7 +258,7 @@ void HandleOp(Session &session, const QString &channel, const QString &nick, con
             // The nick is a value: it goes in after the macros and the input question.
             ValueText values;
             const QString text = ValueText::mark(opText.Text, {QStringLiteral("/user")}, {nick}, values);
-            const AutoLineBudget::Scope automatic(p.srv().autoLines());
+            const AutoLineBudget::Scope automatic(p.srv().connection().autoLines());
             p.srv().SendChannel(t.slot->Name, text, values, t.index);
         }
         session.ui().ownLevelChanged(t.index, level);

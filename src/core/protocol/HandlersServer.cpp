@@ -96,7 +96,7 @@ void HandlePasswordRequest(Session &session)
 {
     Srv &srv = session.srv();
     // Without a password the server decides only when its wait runs out: the user learns why.
-    if (TrimBlanks(srv.Kennwort).isEmpty()) {
+    if (TrimBlanks(srv.account().kennwort()).isEmpty()) {
         session.ui().consoleLine(QStringLiteral(
             "---Kein Kennwort eingegeben: der Server wartet auf das Kennwort und entscheidet erst nach "
             "seiner Wartezeit über die Anmeldung."));
@@ -105,7 +105,7 @@ void HandlePasswordRequest(Session &session)
         session.ui().consoleLine(QStringLiteral("...Sende Kennwort"));
     }
     srv.SetKennwort();
-    srv.PasswordSent = true;
+    srv.account().setPasswordSent(true);
 }
 
 // sl<account kind>#<?>#<session id>: the dispatcher runs these in order.
@@ -113,7 +113,7 @@ void ShowCaseMode(Session &session, bool flag)
 {
     session.ui().consoleLine(flag ? QStringLiteral("...Case Sensitive")
                                   : QStringLiteral("...Case Insensitive"));
-    session.srv().CaseSensitive = flag;
+    session.srv().account().setCaseSensitive(flag);
 }
 
 void ShowAccountKind(Session &session, const QString &kind)
@@ -123,7 +123,7 @@ void ShowAccountKind(Session &session, const QString &kind)
     // Not a number, or none that fits: the kind stays as it was and nothing is shown.
     if (!ok)
         return;
-    session.srv().AccountKind = value;
+    session.srv().account().setAccountKind(value);
     if (value == 0)
         session.ui().consoleLine(QStringLiteral("...Unregistrierter Benutzer"));
     else if (value == 1)
@@ -134,13 +134,13 @@ void ShowAccountKind(Session &session, const QString &kind)
 
 void StoreSessionId(Session &session, const QString &id)
 {
-    session.srv().SessionId = id;
+    session.srv().account().setSessionId(id);
 }
 
 void HandleLoginAccepted(Session &session)
 {
     Srv &srv = session.srv();
-    srv.LoggedIn = true;
+    srv.account().setLoggedIn(true);
     srv.PostLoginRequests();
     session.ui().consoleLine(QStringLiteral("...Login bestätigt und akzeptiert"));
     srv.GetMailCount();
@@ -163,7 +163,7 @@ void HandleServerError(Session &session, int code, const QString &f1, const QStr
     // The session ends before the box shows: the server's hang-up that follows a refusal then
     // finds nothing to tear down and starts no reconnect. A restart is no end the user asked
     // for: it is torn down as a lost connection, so the automatic reconnect follows.
-    srv.Ende(code == 6);
+    srv.connection().Ende(code == 6);
     if (errorInBox(code))
         srv.MsgBoxLater(KindMessage, Icon3, BarOk, kLoginTitle, text);
 }
@@ -177,7 +177,7 @@ void ShowLoginMessage(Session &session, const QString &f1, const QString &rest1)
 // sn<server name>
 void HandleServerName(Session &session, const QString &name)
 {
-    session.srv().ServerName = name;
+    session.srv().account().setServerName(name);
 }
 
 // sy<version number>
@@ -202,7 +202,7 @@ void HandleUserNumber(Session &session, const QString &online, const QString &ou
         return;
     const double share = std::nearbyint(mine / (double(all) / 100.0) * 10.0) / 10.0;
     Srv &srv = session.srv();
-    srv.ClientShare = qint32(std::nearbyint(std::clamp(share, -2e9, 2e9)));
+    srv.account().setClientShare(qint32(std::nearbyint(std::clamp(share, -2e9, 2e9))));
     session.ui().panelText(4, online + QStringLiteral(" User ") + LocaleNumber(share, 1) +
                                   QStringLiteral("% Kovra"));
 }

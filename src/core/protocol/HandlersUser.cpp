@@ -13,6 +13,7 @@
 #include "core/platform/TickCount.h"
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/InData.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QHash>
@@ -53,7 +54,7 @@ public:
         const qint64 gap = hasOption(session, 25) ? kReplyGapSlowMs : kReplyGapMs;
         const Srv &srv = session.srv();
         // The same nick as isGleich sees it.
-        const QString key = srv.CaseSensitive ? nick : TrimBlanks(nick.toLower());
+        const QString key = srv.account().isCaseSensitive() ? nick : TrimBlanks(nick.toLower());
         const auto it = m_last.constFind(key);
         if (it != m_last.cend() && now - *it < gap)
             return false;
@@ -85,7 +86,7 @@ void sendAutoReply(Session &session, const QString &nick, const QString &text, i
     if (!replyPacer(session).allow(session, nick))
         return;
     Srv &srv = session.srv();
-    const AutoLineBudget::Scope automatic(srv.autoLines());
+    const AutoLineBudget::Scope automatic(srv.connection().autoLines());
     srv.SendUser(nick, srv.dialogMacros(text, dialogIndex));
 }
 
@@ -139,7 +140,7 @@ bool DecideDialogRequest(Session &session, const QString &nick, int index, bool 
 {
     Session &p = session;
     Srv &srv = p.srv();
-    const bool isFriend = srv.isFiend(nick);
+    const bool isFriend = srv.people().isFiend(nick);
     SessionUi &ui = session.ui();
     const bool inChannel = p.chatSlots().inChannelNickList(nick, SessionNickRule(p));
     bool result = (hasOption(session, 16) && isFriend) || (hasOption(session, 15) && inChannel) ||
@@ -151,7 +152,7 @@ bool DecideDialogRequest(Session &session, const QString &nick, int index, bool 
     const QString line = QStringLiteral("(Dia) User ") + nick + QStringLiteral(" abgewiesen.") +
                          (textMode ? QStringLiteral(" - ") + text : QString());
     // A user whose dialogs are refused stays refused, whatever the menu accepts.
-    if (result && srv.isDiaIgnore(nick))
+    if (result && srv.people().isDiaIgnore(nick))
         result = false;
     if (!result) {
         // The console's flood filter keeps a stream of refusals from one nick off the console.
@@ -197,10 +198,8 @@ void markUnread(Session &session, int idx)
 void HandleFriendAdded(Session &session, const QString &nick)
 {
     Srv &srv = session.srv();
-    if (!srv.isFiend(nick)) {
-        if (srv.FriendList.isEmpty())
-            srv.FriendList = QStringLiteral("#");
-        srv.FriendList += nick + u'#';
+    if (!srv.people().isFiend(nick)) {
+        srv.people().addFriend(nick);
         session.ui().statusMessage(
             ReplaceList(QStringLiteral("%user% wurde zu deiner Freundesliste hinzugefügt"),
                         QStringLiteral("%user%#"), nick + u'#'),
@@ -213,9 +212,9 @@ void HandleFriendAdded(Session &session, const QString &nick)
 void HandleFriendRemoved(Session &session, const QString &nick)
 {
     Srv &srv = session.srv();
-    if (srv.isFiend(nick)) {
+    if (srv.people().isFiend(nick)) {
         // The other friends keep their spelling.
-        srv.FriendList = RemoveListNick(srv.FriendList, nick);
+        srv.people().setFriendList(RemoveListNick(srv.people().friendList(), nick));
         session.ui().statusMessage(
             ReplaceList(QStringLiteral("%user% wurde von deiner Freundesliste entfernt"),
                         QStringLiteral("%user%#"), nick + u'#'),
@@ -227,7 +226,7 @@ void HandleFriendRemoved(Session &session, const QString &nick)
 // "bx": the whole friend list, "#"-separated
 void HandleFriendList(Session &session, const QString &list)
 {
-    session.srv().FriendList = u'#' + list + u'#';
+    session.srv().people().setFriendList(u'#' + list + u'#');
     session.ui().consoleLine(QStringLiteral("...Freundesliste wurde geladen"));
 }
 
@@ -238,16 +237,16 @@ void HandleFriendStatus(Session &session, qint32 kind, const QString &text)
     Srv &srv = p.srv();
     switch (kind) {
     case 1:
-        srv.OnlineFriendList = u'#' + text;
+        srv.people().setOnlineFriendList(u'#' + text);
         break;
     case 2:
         friendNotice(session, text, QStringLiteral("%user% ist online %time%"));
-        srv.AddOnlineFriend(text);
+        srv.people().AddOnlineFriend(text);
         break;
     case 3:
-        if (srv.isFiend(text))
+        if (srv.people().isFiend(text))
             friendNotice(session, text, QStringLiteral("%user% geht offline %time%"));
-        srv.RemoveOnlineFriend(text);
+        srv.people().RemoveOnlineFriend(text);
         break;
     default:
         return;
@@ -261,8 +260,8 @@ void HandleIgnore(Session &session, const QString &nick)
     ignoreChanged(session, nick, QStringLiteral("ignore"),
                   QStringLiteral("Der User %user% wird jetzt ignoriert. %time%"));
     Srv &srv = session.srv();
-    if (!srv.isIgnored(nick))
-        srv.IgnoreList += ignoreEntry(nick);
+    if (!srv.people().isIgnored(nick))
+        srv.people().addIgnoreEntry(ignoreEntry(nick));
     session.ui().peopleListsChanged(false);
 }
 
@@ -271,7 +270,7 @@ void HandleUnignore(Session &session, const QString &nick)
 {
     ignoreChanged(session, nick, QStringLiteral("unignore"),
                   QStringLiteral("Der User %user% wird jetzt _nicht_ mehr ignoriert. %time%"));
-    session.srv().IgnoreList.remove(ignoreEntry(nick));
+    session.srv().people().removeIgnoreEntry(ignoreEntry(nick));
     session.ui().peopleListsChanged(false);
 }
 
@@ -305,7 +304,7 @@ void HandlePrivateMessage(Session &session, const QString &nick, const QString &
     Session &p = session;
     Srv &srv = p.srv();
     int idx = p.tasks().FindTaskByName(nick, TaskDialog);
-    if (idx == -1 && srv.isGleich(nick, srv.ServerName)) {
+    if (idx == -1 && srv.isGleich(nick, srv.account().serverName())) {
         srv.MsgBoxLater(KindMessage, Icon1, BarOk, nick, text);
         return;
     }
@@ -340,7 +339,7 @@ void HandleAwayNote(Session &session, const QString &nick, const QString &text)
         session.ui().showDialog(nick, true);
     const int idx = p.tasks().FindTaskByName(nick, TaskDialog);
     if (idx != -1)
-        session.ui().dialogText(idx, p.lineClassifier().dialogLine(p.srv().Nickname, text));
+        session.ui().dialogText(idx, p.lineClassifier().dialogLine(p.srv().account().nickname(), text));
 }
 
 // "ux": f0 = nick

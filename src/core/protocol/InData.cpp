@@ -140,7 +140,7 @@ const DispatchRow kDispatch[] = {
     {"cW", F01, [](Session &session, const ServerMessage &m) { CALL(HandleWarnOther, m.f[0], m.f[1], m.f[2]); }}, // other user warned
     {"cj", F01, [](Session &session, const ServerMessage &m) {                                                    // user joined
          CALL(HandleJoin, m.f[0], m.f[1], m.f[2]);
-         CALL(HandleOp, m.f[0], m.f[1], session.srv().ServerName, true, m.f[2]); }},
+         CALL(HandleOp, m.f[0], m.f[1], session.srv().account().serverName(), true, m.f[2]); }},
     {"cJ", F01, [](Session &session, const ServerMessage &m) { CALL(HandleLeave, m.f[0], m.f[1]); }},             // user left
     {"cs", F0, [](Session &session, const ServerMessage &m) { CALL(HandleChannelMessage, m.f[0], m.f[1], m.rest2); }}, // channel message
     {"uw", F0, [](Session &session, const ServerMessage &m) {                                                    // user information
@@ -177,7 +177,7 @@ void UnknownCode(Session &session, const ServerMessage &m)
 {
     Srv &srv = session.srv();
     const auto tail = [&srv] { return QStringLiteral("  ") + srv.sTime(false) + QStringLiteral("\r\n"); };
-    if (srv.isGleich(srv.Nickname, kDebugNick))
+    if (srv.isGleich(srv.account().nickname(), kDebugNick))
         session.ui().consoleLine(QStringLiteral("(Unbekannt) ") + m.code + m.rest + tail());
     if (session.consoleState().CommandInTask)
         session.ui().consoleLine(QStringLiteral("(Unbekannt) ") + m.rest + tail());

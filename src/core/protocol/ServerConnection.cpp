@@ -107,9 +107,9 @@ ServerConnection::~ServerConnection() = default;
 void ServerConnection::GoConnect(const QString &host, quint16 port, const ProxySettings &proxy)
 {
     m_socket->Close();
-    m_srv.Connected = false;
+    m_srv.account().setConnected(false);
     // Nothing of an earlier connection may reach the new one, which has its own login to pass.
-    m_srv.LoggedIn = false;
+    m_srv.account().setLoggedIn(false);
     DropQueuedLines();
     ClearReceiveBuffer();
     m_afterBacklog = {};
@@ -128,16 +128,13 @@ void ServerConnection::GoConnect(const QString &host, quint16 port, const ProxyS
 void ServerConnection::onSocketConnected()
 {
     const NoWait::Scope scope("the socket handler");
-    m_srv.Connected = true;
-    m_srv.EndRequested = false;
+    m_srv.account().setConnected(true);
+    m_srv.account().setEndRequested(false);
     ClearReceiveBuffer();
     m_session.keeper().onConnectedChanged(true);
     m_session.ui().connectedChanged(true);
     m_session.ui().consoleLine(QStringLiteral("...Verbindung aufgebaut"));
-    m_srv.IgnoreList.clear();
-    m_srv.FriendList.clear();
-    m_srv.OnlineFriendList.clear();
-    m_srv.FriendsText.clear();
+    m_srv.people().forgetServerLists();
     m_session.ui().consoleLine(QStringLiteral("...Userlisten vorbereitet"));
     if (m_proxy.Verwenden)
         SendProxyRequest();
@@ -273,7 +270,7 @@ void ServerConnection::CheckProxyReply(const QByteArray &reply)
 void ServerConnection::Ende(bool lost)
 {
     if (m_socket->State() != Winsock::sckClosed) {
-        m_srv.EndRequested = !lost;
+        m_srv.account().setEndRequested(!lost);
         // Lines still waiting would only meet a closed connection. The log-off keeps the gap like
         // any line: the connection stays open for it alone and closes once it has left.
         DropQueuedLines();
@@ -287,20 +284,20 @@ void ServerConnection::Ende(bool lost)
 
 void ServerConnection::WinSockClose()
 {
-    m_srv.Connected = false;
+    m_srv.account().setConnected(false);
     // What still waits would leave on no connection or on the next one, which has its own login.
     DropQueuedLines();
     // Also when a reconnect follows: the next connection sends nothing but its login lines
     // until the server has accepted that login.
-    m_srv.LoggedIn = false;
-    if (!SystemProbes::internetConnected() && !m_srv.EndRequested) {
+    m_srv.account().setLoggedIn(false);
+    if (!SystemProbes::internetConnected() && !m_srv.account().endRequested()) {
         m_session.ui().consoleLine(
             QStringLiteral("---Keine Verbindung in's Netz. Automatische Verbindung wird nicht eingeleitet."));
-        m_srv.EndRequested = true;
+        m_srv.account().setEndRequested(true);
     }
     m_session.keeper().onDisconnected();
-    m_session.ui().disconnected(m_srv.EndRequested);
-    if (m_srv.EndRequested) {
+    m_session.ui().disconnected(m_srv.account().endRequested());
+    if (m_srv.account().endRequested()) {
         m_session.ui().statusMessage(QStringLiteral("Verbindung getrennt. ") + localTime(),
                                      StatusTag::none());
     } else {
@@ -322,11 +319,11 @@ void ServerConnection::WinSockClose()
 
 void ServerConnection::UpdateLagMeter(const QString &code)
 {
-    if (code.size() < 2 || !m_srv.LastSentCode.startsWith(code))
+    if (code.size() < 2 || !m_srv.activity().lastSentCode().startsWith(code))
         return;
     const qint64 seconds = (TickCount::now() - m_lastSentCodeTick) / 1000;
     m_session.ui().panelText(2, QString::number(seconds) + QStringLiteral(" s Lag"));
-    m_srv.LastSentCode.clear();
+    m_srv.activity().setLastSentCode(QString());
 }
 
 void ServerConnection::Senddata(const QString &msg)
@@ -351,13 +348,13 @@ void ServerConnection::enqueue(const QString &raw, LineKind kind)
     }
     const QString msg = withoutLineBreaks(raw);
     const QString head = msg.left(2);
-    m_srv.LastSentLetter = msg.left(1);
-    m_srv.LastSentCode = head + TimerText();
+    m_srv.activity().setLastSentLetter(msg.left(1));
+    m_srv.activity().setLastSentCode(head + TimerText());
     m_lastSentCodeTick = TickCount::now();
-    if (m_srv.LoggedIn) {
-        if (m_srv.LastSentLetter != u's') {
-            m_srv.LastActivity = TimerText();
-            m_srv.LastActivityTick = TickCount::now();
+    if (m_srv.account().isLoggedIn()) {
+        if (m_srv.activity().lastSentLetter() != u's') {
+            m_srv.activity().setLastActivity(TimerText());
+            m_srv.activity().setLastActivityTick(TickCount::now());
             if (head == u"us" || head == u"cs") {
                 const QString word = msg.mid(msg.indexOf(u'#') + 1).left(4).toLower();
                 // The user's own text ends away mode; an away or note reply does not.

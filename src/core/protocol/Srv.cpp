@@ -66,55 +66,16 @@ QString LocaleNumber(double value, int decimals)
 }
 
 Srv::Srv(Session &session, QObject *parent)
-    : QObject(parent), m_session(session), m_connection(std::make_unique<ServerConnection>(session, *this))
+    : QObject(parent), m_people(session), m_session(session),
+      m_connection(std::make_unique<ServerConnection>(session, *this))
 {
 }
 
 Srv::~Srv() = default;
 
-void Srv::Senddata(const QString &msg)
-{
-    m_connection->Senddata(msg);
-}
-
-void Srv::SendReal(const QString &msg)
-{
-    m_connection->SendReal(msg);
-}
-
-int Srv::queuedLines() const
-{
-    return m_connection->queuedLines();
-}
-
-AutoLineBudget &Srv::autoLines()
-{
-    return m_connection->autoLines();
-}
-
-void Srv::GoConnect(const QString &host, quint16 port, const ProxySettings &proxy)
-{
-    m_connection->GoConnect(host, port, proxy);
-}
-
-void Srv::Ende(bool lost)
-{
-    m_connection->Ende(lost);
-}
-
-Winsock &Srv::socket()
-{
-    return m_connection->socket();
-}
-
-void Srv::receiveData(const QByteArray &data)
-{
-    m_connection->receiveData(data);
-}
-
 bool Srv::isGleich(const QString &a, const QString &b) const
 {
-    if (CaseSensitive)
+    if (account().isCaseSensitive())
         return a == b;
     return TrimBlanks(QStringView(a)).compare(TrimBlanks(QStringView(b)), Qt::CaseInsensitive) == 0;
 }
@@ -122,116 +83,6 @@ bool Srv::isGleich(const QString &a, const QString &b) const
 int Srv::ZähleRaute(const QString &text)
 {
     return int(text.count(u'#'));
-}
-
-bool Srv::isFiend(const QString &nick) const
-{
-    return m_friends.contains(FriendList, nick);
-}
-
-bool Srv::isOnlineFriend(const QString &nick) const
-{
-    return m_onlineFriends.contains(OnlineFriendList, nick);
-}
-
-bool Srv::isIgnored(const QString &nick) const
-{
-    // Entries are "#³" nick "³#".
-    return m_ignored.contains(IgnoreList, QString(u'³' + nick + u'³'));
-}
-
-void Srv::AddOnlineFriend(const QString &nick)
-{
-    m_onlineFriends.append(OnlineFriendList, nick);
-}
-
-void Srv::RemoveOnlineFriend(const QString &nick)
-{
-    m_onlineFriends.remove(OnlineFriendList, nick);
-}
-
-bool Srv::isDiaIgnore(const QString &nick) const
-{
-    // The list holds lower-cased nicks; it is not lower-cased again.
-    return m_diaIgnored.contains(DiaIgnoreList, nick.toLower());
-}
-
-QString NickSet::key(QStringView nick) const
-{
-    return m_keys == IgnoringCase ? nick.toString().toCaseFolded() : nick.toString();
-}
-
-void NickSet::follow(const QString &list) const
-{
-    if (list.constData() == m_list.constData() && list.size() == m_list.size())
-        return;
-    m_list = list;
-    m_names.clear();
-    for (QStringView entry : QStringView(list).split(u'#', Qt::SkipEmptyParts))
-        m_names.insert(key(entry));
-}
-
-bool NickSet::contains(const QString &list, QStringView nick) const
-{
-    // An empty nick is in no list: the "#" frame is part of the test.
-    if (nick.isEmpty() || nick.contains(u'#'))
-        return false;
-    follow(list);
-    return m_names.contains(key(nick));
-}
-
-void NickSet::append(QString &list, const QString &nick)
-{
-    follow(list);
-    if (list.isEmpty())
-        list = QStringLiteral("#");
-    // A list without its closing "#" joins the nick to its last entry: the hash learns that from
-    // the text at the next lookup.
-    const bool framed = list.endsWith(u'#');
-    list += nick + u'#';
-    if (!framed || nick.isEmpty())
-        return;
-    m_list = list;
-    m_names.insert(key(nick));
-}
-
-void NickSet::remove(QString &list, const QString &nick)
-{
-    follow(list);
-    // Not in the list: nothing changes (this is what a burst of offline notices mostly meets).
-    if (nick.isEmpty() || nick.contains(u'#') || !m_names.contains(key(nick)))
-        return;
-    // The entries are compared without copying each of them; empty ones stay, as they do there.
-    const Qt::CaseSensitivity cs = m_keys == IgnoringCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    QString kept;
-    kept.reserve(list.size());
-    bool first = true;
-    for (QStringView entry : QStringView(list).tokenize(u'#')) {
-        if (!entry.isEmpty() && entry.compare(nick, cs) == 0)
-            continue;
-        if (!first)
-            kept += u'#';
-        kept += entry;
-        first = false;
-    }
-    list = kept;
-    m_names.remove(key(nick));
-    m_list = list;
-}
-
-void Srv::DiaIgnoreSet(const QString &nick)
-{
-    if (DiaIgnoreList.isEmpty())
-        DiaIgnoreList = QStringLiteral("#");
-    if (!isDiaIgnore(nick))
-        DiaIgnoreList += nick.toLower() + u'#';
-    m_session.ui().diaIgnoreListChanged();
-}
-
-void Srv::DiaIgnoreDel(const QString &nick)
-{
-    DiaIgnoreList.replace(u'#' + nick.toLower() + u'#', QStringLiteral("#"));
-    m_session.ui().diaIgnoreListChanged();
 }
 
 void Srv::DifferenzCalc(const QString &serverTime)

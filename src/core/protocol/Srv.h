@@ -4,11 +4,12 @@
 #include "core/SessionUi.h"
 #include "core/common/ValueText.h"
 #include "core/options/SettingsTables.h"
+#include "core/protocol/AccountState.h"
 #include "core/protocol/AutoLineBudget.h"
+#include "core/protocol/PeopleLists.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -19,38 +20,10 @@
 
 class ServerConnection;
 class Session;
-class Winsock;
 
-// The names of a "#"-list in a hash, for lookups that do not scan the list. The list stays the
-// text that windows read and settings store; the hash is built again whenever the list is another
-// text than the one it was built from (the text is shared, so any change to it makes another).
-class NickSet
-{
-public:
-    // How a list entry and a looked-up nick become a key.
-    enum Keys {
-        IgnoringCase, // any case matches
-        AsTheyStand,  // exact
-    };
-    explicit NickSet(Keys keys) : m_keys(keys) {}
-
-    bool contains(const QString &list, QStringView nick) const;
-    // Appends an entry to the list ("#"-framed) and keeps the hash.
-    void append(QString &list, const QString &nick);
-    // Removes every entry equal to the nick from the list, as RemoveListNick does.
-    void remove(QString &list, const QString &nick);
-
-private:
-    QString key(QStringView nick) const;
-    void follow(const QString &list) const;
-
-    Keys m_keys;
-    mutable QString m_list;
-    mutable QSet<QString> m_names;
-};
-
-// The server-command object: every command to the chat server, the session's state and the
-// per-user lists; it owns the connection (ServerConnection). One instance lives for the whole run.
+// The server-command object: every command to the chat server. It holds the session's state
+// (account(), activity(), people()), which lives and goes with it, and owns the connection
+// (ServerConnection), reached through connection(). One instance lives for the whole run.
 class Srv : public QObject
 {
     Q_OBJECT
@@ -60,59 +33,17 @@ public:
     explicit Srv(Session &session, QObject *parent = nullptr);
     ~Srv() override;
 
-    // The session's state, in the order the rest of the program knows it.
-    QString SessionId;
-    QString Nickname;
-    // Former name of Nickname, kept until its last users have moved over.
-    QString &OwnNick = Nickname;
-    quint16 ServerPort = 0;
-    QString Kennwort;
-    QString ServerHost;
-    // Set when the server accepts the login, cleared when the connection ends or a new one
-    // starts; the gate of Senddata.
-    bool LoggedIn = false;
-    // First character of the last line handed to Senddata; "" before the first.
-    QString LastSentLetter;
-    QString FriendList = QStringLiteral("#");
-    QString OnlineFriendList;
-    qint32 GameProcessId = 0;
-    QString FriendsText;
-    qint16 StatusValue = 0;
-    // Code of the last line handed to Senddata followed by its time (seconds since midnight).
-    QString LastSentCode;
-    bool CaseSensitive = false;
-    // The end of the connection was asked for: no automatic reconnect.
-    bool EndRequested = false;
-    qint32 ClientShare = 0;
-    // Time (seconds since midnight, as text) of the last own line that was not an "s" code.
-    QString LastActivity;
-    // The same moment on the monotonic clock, for the automatic away check.
-    qint64 LastActivityTick = 0;
-    // Set once the password has been sent in answer to the server's request.
-    bool PasswordSent = false;
-    QString DiaIgnoreList = QStringLiteral("#");
-    qint32 AccountKind = 0;
-    qint16 buchid = 0;
-    QString ServerName;
-    // True while the socket connection is open.
-    bool Connected = false;
-    QString AwayText;
-    // Ignored nicks, each as "#³" nick "³#"; rebuilt from the server after each connect.
-    QString IgnoreList;
+    // The session's state: who is logged in where, when it last sent, its lists of people.
+    AccountState &account() { return m_account; }
+    const AccountState &account() const { return m_account; }
+    ActivityStamps &activity() { return m_activity; }
+    const ActivityStamps &activity() const { return m_activity; }
+    PeopleLists &people() { return m_people; }
+    const PeopleLists &people() const { return m_people; }
 
     // Nick comparison: exact in case-sensitive mode, else ignoring case and outer blanks.
     bool isGleich(const QString &a, const QString &b) const;
     static int ZähleRaute(const QString &text);
-    bool isFiend(const QString &nick) const;
-    bool isOnlineFriend(const QString &nick) const;
-    // The server ignores this nick for us.
-    bool isIgnored(const QString &nick) const;
-    // A friend came online / went offline: the list of friends online gains or loses the nick.
-    void AddOnlineFriend(const QString &nick);
-    void RemoveOnlineFriend(const QString &nick);
-    bool isDiaIgnore(const QString &nick) const;
-    void DiaIgnoreSet(const QString &nick);
-    void DiaIgnoreDel(const QString &nick);
     static QString TimeUnix() { return QStringLiteral("00000"); }
     // Keeps the difference between the server's clock ("sz", Unix seconds) and the local one.
     void DifferenzCalc(const QString &serverTime);
@@ -130,10 +61,7 @@ public:
 
     // The connection: socket, framing, send path, login gate, traffic and lag.
     ServerConnection &connection() { return *m_connection; }
-    // The send path of the connection (gate, record, 60 ms pacing), for the many callers.
-    void Senddata(const QString &msg);
-    void SendReal(const QString &msg);
-    int queuedLines() const;
+    const ServerConnection &connection() const { return *m_connection; }
 
     // Outgoing commands; channel commands put the channel first on the wire.
     void BanUser(const QString &nick, const QString &channel);
@@ -210,10 +138,6 @@ public:
     void GetUserinfo(const QString &nick);
     void SendMail(const QString &nick);
 
-    // The connection's connect and end, for the many callers (see ServerConnection).
-    void GoConnect(const QString &host, quint16 port, const ProxySettings &proxy);
-    void Ende(bool lost = false);
-    Winsock &socket();
     // The login on a connection just made to `host` and `port` (through the proxy, if any).
     void StartLogin(const QString &host, quint16 port);
     void PostLoginRequests();
@@ -236,17 +160,12 @@ public:
     // Boxes asked for and not yet shown.
     int pendingBoxes() const { return int(m_pendingBoxes.size()); }
 
-    // Received bytes as the socket delivers them (tests and fuzzers feed the receive path here).
-    void receiveData(const QByteArray &data);
-
     // The outgoing-text macros for a channel text and a dialog text of slot `slot`; each value
     // goes in as a mark kept in the ValueText.
     QString channelMacros(const QString &text, int slot, ValueText &values) const;
     // The same with the values filled in.
     QString channelMacros(const QString &text, int slot) const;
     QString dialogMacros(const QString &text, int slot) const;
-    // The budget of the lines Kovra sends on its own; a line sent inside its Scope counts.
-    AutoLineBudget &autoLines();
 
     // The update page and the address for error reports.
     static const QString UpdatePage;
@@ -269,10 +188,9 @@ private:
         std::function<QString(int)> noticeText;
     };
     std::deque<PendingBox> m_pendingBoxes;
-    NickSet m_friends{NickSet::IgnoringCase};
-    NickSet m_onlineFriends{NickSet::IgnoringCase};
-    NickSet m_ignored{NickSet::AsTheyStand};
-    NickSet m_diaIgnored{NickSet::AsTheyStand};
+    AccountState m_account;
+    ActivityStamps m_activity;
+    PeopleLists m_people;
     bool m_boxOpen = false;
     Session &m_session;
     // Declared last: it goes first, before the state it reads.

@@ -22,12 +22,12 @@ QString channelLine(const char *code, const QString &channel, const QString &val
 
 void Srv::BanUser(const QString &nick, const QString &channel)
 {
-    Senddata(channelLine("cb", channel, nick));
+    connection().Senddata(channelLine("cb", channel, nick));
 }
 
 void Srv::KickUser(const QString &nick, const QString &channel)
 {
-    Senddata(channelLine("ck", channel, nick));
+    connection().Senddata(channelLine("ck", channel, nick));
 }
 
 void Srv::Kickban(const QString &nick, const QString &channel)
@@ -40,83 +40,83 @@ void Srv::DeBanUser(const QString &nick, const QString &channel)
 {
     // These words lift every ban of the channel.
     const bool all = nick == u"jeden" || nick == u"alle" || nick == u"all";
-    Senddata(channelLine("cB", channel, all ? QStringLiteral("*") : nick));
+    connection().Senddata(channelLine("cB", channel, all ? QStringLiteral("*") : nick));
 }
 
 void Srv::SetOp(const QString &nick, const QString &channel)
 {
-    Senddata(channelLine("co", channel, nick));
+    connection().Senddata(channelLine("co", channel, nick));
 }
 
 void Srv::DelOp(const QString &nick, const QString &channel)
 {
-    Senddata(channelLine("cO", channel, nick));
+    connection().Senddata(channelLine("cO", channel, nick));
 }
 
 void Srv::MuteUser(const QString &nick, const QString &channel)
 {
-    Senddata(channelLine("cV", channel, nick));
+    connection().Senddata(channelLine("cV", channel, nick));
 }
 
 void Srv::DeMuteUser(const QString &nick, const QString &channel)
 {
-    Senddata(channelLine("cv", channel, nick));
+    connection().Senddata(channelLine("cv", channel, nick));
 }
 
 void Srv::Warn(const QString &nick, const QString &channel, int index)
 {
     const QString text = channelMacros(m_session.tables().PersonalsTable[6].Text, index);
-    Senddata(channelLine("cw", channel, nick) + kHash + text);
+    connection().Senddata(channelLine("cw", channel, nick) + kHash + text);
 }
 
 void Srv::SetChannelTopic(const QString &channel, const QString &topic)
 {
-    Senddata(channelLine("ct", channel, topic));
+    connection().Senddata(channelLine("ct", channel, topic));
 }
 
 void Srv::SetChannelPage(const QString &channel, const QString &page)
 {
-    Senddata(channelLine("ch", channel, page));
+    connection().Senddata(channelLine("ch", channel, page));
 }
 
 void Srv::ChannelOpAdmin(const QString &channel, const QString &nick)
 {
-    Senddata(channelLine("cp", channel, nick));
+    connection().Senddata(channelLine("cp", channel, nick));
 }
 
 void Srv::ChannelDeopAdmin(const QString &channel, const QString &nick)
 {
-    Senddata(channelLine("cP", channel, nick));
+    connection().Senddata(channelLine("cP", channel, nick));
 }
 
 void Srv::ChannelToken(const QString &channel, const QString &password)
 {
-    Senddata(channelLine("cT", channel, password));
+    connection().Senddata(channelLine("cT", channel, password));
 }
 
 void Srv::ChannelDeToken(const QString &channel)
 {
-    Senddata(channelLine("cT", channel, QString()));
+    connection().Senddata(channelLine("cT", channel, QString()));
 }
 
 void Srv::ChannelInvisible(const QString &channel)
 {
-    Senddata(QStringLiteral("ci") + channel);
+    connection().Senddata(QStringLiteral("ci") + channel);
 }
 
 void Srv::ChannelVisible(const QString &channel)
 {
-    Senddata(QStringLiteral("cI") + channel);
+    connection().Senddata(QStringLiteral("cI") + channel);
 }
 
 void Srv::GetBanliste(const QString &channel)
 {
-    Senddata(QStringLiteral("cl") + channel);
+    connection().Senddata(QStringLiteral("cl") + channel);
 }
 
 void Srv::GetChannelUser(const QString &channel)
 {
-    Senddata(QStringLiteral("cu") + channel);
+    connection().Senddata(QStringLiteral("cu") + channel);
 }
 
 Srv::RoomAndPassword Srv::SplitRoom(const QString &typed)
@@ -137,7 +137,7 @@ void Srv::JoinChannel(const QString &room, const QString &password)
 {
     // A locked room is joined again with it after a reconnect.
     m_session.keeper().rememberJoinPassword(room, password);
-    Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
+    connection().Senddata(QStringLiteral("cj") + room + (password.isEmpty() ? QString() : kHash + password));
     const PersonalEntry &greeting = m_session.tables().PersonalsTable[0];
     if (greeting.Enabled)
         SendChannel(room, greeting.Text, {}, -1);
@@ -145,7 +145,7 @@ void Srv::JoinChannel(const QString &room, const QString &password)
 
 void Srv::LeaveChannel(const QString &channel)
 {
-    Senddata(QStringLiteral("cJ") + channel);
+    connection().Senddata(QStringLiteral("cJ") + channel);
 }
 
 void Srv::Rejoin(const QString &channel)
@@ -177,11 +177,11 @@ void Srv::SendChannel(const QString &channel, QString text, ValueText values, in
     if (macroSlot != kMacrosDone)
         text = channelMacros(text, macroSlot, values);
     // A line of Kovra's own stays one after the question, which is answered later.
-    const bool automatic = autoLines().active();
+    const bool automatic = connection().autoLines().active();
     AskInput(std::move(text), std::move(values), [this, channel, automatic](const QString &line) {
         std::optional<AutoLineBudget::Scope> scope;
         if (automatic)
-            scope.emplace(autoLines());
+            scope.emplace(connection().autoLines());
         SendChannelData(channel, line);
     });
 }
@@ -203,106 +203,106 @@ void Srv::SendUser(const QString &nick, QString text)
         prefix = QStringLiteral("/me .oO");
     }
     Verbes2(text);
-    Senddata(QStringLiteral("us") + nick + kHash + prefix + text);
+    connection().Senddata(QStringLiteral("us") + nick + kHash + prefix + text);
 }
 
 void Srv::GetUserIP(const QString &nick)
 {
-    Senddata(QStringLiteral("uw") + nick + QStringLiteral("#test"));
+    connection().Senddata(QStringLiteral("uw") + nick + QStringLiteral("#test"));
 }
 
 void Srv::IgnoreUser(const QString &nick)
 {
-    Senddata(QStringLiteral("ui") + nick);
+    connection().Senddata(QStringLiteral("ui") + nick);
 }
 
 void Srv::DeIgnore(const QString &nick)
 {
-    Senddata(QStringLiteral("uI") + nick);
+    connection().Senddata(QStringLiteral("uI") + nick);
 }
 
 void Srv::SOPKick(const QString &nick)
 {
-    Senddata(QStringLiteral("uk") + nick);
+    connection().Senddata(QStringLiteral("uk") + nick);
 }
 
 void Srv::SOPBan(const QString &nick)
 {
-    Senddata(QStringLiteral("ub") + nick);
+    connection().Senddata(QStringLiteral("ub") + nick);
 }
 
 void Srv::SOPMute(const QString &nick)
 {
-    Senddata(QStringLiteral("um") + nick);
+    connection().Senddata(QStringLiteral("um") + nick);
 }
 
 void Srv::AddFriend(const QString &nick)
 {
-    Senddata(QStringLiteral("by") + nick);
+    connection().Senddata(QStringLiteral("by") + nick);
 }
 
 void Srv::DelFriend(const QString &nick)
 {
-    Senddata(QStringLiteral("bz") + nick);
+    connection().Senddata(QStringLiteral("bz") + nick);
 }
 
 void Srv::GetFriendlist()
 {
-    Senddata(QStringLiteral("bx"));
+    connection().Senddata(QStringLiteral("bx"));
 }
 
 void Srv::GetChannelList()
 {
-    Senddata(QStringLiteral("sd1"));
+    connection().Senddata(QStringLiteral("sd1"));
 }
 
 void Srv::GetUserNumber()
 {
-    Senddata(QStringLiteral("sw"));
+    connection().Senddata(QStringLiteral("sw"));
 }
 
 void Srv::Server()
 {
-    Senddata(QStringLiteral("sv"));
+    connection().Senddata(QStringLiteral("sv"));
 }
 
 void Srv::GetTime()
 {
-    Senddata(QStringLiteral("sz"));
+    connection().Senddata(QStringLiteral("sz"));
 }
 
 void Srv::Ping()
 {
-    Senddata(QStringLiteral("st"));
+    connection().Senddata(QStringLiteral("st"));
 }
 
 void Srv::LeaveChat()
 {
-    Senddata(QStringLiteral("se"));
+    connection().Senddata(QStringLiteral("se"));
 }
 
 void Srv::SetKennwort()
 {
     // A password of blanks is no password; any other goes out as typed.
-    if (!TrimBlanks(Kennwort).isEmpty())
-        Senddata(QStringLiteral("sp") + Kennwort);
+    if (!TrimBlanks(account().kennwort()).isEmpty())
+        connection().Senddata(QStringLiteral("sp") + account().kennwort());
 }
 
 void Srv::SendShake(const QString &challenge)
 {
-    Senddata(QStringLiteral("sh") + HandshakeDigest(challenge, ClientKey));
+    connection().Senddata(QStringLiteral("sh") + HandshakeDigest(challenge, ClientKey));
 }
 
 void Srv::ClientInfo(const QString &versionText)
 {
-    Senddata(QStringLiteral("sc4#") + QString::number(KOVRA_VERSION_MAJOR) +
-             QString::number(KOVRA_VERSION_MINOR) + kHash + versionText);
+    connection().Senddata(QStringLiteral("sc4#") + QString::number(KOVRA_VERSION_MAJOR) +
+                          QString::number(KOVRA_VERSION_MINOR) + kHash + versionText);
 }
 
 void Srv::GetServerName()
 {
-    ServerName = QStringLiteral("zezo");
-    Senddata(QStringLiteral("sn"));
+    account().setServerName(QStringLiteral("zezo"));
+    connection().Senddata(QStringLiteral("sn"));
 }
 
 void Srv::LastStoppCommand(const QString &channel)
@@ -320,7 +320,8 @@ void Srv::SendMail(const QString &nick)
 {
     // Both come from the server; encoded, a "&" or "#" in them can't add to or cut the address.
     m_session.ui().browserRequested(kCommunityHost + QStringLiteral("/ext/sendmail.php?&sid=") +
-                                    URLEncode(SessionId) + QStringLiteral("&user=") + URLEncode(nick));
+                                    URLEncode(account().sessionId()) + QStringLiteral("&user=") +
+                                    URLEncode(nick));
 }
 
 QString Srv::channelMacros(const QString &text, int slot, ValueText &values) const

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include "core/Session.h"
@@ -108,23 +109,23 @@ void Srv::showNextBox()
 void Srv::StartLogin(const QString &host, quint16 port)
 {
     if (const std::optional<LoginFields> fields = m_session.ui().loginFields()) {
-        Nickname = fields->nick;
-        Kennwort = fields->password;
+        account().setNickname(fields->nick);
+        account().setKennwort(fields->password);
     }
-    ServerPort = port;
-    ServerHost = host;
+    account().setServerPort(port);
+    account().setServerHost(host);
     LOGIN();
 }
 
 void Srv::LOGIN()
 {
-    PasswordSent = false;
+    account().setPasswordSent(false);
     // The greeting goes out raw: before the gate, the pacing and the trace.
-    SendReal(QStringLiteral("s#1"));
+    connection().SendReal(QStringLiteral("s#1"));
     ClientInfo(QStringLiteral("Kovra Version ") + ProgramVersion());
     GetServerName();
-    if (!Nickname.isEmpty())
-        Senddata(QStringLiteral("su") + Nickname);
+    if (!account().nickname().isEmpty())
+        connection().Senddata(QStringLiteral("su") + account().nickname());
     else
         LeaveChat();
 }

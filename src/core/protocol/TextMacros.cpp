@@ -8,6 +8,7 @@
 #include "core/common/TextCore.h"
 #include "core/common/Version.h"
 #include "core/platform/Winsock.h"
+#include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 
 #include <QLocale>
@@ -46,8 +47,8 @@ Common common(Session &session)
     const float seconds = float(QTime(0, 0).secsTo(time));
     c.random = LocaleNumber(double(float(clock.random()) * seconds), 2);
     if (session.hasSrv()) {
-        c.ip = session.srv().socket().LocalIP();
-        c.host = session.srv().socket().LocalHostName();
+        c.ip = session.srv().connection().socket().LocalIP();
+        c.host = session.srv().connection().socket().LocalHostName();
     }
     c.title = session.ui().mediaTitle();
     return c;
@@ -106,8 +107,8 @@ QString ChannelTextMacros(Session &session, const QString &text, int slot, Value
         marked,
         c.random,
         ProgramVersion(),
-        server ? QString::number(session.srv().ClientShare) : QString(),
-        server ? QString::number(session.srv().StatusValue) : QString(),
+        server ? QString::number(session.srv().account().clientShare()) : QString(),
+        server ? QString::number(session.srv().account().statusValue()) : QString(),
         marked,
         c.title,
         c.ip,
