@@ -633,3 +633,64 @@ TEST_F(ColourSchemeStoreTest, TheListFollowsTheFilesAndTheLastSpelling)
     EXPECT_FALSE(s.deleteLayout(QStringLiteral("b"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// The script file is read in its encoding with any line ends, and written back with the bytes it
+// came from; a character the encoding cannot hold is named, not silently dropped.
+TEST_F(SettingsStoreTest, TheScriptFileComesBackInItsEncoding)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        QString text;
+        QByteArray written; // what writing the text with CR LF line ends gives
+    };
+    const Case cases[] = {
+        {"shipped", bytesOf(QStringLiteral(KOVRA_SHIPPED_DATA "/script/standard.kov")), QString(),
+         QByteArray()},
+        {"windows-1252", "Gr\xfc\xdf \x80\r\n[on:join]\r\n", QStringLiteral("Grüß €\n[on:join]\n"),
+         "Gr\xfc\xdf \x80\r\n[on:join]\r\n"},
+        {"mixed line ends", "a\nb\rc\r\nd", QStringLiteral("a\nb\nc\nd"), "a\r\nb\r\nc\r\nd"},
+        {"empty", "", QString(), ""},
+    };
+    for (const Case &c : cases) {
+        write("script.kov", c.file);
+        const std::optional<QString> text = SettingsStore::readScript(path("script.kov"));
+        ASSERT_TRUE(text.has_value()) << c.name;
+        if (!c.text.isNull()) {
+            EXPECT_EQ(*text, c.text) << c.name;
+        }
+        QString withCrLf = *text;
+        withCrLf.replace(u'\n', QLatin1String("\r\n"));
+        QString lost;
+        ASSERT_TRUE(SettingsStore::writeScript(path("kopie.kov"), withCrLf, &lost)) << c.name;
+        EXPECT_TRUE(lost.isEmpty()) << c.name;
+        QByteArray expected = c.written.isNull() ? c.file : c.written;
+        if (c.written.isNull())
+            expected.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+        EXPECT_EQ(bytesOf(path("kopie.kov")), expected) << c.name;
+    }
+    EXPECT_FALSE(SettingsStore::readScript(QString()).has_value());
+    EXPECT_FALSE(SettingsStore::readScript(path("fehlt.kov")).has_value());
+
+    QString lost;
+    ASSERT_TRUE(SettingsStore::writeScript(path("kopie.kov"), QStringLiteral("Pfeil → ok"), &lost));
+    EXPECT_EQ(lost, QStringLiteral("→"));
+    EXPECT_EQ(bytesOf(path("kopie.kov")), QByteArray("Pfeil ? ok"));
+}
+
+// A script that cannot be written keeps the old file whole.
+TEST_F(SettingsStoreTest, AFailedScriptWriteKeepsTheOldFile)
+{
+    const QByteArray old = "[on:join]\r\nalt\r\n";
+    write("script.kov", old);
+    QString lost;
+    {
+        FileSizeLimit disk;
+        disk.set(rlim_t(old.size() / 2));
+        EXPECT_FALSE(SettingsStore::writeScript(path("script.kov"), QString(200, u'x'), &lost));
+    }
+    EXPECT_EQ(bytesOf(path("script.kov")), old);
+    EXPECT_FALSE(SettingsStore::writeScript(m_dir.filePath(QStringLiteral("fehlt/script.kov")),
+                                            QStringLiteral("x"), &lost));
+}

@@ -749,3 +749,20 @@ bool SettingsStore::deleteLayout(const QString &name, QString *error)
     *error = file.errorString();
     return false;
 }
+
+std::optional<QString> SettingsStore::readScript(const QString &path)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !Files::readAll(path, &bytes))
+        return std::nullopt;
+    QString text = Ansi::decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+bool SettingsStore::writeScript(const QString &path, const QString &text, QString *lost)
+{
+    *lost = Ansi::unencodable(text);
+    return Files::writeAll(path, Ansi::encode(text));
+}

@@ -148,6 +148,14 @@ public:
     // Deletes the scheme's file; false with the system's reason in `error` when it failed.
     bool deleteLayout(const QString &name, QString *error);
 
+    // ---- the script file (Windows-1252) ----
+    // The script's text with "\n" line ends, whatever the file used; nothing when `path` is
+    // empty or cannot be read.
+    static std::optional<QString> readScript(const QString &path);
+    // Replaces the file whole with `text` in its encoding; characters the encoding cannot hold
+    // become "?" and are named in `lost`. False, the old file kept, when the write failed.
+    static bool writeScript(const QString &path, const QString &text, QString *lost);
+
 private:
     QString layoutPath(const QString &name) const;
 
