@@ -7,7 +7,6 @@
 #include "core/Session.h"
 #include "core/common/Settings.h"
 #include "core/options/SettingsStore.h"
-#include "core/platform/Files.h"
 #include "core/platform/Registry.h"
 #include "mainwin/Program.h"
 #include "options/aOptionen.h"
@@ -115,14 +114,7 @@ void MainMdi::LoadOptionen()
 void MainMdi::LoadLayoutList()
 {
     aOptionen &options = program().options();
-    options.Layouts.clear();
-    for (const QString &fileName : Files::listFiles(program().paths().LayoutPfad, u".lay")) {
-        const QString name = fileName.chopped(4);
-        if (!name.isEmpty())
-            options.Layouts.append(name);
-    }
-    // A stable order, so the same entry comes first after a deletion on every system.
-    options.Layouts.sort(Qt::CaseInsensitive);
+    options.Layouts = program().session().settings().layoutNames();
 
     QString wanted;
     if (!options.Layouts.isEmpty())

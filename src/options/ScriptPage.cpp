@@ -12,8 +12,7 @@
 #include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
-#include "core/platform/Ansi.h"
-#include "core/platform/Files.h"
+#include "core/options/SettingsStore.h"
 #include "mainwin/MainMdi.h"
 #include "platform/FileDialogs.h"
 
@@ -106,15 +105,13 @@ QString aOptionen::scriptText() const
 
 bool aOptionen::LoadingFile(const QString &path)
 {
-    QByteArray bytes;
-    if (path.isEmpty() || !Files::readAll(path, &bytes)) {
+    // The editor shows lines; whatever the file used, they are saved with CR LF.
+    const std::optional<QString> read = SettingsStore::readScript(path);
+    if (!read) {
         GetCanvas(kNoScript);
         return false;
     }
-    // The editor shows lines; whatever the file used, they are saved with CR LF.
-    QString text = Ansi::decode(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
+    const QString &text = *read;
     if (Text2)
         Text2->setPlainText(text);
     else
@@ -135,9 +132,11 @@ bool aOptionen::SaveScriptFile(const QString &path, bool useFallback)
         return !m_session.paths().ScriptPfad.isEmpty();
     }
     const QString text = scriptText();
-    if (const QString lost = Ansi::unencodable(text); !lost.isEmpty())
+    QString lost;
+    const bool written = SettingsStore::writeScript(target, text, &lost);
+    if (!lost.isEmpty())
         GetCanvas(kNotInCodePage + lost);
-    if (!Files::writeAll(target, Ansi::encode(text))) {
+    if (!written) {
         GetCanvas(kNotSaved + QDir::toNativeSeparators(target));
         return false;
     }

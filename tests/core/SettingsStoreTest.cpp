@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -423,4 +426,271 @@ TEST_F(SettingsStoreTest, WindowPlacesComeBackAndUnusableValuesAreUnset)
     EXPECT_EQ(m_ui.calls,
               QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
                           path("optionen.ini") + QStringLiteral(" [Optionen] OptionY")));
+}
+
+namespace {
+
+// A scheme where every value differs from the next and from the defaults.
+ColourScheme richScheme()
+{
+    ColourScheme s;
+    for (int i = 0; i < kSchemeStyleCount; ++i)
+        s.styles[size_t(i)] = {qint32(i * 65793 - 7), i % 2 == 0, i % 3 == 0, i % 5 == 0};
+    s.styles[3].colour = std::numeric_limits<qint32>::min();
+    const char *const fonts[kSchemeViewCount] = {"Arial", "DejaVu Sans", "Büro = Schrift", "", "Mono"};
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        s.backColours[size_t(f)] = 16777215 - f;
+        s.fonts[size_t(f)] = QString::fromUtf8(fonts[f]);
+        s.sizes[size_t(f)] = f == 3 ? 0 : 8 + f;
+    }
+    s.markedBackColour = 12632256;
+    s.listOptions = {1, 0, 1};
+    return s;
+}
+
+void expectSameScheme(const ColourScheme &a, const ColourScheme &b, const char *label)
+{
+    for (int i = 0; i < kSchemeStyleCount; ++i) {
+        const ColourScheme::Style &x = a.styles[size_t(i)];
+        const ColourScheme::Style &y = b.styles[size_t(i)];
+        EXPECT_EQ(x.colour, y.colour) << label << " style " << i;
+        EXPECT_EQ(x.bold, y.bold) << label << " style " << i;
+        EXPECT_EQ(x.italic, y.italic) << label << " style " << i;
+        EXPECT_EQ(x.underline, y.underline) << label << " style " << i;
+    }
+    EXPECT_EQ(a.backColours, b.backColours) << label;
+    EXPECT_EQ(a.fonts, b.fonts) << label;
+    EXPECT_EQ(a.sizes, b.sizes) << label;
+    EXPECT_EQ(a.markedBackColour, b.markedBackColour) << label;
+    EXPECT_EQ(a.listOptions, b.listOptions) << label;
+}
+
+} // namespace
+
+class ColourSchemeStoreTest : public SettingsStoreTest
+{
+protected:
+    ColourSchemeStoreTest()
+    {
+        m_paths.LayoutPfad = m_dir.filePath(QStringLiteral("Layouts/"));
+        QDir().mkpath(m_paths.LayoutPfad);
+    }
+    QString layout(const char *name) const { return m_paths.LayoutPfad + QString::fromUtf8(name) + ".lay"; }
+    SettingsStore store() { return SettingsStore(m_tables, m_paths, m_ui); }
+};
+
+// A stored scheme loads and is written back with the same bytes: the shipped one and one the
+// editor saved with every kind of value.
+TEST_F(ColourSchemeStoreTest, SchemesComeBackByteForByte)
+{
+    ASSERT_TRUE(store().saveLayout(QStringLiteral("Reich"), richScheme()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KOVRA_SHIPPED_DATA "/Layouts/Standard.lay"), layout("Standard")));
+    for (const char *name : {"Standard", "Reich"}) {
+        const QByteArray before = bytesOf(layout(name));
+        ColourScheme loaded;
+        ASSERT_TRUE(store().loadLayout(QString::fromUtf8(name), loaded)) << name;
+        ASSERT_TRUE(store().saveLayout(QStringLiteral("Kopie"), loaded)) << name;
+        EXPECT_EQ(bytesOf(layout("Kopie")), before) << name;
+    }
+    ColourScheme reich;
+    ASSERT_TRUE(store().loadLayout(QStringLiteral("Reich"), reich));
+    // Styles 0..4 are user-list rows: their italic is neither written nor read.
+    ColourScheme expected = richScheme();
+    for (int i = 0; i < 5; ++i)
+        expected.styles[size_t(i)].italic = false;
+    expectSameScheme(reich, expected, "Reich");
+    EXPECT_TRUE(richScheme().styles[3].italic);
+    EXPECT_FALSE(bytesOf(layout("Reich")).contains("FontItalic3="));
+
+    ColourScheme standard;
+    ASSERT_TRUE(store().loadLayout(QStringLiteral("Standard"), standard));
+    EXPECT_EQ(standard.styles[0].colour, -2147483630);
+    EXPECT_TRUE(standard.styles[1].bold);
+    EXPECT_TRUE(standard.styles[25].underline);
+    EXPECT_EQ(standard.backColours[4], 15788264);
+    EXPECT_EQ(standard.fonts[2], QStringLiteral("Arial"));
+    EXPECT_EQ(standard.sizes[2], 9);
+    EXPECT_EQ(standard.listOptions, (std::array<int, 3>{0, 0, 1}));
+    EXPECT_TRUE(m_ui.calls.isEmpty()) << m_ui.calls.join(u'\n').toStdString();
+}
+
+// A scheme file that is broken, partial or holds values that make no sense sets what it can;
+// every other value keeps what the caller filled in, and the file is not touched.
+TEST_F(ColourSchemeStoreTest, UnusableValuesKeepWhatTheCallerFilledIn)
+{
+    const ColourScheme before = richScheme();
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        std::function<void(ColourScheme &)> expected; // applied to `before`
+    };
+    const Case cases[] = {
+        {"binary", QByteArray("\x00\x01\xff[Laymatrix\r\nForeColor1=5", 30), [](ColourScheme &) {}},
+        {"no file", QByteArray(), [](ColourScheme &) {}},
+        {"partial", "[Laymatrix]\r\nForeColor7=255\r\nBackColor2=0\r\nFont1=Serif\r\n",
+         [](ColourScheme &s) {
+             s.styles[7].colour = 255;
+             s.backColours[2] = 0;
+             s.fonts[1] = QStringLiteral("Serif");
+         }},
+        {"bad values",
+         "[Laymatrix]\r\nForeColor0=rot\r\nForeColor1=99999999999\r\nForeColor2=-2147483649\r\n"
+         "FontBold1=vielleicht\r\nFontItalic2=True\r\nSize0=0\r\nSize1=5000\r\nSize2=-3\r\n"
+         "Font3=\r\nBackColor5=x\r\noUserliste=ja\r\n",
+         [](ColourScheme &) {}},
+        {"other spellings",
+         "[Laymatrix]\r\nForeColor5=12.5\r\nFontBold5=wahr\r\nFontItalic6=FALSCH\r\nFontUnderline7=-1\r\n"
+         "Size4=10.3\r\noUserliste=-1\r\noSingleSelect=2\r\noPoints=3\r\n",
+         [](ColourScheme &s) {
+             s.styles[5].colour = 12;
+             s.styles[5].bold = true;
+             s.styles[6].italic = false;
+             s.styles[7].underline = true;
+             s.sizes[4] = double(10.3f);
+             s.listOptions = {1, 1, 0};
+         }},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(layout("Fall"));
+        if (!c.bytes.isNull())
+            write("Layouts/Fall.lay", c.bytes);
+        ColourScheme loaded = before;
+        ASSERT_TRUE(store().loadLayout(QStringLiteral("Fall"), loaded)) << c.name;
+        ColourScheme expected = before;
+        c.expected(expected);
+        expectSameScheme(loaded, expected, c.name);
+        if (!c.bytes.isNull()) {
+            EXPECT_EQ(bytesOf(layout("Fall")), c.bytes) << c.name;
+        }
+    }
+}
+
+// A save that cannot be written keeps the old file whole and says so once.
+TEST_F(ColourSchemeStoreTest, AFailedSchemeSaveKeepsTheOldFile)
+{
+    ASSERT_TRUE(store().saveLayout(QStringLiteral("Abend"), richScheme()));
+    const QByteArray old = bytesOf(layout("Abend"));
+    {
+        FileSizeLimit disk;
+        disk.set(rlim_t(old.size() / 2));
+        EXPECT_FALSE(store().saveLayout(QStringLiteral("Abend"), ColourScheme()));
+    }
+    EXPECT_EQ(bytesOf(layout("Abend")), old);
+    EXPECT_EQ(m_ui.calls,
+              QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
+                          layout("Abend") + QStringLiteral(" [Laymatrix] ForeColor0")));
+}
+
+// A name that would not make a file of its own in the layouts folder reads, writes and deletes
+// nothing, wherever it points.
+TEST_F(ColourSchemeStoreTest, UnusableNamesAreRefused)
+{
+    ASSERT_TRUE(store().saveLayout(QStringLiteral("x"), richScheme()));
+    write("x.lay", "[Laymatrix]\r\nForeColor0=1\r\n");
+    const QStringList before =
+        QDir(m_dir.path()).entryList(QDir::Files) + QDir(m_paths.LayoutPfad).entryList();
+    for (const char *name : {"", "../x", "a/b", "a\\b", "..", "Lay..out"}) {
+        const QString n = QString::fromUtf8(name);
+        EXPECT_FALSE(SettingsStore::usableLayoutName(n)) << name;
+        ColourScheme loaded;
+        EXPECT_FALSE(store().loadLayout(n, loaded)) << name;
+        expectSameScheme(loaded, ColourScheme(), name);
+        EXPECT_FALSE(store().saveLayout(n, richScheme())) << name;
+        QString error;
+        EXPECT_FALSE(store().deleteLayout(n, &error)) << name;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files) + QDir(m_paths.LayoutPfad).entryList(), before);
+    for (const char *name : {"Standard", "Mein Schema", "Grün.2"})
+        EXPECT_TRUE(SettingsStore::usableLayoutName(QString::fromUtf8(name))) << name;
+}
+
+// The list holds every scheme file once, in an order that does not depend on the system; a name
+// saved in another spelling takes over the entry and the file instead of making a second one.
+TEST_F(ColourSchemeStoreTest, TheListFollowsTheFilesAndTheLastSpelling)
+{
+    for (const char *file : {"Layouts/b.lay", "Layouts/Abend.lay", "Layouts/.lay", "Layouts/c.txt",
+                             "Layouts/Standard.lay", "Layouts/zwei.lay"})
+        write(file, "[Laymatrix]\r\n");
+    SettingsStore s = store();
+    QStringList names = s.layoutNames();
+    EXPECT_EQ(names, (QStringList{"Abend", "b", "Standard", "zwei"}));
+
+    write("Layouts/Zwei.lay", "[Laymatrix]\r\nForeColor0=1\r\n");
+    s.takeLayoutSpelling(names, QStringLiteral("ABEND"));
+    s.takeLayoutSpelling(names, QStringLiteral("Neu"));
+    // A file of the new spelling exists: the old one is not renamed over it.
+    s.takeLayoutSpelling(names, QStringLiteral("Zwei"));
+    EXPECT_EQ(names, (QStringList{"ABEND", "b", "Standard", "Zwei", "Neu"}));
+    for (const char *name : {"ABEND", "zwei", "Zwei"})
+        EXPECT_TRUE(QFileInfo::exists(layout(name))) << name;
+    EXPECT_FALSE(QFileInfo::exists(layout("Abend")));
+    EXPECT_FALSE(QFileInfo::exists(layout("Neu")));
+
+    QString error;
+    EXPECT_TRUE(s.deleteLayout(QStringLiteral("b"), &error));
+    EXPECT_FALSE(QFileInfo::exists(layout("b")));
+    EXPECT_FALSE(s.deleteLayout(QStringLiteral("b"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The script file is read in its encoding with any line ends, and written back with the bytes it
+// came from; a character the encoding cannot hold is named, not silently dropped.
+TEST_F(SettingsStoreTest, TheScriptFileComesBackInItsEncoding)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        QString text;
+        QByteArray written; // what writing the text with CR LF line ends gives
+    };
+    const Case cases[] = {
+        {"shipped", bytesOf(QStringLiteral(KOVRA_SHIPPED_DATA "/script/standard.kov")), QString(),
+         QByteArray()},
+        {"windows-1252", "Gr\xfc\xdf \x80\r\n[on:join]\r\n", QStringLiteral("Grüß €\n[on:join]\n"),
+         "Gr\xfc\xdf \x80\r\n[on:join]\r\n"},
+        {"mixed line ends", "a\nb\rc\r\nd", QStringLiteral("a\nb\nc\nd"), "a\r\nb\r\nc\r\nd"},
+        {"empty", "", QString(), ""},
+    };
+    for (const Case &c : cases) {
+        write("script.kov", c.file);
+        const std::optional<QString> text = SettingsStore::readScript(path("script.kov"));
+        ASSERT_TRUE(text.has_value()) << c.name;
+        if (!c.text.isNull()) {
+            EXPECT_EQ(*text, c.text) << c.name;
+        }
+        QString withCrLf = *text;
+        withCrLf.replace(u'\n', QLatin1String("\r\n"));
+        QString lost;
+        ASSERT_TRUE(SettingsStore::writeScript(path("kopie.kov"), withCrLf, &lost)) << c.name;
+        EXPECT_TRUE(lost.isEmpty()) << c.name;
+        QByteArray expected = c.written.isNull() ? c.file : c.written;
+        if (c.written.isNull())
+            expected.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+        EXPECT_EQ(bytesOf(path("kopie.kov")), expected) << c.name;
+    }
+    EXPECT_FALSE(SettingsStore::readScript(QString()).has_value());
+    EXPECT_FALSE(SettingsStore::readScript(path("fehlt.kov")).has_value());
+
+    QString lost;
+    ASSERT_TRUE(SettingsStore::writeScript(path("kopie.kov"), QStringLiteral("Pfeil → ok"), &lost));
+    EXPECT_EQ(lost, QStringLiteral("→"));
+    EXPECT_EQ(bytesOf(path("kopie.kov")), QByteArray("Pfeil ? ok"));
+}
+
+// A script that cannot be written keeps the old file whole.
+TEST_F(SettingsStoreTest, AFailedScriptWriteKeepsTheOldFile)
+{
+    const QByteArray old = "[on:join]\r\nalt\r\n";
+    write("script.kov", old);
+    QString lost;
+    {
+        FileSizeLimit disk;
+        disk.set(rlim_t(old.size() / 2));
+        EXPECT_FALSE(SettingsStore::writeScript(path("script.kov"), QString(200, u'x'), &lost));
+    }
+    EXPECT_EQ(bytesOf(path("script.kov")), old);
+    EXPECT_FALSE(SettingsStore::writeScript(m_dir.filePath(QStringLiteral("fehlt/script.kov")),
+                                            QStringLiteral("x"), &lost));
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -582,4 +583,186 @@ bool SettingsStore::saveWindowPlace(const QString &prefix, int state, int width,
     ini.put(kOptionsSection, prefix + QLatin1String("Top"), QString::number(top));
     ini.put(kOptionsSection, prefix + QLatin1String("Left"), QString::number(left));
     return ini.save();
+}
+
+namespace {
+
+const QString kLayoutSection = QStringLiteral("Laymatrix");
+
+// The views' style groups; the first style of a group carries the view's font.
+constexpr int kGroupFirstStyle[kSchemeViewCount] = {0, 5, 19, 20, 29};
+// Styles 0..4 are user-list rows, which never carry italic.
+constexpr int kFirstItalicStyle = 5;
+// Larger sizes in a hand-edited file are taken for a mistake.
+constexpr double kMaxFontSize = 1000;
+const char *const kListOptionKeys[3] = {"oUserliste", "oSingleSelect", "oPoints"};
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// A colour: a whole number in the signed 32-bit range (a fraction rounds to even).
+void readColour(const QString &text, qint32 *out)
+{
+    double d = 0;
+    if (!ToNumber(text, &d))
+        return;
+    d = std::nearbyint(d);
+    if (d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
+        return;
+    *out = qint32(d);
+}
+
+// "True"/"False", the German "Wahr"/"Falsch" of files written on German systems, or a number
+// (0 false).
+void readFlag(const QString &text, bool *out)
+{
+    const QString t = text.toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("wahr")) {
+        *out = true;
+        return;
+    }
+    if (t == QLatin1String("false") || t == QLatin1String("falsch")) {
+        *out = false;
+        return;
+    }
+    double d = 0;
+    if (ToNumber(text, &d))
+        *out = d != 0;
+}
+
+} // namespace
+
+bool SettingsStore::usableLayoutName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(QLatin1String(".."));
+}
+
+QString SettingsStore::layoutPath(const QString &name) const
+{
+    return m_paths.LayoutPfad + name + QStringLiteral(".lay");
+}
+
+QStringList SettingsStore::layoutNames() const
+{
+    QStringList names;
+    for (const QString &fileName : Files::listFiles(m_paths.LayoutPfad, u".lay")) {
+        const QString name = fileName.chopped(4);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    // A stable order, so the same entry comes first after a deletion on every system.
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool SettingsStore::loadLayout(const QString &name, ColourScheme &scheme) const
+{
+    if (!usableLayoutName(name))
+        return false;
+    const IniFile ini(layoutPath(name));
+    const auto read = [&](const QString &key) { return ini.read(kLayoutSection, key); };
+    for (int i = 0; i < kSchemeStyleCount; ++i) {
+        ColourScheme::Style &s = scheme.styles[size_t(i)];
+        readColour(read(numbered("ForeColor", i)), &s.colour);
+        readFlag(read(numbered("FontBold", i)), &s.bold);
+        if (i >= kFirstItalicStyle)
+            readFlag(read(numbered("FontItalic", i)), &s.italic);
+        readFlag(read(numbered("FontUnderline", i)), &s.underline);
+    }
+    for (int f = 0; f < kSchemeViewCount; ++f)
+        readColour(read(numbered("BackColor", f)), &scheme.backColours[size_t(f)]);
+    // An empty name or a size of 0 (a scheme saved before any design was applied) keeps the
+    // font usable.
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        const QString font = read(numbered("Font", f));
+        if (!font.isEmpty())
+            scheme.fonts[size_t(f)] = font;
+        double size = 0;
+        if (ToNumber(read(numbered("Size", f)), &size) && size > 0 && size <= kMaxFontSize)
+            scheme.sizes[size_t(f)] = double(float(size));
+    }
+    readColour(read(QStringLiteral("BackColor5")), &scheme.markedBackColour);
+    for (int k = 0; k < 3; ++k) {
+        double v = 0;
+        if (ToNumber(read(QLatin1String(kListOptionKeys[k])), &v))
+            scheme.listOptions[size_t(k)] = v == 1 || v == 2 || v == -1 ? 1 : 0;
+    }
+    return true;
+}
+
+bool SettingsStore::saveLayout(const QString &name, const ColourScheme &scheme)
+{
+    if (!usableLayoutName(name))
+        return false;
+    Entries ini(layoutPath(name));
+    for (int i = 0; i < kSchemeStyleCount; ++i) {
+        const ColourScheme::Style &s = scheme.styles[size_t(i)];
+        ini.put(kLayoutSection, numbered("ForeColor", i), QString::number(s.colour));
+        ini.put(kLayoutSection, numbered("FontBold", i), boolText(s.bold));
+        if (i >= kFirstItalicStyle)
+            ini.put(kLayoutSection, numbered("FontItalic", i), boolText(s.italic));
+        ini.put(kLayoutSection, numbered("FontUnderline", i), boolText(s.underline));
+    }
+    for (int f = 0; f < kSchemeViewCount; ++f)
+        ini.put(kLayoutSection, numbered("BackColor", f), QString::number(scheme.backColours[size_t(f)]));
+    // Sizes are stored in whole points, as the applied design holds them.
+    for (int f = 0; f < kSchemeViewCount; ++f) {
+        ini.put(kLayoutSection, numbered("Font", f), scheme.fonts[size_t(f)]);
+        ini.put(kLayoutSection, numbered("Size", f),
+                QString::number(qint64(std::nearbyint(scheme.sizes[size_t(f)]))));
+    }
+    ini.put(kLayoutSection, QStringLiteral("BackColor5"), QString::number(scheme.markedBackColour));
+    for (int k = 0; k < 3; ++k)
+        ini.put(kLayoutSection, QLatin1String(kListOptionKeys[k]),
+                QString::number(scheme.listOptions[size_t(k)] ? 1 : 0));
+    return ini.save();
+}
+
+void SettingsStore::takeLayoutSpelling(QStringList &names, const QString &name)
+{
+    bool found = false;
+    for (QString &entry : names) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        // No second file for another spelling of the same name.
+        if (entry != name && !QFile::exists(layoutPath(name)))
+            QFile::rename(layoutPath(entry), layoutPath(name));
+        entry = name;
+        found = true;
+    }
+    if (!found)
+        names.append(name);
+}
+
+bool SettingsStore::deleteLayout(const QString &name, QString *error)
+{
+    if (!usableLayoutName(name)) {
+        error->clear();
+        return false;
+    }
+    QFile file(layoutPath(name));
+    if (file.remove())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+std::optional<QString> SettingsStore::readScript(const QString &path)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !Files::readAll(path, &bytes))
+        return std::nullopt;
+    QString text = Ansi::decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+bool SettingsStore::writeScript(const QString &path, const QString &text, QString *lost)
+{
+    *lost = Ansi::unencodable(text);
+    return Files::writeAll(path, Ansi::encode(text));
 }

@@ -131,7 +131,34 @@ public:
     // Writes the state and the place (whole twips) in one replacement of the options file.
     bool saveWindowPlace(const QString &prefix, int state, int width, int height, int top, int left);
 
+    // ---- colour schemes (the *.lay files of the layouts folder) ----
+    // A scheme name must make a file of its own in the layouts folder.
+    static bool usableLayoutName(const QString &name);
+    // The names of the layout files, ordered case-insensitively (the same first entry everywhere).
+    QStringList layoutNames() const;
+    // Reads the scheme `name` into `scheme`, which the caller fills first: every missing or
+    // unusable value leaves what it would set. False, and nothing read, for an unusable name.
+    bool loadLayout(const QString &name, ColourScheme &scheme) const;
+    // Writes the scheme in one replacement of its file; false for an unusable name (nothing
+    // written) or when the write failed (one console line, the old file kept).
+    bool saveLayout(const QString &name, const ColourScheme &scheme);
+    // Puts `name` into `names` in the spelling given: entries differing only in case take it, and
+    // their file is renamed unless one of the new spelling exists; else `name` is appended.
+    void takeLayoutSpelling(QStringList &names, const QString &name);
+    // Deletes the scheme's file; false with the system's reason in `error` when it failed.
+    bool deleteLayout(const QString &name, QString *error);
+
+    // ---- the script file (Windows-1252) ----
+    // The script's text with "\n" line ends, whatever the file used; nothing when `path` is
+    // empty or cannot be read.
+    static std::optional<QString> readScript(const QString &path);
+    // Replaces the file whole with `text` in its encoding; characters the encoding cannot hold
+    // become "?" and are named in `lost`. False, the old file kept, when the write failed.
+    static bool writeScript(const QString &path, const QString &text, QString *lost);
+
 private:
+    QString layoutPath(const QString &name) const;
+
     SettingsTables &m_tables;
     const Paths &m_paths;
     SessionUi &m_ui;

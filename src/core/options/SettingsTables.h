@@ -121,3 +121,23 @@ struct SettingsTables
     // The server list; entry k belongs to row k of the login page's server box.
     std::array<ServerEntry, kServerCount> ServerTable;
 };
+
+// One colour scheme (a layout file): what the design editor edits. The views' fonts are those of
+// the first style of each view's group; sizes are in points.
+struct ColourScheme
+{
+    struct Style
+    {
+        qint32 colour = 0;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+    };
+    std::array<Style, kSchemeStyleCount> styles{};
+    std::array<qint32, kSchemeViewCount> backColours{};
+    std::array<QString, kSchemeViewCount> fonts;
+    std::array<double, kSchemeViewCount> sizes{};
+    qint32 markedBackColour = 0; // the marked user-list row
+    // "Userliste links", "Einzelmarkierung", "Operatorpunkte": 0 or 1.
+    std::array<int, 3> listOptions{};
+};
