@@ -519,6 +519,7 @@ TEST_F(ColourSchemeStoreTest, SchemesComeBackByteForByte)
 TEST_F(ColourSchemeStoreTest, UnusableValuesKeepWhatTheCallerFilledIn)
 {
     const ColourScheme before = richScheme();
+    static constexpr char kBinary[] = "\x00\x01\xff[Laymatrix\r\nForeColor1=5";
     struct Case
     {
         const char *name;
@@ -526,7 +527,7 @@ TEST_F(ColourSchemeStoreTest, UnusableValuesKeepWhatTheCallerFilledIn)
         std::function<void(ColourScheme &)> expected; // applied to `before`
     };
     const Case cases[] = {
-        {"binary", QByteArray("\x00\x01\xff[Laymatrix\r\nForeColor1=5", 30), [](ColourScheme &) {}},
+        {"binary", QByteArray(kBinary, sizeof kBinary - 1), [](ColourScheme &) {}},
         {"no file", QByteArray(), [](ColourScheme &) {}},
         {"partial", "[Laymatrix]\r\nForeColor7=255\r\nBackColor2=0\r\nFont1=Serif\r\n",
          [](ColourScheme &s) {
