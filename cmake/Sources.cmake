@@ -189,6 +189,8 @@ set(KOVRA_UI_SOURCES
     src/chat/mDialogCommands.cpp
     src/common/ConsoleLine.h
     src/common/MsgBox.cpp
+    src/common/WindowPlaces.cpp
+    src/common/WindowPlaces.h
     src/common/MsgBox.h
     src/common/RemoteServices.cpp
     src/common/RemoteServices.h
@@ -225,6 +227,7 @@ set(KOVRA_UI_SOURCES
     src/mainwin/MainMdiWiring.cpp
     src/mainwin/Program.cpp
     src/mainwin/Program.h
+    src/mainwin/FrameState.h
     src/mainwin/Taskbar.cpp
     src/mainwin/Taskbar.h
     src/mainwin/WidgetSessionUi.cpp

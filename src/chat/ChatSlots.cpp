@@ -50,7 +50,7 @@ void showChild(QWidget *window)
     QMdiSubWindow *sub = p.mainMdi().addChild(window);
     sub->show();
     window->show();
-    if (p.SdiMode)
+    if (frameState().SdiMode)
         SetSdiWindow(window);
 }
 
@@ -140,7 +140,7 @@ void OpenChannel(const QString &name)
     }
 
     PlaySoundEvent(1);
-    p.PendingLayout = true;
+    frameState().PendingLayout = true;
     ChatSlot &slot = p.chatSlots().ChannelSlot[size_t(s)];
     slot.TaskNumber = p.tasks().AddTaskEntry(1, 1, name, TaskChannel, s);
     slot.Name = name;
@@ -153,7 +153,7 @@ void OpenChannel(const QString &name)
     NickList &users = p.chatSlots().ChannelNicks[size_t(s)];
     users.clear();
 
-    auto *window = new mChannel();
+    auto *window = new mChannel(program().session());
     window->ChannelIndex = s;
     window->Userliste()->setModel(&users);
     p.taskWindows().setWindow(TaskChannel, s, window);
@@ -191,11 +191,11 @@ void OpenDialog(QString &nick, bool activate)
 
     const int remembered = p.hasMainMdi() ? p.mainMdi().w : 0;
     p.srv().GetUserIP(nick);
-    p.PendingLayout = true;
+    frameState().PendingLayout = true;
     ChatSlot &slot = p.chatSlots().DialogSlot[size_t(s)];
     slot.Busy = true;
 
-    auto *window = new mDialog();
+    auto *window = new mDialog(program().session());
     window->DialogIndex = s;
     p.taskWindows().setWindow(TaskDialog, s, window);
     window->setWindowTitle(EscapeWindowTitle(nick));
@@ -241,8 +241,8 @@ void OpenChannelList()
         setForeGround(1, true, TaskChannelList, 1);
         return;
     }
-    p.PendingLayout = true;
-    QWidget *window = new nChannelliste();
+    frameState().PendingLayout = true;
+    QWidget *window = new nChannelliste(program().session());
     p.taskWindows().setWindow(TaskChannelList, 1, window);
     // Registered before it is shown: the activation that showing brings finds its task entry.
     tasks.ChannelListTask =
@@ -261,8 +261,8 @@ void OpenBrowser()
             window->setFocus();
         return;
     }
-    p.PendingLayout = true;
-    auto *window = new nReader();
+    frameState().PendingLayout = true;
+    auto *window = new nReader(program().session());
     p.taskWindows().setWindow(TaskReader, 1, window);
     tasks.ReaderTask = tasks.AddTaskEntry(RGB(0, 0, 0), 4, QStringLiteral("Browser"), TaskReader, 1);
     showChild(window);

@@ -42,12 +42,6 @@ void ChatWindow::connectToProgram()
     });
 }
 
-Session *ChatWindow::programSession()
-{
-    Program *p = Program::current();
-    return p ? &p->session() : nullptr;
-}
-
 void ChatWindow::addPaneKeys()
 {
     for (const auto &[key, step] : {std::pair{kNextPaneKey, 1}, std::pair{kPreviousPaneKey, -1}}) {

@@ -16,7 +16,10 @@ class ChatWindow : public QWidget
     Q_PROPERTY(int AntiFlicker MEMBER AntiFlicker)
 
 public:
-    using QWidget::QWidget;
+    // The window and the panes it makes follow `session`.
+    explicit ChatWindow(Session &session, QWidget *parent = nullptr) : QWidget(parent), m_session(session) {}
+
+    Session &session() const { return m_session; }
 
     // Set from outside when another child window closes. A chat window's layout depends on nothing
     // but its size, and Qt reports a resize only when the size changed, so its next resize clears
@@ -55,15 +58,13 @@ protected:
     virtual void onReconnected() {}
     // Activation in the frame and the end and return of the connection reach the window from now on.
     void connectToProgram();
-    // The running program's session, handed to the panes the window makes; null when a window is
-    // made without a program.
-    static Session *programSession();
-
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    Session &m_session;
+
     // Activation in the frame or, detached, as a window of its own.
     void activated();
 };

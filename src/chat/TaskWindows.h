@@ -19,3 +19,6 @@ private:
 
     QHash<int, QPointer<QWidget>> m_windows;
 };
+
+// The window of each task-bar entry of the running program.
+TaskWindows &taskWindows();

@@ -57,7 +57,7 @@ void formResize(QWidget *window, int mode)
         QMetaObject::invokeMethod(window, "FormResize", Q_ARG(int, mode));
 }
 
-int frameState()
+int mainWindowState()
 {
     const MainMdi &main = program().mainMdi();
     if (main.isMinimized())
@@ -188,35 +188,36 @@ bool WindowResizeAll(int state)
 {
     Program &p = program();
     if (p.tasks().TaskCount() == 0) {
-        p.LastChildState = state;
-        p.LastFrameState = frameState();
+        frameState().LastChildState = state;
+        frameState().LastFrameState = mainWindowState();
         return true;
     }
-    if (p.PendingLayout && state == 2 && p.LastChildState == 2) {
-        p.PendingLayout = false;
+    if (frameState().PendingLayout && state == 2 && frameState().LastChildState == 2) {
+        frameState().PendingLayout = false;
         return true;
     }
-    if (p.PendingLayout && p.LastChildState == 2)
+    if (frameState().PendingLayout && frameState().LastChildState == 2)
         return false;
-    p.PendingLayout = false;
-    if ((state == 1 && p.LastChildState != 1) || (state == 0 && p.LastChildState != 0)) {
+    frameState().PendingLayout = false;
+    if ((state == 1 && frameState().LastChildState != 1) ||
+        (state == 0 && frameState().LastChildState != 0)) {
         FormResizeAll(1);
-        p.LastChildState = state;
+        frameState().LastChildState = state;
         return false;
     }
-    if (state == 2 && p.LastChildState != 2) {
+    if (state == 2 && frameState().LastChildState != 2) {
         FormResizeAll(2);
-        p.LastChildState = state;
+        frameState().LastChildState = state;
         return false;
     }
-    const int frame = frameState();
-    if (frame != p.LastFrameState) {
+    const int frame = mainWindowState();
+    if (frame != frameState().LastFrameState) {
         FormResizeAll(2);
-        p.LastFrameState = frameState();
+        frameState().LastFrameState = mainWindowState();
         return false;
     }
-    p.LastChildState = state;
-    p.LastFrameState = frame;
+    frameState().LastChildState = state;
+    frameState().LastFrameState = frame;
     return true;
 }
 
@@ -278,14 +279,14 @@ void RestoreMdiWindow(QWidget *window)
 
 void SwitchToSdi()
 {
-    program().SdiMode = true;
+    frameState().SdiMode = true;
     for (QWidget *window : registeredWindows())
         SetSdiWindow(window);
 }
 
 void SwitchToMdi()
 {
-    program().SdiMode = false;
+    frameState().SdiMode = false;
     for (QWidget *window : registeredWindows())
         RestoreMdiWindow(window);
 }
@@ -305,11 +306,11 @@ QString EscapeWindowTitle(const QString &text)
 void AskConnect()
 {
     Program &p = program();
-    if (p.AskConnectBusy || reconnectHeldBack())
+    if (frameState().AskConnectBusy || reconnectHeldBack())
         return;
     if (p.hasSrv() && p.srv().connection().socket().State() != Winsock::sckClosed)
         return;
-    p.AskConnectBusy = true;
+    frameState().AskConnectBusy = true;
     const MsgResult answer = MsgBoxY(
         KindMessage, Icon1, BarYesNo, QStringLiteral("Connection"),
         QStringLiteral("Du hast dich nicht in den Chat eingewählt. Möchtest du dich jetzt einwählen?"));
@@ -318,5 +319,5 @@ void AskConnect()
             p.options().hide();
         p.mainMdi().GoConnect();
     }
-    p.AskConnectBusy = false;
+    frameState().AskConnectBusy = false;
 }

@@ -77,11 +77,11 @@ bool hasOption(int index)
 
 } // namespace
 
-mChannel::mChannel(QWidget *parent)
-    : ChatWindow(parent), m_view(new VexRichText(this, programSession())),
-      m_users(new ::Userliste(this, programSession())), m_input(new QLineEdit(this)),
-      m_scroll(new QWidget(this)), m_korrektur(new QWidget(this)), m_shortWahl(new QTabBar(this)),
-      m_shortTexte(new ::ShortTexte(this)), m_shortButton(new VexButton(this)),
+mChannel::mChannel(Session &session, QWidget *parent)
+    : ChatWindow(session, parent), m_view(new VexRichText(this, &session)),
+      m_users(new ::Userliste(this, &session)), m_input(new QLineEdit(this)), m_scroll(new QWidget(this)),
+      m_korrektur(new QWidget(this)), m_shortWahl(new QTabBar(this)), m_shortTexte(new ::ShortTexte(this)),
+      m_shortButton(new VexButton(this)),
       m_line(m_input, m_scroll, m_korrektur, m_view,
              [this](const QString &line) { AllroundCommand(line, false); })
 {
@@ -141,7 +141,7 @@ void mChannel::wireView()
     });
     connect(m_view, &VexRichText::USERKlickD, this, [](const QString &nick) { OpenDialog(nick, true); });
     connect(m_view, &VexRichText::USERMouseR, this,
-            [](const QString &word) { program().PopupTarget = cleanNick(word) + u'#'; });
+            [](const QString &word) { frameState().PopupTarget = cleanNick(word) + u'#'; });
     connect(m_view, &VexRichText::ScrollState, this,
             [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
     connect(m_view, &VexRichText::PlainClick, this, &mChannel::OffFocus);
@@ -153,9 +153,9 @@ void mChannel::wireView()
 void mChannel::wireUsers()
 {
     connect(m_users, &::Userliste::popupTargetChanged, this,
-            [](const QString &nicks) { program().PopupTarget = nicks; });
+            [](const QString &nicks) { frameState().PopupTarget = nicks; });
     connect(m_users, &::Userliste::activated, this, [] {
-        const QString &target = program().PopupTarget;
+        const QString &target = frameState().PopupTarget;
         OpenDialog(target.left(target.indexOf(u'#')), true);
     });
 }
@@ -519,7 +519,7 @@ bool mChannel::eventFilter(QObject *watched, QEvent *event)
 void mChannel::Form_Activate()
 {
     Program &p = program();
-    p.CurrentChannelName = channelName();
+    frameState().CurrentChannelName = channelName();
     SetNewFixes();
     if (p.hasMainMdi())
         p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskChannel, ChannelIndex), false, false,

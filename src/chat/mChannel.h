@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class Session;
 class QLineEdit;
 class QTabBar;
 class ShortTexte;
@@ -30,7 +31,7 @@ class mChannel : public ChatWindow
 public:
     static constexpr int kHistorySize = ChatInput::kHistorySize;
 
-    explicit mChannel(QWidget *parent = nullptr);
+    explicit mChannel(Session &session, QWidget *parent = nullptr);
     ~mChannel() override;
 
     // The channel slot of this window; set by the opener before the window is shown.

@@ -54,8 +54,8 @@ bool hasOption(int index)
 
 } // namespace
 
-mDialog::mDialog(QWidget *parent)
-    : ChatWindow(parent), m_view(new VexRichText(this, programSession())), m_input(new QLineEdit(this)),
+mDialog::mDialog(Session &session, QWidget *parent)
+    : ChatWindow(session, parent), m_view(new VexRichText(this, &session)), m_input(new QLineEdit(this)),
       m_tabs(new QTabBar(this)), m_quick(new ::ShortTexte(this)), m_scroll(new QWidget(this)),
       m_korrektur(new QWidget(this)),
       m_line(m_input, m_scroll, m_korrektur, m_view, [this](const QString &line) { AllroundCommand(line); })
@@ -310,7 +310,7 @@ bool mDialog::eventFilter(QObject *watched, QEvent *event)
 void mDialog::Form_Activate()
 {
     Program &p = program();
-    if (p.PendingLayout || m_unloaded)
+    if (frameState().PendingLayout || m_unloaded)
         return;
     SetNewFixes();
     // The task button's activity marking starts again with the next unread line.

@@ -11,6 +11,7 @@
 
 #include <array>
 
+class Session;
 class QLineEdit;
 class QTabBar;
 class ShortTexte;
@@ -27,7 +28,7 @@ class mDialog : public ChatWindow
 public:
     static constexpr int kHistorySize = ChatInput::kHistorySize;
 
-    explicit mDialog(QWidget *parent = nullptr);
+    explicit mDialog(Session &session, QWidget *parent = nullptr);
     ~mDialog() override;
 
     // The dialog slot of this window; set by the opener.

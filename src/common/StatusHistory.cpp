@@ -59,13 +59,6 @@ QString StatusHistory::panelText() const
     return numberText() + u'/' + QString::number(m_latest) + QStringLiteral(" - ") + m_texts.at(m_shown);
 }
 
-StatusHistory &Program::statusHistory()
-{
-    if (!m_statusHistory)
-        m_statusHistory = std::make_shared<StatusHistory>();
-    return *m_statusHistory;
-}
-
 void StatusMessageAdd(QString &text, const StatusTag &tag)
 {
     text = TrimBlanks(text);

@@ -55,3 +55,6 @@ QString StatusNumberText();
 void MarkStatusPanelChange();
 // A hint in the message panel (the quick text under the mouse): no action on a click.
 void ShowStatusHint(const QString &text);
+
+// The running program's message history, made on first use.
+StatusHistory &statusHistory();

@@ -103,7 +103,7 @@ void ForAllWindows(const QString &nick, qint64 colour, const QString &word, bool
 void NeueWerteAll()
 {
     Program &p = program();
-    const int mode = p.LastChildState == 2 ? 2 : 1;
+    const int mode = frameState().LastChildState == 2 ? 2 : 1;
     for (int i = 0; i < kChannelSlotCount; ++i) {
         if (mChannel *w = ChannelWindow(i)) {
             w->FormResize(mode);

@@ -17,22 +17,6 @@ constexpr int kTipLength = 63;
 
 } // namespace
 
-Sound &Program::sound()
-{
-    if (!m_sound)
-        m_sound = std::make_shared<Sound>();
-    return *m_sound;
-}
-
-Tray &Program::tray()
-{
-    if (!m_tray) {
-        m_tray = std::make_shared<Tray>();
-        QObject::connect(m_tray.get(), &Tray::leftButtonReleased, [] { TrayIcon(false, true); });
-    }
-    return *m_tray;
-}
-
 int PlaySoundEvent(int event)
 {
     if (event < 1 || event > kSoundEventCount)
@@ -81,9 +65,9 @@ void StopSound()
 void TrayIcon(bool add, bool restore)
 {
     Program &p = program();
-    if (p.TrayBusy)
+    if (frameState().TrayBusy)
         return;
-    p.TrayBusy = true;
+    frameState().TrayBusy = true;
     MainMdi &main = p.mainMdi();
     Tray &tray = p.tray();
     if (add) {
@@ -101,7 +85,7 @@ void TrayIcon(bool add, bool restore)
             }
         }
     }
-    p.TrayBusy = false;
+    frameState().TrayBusy = false;
 }
 
 void RestoreMainWindow()
@@ -110,7 +94,7 @@ void RestoreMainWindow()
     Program &p = program();
     MainMdi &main = p.mainMdi();
     BringWindowToFront(&main);
-    if (p.LastChildState == 2)
+    if (frameState().LastChildState == 2)
         main.setWindowState(main.windowState() | Qt::WindowMaximized);
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QWidget;
+class Sound;
+class Tray;
 
 // Sound events and the tray icon of the main window.
 
@@ -27,3 +29,7 @@ void RestoreMainWindow();
 // A minimised window gets its former state back; then the window comes to the front. False without
 // a window.
 bool BringWindowToFront(QWidget *window);
+
+// The running program's tray icon and sound player, made on first use.
+Tray &programTray();
+Sound &programSound();

@@ -324,7 +324,7 @@ void nStatus::FormResize(int mode)
     if (mode == 1 && (frame->isMinimized() || height() == 0))
         return;
     Program *p = Program::current();
-    if (!p || !p->LoadComplete)
+    if (!p || !frameState().LoadComplete)
         return;
     const QString file = p->paths().OptionsPfad;
     if (file.isEmpty())

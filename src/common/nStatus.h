@@ -80,3 +80,8 @@ private:
     ConsoleEdit *m_text = nullptr;
     int m_inputStart = 0;
 };
+
+// The running program's console window, made on first use; hasConsole() is false before it is made
+// and without a program.
+nStatus &console();
+bool hasConsole();

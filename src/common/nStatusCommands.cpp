@@ -38,7 +38,7 @@ void sound(nStatus &c, const QString &param)
 
 void sdi(nStatus &c)
 {
-    if (program().SdiMode) {
+    if (frameState().SdiMode) {
         say(c, QStringLiteral("SDI-Mode already in use"));
         return;
     }
@@ -48,7 +48,7 @@ void sdi(nStatus &c)
 
 void mdi(nStatus &c)
 {
-    if (!program().SdiMode) {
+    if (!frameState().SdiMode) {
         say(c, QStringLiteral("MDI-Mode already in use"));
         return;
     }

@@ -208,7 +208,7 @@ bool MainMdi::MDIForm_Load()
         paths.ScriptPfad = savedScript;
     options.LoadingFile(paths.ScriptPfad);
 
-    p.LoadComplete = true;
+    frameState().LoadComplete = true;
 
     if (SystemProbes::internetConnected()) {
         GetCanvas(QStringLiteral(":::Verbindung zum Internet gefunden"));

@@ -480,3 +480,8 @@ private:
     // ---- end private nick popup ----
     Session &m_session;
 };
+
+// The running program's main window, made on first use; hasMainMdi() is false before it is made
+// and without a program.
+MainMdi &mainMdi();
+bool hasMainMdi();

@@ -57,9 +57,9 @@ public:
 
     void keepInnerSize()
     {
-        Program &p = program();
-        p.FrameInnerWidth = PixelsToTwips(m_main->mdiArea()->width());
-        p.FrameInnerHeight = PixelsToTwips(m_main->mdiArea()->height());
+        FrameState &frame = frameState();
+        frame.FrameInnerWidth = PixelsToTwips(m_main->mdiArea()->width());
+        frame.FrameInnerHeight = PixelsToTwips(m_main->mdiArea()->height());
     }
 
     // A frame made smaller must not leave a window's input line and close box out of reach.
@@ -174,7 +174,7 @@ void MainMdi::MDIForm_Resize()
         }
     }
 
-    if (p.LastChildState == 2)
+    if (frameState().LastChildState == 2)
         FormResizeAll(2);
 
     storeFrameGeometry();
@@ -186,7 +186,7 @@ void MainMdi::MDIForm_Resize()
 void MainMdi::storeFrameGeometry()
 {
     const int state = frameState(this);
-    if (program().LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
+    if (frameState().LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
         const QRect g = geometry();
         program().session().settings().saveWindowPlace(QStringLiteral("OptionY"), state,
                                                        PixelsToTwips(g.width()), PixelsToTwips(g.height()),

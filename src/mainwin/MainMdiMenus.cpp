@@ -110,7 +110,7 @@ void MainMdi::wireConsoleMenu()
     connect(&p.console(), &nStatus::popupRequested, this, [this](const QPoint &pos) {
         const QWidget *active = ActiveChildWindow();
         // Detached, the console is its own window and the one that was right-clicked.
-        if (program().SdiMode || (active && active->windowTitle() == u"Console"))
+        if (frameState().SdiMode || (active && active->windowTitle() == u"Console"))
             Popupconsole->popup(pos);
     });
 }

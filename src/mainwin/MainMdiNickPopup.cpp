@@ -133,14 +133,14 @@ QMenu *MainMdi::NickPopup()
     // Shortcuts are shown as the entries' hints only: an invisible menu takes no keys.
     diastart = popuser->addAction(QStringLiteral("&Dialog mit..."));
     diastart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    connect(diastart, &QAction::triggered, this, [] { OpenDialog(program().PopupTarget, true); });
+    connect(diastart, &QAction::triggered, this, [] { OpenDialog(frameState().PopupTarget, true); });
     myMail = code(popuser, QStringLiteral("Mail &zusenden"), UserMail);
     AddFriend = code(popuser, QStringLiteral("Buddy &hinzufügen"), UserAddFriend);
     DelFriend = code(popuser, QStringLiteral("Buddy &entfernen"), UserDelFriend);
     popuser->addSeparator();
     Nickcopy = popuser->addAction(QStringLiteral("Nicknamen &kopieren"));
     connect(Nickcopy, &QAction::triggered, this,
-            [] { CopyToClipboard(QString(program().PopupTarget).replace(u'#', QStringLiteral("\r\n"))); });
+            [] { CopyToClipboard(QString(frameState().PopupTarget).replace(u'#', QStringLiteral("\r\n"))); });
     Extras = popuser->addMenu(QStringLiteral("&Extras.."));
     Friendop = code(Extras, QStringLiteral("A&lle Freunde oppen"), UserFriendOp);
     ReSet = code(Extras, QStringLiteral("Operator &wiederherstellen"), UserRestoreOps);
@@ -179,7 +179,7 @@ void MainMdi::SetPopupMode(int Mode, int Status)
     NickPopup();
     m_popupChannel = -1;
     Program &p = program();
-    const QString nick = popupNick(p.PopupTarget);
+    const QString nick = popupNick(frameState().PopupTarget);
     const Srv &srv = p.srv();
     DiaIgnore->setText(srv.people().isDiaIgnore(nick) ? kDiaUnIgnore : kDiaIgnore);
     const bool f = srv.people().isFiend(nick);
@@ -211,7 +211,7 @@ void MainMdi::SetPopupMode(int Mode, int Status)
 
 void MainMdi::ShowNickPopup(int Mode, int Status, const QString &nicks, std::optional<QPoint> at)
 {
-    program().PopupTarget = nicks;
+    frameState().PopupTarget = nicks;
     SetPopupMode(Mode, Status);
     popuser->popup(at.value_or(QCursor::pos()));
 }
@@ -237,7 +237,7 @@ void MainMdi::ConnectNickPopup(mChannel *window)
     connect(window->VexRTF(), &VexRichText::USERMouseR, this, [show, channel](const QString &) {
         if (!channel)
             return;
-        const QString nick = popupNick(program().PopupTarget);
+        const QString nick = popupNick(frameState().PopupTarget);
         show(channel->Userliste()->GetItemID(nick) > 0, QCursor::pos());
     });
     addDialogEntries();
@@ -260,7 +260,7 @@ void MainMdi::DoUserAction(int Code)
 {
     Program &p = program();
     Srv &srv = p.srv();
-    const QStringList nicks = targetNicks(p.PopupTarget);
+    const QStringList nicks = targetNicks(frameState().PopupTarget);
     int slot = -1;
     mChannel *window = popupChannelWindow(&slot);
     if (window)
@@ -336,7 +336,7 @@ void MainMdi::DoNickAction(const QString &Nick, int Code)
     Program &p = program();
     // The channel of the window the popup came from; from other lists the one activated last.
     const mChannel *window = ChannelWindow(m_popupChannel);
-    const QString channel = window ? window->channelName() : p.CurrentChannelName;
+    const QString channel = window ? window->channelName() : frameState().CurrentChannelName;
     for (const NickAction &action : kNickActions) {
         if (action.code == Code) {
             action.act(p.srv(), Nick, channel);

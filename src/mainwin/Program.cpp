@@ -3,6 +3,9 @@
 
 #include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
+#include "common/StatusHistory.h"
+#include "common/TrayAndSounds.h"
+#include "common/WindowPlaces.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/Files.h"
@@ -11,6 +14,12 @@
 #include "mainwin/WidgetSessionUi.h"
 #include "options/aOptionen.h"
 #include "platform/ProgramIcon.h"
+#include "platform/Sound.h"
+#include "platform/Tray.h"
+#include "tools/Info.h"
+#include "tools/Kovys.h"
+#include "tools/Matrix.h"
+#include "tools/Vormeldung.h"
 #include "tools/nChannelliste.h"
 
 #include <QApplication>
@@ -106,6 +115,8 @@ Program::Program(const QString &folder, const QString &registryFile)
     Q_ASSERT(!g_current);
     g_current = this;
     SetMsgBoxHandler(&msgBoxHandler);
+    WindowPlaces::attach([this]() -> const QWidget * { return m_mainMdi; },
+                         [this] { return m_session.Quitting; });
     m_session.setUi(m_sessionUi.get());
     tasks().onMoved = [this](int position, int delta) {
         if (hasMainMdi())
@@ -127,6 +138,7 @@ Program::~Program()
     m_session.endServer();
     m_session.setUi(nullptr);
     SetMsgBoxHandler(nullptr);
+    WindowPlaces::detach();
     g_current = nullptr;
 }
 
@@ -135,63 +147,9 @@ Program *Program::current()
     return g_current;
 }
 
-bool Program::hideInsteadOfClosing(QWidget *window, QCloseEvent *event)
+FrameState &frameState()
 {
-    const Program *p = current();
-    if (!p || p->session().Quitting)
-        return false;
-    event->ignore();
-    window->hide();
-    return true;
-}
-
-namespace {
-
-// Keeps the place of a window when it is hidden or closed.
-class PlaceKeeper : public QObject
-{
-public:
-    explicit PlaceKeeper(QWidget *window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        Program *p = Program::current();
-        if (p && event->type() == QEvent::Hide && watched == parent()) {
-            const auto *window = static_cast<QWidget *>(watched);
-            p->m_places.insert(QString::fromLatin1(window->metaObject()->className()), window->pos());
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void Program::placeOverFrame(QWidget *window)
-{
-    static const char *const kPlaced = "kovraPlaced";
-    if (window->property(kPlaced).toBool())
-        return;
-    Program *p = current();
-    const QWidget *frame = p ? p->m_mainMdi : nullptr;
-    if (!frame || !frame->isVisible())
-        return;
-    window->setProperty(kPlaced, true);
-    new PlaceKeeper(window);
-    const QString kind = QString::fromLatin1(window->metaObject()->className());
-    QRect place(QPoint(), window->frameGeometry().size());
-    if (p->m_places.contains(kind))
-        place.moveTopLeft(p->m_places.value(kind));
-    else
-        place.moveCenter(frame->frameGeometry().center());
-    if (const QScreen *screen = frame->screen()) {
-        const QRect free = screen->availableGeometry();
-        place.moveLeft(
-            std::clamp(place.left(), free.left(), std::max(free.left(), free.right() - place.width())));
-        place.moveTop(
-            std::clamp(place.top(), free.top(), std::max(free.top(), free.bottom() - place.height())));
-    }
-    window->move(place.topLeft());
+    return program().frameState();
 }
 
 Program &program()
@@ -251,7 +209,128 @@ aOptionen &Program::options()
     return *m_options;
 }
 
+StatusHistory &Program::statusHistory()
+{
+    if (!m_statusHistory)
+        m_statusHistory = std::make_shared<StatusHistory>();
+    return *m_statusHistory;
+}
+
+Sound &Program::sound()
+{
+    if (!m_sound)
+        m_sound = std::make_shared<Sound>();
+    return *m_sound;
+}
+
+Tray &Program::tray()
+{
+    if (!m_tray) {
+        m_tray = std::make_shared<Tray>();
+        QObject::connect(m_tray.get(), &Tray::leftButtonReleased, [] { TrayIcon(false, true); });
+    }
+    return *m_tray;
+}
+
 TaskWindows &Program::taskWindows()
 {
     return *m_taskWindows;
+}
+
+// The single-instance parts of the running program, for the windows that use one of them.
+MainMdi &mainMdi()
+{
+    return program().mainMdi();
+}
+
+bool hasMainMdi()
+{
+    const Program *p = Program::current();
+    return p && p->hasMainMdi();
+}
+
+nStatus &console()
+{
+    return program().console();
+}
+
+bool hasConsole()
+{
+    const Program *p = Program::current();
+    return p && p->hasConsole();
+}
+
+aOptionen &optionsDialog()
+{
+    return program().options();
+}
+
+bool hasOptionsDialog()
+{
+    const Program *p = Program::current();
+    return p && p->hasOptions();
+}
+
+TaskWindows &taskWindows()
+{
+    return program().taskWindows();
+}
+
+StatusHistory &statusHistory()
+{
+    return program().statusHistory();
+}
+
+Tray &programTray()
+{
+    return program().tray();
+}
+
+Sound &programSound()
+{
+    return program().sound();
+}
+
+Kovys &kovys()
+{
+    return program().kovys();
+}
+
+bool hasKovys()
+{
+    const Program *p = Program::current();
+    return p && p->hasKovys();
+}
+
+Matrix &matrix()
+{
+    return program().matrix();
+}
+
+bool hasMatrix()
+{
+    const Program *p = Program::current();
+    return p && p->hasMatrix();
+}
+
+Info &infoWindow()
+{
+    return program().info();
+}
+
+Vormeldung &vormeldung()
+{
+    return program().vormeldung();
+}
+
+bool hasVormeldung()
+{
+    const Program *p = Program::current();
+    return p && p->hasVormeldung();
+}
+
+SessionEvents *sessionEvents()
+{
+    Program *p = Program::current();
+    return p ? &p->widgetUi().events() : nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "common/MsgBox.h"
 #include "core/Session.h"
+#include "mainwin/FrameState.h"
 
 #include <QHash>
 #include <QPoint>
@@ -35,14 +36,6 @@ public:
     Program &operator=(const Program &) = delete;
 
     static Program *current();
-    // For the windows that live as long as the program: a close only hides them until it quits.
-    // True when the close was turned into hiding.
-    static bool hideInsteadOfClosing(QWidget *window, QCloseEvent *event);
-    // The first time a window of the program's own is shown, it is centred over the program's
-    // window (inside the screen) instead of wherever the window manager puts a window without a
-    // place; later it stays where the user left it, also when it was closed and is made again.
-    static void placeOverFrame(QWidget *window);
-
     // The program folder of this run: $KOVRA_HOME, else $XDG_DATA_HOME/kovra.
     static QString defaultFolder();
     // Creates the folder from the shipped defaults when it does not exist yet.
@@ -85,15 +78,7 @@ public:
     // ---- end options ----
     // ---- window table, window mode, task bar, menus ----
     bool hasMainMdi() const { return m_mainMdi != nullptr; }
-    // Child windows live outside the main frame (console commands "sdi" / "mdi").
-    bool SdiMode = false;
-    // True while the connect question is on screen.
-    bool AskConnectBusy = false;
-    // Set by the window openers just before a window is created while another one is maximised.
-    bool PendingLayout = false;
-    // Last seen window states (0 normal, 1 minimised, 2 maximised) of a child and of the frame.
-    int LastChildState = 0;
-    int LastFrameState = 0;
+    FrameState &frameState() { return m_frameState; }
     // ---- end window table ----
     // ---- console commands, away mode ----
     // ---- end console ----
@@ -101,11 +86,6 @@ public:
     class StatusHistory &statusHistory();
     class Tray &tray();
     class Sound &sound();
-    // The main window's inner size in twips, kept by its resize handling for the child windows.
-    qint32 FrameInnerWidth = 0;
-    qint32 FrameInnerHeight = 0;
-    // Set while a tray operation runs; calls arriving meanwhile do nothing.
-    bool TrayBusy = false;
     // Storage of the three units above, made on first use.
     std::shared_ptr<StatusHistory> m_statusHistory;
     std::shared_ptr<Tray> m_tray;
@@ -115,10 +95,6 @@ public:
     // ---- channel and dialog slots ----
     // The chat window slots' records (their windows are among the task windows).
     ChatSlots &chatSlots() { return m_session.chatSlots(); }
-    // Channel of the channel window activated last.
-    QString CurrentChannelName;
-    // The nicks a popup action applies to, each followed by "#".
-    QString PopupTarget;
     // ---- end slots ----
 
     // ---- tool windows ----
@@ -134,17 +110,12 @@ public:
     // The user information window, made hidden on first use; it lives until the program ends.
     class Info &info();
     std::shared_ptr<struct ToolWindows> m_toolWindows;
-    // Where the user left each kind of window placed over the frame (by class name), kept when it
-    // is hidden or closed.
-    QHash<QString, QPoint> m_places;
     // ---- end tool windows ----
 
     // ---- event scripts ----
     // The compiled triggers and the word list of the [wordmatch] section, made on first use.
     KovScript &kovScript() { return m_session.kovScript(); }
     // ---- end event scripts ----
-
-    bool LoadComplete = false;
 
     // Answers message boxes without showing them (tests).
     MsgBoxHandler msgBoxHandler;
@@ -158,6 +129,7 @@ private:
     // The protocol's way to the windows, installed while this program runs.
     std::unique_ptr<WidgetSessionUi> m_sessionUi;
     // Widgets: the main window owns the console; the options dialog is owned here.
+    FrameState m_frameState;
     MainMdi *m_mainMdi = nullptr;
     nStatus *m_console = nullptr;
     aOptionen *m_options = nullptr;

@@ -101,3 +101,6 @@ public:
 private:
     SessionEvents m_events;
 };
+
+// The running program's session events; null without a program.
+SessionEvents *sessionEvents();

@@ -604,7 +604,7 @@ void aOptionen::VScroll_Change(int view)
 
 void aOptionen::Layouts_Click()
 {
-    if (!program().LoadComplete)
+    if (!frameState().LoadComplete)
         return;
     LayoutLoad(false);
 }

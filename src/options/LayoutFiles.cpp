@@ -150,7 +150,7 @@ void aOptionen::DeleteLayout()
         if (!Layouts.isEmpty())
             LayoutsText = Layouts.constFirst();
     }
-    if (program().LoadComplete)
+    if (frameState().LoadComplete)
         LayoutLoad(false);
 }
 

@@ -32,7 +32,7 @@ aOptionen::~aOptionen()
 
 void aOptionen::SetChanged(int index)
 {
-    if (!program().LoadComplete || FillingPage || index < 0 || index >= int(PageChanged.size()))
+    if (!frameState().LoadComplete || FillingPage || index < 0 || index >= int(PageChanged.size()))
         return;
     PageChanged[index] = -1;
     setApplyEnabled(true);

@@ -384,3 +384,8 @@ private:
 // a server is selected.
 QString GetServerHost();
 quint16 GetServerPort();
+
+// The running program's options dialog, made on first use; hasOptionsDialog() is false before it is
+// made and without a program.
+aOptionen &optionsDialog();
+bool hasOptionsDialog();

@@ -4,6 +4,7 @@
 #include "common/MsgBox.h"
 #include "common/SystemServices.h"
 #include "common/ToolWindowKeys.h"
+#include "common/WindowPlaces.h"
 #include "common/nStatus.h"
 #include "core/common/TextCore.h"
 #include "core/options/SettingsTables.h"
@@ -201,12 +202,12 @@ void Info::Command1_Click()
 
 void Info::showEvent(QShowEvent *event)
 {
-    Program::placeOverFrame(this);
+    WindowPlaces::placeOverFrame(this);
     QWidget::showEvent(event);
 }
 
 void Info::closeEvent(QCloseEvent *event)
 {
-    if (!Program::hideInsteadOfClosing(this, event))
+    if (!WindowPlaces::hideInsteadOfClosing(this, event))
         QWidget::closeEvent(event);
 }

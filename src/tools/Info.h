@@ -54,3 +54,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_missing = nullptr;
 };
+
+// The running program's user information window, made hidden on first use; it lives until the
+// program ends.
+Info &infoWindow();

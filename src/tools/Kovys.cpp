@@ -4,6 +4,7 @@
 #include "chat/ChatSlots.h"
 #include "chat/Userliste.h"
 #include "common/ToolWindowKeys.h"
+#include "common/WindowPlaces.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -102,7 +103,7 @@ void Kovys::NeueWerte()
 
 void Kovys::showEvent(QShowEvent *event)
 {
-    Program::placeOverFrame(this);
+    WindowPlaces::placeOverFrame(this);
     QWidget::showEvent(event);
 }
 

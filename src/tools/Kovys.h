@@ -59,3 +59,8 @@ private:
     void Userliste1_MouseDown(Qt::MouseButton button, const QPoint &pos);
     void showList(const QString &list, bool friendsView);
 };
+
+// The running program's friends and ignore window, made hidden on first use (closing it really
+// closes it).
+Kovys &kovys();
+bool hasKovys();

@@ -9,6 +9,7 @@
 #include "common/SystemServices.h"
 #include "common/ToolWindowKeys.h"
 #include "common/WebOpen.h"
+#include "common/WindowPlaces.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
@@ -371,13 +372,13 @@ void Matrix::List1_DblClick()
 
 void Matrix::showEvent(QShowEvent *event)
 {
-    Program::placeOverFrame(this);
+    WindowPlaces::placeOverFrame(this);
     QWidget::showEvent(event);
 }
 
 void Matrix::closeEvent(QCloseEvent *event)
 {
-    if (!Program::hideInsteadOfClosing(this, event))
+    if (!WindowPlaces::hideInsteadOfClosing(this, event))
         QWidget::closeEvent(event);
 }
 

@@ -78,3 +78,7 @@ private:
 
     int m_rememberedLine = 0;
 };
+
+// The running program's channel explorer, made hidden at start-up; it lives until the program ends.
+Matrix &matrix();
+bool hasMatrix();

@@ -4,6 +4,7 @@
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
 #include "common/ToolWindowKeys.h"
+#include "common/WindowPlaces.h"
 #include "common/nStatus.h"
 #include "core/Session.h"
 #include "core/chat/TaskTable.h"
@@ -262,7 +263,7 @@ void Vormeldung::NeueWerte()
 
 void Vormeldung::closeEvent(QCloseEvent *event)
 {
-    if (!Program::hideInsteadOfClosing(this, event))
+    if (!WindowPlaces::hideInsteadOfClosing(this, event))
         QWidget::closeEvent(event);
 }
 
@@ -271,7 +272,7 @@ bool Vormeldung::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         List1->setFocus();
     else if (event->type() == QEvent::Show)
-        Program::placeOverFrame(this);
+        WindowPlaces::placeOverFrame(this);
     return QWidget::event(event);
 }
 

@@ -68,3 +68,7 @@ private:
     void selectLine(int line);
     static PreDialogQueue &queue();
 };
+
+// The running program's pre-dialog queue, made hidden on first use; it lives until the program ends.
+Vormeldung &vormeldung();
+bool hasVormeldung();

@@ -80,10 +80,10 @@ bool isOpenablePage(const QString &address)
 
 } // namespace
 
-nChannelliste::nChannelliste(QWidget *parent)
-    : ChatWindow(parent), m_list(new ::Channelliste(this, programSession())),
+nChannelliste::nChannelliste(Session &session, QWidget *parent)
+    : ChatWindow(session, parent), m_list(new ::Channelliste(this, &session)),
       m_label1(new QLabel(kUsersCaption, this)), m_label2(new QLabel(kFriendsCaption, this)),
-      m_users(new ::Userliste(this, programSession())), m_friends(new ::Userliste(this, programSession())),
+      m_users(new ::Userliste(this, &session)), m_friends(new ::Userliste(this, &session)),
       m_name(new QComboBox(this)), m_topic(new QPlainTextEdit(this)),
       m_join(new QPushButton(QStringLiteral("&Join"), this)),
       m_operator(new QPushButton(QStringLiteral("Detail"), this)),
@@ -233,10 +233,8 @@ void nChannelliste::NeueWerte()
     m_users->REFRESHit();
     m_friends->REFRESHit();
     m_list->REFRESHit();
-    if (Session *session = programSession()) {
-        ApplyInputLook(m_name, session->tables().Design, kNameLayout, kNameStyle);
-        ApplyInputLook(m_topic, session->tables().Design, kNameLayout, kNameStyle);
-    }
+    ApplyInputLook(m_name, session().tables().Design, kNameLayout, kNameStyle);
+    ApplyInputLook(m_topic, session().tables().Design, kNameLayout, kNameStyle);
 }
 
 void nChannelliste::FormResize(int mode)

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class Session;
 class Channelliste;
 class QComboBox;
 class QLabel;
@@ -24,7 +25,7 @@ class nChannelliste : public ChatWindow
     Q_OBJECT
 
 public:
-    explicit nChannelliste(QWidget *parent = nullptr);
+    explicit nChannelliste(Session &session, QWidget *parent = nullptr);
     ~nChannelliste() override;
 
     // Shows the friend list, the friends in the selected channel marked.

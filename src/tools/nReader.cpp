@@ -69,8 +69,8 @@ void OpenInReader(const QString &address)
         reader->Navigate(address);
 }
 
-nReader::nReader(QWidget *parent)
-    : ChatWindow(parent), Toolbar1(new QToolBar(this)), Link(new QLineEdit(this)),
+nReader::nReader(Session &session, QWidget *parent)
+    : ChatWindow(session, parent), Toolbar1(new QToolBar(this)), Link(new QLineEdit(this)),
       Label2(new QLabel(QStringLiteral("Adresse:"), this)),
       URLstr(new QLabel(QStringLiteral("Prozess:"), this)), ProgressBar1(new QProgressBar(this)),
       List1(new QListWidget(this)), PopRead(new QMenu(QStringLiteral("PopupReader"), this))
@@ -312,7 +312,7 @@ void nReader::FormUnload()
 void nReader::Form_Activate()
 {
     Program &p = program();
-    if (p.PendingLayout || m_unloaded || !p.hasMainMdi())
+    if (frameState().PendingLayout || m_unloaded || !p.hasMainMdi())
         return;
     p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskReader, 1), false, false, TaskReader, 1);
 }

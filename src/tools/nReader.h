@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class Session;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -26,7 +27,7 @@ class nReader : public ChatWindow
     Q_OBJECT
 
 public:
-    explicit nReader(QWidget *parent = nullptr);
+    explicit nReader(Session &session, QWidget *parent = nullptr);
     ~nReader() override;
 
     // Shows an address as it is (the caller has filled its placeholders).

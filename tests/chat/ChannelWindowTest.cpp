@@ -196,12 +196,12 @@ TEST_F(ChannelWindowTest, ClosingLeavesTheChannelAndFreesTheSlotOnce)
 TEST_F(ChannelWindowTest, NickListTargetAndCollectedLinks)
 {
     emit m_window->Userliste()->popupTargetChanged(QStringLiteral("anna#bert#"));
-    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#bert#"));
+    EXPECT_EQ(frameState().PopupTarget, QStringLiteral("anna#bert#"));
     emit m_window->VexRTF()->MatrixFound(QStringLiteral("http://a.example"), QStringLiteral("anna"));
     emit m_window->VexRTF()->MatrixFound(QStringLiteral("http://a.example"), QStringLiteral("bert"));
     EXPECT_EQ(slot().UrlList, QStringLiteral("anna#http://a.example#"));
     emit m_window->VexRTF()->USERMouseR(QStringLiteral("xx\r\nanna:"));
-    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#"));
+    EXPECT_EQ(frameState().PopupTarget, QStringLiteral("anna#"));
 }
 
 TEST_F(ChannelWindowTest, ActivationMakesTheChannelCurrent)
@@ -209,11 +209,11 @@ TEST_F(ChannelWindowTest, ActivationMakesTheChannelCurrent)
     receive(QStringLiteral("cqAnders#x#\n"));
     mChannel *other = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Anders")));
     ASSERT_NE(other, nullptr);
-    prog().CurrentChannelName.clear();
+    frameState().CurrentChannelName.clear();
     auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget());
     ASSERT_NE(sub, nullptr);
     prog().mainMdi().mdiArea()->setActiveSubWindow(sub);
-    EXPECT_EQ(prog().CurrentChannelName, QStringLiteral("Lobby"));
+    EXPECT_EQ(frameState().CurrentChannelName, QStringLiteral("Lobby"));
     EXPECT_EQ(prog().mainMdi().w, prog().tasks().FindTaskByIndex(TaskChannel, m_window->ChannelIndex));
 }
 

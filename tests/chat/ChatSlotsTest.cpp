@@ -214,7 +214,7 @@ TEST_F(ChatSlotsTest, JoinChannelWinJoinsOnlyWhenNoWindowIsOpen)
 
 TEST_F(ChatSlotsTest, WindowOpenedInDetachedModeStandsAlone)
 {
-    prog().SdiMode = true;
+    frameState().SdiMode = true;
     OpenChannel(QStringLiteral("Lobby"));
     ASSERT_NE(ChannelWindow(8), nullptr);
     EXPECT_TRUE(ChannelWindow(8)->isWindow());

@@ -82,7 +82,7 @@ TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
     prog().mainMdi().addChild(stranger)->show();
 
     SwitchToSdi();
-    EXPECT_TRUE(prog().SdiMode);
+    EXPECT_TRUE(frameState().SdiMode);
     for (QWidget *window : {static_cast<QWidget *>(&console), static_cast<QWidget *>(dialog)}) {
         EXPECT_TRUE(window->isWindow());
         EXPECT_FALSE(framed(window));
@@ -101,7 +101,7 @@ TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
     EXPECT_EQ(dialog->text(), QStringLiteral("anna wrote this"));
 
     SwitchToMdi();
-    EXPECT_FALSE(prog().SdiMode);
+    EXPECT_FALSE(frameState().SdiMode);
     EXPECT_TRUE(framed(&console));
     EXPECT_TRUE(framed(dialog));
     EXPECT_FALSE(console.isWindow());
@@ -212,7 +212,7 @@ TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)
     EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
     EXPECT_EQ(m_boxes[0].bar, int(BarYesNo));
     EXPECT_EQ(m_boxes[0].icon, int(Icon1));
-    EXPECT_FALSE(prog().AskConnectBusy);
+    EXPECT_FALSE(frameState().AskConnectBusy);
     EXPECT_EQ(prog().srv().connection().socket().State(), int(Winsock::sckClosed));
 
     // Answered, it may be asked again.
@@ -304,16 +304,16 @@ TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
     prog().taskWindows().setWindow(TaskDialog, 0, &probe);
     for (const Row &r : rows) {
         SCOPED_TRACE(r.label);
-        Program &p = prog();
-        p.PendingLayout = r.pending;
-        p.LastChildState = r.lastChild;
-        p.LastFrameState = r.lastFrame;
+        FrameState &frame = frameState();
+        frame.PendingLayout = r.pending;
+        frame.LastChildState = r.lastChild;
+        frame.LastFrameState = r.lastFrame;
         probe.modes.clear();
         EXPECT_EQ(WindowResizeAll(r.state), r.ownLayout);
-        EXPECT_EQ(p.PendingLayout, r.pendingAfter);
-        EXPECT_EQ(p.LastChildState, r.lastChildAfter);
+        EXPECT_EQ(frame.PendingLayout, r.pendingAfter);
+        EXPECT_EQ(frame.LastChildState, r.lastChildAfter);
         EXPECT_EQ(probe.modes, r.layouts);
-        EXPECT_EQ(p.LastFrameState, 0);
+        EXPECT_EQ(frameState().LastFrameState, 0);
     }
 }
 

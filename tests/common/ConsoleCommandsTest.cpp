@@ -153,7 +153,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
     EXPECT_EQ(run(QStringLiteral("reset 1#3#")), QString());
     EXPECT_EQ(ChannelListWindow()->Channelliste()->model().HiddenCategories(), QStringLiteral("1#3#"));
     EXPECT_TRUE(srv().people().isDiaIgnore(QStringLiteral("Bob")));
-    EXPECT_FALSE(prog().SdiMode);
+    EXPECT_FALSE(frameState().SdiMode);
 }
 
 TEST_F(ConsoleCommandsTest, CopyPutsTheParameterOnTheClipboardAsTyped)

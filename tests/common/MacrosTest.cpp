@@ -116,7 +116,7 @@ TEST_F(MacrosTest, ServerObjectUsesTheMacros)
 
 TEST_F(MacrosTest, SelectAndUuTakeTheMarkedNicksOfTheChannel)
 {
-    auto window = std::make_unique<mChannel>();
+    auto window = std::make_unique<mChannel>(prog().session());
     window->ChannelIndex = 3;
     prog().taskWindows().setWindow(TaskChannel, 3, window.get());
     window->Userliste()->AddList(QStringLiteral("anna#0#bert#0#"), true);

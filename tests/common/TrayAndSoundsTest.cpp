@@ -226,7 +226,7 @@ TEST_F(TrayAndSoundsTest, WithoutATrayTheWindowStaysVisible)
     TrayIcon(true, false);
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(prog().tray().isShown());
-    EXPECT_FALSE(prog().TrayBusy);
+    EXPECT_FALSE(frameState().TrayBusy);
 }
 
 TEST_F(TrayAndSoundsTest, OnlyALeftClickOnTheIconBringsTheWindowBack)
@@ -253,7 +253,7 @@ TEST_F(TrayAndSoundsTest, ATrayCallDuringAnotherDoesNothing)
     setTray(true);
     MainMdi &main = prog().mainMdi();
     main.show();
-    prog().TrayBusy = true;
+    frameState().TrayBusy = true;
     TrayIcon(true, false);
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(prog().tray().isShown());

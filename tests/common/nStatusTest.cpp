@@ -423,7 +423,7 @@ TEST_F(nStatusGeometryTest, GeometryIsSavedOnlyWhenLoadedAndInTwips)
     prog().console().FormResize(1);
     EXPECT_EQ(ini("OptionXWidth"), QStringLiteral("1"));
 
-    prog().LoadComplete = true;
+    frameState().LoadComplete = true;
     sub->setGeometry(12, 24, 320, 210);
     EXPECT_EQ(ini("OptionX"), QStringLiteral("0"));
     EXPECT_EQ(ini("OptionXWidth"), QString::number(320 * 15));

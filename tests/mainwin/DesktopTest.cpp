@@ -461,7 +461,7 @@ TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
     EXPECT_EQ(nicks->GetMark(), QStringLiteral("anna#"));
     QTest::keyClick(nicks, Qt::Key_Menu);
     ASSERT_TRUE(main().popuser->isVisible());
-    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#"));
+    EXPECT_EQ(frameState().PopupTarget, QStringLiteral("anna#"));
     // At the list, below the row; a menu that does not fit beside the list's right edge is moved
     // to the left, so it overlaps the list rather than starting in it.
     const QRect listArea(nicks->mapToGlobal(QPoint(0, 0)), nicks->size());

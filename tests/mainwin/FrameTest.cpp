@@ -57,7 +57,7 @@ TEST_F(FrameTest, GeometryIsStoredInTwipsAndRestored)
     EXPECT_EQ(option("OptionYLeft"), QString::number(main().geometry().left() * 15));
 
     const QRect stored = main().geometry();
-    prog().LoadComplete = false;
+    frameState().LoadComplete = false;
     main().setGeometry(10, 10, 500, 400);
     EXPECT_EQ(option("OptionYWidth"), QStringLiteral("12000"));
     main().LoadOptionen();
@@ -68,7 +68,7 @@ TEST_F(FrameTest, NothingIsWrittenBeforeStartUpIsComplete)
 {
     WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionYWidth"),
              QStringLiteral("7"));
-    prog().LoadComplete = false;
+    frameState().LoadComplete = false;
     main().resize(700, 500);
     main().setWindowState(Qt::WindowMinimized);
     EXPECT_EQ(option("OptionYWidth"), QStringLiteral("7"));
@@ -150,9 +150,9 @@ TEST_F(FrameTest, InnerSizeIsKeptInTwips)
 {
     main().resize(900, 700);
     QTest::qWait(0);
-    EXPECT_EQ(prog().FrameInnerWidth, main().mdiArea()->width() * 15);
-    EXPECT_EQ(prog().FrameInnerHeight, main().mdiArea()->height() * 15);
-    EXPECT_GT(prog().FrameInnerWidth, 0);
+    EXPECT_EQ(frameState().FrameInnerWidth, main().mdiArea()->width() * 15);
+    EXPECT_EQ(frameState().FrameInnerHeight, main().mdiArea()->height() * 15);
+    EXPECT_GT(frameState().FrameInnerWidth, 0);
 }
 
 TEST_F(FrameTest, PanelClickCarriesOutTheTypedAction)
@@ -333,7 +333,7 @@ TEST_F(FrameTest, TheFrameAndItsDialogsStayInsideTheScreen)
         WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QLatin1String(key),
                  QString::number(pixels * 15));
     };
-    prog().LoadComplete = false;
+    frameState().LoadComplete = false;
     WriteIni(prog().paths().OptionsPfad, QStringLiteral("Optionen"), QStringLiteral("OptionY"),
              QStringLiteral("0"));
     store("OptionYWidth", free.width() + 400);
@@ -354,7 +354,7 @@ TEST_F(FrameTest, TheFrameAndItsDialogsStayInsideTheScreen)
     EXPECT_TRUE(free.contains(dialog.frameGeometry()));
     dialog.hide();
 
-    prog().LoadComplete = true;
+    frameState().LoadComplete = true;
     const QPoint place = free.topLeft() + QPoint(20, 30);
     main().resize(free.size() / 2);
     main().move(place);

@@ -293,7 +293,7 @@ TEST_F(NickPopupTest, MarkedNicksAreKickedInOrderOnTheWindowsChannel)
 {
     receive(QStringLiteral("cqTreff#x#\n"));
     ASSERT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Treff"))), nullptr);
-    prog().CurrentChannelName = QStringLiteral("Treff");
+    frameState().CurrentChannelName = QStringLiteral("Treff");
     rightClickNickList(QStringLiteral("bert#anna#anton#"));
     pick(main().Kick);
     EXPECT_EQ(sentLines(), QStringList({QStringLiteral("ckLobby#bert"), QStringLiteral("ckLobby#anna"),
@@ -303,7 +303,7 @@ TEST_F(NickPopupTest, MarkedNicksAreKickedInOrderOnTheWindowsChannel)
 // From a list that belongs to no channel window the channel activated last is the one.
 TEST_F(NickPopupTest, TargetWithoutFinalHashAndBlankNicks)
 {
-    prog().CurrentChannelName = QStringLiteral("Lobby");
+    frameState().CurrentChannelName = QStringLiteral("Lobby");
     for (const QString &target :
          {QStringLiteral("bert"), QStringLiteral("bert#"), QStringLiteral(" # bert # #")}) {
         SCOPED_TRACE(target.toStdString());
@@ -382,7 +382,7 @@ TEST_F(NickPopupTest, RightClicksOnNicksOpenThePopup)
     // A nick in the text that is in the nick list: the channel's entries for an operator.
     emit m_window->VexRTF()->USERMouseR(QStringLiteral("anna:"));
     ASSERT_TRUE(main().popuser->isVisible());
-    EXPECT_EQ(prog().PopupTarget, QStringLiteral("anna#"));
+    EXPECT_EQ(frameState().PopupTarget, QStringLiteral("anna#"));
     EXPECT_TRUE(main().Kick->isVisible());
     EXPECT_FALSE(main().Ban->isVisible());
     main().popuser->hide();
@@ -399,7 +399,7 @@ TEST_F(NickPopupTest, RightClicksOnNicksOpenThePopup)
     // The friends window asks for it with mode 1 and no rights.
     emit prog().kovys().nickPopupRequested(1, 0, QStringLiteral("bert#"), QPoint(5, 5));
     ASSERT_TRUE(main().popuser->isVisible());
-    EXPECT_EQ(prog().PopupTarget, QStringLiteral("bert#"));
+    EXPECT_EQ(frameState().PopupTarget, QStringLiteral("bert#"));
     EXPECT_FALSE(main().Kick->isVisible());
     EXPECT_TRUE(main().SetColor->menuAction()->isVisible());
     main().popuser->hide();

@@ -15,7 +15,7 @@ class StartupTest : public ProgramFixture
 TEST_F(StartupTest, StartsWithConsoleFirstInTheWindowTable)
 {
     ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
-    EXPECT_TRUE(prog().LoadComplete);
+    EXPECT_TRUE(frameState().LoadComplete);
     EXPECT_TRUE(m_boxes.empty());
     ASSERT_EQ(prog().tasks().TaskCount(), 1);
     EXPECT_EQ(prog().tasks().at(0).Taskname, QStringLiteral("Console"));
@@ -32,7 +32,7 @@ TEST_F(StartupTest, MissingSettingsFilesEndStartUpWithOneBox)
     EXPECT_EQ(m_boxes[0].text, QStringLiteral("Ihnen fehlen folgende Systemdateien: Sound, Proxy!"));
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("ERROR!"));
     EXPECT_EQ(m_boxes[0].bar, int(BarOk));
-    EXPECT_FALSE(prog().LoadComplete);
+    EXPECT_FALSE(frameState().LoadComplete);
 }
 
 TEST_F(StartupTest, ASettingsFileThatIsNotAFileIsNamedWithWhatIsWrong)

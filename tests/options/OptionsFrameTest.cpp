@@ -143,12 +143,12 @@ TEST_F(OptionsFrameTest, ClickingASeparatorKeepsThePageAndSelectsNothing)
 
 TEST_F(OptionsFrameTest, ChangesMarkNothingUntilStartUpIsDoneOrWhileAPageIsFilled)
 {
-    prog().LoadComplete = false;
+    frameState().LoadComplete = false;
     options().SetChanged(4);
     EXPECT_EQ(options().PageChanged[4], 0);
     EXPECT_FALSE(options().OButton[2]->isEnabled());
 
-    prog().LoadComplete = true;
+    frameState().LoadComplete = true;
     options().FillingPage = true;
     options().SetChanged(4);
     EXPECT_FALSE(options().OButton[2]->isEnabled());

@@ -20,17 +20,18 @@ enum CommandWindow : unsigned { InChannel = 1, InDialog = 2, InConsole = 4 };
 struct CommandCall
 {
     CommandWindow window = InChannel;
-    int slot = -1;           // the channel or dialog slot; -1 in the console
-    QObject *view = nullptr; // the window the line was typed in, for the commands it runs itself
-    QString target;          // the window's channel or dialog partner; "" in the console
-    QString word;            // the command word, lower case
-    QString after;           // (channel) everything after the word as typed, values filled in
-    QString rest;            // the arguments; the target when none (console: the parameter as typed)
-    QString arg1;            // rest up to its first blank; "" when rest was defaulted
-    QString arg2;            // rest from its first blank on; "" when rest was defaulted
-    QString ownRest;         // (chat windows) rest as written, values still marked
-    QString ownArg2;         // arg2 as written, values still marked
-    ValueText values;        // the values to fill into the own texts
+    int slot = -1;              // the channel or dialog slot; -1 in the console
+    QObject *view = nullptr;    // the window the line was typed in, for the commands it runs itself
+    Session *session = nullptr; // the session the window follows
+    QString target;             // the window's channel or dialog partner; "" in the console
+    QString word;               // the command word, lower case
+    QString after;              // (channel) everything after the word as typed, values filled in
+    QString rest;               // the arguments; the target when none (console: the parameter as typed)
+    QString arg1;               // rest up to its first blank; "" when rest was defaulted
+    QString arg2;               // rest from its first blank on; "" when rest was defaulted
+    QString ownRest;            // (chat windows) rest as written, values still marked
+    QString ownArg2;            // arg2 as written, values still marked
+    ValueText values;           // the values to fill into the own texts
     // (dialog) the macros of an own text, asked only by the commands that send one: a macro may
     // ask the user for input.
     std::function<QString(const QString &own, ValueText &values)> ownMacros;
