@@ -7,6 +7,7 @@
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/ProgramFolder.h"
 #include "mainwin/WidgetSessionUi.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("kovra"));
-    Program::seedFolder(folder);
+    seedProgramFolder(folder);
     auto program = std::make_unique<Program>(folder, dir.filePath(QStringLiteral("registry.ini")));
     Srv &srv = program->srv();
 

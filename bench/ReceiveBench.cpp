@@ -9,6 +9,7 @@
 #include "core/options/KovScript.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/Program.h"
+#include "mainwin/ProgramFolder.h"
 #include "options/aOptionen.h"
 #include "platform/AccessibleItems.h"
 #include "platform/RichText.h"
@@ -53,7 +54,7 @@ struct Environment
     Environment()
     {
         const QString folder = dir.filePath(QStringLiteral("kovra"));
-        Program::seedFolder(folder);
+        seedProgramFolder(folder);
         program = std::make_unique<Program>(folder, dir.filePath(QStringLiteral("registry.ini")));
         program->tables().LinkSuffixes = kSuffixes.split(u',');
         program->tables().UsercolorsA = {QStringLiteral("bob"), QStringLiteral("ann")};

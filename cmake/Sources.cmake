@@ -227,6 +227,8 @@ set(KOVRA_UI_SOURCES
     src/mainwin/MainMdiWiring.cpp
     src/mainwin/Program.cpp
     src/mainwin/Program.h
+    src/mainwin/ProgramFolder.cpp
+    src/mainwin/ProgramFolder.h
     src/mainwin/FrameState.h
     src/mainwin/Taskbar.cpp
     src/mainwin/Taskbar.h

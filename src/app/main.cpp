@@ -3,6 +3,7 @@
 #include "core/common/Version.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/ProgramFolder.h"
 #include "platform/CaretBlink.h"
 #include "platform/EndSignals.h"
 #include "platform/Modules.h"
@@ -217,8 +218,8 @@ int main(int argc, char *argv[])
     bool endRequested = false;
     QObject::connect(&endSignals, &EndSignals::received, &app, [&endRequested] { endRequested = true; });
 
-    const QString folder = Program::defaultFolder();
-    if (!Program::seedFolder(folder)) {
+    const QString folder = defaultProgramFolder();
+    if (!seedProgramFolder(folder)) {
         qWarning("Kovra: Der Programmordner %s konnte nicht angelegt werden.", qPrintable(folder));
         return 1;
     }

@@ -6,16 +6,19 @@
 #include "common/Teardown.h"
 #include "common/TrayAndSounds.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/platform/Files.h"
 #include "core/platform/Registry.h"
 #include "core/platform/SystemProbes.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
+#include "mainwin/FrameState.h"
 #include "options/aOptionen.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Twips.h"
+#include "tools/Matrix.h"
+#include "tools/Vormeldung.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -127,21 +130,20 @@ QMdiSubWindow *MainMdi::addChild(QWidget *widget)
 
 bool MainMdi::MDIForm_Load()
 {
-    Program &p = program();
-    nStatus &console = p.console();
-    p.consoleState().TextMode = true;
-    p.CreateServerObject();
+    nStatus &console = ::console();
+    m_session.consoleState().TextMode = true;
+    m_session.CreateServerObject();
     SetupFrame();
     ConnectUnits();
-    ServernameX = program().registry().getValue(QStringLiteral("ServernameX"));
+    ServernameX = m_session.registry().getValue(QStringLiteral("ServernameX"));
 
-    QString folder = p.folder();
-    program().registry().setValue(QStringLiteral("Pfad"), QDir::toNativeSeparators(QDir::cleanPath(folder)));
+    QString folder = m_session.folder();
+    m_session.registry().setValue(QStringLiteral("Pfad"), QDir::toNativeSeparators(QDir::cleanPath(folder)));
     OSName = SystemProbes::osName();
     if (!folder.endsWith(u'/'))
         folder += u'/';
 
-    Paths &paths = p.paths();
+    Paths &paths = m_session.paths();
     paths.LayoutPfad = folder + QStringLiteral("Layouts/");
     paths.UsersPfad = folder + QStringLiteral("Users.ini");
     paths.ScriptPfad = folder + QStringLiteral("script/standard.kov");
@@ -176,13 +178,13 @@ bool MainMdi::MDIForm_Load()
     }
     StartTimers();
 
-    console.TaskNumber = p.tasks().AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
+    console.TaskNumber = m_session.tasks().AddTaskEntry(RGB(0, 10, 50), 0, QStringLiteral("Console"), 0, 0);
     addChild(&console)->show();
 
     for (int i = 0; i < int(kPanelTwips.size()); ++i)
         m_panels[i + 2]->setMinimumWidth(TwipsToPixels(kPanelTwips[i]));
 
-    aOptionen &options = p.options();
+    aOptionen &options = optionsDialog();
     // The dialog is owned by the frame only when the frame's own window exists first; the window
     // manager then keeps the dialog above it.
     winId();
@@ -203,7 +205,7 @@ bool MainMdi::MDIForm_Load()
     options.SetStart();
     options.LayoutLoad(true);
 
-    const QString savedScript = program().registry().getValue(SafeFileName(QDir::cleanPath(folder)));
+    const QString savedScript = m_session.registry().getValue(SafeFileName(QDir::cleanPath(folder)));
     if (savedScript.contains(u'/'))
         paths.ScriptPfad = savedScript;
     options.LoadingFile(paths.ScriptPfad);
@@ -221,12 +223,12 @@ bool MainMdi::MDIForm_Load()
     // From here on the "/np" macro reads a title kept current in the background.
     MediaPlayer::watch();
 
-    p.srv().account().setPasswordSent(false);
+    m_session.srv().account().setPasswordSent(false);
     // Loaded hidden, so the first queued private message finds it ready.
-    p.vormeldung();
-    p.matrix();
+    vormeldung();
+    matrix();
     paths.BrowserPfad = SystemProbes::defaultBrowser();
-    p.tables().LinkSuffixes = kLinkSuffixes.split(u',');
+    m_session.tables().LinkSuffixes = kLinkSuffixes.split(u',');
     options.Compile();
     return true;
 }
@@ -241,7 +243,7 @@ void MainMdi::AskQuit()
 
 void MainMdi::EndWithoutAsking()
 {
-    if (program().session().Quitting)
+    if (m_session.Quitting)
         return;
     TrayIcon(false, false);
     EndProgram();
@@ -256,12 +258,12 @@ void MainMdi::setVisible(bool visible)
 {
     const bool wasVisible = isVisible();
     QMainWindow::setVisible(visible);
-    if (!visible || wasVisible || !program().hasOptions())
+    if (!visible || wasVisible || !hasOptionsDialog())
         return;
     // A window manager keeps a dialog above its owner only when it met the owner first; a login
     // dialog shown while the frame was hidden (start-up, the tray) would sink behind the frame at
     // the first click. Shown again now, it is linked to the frame and comes to the front.
-    aOptionen &options = program().options();
+    aOptionen &options = optionsDialog();
     if (!options.isVisible())
         return;
     options.hide();
@@ -272,12 +274,12 @@ void MainMdi::setVisible(bool visible)
 
 void MainMdi::closeEvent(QCloseEvent *event)
 {
-    if (program().session().Quitting) {
+    if (m_session.Quitting) {
         event->accept();
         return;
     }
     AskQuit();
-    if (program().session().Quitting)
+    if (m_session.Quitting)
         event->accept();
     else
         event->ignore();

@@ -10,7 +10,7 @@
 #include "core/common/Settings.h"
 #include "core/options/SettingsStore.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
@@ -150,21 +150,20 @@ void MainMdi::SetupFrame()
         m_panels[i]->installEventFilter(&f);
     f.keepInnerSize();
 
-    connect(&program().widgetUi().events(), &SessionEvents::panelText, this,
+    connect(&*sessionEvents(), &SessionEvents::panelText, this,
             [this](int panel, const QString &text) { SetStatusPanel(panel, text); });
 }
 
 void MainMdi::MDIForm_Resize()
 {
-    Program &p = program();
     // The task bar is laid out once the resizing has settled.
     if (Timer2)
         Timer2->start();
     frame().keepInnerSize();
     const int state = frameState(this);
 
-    if (p.hasOptions()) {
-        aOptionen &options = p.options();
+    if (hasOptionsDialog()) {
+        aOptionen &options = optionsDialog();
         if (state == 1 && options.isVisible()) {
             options.hide();
             OptionsHiddenByMinimise = true;
@@ -179,18 +178,18 @@ void MainMdi::MDIForm_Resize()
 
     storeFrameGeometry();
 
-    if (state == 1 && p.tables().OptionFlags[OptionHideWhenMinimised])
+    if (state == 1 && m_session.tables().OptionFlags[OptionHideWhenMinimised])
         TrayIcon(true, false);
 }
 
 void MainMdi::storeFrameGeometry()
 {
     const int state = frameState(this);
-    if (frameState().LoadComplete && !program().paths().OptionsPfad.isEmpty()) {
+    if (frameState().LoadComplete && !m_session.paths().OptionsPfad.isEmpty()) {
         const QRect g = geometry();
-        program().session().settings().saveWindowPlace(QStringLiteral("OptionY"), state,
-                                                       PixelsToTwips(g.width()), PixelsToTwips(g.height()),
-                                                       PixelsToTwips(g.top()), PixelsToTwips(g.left()));
+        m_session.settings().saveWindowPlace(QStringLiteral("OptionY"), state, PixelsToTwips(g.width()),
+                                             PixelsToTwips(g.height()), PixelsToTwips(g.top()),
+                                             PixelsToTwips(g.left()));
     }
 }
 
@@ -241,7 +240,7 @@ void MainMdi::StatusBar1_PanelClick(int panel)
         return;
     case StatusTag::Kind::Mail: {
         emit statusReaderRequested(
-            nReader::FillPlaceholders(program().tables().BookmarkTable[kMailBookmark].Url));
+            nReader::FillPlaceholders(m_session.tables().BookmarkTable[kMailBookmark].Url));
         return;
     }
     case StatusTag::Kind::Nick:
@@ -267,7 +266,7 @@ void MainMdi::CloseWindows(bool dialoge)
         for (int slot = 0; slot < kDialogSlots; ++slot)
             CloseChildWindow(TaskWindow(TaskDialog, slot));
     }
-    const TaskTable &tasks = program().tasks();
+    const TaskTable &tasks = m_session.tasks();
     if (tasks.ChannelListTask != 0)
         CloseChildWindow(TaskWindow(TaskChannelList, 1));
     if (tasks.ReaderTask != 0)

@@ -8,7 +8,7 @@
 #include "core/common/Settings.h"
 #include "core/options/SettingsStore.h"
 #include "core/platform/Registry.h"
-#include "mainwin/Program.h"
+#include "mainwin/ProgramFolder.h"
 #include "options/aOptionen.h"
 #include "platform/Twips.h"
 
@@ -28,12 +28,12 @@ namespace {
 
 // Logs go into the program folder ($XDG_DATA_HOME/kovra) unless the user's logs are already in
 // ~/Kovra, where earlier versions put them.
-QString defaultLogFolder()
+QString defaultLogFolder(const QString &programFolder)
 {
     const QString earlier = QDir::homePath() + QStringLiteral("/Kovra/");
     if (!QDir(earlier).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         return earlier;
-    return program().folder() + QStringLiteral("Logs/");
+    return programFolder + QStringLiteral("Logs/");
 }
 
 // A window stored where no screen is any more (a monitor unplugged, a hand-edited file) comes back
@@ -85,18 +85,17 @@ void restoreWindow(QWidget *window, const SettingsStore::WindowPlace &place)
 
 void MainMdi::LoadTextbase()
 {
-    program().session().settings().loadTextbase(
-        [](const QString &word) { return CheckWordEntry(word).isEmpty(); });
+    m_session.settings().loadTextbase([](const QString &word) { return CheckWordEntry(word).isEmpty(); });
 }
 
 void MainMdi::LoadOptionen()
 {
-    SettingsTables &t = program().tables();
-    program().session().settings().loadOptions(
-        Program::shippedFolder(QCoreApplication::applicationDirPath()) + QStringLiteral("/inis/optionen.ini"),
-        defaultLogFolder());
-    if (program().hasOptions())
-        program().options().TakeOptionFlags();
+    SettingsTables &t = m_session.tables();
+    m_session.settings().loadOptions(shippedProgramFolder(QCoreApplication::applicationDirPath()) +
+                                         QStringLiteral("/inis/optionen.ini"),
+                                     defaultLogFolder(m_session.folder()));
+    if (hasOptionsDialog())
+        optionsDialog().TakeOptionFlags();
     Autokorrekt->setChecked(t.OptionFlags[OptionAutocorrect]);
     MirrorAcceptance();
 
@@ -104,8 +103,8 @@ void MainMdi::LoadOptionen()
     if (t.OptionFlags[OptionBoldStatusBar])
         SetStatusBarFont(QStringLiteral("Arial Black"));
 
-    const SettingsStore store = program().session().settings();
-    nStatus &console = program().console();
+    const SettingsStore store = m_session.settings();
+    nStatus &console = ::console();
     QWidget *consoleFrame = qobject_cast<QMdiSubWindow *>(console.parentWidget());
     restoreWindow(consoleFrame ? consoleFrame : &console, store.loadWindowPlace(QStringLiteral("OptionX")));
     restoreWindow(this, store.loadWindowPlace(QStringLiteral("OptionY")));
@@ -113,12 +112,12 @@ void MainMdi::LoadOptionen()
 
 void MainMdi::LoadLayoutList()
 {
-    aOptionen &options = program().options();
-    options.Layouts = program().session().settings().layoutNames();
+    aOptionen &options = optionsDialog();
+    options.Layouts = m_session.settings().layoutNames();
 
     QString wanted;
     if (!options.Layouts.isEmpty())
-        wanted = program().registry().getValue(QStringLiteral("Layout"));
+        wanted = m_session.registry().getValue(QStringLiteral("Layout"));
     if (wanted.isEmpty())
         wanted = QStringLiteral("Standard");
     options.LayoutsText = wanted;
@@ -131,10 +130,10 @@ void MainMdi::LoadLayoutList()
 
 void MainMdi::LoadSounds()
 {
-    const SettingsStore::SoundRows rows = program().session().settings().loadSounds();
-    if (!program().hasOptions())
+    const SettingsStore::SoundRows rows = m_session.settings().loadSounds();
+    if (!hasOptionsDialog())
         return;
-    aOptionen &options = program().options();
+    aOptionen &options = optionsDialog();
     options.Combo3 = rows.names;
     options.Combo3Events = rows.events;
     options.Combo3Index = options.Combo3.isEmpty() ? -1 : 0;
@@ -142,29 +141,29 @@ void MainMdi::LoadSounds()
 
 void MainMdi::LoadProxy()
 {
-    program().session().settings().loadProxy();
-    if (program().hasOptions())
-        program().options().TakeProxy();
+    m_session.settings().loadProxy();
+    if (hasOptionsDialog())
+        optionsDialog().TakeProxy();
 }
 
 void MainMdi::LoadFixTexts()
 {
-    if (!program().session().settings().loadShortTexts()) {
+    if (!m_session.settings().loadShortTexts()) {
         MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("ACHTUNG!"),
                 QStringLiteral("Fehler beim Laden der ShortTexte!!"));
         return;
     }
-    if (program().hasOptions())
-        program().options().FjnHalt();
+    if (hasOptionsDialog())
+        optionsDialog().FjnHalt();
 }
 
 void MainMdi::LoadPersonals()
 {
-    const SettingsStore::PersonalsExtra extra = program().session().settings().loadPersonals();
-    if (!program().hasOptions())
+    const SettingsStore::PersonalsExtra extra = m_session.settings().loadPersonals();
+    if (!hasOptionsDialog())
         return;
-    aOptionen &options = program().options();
-    options.Pending.PersonalsTable = program().tables().PersonalsTable;
+    aOptionen &options = optionsDialog();
+    options.Pending.PersonalsTable = m_session.tables().PersonalsTable;
     for (int i = 0; i < int(extra.checks.size()); ++i) {
         if (options.PerCheck[i] != 2)
             options.PerCheck[i] = extra.checks[i];

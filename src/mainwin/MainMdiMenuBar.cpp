@@ -7,11 +7,11 @@
 #include "common/MsgBox.h"
 #include "common/SystemServices.h"
 #include "common/WebOpen.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/options/SettingsTables.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "options/IniWriter.h"
 #include "options/aOptionen.h"
 #include "platform/WebView.h"
@@ -63,9 +63,9 @@ std::optional<QString> pick(const QString &title, const QString &text, const QSt
     return answer;
 }
 
-QString friendChoices()
+QString friendChoices(Session &session)
 {
-    return program().srv().people().friendList().mid(1);
+    return session.srv().people().friendList().mid(1);
 }
 
 // The operator commands: both prompts carry the title; the second picks a nick of the channel.
@@ -226,29 +226,29 @@ void MainMdi::setupMenuBar()
     hInfo = addItem(Hilfe, "&Credits");
 
     connect(hVerbinden, &QAction::triggered, this, &MainMdi::Verbinden);
-    connect(hTrennen, &QAction::triggered, this, [] { program().srv().connection().Ende(); });
+    connect(hTrennen, &QAction::triggered, this, [this] { m_session.srv().connection().Ende(); });
     connect(hDialog, &QAction::triggered, this, [this] { friendCommand(CmdDialog); });
     connect(hChannel, &QAction::triggered, this, &MainMdi::hChannel_Click);
     connect(Speichern, &QAction::triggered, this, &MainMdi::DoSave);
     connect(Speichernunter, &QAction::triggered, this, &MainMdi::SaveChatText);
     connect(Drucken, &QAction::triggered, this, &MainMdi::DoPrint);
     connect(Optionenchan, &QAction::triggered, this, [] {
-        aOptionen &options = program().options();
+        aOptionen &options = optionsDialog();
         options.show();
         options.raise();
     });
     connect(bBeenden, &QAction::triggered, this, &MainMdi::bBeenden_Click);
 
-    connect(GetList, &QAction::triggered, this, [] { program().srv().GetChannelList(); });
+    connect(GetList, &QAction::triggered, this, [this] { m_session.srv().GetChannelList(); });
     connect(Reader, &QAction::triggered, this, [] { OpenBrowser(); });
-    connect(KovsX, &QAction::triggered, this, [] { program().kovys().ShowTab(Kovys::TabFriends); });
+    connect(KovsX, &QAction::triggered, this, [] { kovys().ShowTab(Kovys::TabFriends); });
     connect(VormeldungX, &QAction::triggered, this, [] {
-        Vormeldung &queue = program().vormeldung();
+        Vormeldung &queue = vormeldung();
         queue.show();
         queue.raise();
     });
     connect(Chanexplore, &QAction::triggered, this, [] {
-        Matrix &explorer = program().matrix();
+        Matrix &explorer = matrix();
         explorer.show();
         explorer.raise();
     });
@@ -269,11 +269,11 @@ void MainMdi::setupMenuBar()
     const std::array<QAction *, 5> operatorEntries = {hKickban, hKick, hMute, hOp, hDeop};
     for (int i = 0; i < int(operatorEntries.size()); ++i)
         connect(operatorEntries[size_t(i)], &QAction::triggered, this, [this, i] { channelCommand(i); });
-    connect(AddBuddy, &QAction::triggered, this, [] {
+    connect(AddBuddy, &QAction::triggered, this, [this] {
         const std::optional<QString> nick =
             ask(KindInput, QStringLiteral("AddBuddy"), QStringLiteral("Zur Buddyliste hinzufügen:"));
         if (nick && !nick->trimmed().isEmpty())
-            program().srv().AddFriend(*nick);
+            m_session.srv().AddFriend(*nick);
     });
     connect(DelBuddy, &QAction::triggered, this, [this] { friendCommand(CmdDelBuddy); });
     connect(GetUserinfo, &QAction::triggered, this, [this] { friendCommand(CmdUserinfo); });
@@ -321,7 +321,7 @@ void MainMdi::hva_Click(int Index, bool game)
     // A triggered checkable entry has already changed its mark.
     const bool checked = entry->isChecked();
     const int k = (Index == 4 ? 3 : Index) + (game ? 4 : 0);
-    aOptionen &options = program().options();
+    aOptionen &options = optionsDialog();
     options.Pending.OptionFlags[size_t(15 + k)] = checked;
     options.SetChanged(4);
     options.FillPages();
@@ -330,7 +330,7 @@ void MainMdi::hva_Click(int Index, bool game)
 
 void MainMdi::MirrorAcceptance()
 {
-    const aOptionen &options = program().options();
+    const aOptionen &options = optionsDialog();
     for (int i = 0; i < 8; ++i) {
         const bool game = i >= 4;
         const int entry = i % 4 == 3 ? 4 : i % 4;
@@ -340,22 +340,21 @@ void MainMdi::MirrorAcceptance()
 
 void MainMdi::Autokorrekt_Click()
 {
-    Program &p = program();
     const bool on = Autokorrekt->isChecked();
-    p.tables().OptionFlags[OptionAutocorrect] = on;
-    p.options().Pending.OptionFlags[OptionAutocorrect] = on;
-    p.options().FillPages();
+    m_session.tables().OptionFlags[OptionAutocorrect] = on;
+    optionsDialog().Pending.OptionFlags[OptionAutocorrect] = on;
+    optionsDialog().FillPages();
     SetKorrekturAll();
     // The choice is stored at once, so that it survives the next start.
-    IniWriter ini(program().paths().OptionsPfad);
+    IniWriter ini(m_session.paths().OptionsPfad);
     ini.put(QStringLiteral("Optionen"), QStringLiteral("Optionen4"),
             on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString MainMdi::GetChannelNames() const
 {
-    const TaskTable &tasks = program().tasks();
-    const ChatSlots &chats = program().chatSlots();
+    const TaskTable &tasks = m_session.tasks();
+    const ChatSlots &chats = m_session.chatSlots();
     QString names;
     for (int i = 0; i < tasks.TaskCount(); ++i) {
         const TaskEntry &e = tasks.at(i);
@@ -368,7 +367,7 @@ QString MainMdi::GetChannelNames() const
 
 QString MainMdi::GetChannelSelectedNick(const QString &Channel) const
 {
-    const mChannel *window = ChannelWindow(program().tasks().FindTaskByName(Channel, TaskChannel));
+    const mChannel *window = ChannelWindow(m_session.tasks().FindTaskByName(Channel, TaskChannel));
     return window ? window->Userliste()->GetList() : QString();
 }
 
@@ -379,7 +378,7 @@ void MainMdi::SChantext_Click()
     if (!channel)
         return;
     const auto window = [&] {
-        return ChannelWindow(program().tasks().FindTaskByName(*channel, TaskChannel));
+        return ChannelWindow(m_session.tasks().FindTaskByName(*channel, TaskChannel));
     };
     if (window()) {
         const std::optional<QString> text = ask(KindInput, title, QStringLiteral("Text:"));
@@ -404,7 +403,7 @@ void MainMdi::channelCommand(int command)
     const std::optional<QString> channel = pick(caption, kChannelPrompt, GetChannelNames());
     if (!channel)
         return;
-    Srv &srv = program().srv();
+    Srv &srv = m_session.srv();
     if (setting) {
         const ChannelSetting &s = kChannelSettings[-command - 1];
         if (const std::optional<QString> text = ask(KindInput, caption, QString::fromUtf8(s.prompt)))
@@ -417,10 +416,10 @@ void MainMdi::channelCommand(int command)
 
 void MainMdi::friendCommand(int command)
 {
-    Srv &srv = program().srv();
+    Srv &srv = m_session.srv();
     const FriendPrompt &prompt = kFriendPrompts[command];
     const QString choices =
-        command == CmdUnignore ? UnwrapIgnoreList(srv.people().ignoreList()) : friendChoices();
+        command == CmdUnignore ? UnwrapIgnoreList(srv.people().ignoreList()) : friendChoices(m_session);
     const std::optional<QString> nick =
         pick(QString::fromUtf8(prompt.title), QString::fromUtf8(prompt.prompt), choices);
     if (!nick)

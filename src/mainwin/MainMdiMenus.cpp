@@ -6,8 +6,9 @@
 #include "chat/mDialog.h"
 #include "common/SystemServices.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
-#include "mainwin/Program.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/Taskbar.h"
 #include "platform/Clipboard.h"
 
@@ -103,11 +104,10 @@ void MainMdi::setupWindowMenus()
 
 void MainMdi::wireConsoleMenu()
 {
-    Program &p = program();
-    if (m_consoleMenuWired || !p.hasConsole() || !Popupconsole)
+    if (m_consoleMenuWired || !hasConsole() || !Popupconsole)
         return;
     m_consoleMenuWired = true;
-    connect(&p.console(), &nStatus::popupRequested, this, [this](const QPoint &pos) {
+    connect(&console(), &nStatus::popupRequested, this, [this](const QPoint &pos) {
         const QWidget *active = ActiveChildWindow();
         // Detached, the console is its own window and the one that was right-clicked.
         if (frameState().SdiMode || (active && active->windowTitle() == u"Console"))
@@ -172,7 +172,7 @@ void MainMdi::minimizeActiveChild()
 
 void MainMdi::closeTaskTarget()
 {
-    TaskTable &tasks = program().tasks();
+    TaskTable &tasks = m_session.tasks();
     const int target = PopupTaskTarget;
     if (target < 0 || target >= tasks.TaskCount())
         return;
@@ -211,20 +211,18 @@ void MainMdi::setAlwaysOnTop(bool on)
 
 void MainMdi::copyConsoleSelection()
 {
-    Program &p = program();
-    if (!p.hasConsole())
+    if (!hasConsole())
         return;
-    QString text = p.console().textBox()->textCursor().selectedText();
+    QString text = console().textBox()->textCursor().selectedText();
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     CopyToClipboard(text);
 }
 
 void MainMdi::pasteIntoConsole()
 {
-    Program &p = program();
-    if (!p.hasConsole())
+    if (!hasConsole())
         return;
-    QPlainTextEdit *box = p.console().textBox();
+    QPlainTextEdit *box = console().textBox();
     box->moveCursor(QTextCursor::End);
     box->insertPlainText(Clipboard::text());
 }

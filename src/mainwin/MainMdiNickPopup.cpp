@@ -7,9 +7,10 @@
 #include "chat/WindowMode.h"
 #include "chat/mChannel.h"
 #include "common/SystemServices.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
+#include "mainwin/FrameState.h"
 #include "platform/ColorDialogs.h"
 #include "tools/Matrix.h"
 
@@ -178,9 +179,8 @@ void MainMdi::SetPopupMode(int Mode, int Status)
 {
     NickPopup();
     m_popupChannel = -1;
-    Program &p = program();
     const QString nick = popupNick(frameState().PopupTarget);
-    const Srv &srv = p.srv();
+    const Srv &srv = m_session.srv();
     DiaIgnore->setText(srv.people().isDiaIgnore(nick) ? kDiaUnIgnore : kDiaIgnore);
     const bool f = srv.people().isFiend(nick);
 
@@ -224,7 +224,7 @@ void MainMdi::ConnectNickPopup(mChannel *window)
         if (!channel)
             return;
         const int slot = channel->ChannelIndex;
-        const int level = program().chatSlots().ChannelSlot[size_t(slot)].OwnLevel;
+        const int level = m_session.chatSlots().ChannelSlot[size_t(slot)].OwnLevel;
         SetPopupMode(inList ? 1 : 2, inList ? level : 0);
         m_popupChannel = slot;
         popuser->popup(at);
@@ -247,7 +247,7 @@ mChannel *MainMdi::popupChannelWindow(int *slot) const
 {
     int s = ChannelWindow(m_popupChannel) ? m_popupChannel : -1;
     if (s < 0 && TaskTable::isPosition(w)) {
-        const TaskEntry &entry = program().tasks().at(w);
+        const TaskEntry &entry = m_session.tasks().at(w);
         if (entry.Busy && entry.WTyp == TaskChannel)
             s = entry.WIndex;
     }
@@ -258,14 +258,13 @@ mChannel *MainMdi::popupChannelWindow(int *slot) const
 
 void MainMdi::DoUserAction(int Code)
 {
-    Program &p = program();
-    Srv &srv = p.srv();
+    Srv &srv = m_session.srv();
     const QStringList nicks = targetNicks(frameState().PopupTarget);
     int slot = -1;
     mChannel *window = popupChannelWindow(&slot);
     if (window)
         window->OffFocus();
-    ChatSlot *channel = window ? &p.chatSlots().ChannelSlot[size_t(slot)] : nullptr;
+    ChatSlot *channel = window ? &m_session.chatSlots().ChannelSlot[size_t(slot)] : nullptr;
 
     switch (Code) {
     case UserNewColor: {
@@ -333,13 +332,12 @@ void MainMdi::DoNickAction(const QString &Nick, int Code)
 {
     if (Nick.isEmpty())
         return;
-    Program &p = program();
     // The channel of the window the popup came from; from other lists the one activated last.
     const mChannel *window = ChannelWindow(m_popupChannel);
     const QString channel = window ? window->channelName() : frameState().CurrentChannelName;
     for (const NickAction &action : kNickActions) {
         if (action.code == Code) {
-            action.act(p.srv(), Nick, channel);
+            action.act(m_session.srv(), Nick, channel);
             return;
         }
     }
@@ -362,7 +360,7 @@ void MainMdi::addDialogEntries()
     Kovat = new QAction(QStringLiteral("Channel&explorer"), menu);
     connect(Kovat, &QAction::triggered, this, [this] {
         const ActiveChat chat = activeChat();
-        Matrix &explorer = program().matrix();
+        Matrix &explorer = matrix();
         if (chat.slot && chat.wTyp == TaskChannel)
             explorer.ShowChannel(chat.slot->Name);
         else
@@ -409,7 +407,7 @@ void MainMdi::SetPopupModeDia(int IsChannel)
     addDialogEntries();
     const bool channel = IsChannel != 0;
     const ActiveChat chat = activeChat();
-    const Srv &srv = program().srv();
+    const Srv &srv = m_session.srv();
     Rejoinchan->setVisible(channel);
     Kovat->setVisible(channel);
     Nickcopy2->setVisible(!channel);
@@ -436,7 +434,7 @@ void MainMdi::dialogPartnerAction(int Code)
     if (chat.wTyp != TaskDialog || !chat.slot || !chat.slot->Busy)
         return;
     const QString partner = chat.slot->Name;
-    Srv &srv = program().srv();
+    Srv &srv = m_session.srv();
     switch (Code) {
     case PartnerMail:
         srv.SendMail(partner);

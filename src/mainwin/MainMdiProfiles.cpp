@@ -3,7 +3,6 @@
 
 #include "core/Session.h"
 #include "core/options/SettingsStore.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/SecretStore.h"
 
@@ -34,12 +33,12 @@ QStringList nickItems(const QComboBox *box)
 
 void MainMdi::LoadUsers()
 {
-    aOptionen &options = program().options();
-    const SettingsStore::LastLogin last = program().session().settings().loadProfiles();
+    aOptionen &options = optionsDialog();
+    const SettingsStore::LastLogin last = m_session.settings().loadProfiles();
     QStringList nicks;
     // Saved passwords whose field is empty are in the secret store.
     QStringList inStore;
-    const auto &table = program().tables().ProfileTable;
+    const auto &table = m_session.tables().ProfileTable;
     for (int i = 1; i < int(table.size()); ++i) {
         if (table[i].Nick.isEmpty())
             continue;
@@ -68,11 +67,11 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
     // password that waits until the box is ticked or a password is saved: the store and its
     // libraries are not loaded for a client that keeps no password.
     if (accounts.isEmpty()) {
-        const auto &table = program().tables().ProfileTable;
+        const auto &table = m_session.tables().ProfileTable;
         const bool saved = std::any_of(table.cbegin(), table.cend(),
                                        [](const ProfileEntry &e) { return !e.Nick.isEmpty() && e.KSav; });
         if (!saved) {
-            connect(program().options().Check3, &QCheckBox::clicked, this, &MainMdi::askStoreWhenSaving,
+            connect(optionsDialog().Check3, &QCheckBox::clicked, this, &MainMdi::askStoreWhenSaving,
                     Qt::UniqueConnection);
             return;
         }
@@ -90,7 +89,7 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
                 if (result != SecretStore::Result::Ok || acc.isEmpty())
                     return;
                 bool wanted = false;
-                for (ProfileEntry &e : program().tables().ProfileTable) {
+                for (ProfileEntry &e : self->m_session.tables().ProfileTable) {
                     if (e.KSav && account(e.Nick) == acc) {
                         wanted = true;
                         if (e.Kenn.isEmpty())
@@ -104,7 +103,7 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
                 }
                 self->m_stored.insert(acc, password);
                 // The login page shows it unless the user has typed another password meanwhile.
-                aOptionen &options = program().options();
+                aOptionen &options = optionsDialog();
                 if (account(options.Com2[0]->currentText()) == acc && options.Check3->isChecked() &&
                     options.Com3->text().isEmpty())
                     options.Com3->setText(password);
@@ -114,7 +113,7 @@ void MainMdi::readStoredPasswords(const QStringList &nicks)
 
 void MainMdi::askStoreWhenSaving()
 {
-    if (m_storeState == StoreState::Unknown && m_reading.isEmpty() && program().options().Check3->isChecked())
+    if (m_storeState == StoreState::Unknown && m_reading.isEmpty() && optionsDialog().Check3->isChecked())
         readStoredPasswords({QString()}); // the empty nick: only whether the store is there
 }
 
@@ -123,15 +122,15 @@ void MainMdi::setStoreState(StoreState state)
     if (m_storeState == state)
         return;
     m_storeState = state;
-    program().options().ShowPasswordNotProtected(state == StoreState::Absent);
+    optionsDialog().ShowPasswordNotProtected(state == StoreState::Absent);
 }
 
 void MainMdi::SaveUsers()
 {
-    aOptionen &options = program().options();
+    aOptionen &options = optionsDialog();
     QComboBox *nickBox = options.Com2[0];
     const QString nick = nickBox->currentText();
-    auto &table = program().tables().ProfileTable;
+    auto &table = m_session.tables().ProfileTable;
     const int last = int(table.size()) - 1;
 
     // The profile of this nick, else the last free entry, else the last entry.
@@ -183,7 +182,7 @@ void MainMdi::writeProfiles()
 
 void MainMdi::writeProfileFile()
 {
-    program().session().settings().saveProfiles([this](const ProfileEntry &e) {
+    m_session.settings().saveProfiles([this](const ProfileEntry &e) {
         const auto stored = m_stored.constFind(account(e.Nick));
         return e.KSav && stored != m_stored.cend() && *stored == e.Kenn;
     });
@@ -197,7 +196,7 @@ void MainMdi::syncStore()
     // keeps its entry as it is.
     QHash<QString, QString> wanted;
     QSet<QString> keep;
-    for (const ProfileEntry &e : program().tables().ProfileTable) {
+    for (const ProfileEntry &e : m_session.tables().ProfileTable) {
         if (e.Nick.isEmpty() || !e.KSav)
             continue;
         if (!e.Kenn.isEmpty())

@@ -5,9 +5,9 @@
 #include "chat/VexRichText.h"
 #include "chat/WindowMode.h"
 #include "common/SystemServices.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 
@@ -88,20 +88,19 @@ void MainMdi::DoTextAction(int code)
     if (!chat.slot)
         return;
     const bool channel = chat.wTyp == TaskChannel;
-    Program &p = program();
     switch (code) {
     case TextCopy:
         if (chat.view)
             CopyToClipboard(chat.view->Markierung());
         break;
     case TextPaste:
-        if (!chat.slot->Busy || !p.hasSrv())
+        if (!chat.slot->Busy || !m_session.hasSrv())
             break;
         for (const QString &line : pastedLines(Clipboard::text())) {
             if (channel)
-                p.srv().SendChannelData(chat.slot->Name, line);
+                m_session.srv().SendChannelData(chat.slot->Name, line);
             else
-                p.srv().SendUser(chat.slot->Name, line);
+                m_session.srv().SendUser(chat.slot->Name, line);
         }
         break;
     case TextClear:
@@ -109,8 +108,8 @@ void MainMdi::DoTextAction(int code)
             chat.view->Clear();
         break;
     case TextRejoin:
-        if (channel && chat.slot->Busy && p.hasSrv())
-            p.srv().Rejoin(chat.slot->Name);
+        if (channel && chat.slot->Busy && m_session.hasSrv())
+            m_session.srv().Rejoin(chat.slot->Name);
         break;
     case TextGreet:
         if (channel) {
@@ -120,8 +119,8 @@ void MainMdi::DoTextAction(int code)
         }
         break;
     case TextUserInfo:
-        if (!channel && chat.slot->Busy && p.hasSrv())
-            p.srv().GetUserinfo(chat.slot->Name);
+        if (!channel && chat.slot->Busy && m_session.hasSrv())
+            m_session.srv().GetUserinfo(chat.slot->Name);
         break;
     default:
         break;
@@ -153,7 +152,7 @@ void MainMdi::Autologing_Click()
 
 void MainMdi::Optionen_Click()
 {
-    aOptionen &options = program().options();
+    aOptionen &options = optionsDialog();
     options.show();
     int row = 4;
     options.SetFrame(row);

@@ -3,13 +3,13 @@
 
 #include "chat/WindowMode.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/SystemProbes.h"
 #include "core/platform/Timers.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "options/aOptionen.h"
 
@@ -37,7 +37,7 @@ void MainMdi::SetupTimers()
     Timer1 = Timers::make(this, kMasterTickMs, false);
     Timer2 = Timers::make(this, kTaskLayoutMs, true);
     // The connection's timers belong to the session; the frame knows them by their old names.
-    ConnectionKeeper &keeper = program().session().keeper();
+    ConnectionKeeper &keeper = m_session.keeper();
     Timer3 = keeper.Timer3;
     ForbidReconnect = keeper.ForbidReconnect;
     KeepAlive = keeper.KeepAlive;
@@ -50,7 +50,7 @@ void MainMdi::SetupTimers()
 
 void MainMdi::StartTimers()
 {
-    SessionEvents &events = program().widgetUi().events();
+    SessionEvents &events = *sessionEvents();
     // The connection is gone even though a reconnect follows.
     connect(&events, &SessionEvents::reconnectRequested, this, [this] { SetConnectButton(true); });
     // The offer is a box: it never shows inside the caller, which may be handling a server line.
@@ -63,18 +63,16 @@ void MainMdi::StartTimers()
 
 void MainMdi::GoConnect()
 {
-    Program &p = program();
-    p.srv().connection().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
+    m_session.srv().connection().GoConnect(GetServerHost(), GetServerPort(), m_session.tables().Proxy);
 }
 
 void MainMdi::Timer1_Timer()
 {
-    Program &p = program();
     if (++ProbeTicks > kProbeEvery) {
         if (!InternetFound) {
             if (InternetProbe()) {
                 GetCanvas(QStringLiteral(":::Verbindung zum Internet gefunden"));
-                p.options().LoadServerList();
+                optionsDialog().LoadServerList();
                 InternetFound = true;
             } else if (!NoInternetShown) {
                 GetCanvas(QStringLiteral(":::Es besteht keine Verbindung zum Internet"));
@@ -114,17 +112,17 @@ void MainMdi::changeEvent(QEvent *event)
 
 void MainMdi::KeepAlive_Timer()
 {
-    program().session().keeper().KeepAlive_Timer();
+    m_session.keeper().KeepAlive_Timer();
 }
 
 void MainMdi::AutoAway_Timer()
 {
-    program().session().keeper().AutoAway_Timer();
+    m_session.keeper().AutoAway_Timer();
 }
 
 void MainMdi::ArmAutoAway()
 {
-    program().session().keeper().ArmAutoAway();
+    m_session.keeper().ArmAutoAway();
 }
 
 void MainMdi::Timer2_Timer()
@@ -135,12 +133,12 @@ void MainMdi::Timer2_Timer()
 
 void MainMdi::Timer3_Timer()
 {
-    program().session().keeper().Timer3_Timer();
+    m_session.keeper().Timer3_Timer();
 }
 
 void MainMdi::ForbidReconnect_Timer()
 {
-    program().session().keeper().ForbidReconnect_Timer();
+    m_session.keeper().ForbidReconnect_Timer();
 }
 
 bool MainMdi::StepTaskPulse(TaskEntry &entry, qint16 &step)
@@ -161,7 +159,7 @@ bool MainMdi::StepTaskPulse(TaskEntry &entry, qint16 &step)
 
 bool MainMdi::StepTaskPulses()
 {
-    TaskTable &tasks = program().tasks();
+    TaskTable &tasks = m_session.tasks();
     const int count = qMin(tasks.TaskCount(), int(PulseStep.size()));
     bool pulsing = false;
     for (int t = 0; t < count; ++t) {

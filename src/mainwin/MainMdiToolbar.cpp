@@ -5,11 +5,11 @@
 #include "chat/ChatSlots.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/WebView.h"
 #include "tools/Kovys.h"
@@ -91,16 +91,16 @@ const QRgb kKindColours[] = {
 };
 
 // Not connected while the login page's nickname box is enabled.
-bool loginBoxesEnabled()
+bool loginBoxesEnabled(Session &session)
 {
-    const QComboBox *nickBox = program().options().Com2[0];
-    return nickBox ? nickBox->isEnabled() : !program().srv().account().isConnected();
+    const QComboBox *nickBox = optionsDialog().Com2[0];
+    return nickBox ? nickBox->isEnabled() : !session.srv().account().isConnected();
 }
 
 // The friends and ignore lists on their first tab, with the friends printed.
 void showFriendsLists()
 {
-    Kovys &lists = program().kovys();
+    Kovys &lists = kovys();
     lists.ShowTab(1);
     lists.PrintFriends();
 }
@@ -128,10 +128,7 @@ void MainMdi::SetupToolbar()
     }
     // While the away button is down its box asks for the away text: the automatic away waits.
     if (QAction *away = ToolButton(QStringLiteral("4"))) {
-        const auto follow = [](bool down) {
-            if (Program *p = Program::current())
-                p->session().away().setButtonDown(down);
-        };
+        const auto follow = [this](bool down) { m_session.away().setButtonDown(down); };
         follow(false);
         connect(away, &QAction::toggled, this, follow);
     }
@@ -221,11 +218,10 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
 {
     if (!button)
         return;
-    Program &p = program();
-    Srv &srv = p.srv();
+    Srv &srv = m_session.srv();
     const QString tag = button->data().toString();
     if (tag == u"1") {
-        if (loginBoxesEnabled())
+        if (loginBoxesEnabled(m_session))
             Verbinden();
         else
             srv.connection().Ende();
@@ -242,8 +238,8 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
     } else if (tag == u"4") {
         AwayToggle(button->isChecked());
     } else if (tag == u"5") {
-        p.options().show();
-        p.options().raise();
+        optionsDialog().show();
+        optionsDialog().raise();
     } else if (tag == u"6") {
         showFriendsLists();
     }
@@ -251,10 +247,10 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
 
 void MainMdi::Verbinden()
 {
-    aOptionen &options = program().options();
+    aOptionen &options = optionsDialog();
     // A new connection ends the one there is and may close every chat window: only when asked.
-    if (!loginBoxesEnabled()) {
-        const bool closes = program().tables().OptionFlags[OptionCloseOnConnect];
+    if (!loginBoxesEnabled(m_session)) {
+        const bool closes = m_session.tables().OptionFlags[OptionCloseOnConnect];
         const MsgResult r = MsgBoxY(KindMessage, Icon0, BarYesNo, QStringLiteral("Question"),
                                     closes ? kReconnectClosingQuestion : kReconnectQuestion);
         if (r.button != BtnYes)
@@ -274,23 +270,22 @@ void MainMdi::Verbinden()
 void MainMdi::AwayToggle(bool pressed)
 {
     if (!pressed) {
-        program().session().away().set(false);
+        m_session.away().set(false);
         return;
     }
-    Program &p = program();
-    aOptionen &options = p.options();
+    aOptionen &options = optionsDialog();
     const MsgResult r = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Awaymodus"),
                                 QStringLiteral("Awaynachricht eingeben:"),
                                 options.Pending.PersonalsTable[kPersonalAway].Text);
     if (r.accepted) {
-        PersonalEntry &entry = p.tables().PersonalsTable[kPersonalAway];
+        PersonalEntry &entry = m_session.tables().PersonalsTable[kPersonalAway];
         entry.Enabled = !r.text.isEmpty();
         entry.Text = r.text;
         // The stored entry is rebuilt from the page, so the page takes the same values.
         options.Pending.PersonalsTable[kPersonalAway].Text = r.text;
         options.PerCheck[kPersonalAway] = entry.Enabled ? 1 : 0;
         options.RefreshPersonals();
-        p.session().away().set(true);
+        m_session.away().set(true);
     } else if (r.button == BtnCancel) {
         SetAwayButton(false);
     }

@@ -5,8 +5,8 @@
 #include "chat/Userliste.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "tools/Info.h"
 #include "tools/Kovys.h"
@@ -14,28 +14,27 @@
 
 void MainMdi::ConnectUnits()
 {
-    Program &p = program();
-    SessionEvents &events = p.widgetUi().events();
+    SessionEvents &events = *sessionEvents();
     connect(&events, &SessionEvents::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
     connect(&events, &SessionEvents::browserRequested, this, &OpenInReader);
     connect(&events, &SessionEvents::userInfoRequested, this,
-            [&p](const QString &nick) { p.info().GetUserinfo(nick); });
+            [](const QString &nick) { infoWindow().GetUserinfo(nick); });
 
     connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
     connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
-    connect(this, &MainMdi::statusListsRequested, this, [&p](int tab) { p.kovys().ShowTab(tab); });
+    connect(this, &MainMdi::statusListsRequested, this, [](int tab) { kovys().ShowTab(tab); });
     // A new connection starts with empty friend and ignore lists; the window shows them empty too.
-    connect(&events, &SessionEvents::connectedChanged, this, [&p](bool connected) {
-        if (connected && p.hasKovys())
-            p.kovys().Userliste1->Clear();
+    connect(&events, &SessionEvents::connectedChanged, this, [](bool connected) {
+        if (connected && hasKovys())
+            kovys().Userliste1->Clear();
     });
     connect(this, &MainMdi::statusReaderRequested, this, &OpenInReader);
 
-    nStatus::Hooks &hooks = p.console().hooks;
+    nStatus::Hooks &hooks = console().hooks;
     hooks.OpenURL = [](const QString &address) { OpenURL(address); };
-    hooks.ChannelSlotName = [&p](int slot) {
+    hooks.ChannelSlotName = [this](int slot) {
         if (slot < 0 || slot >= kChannelSlotCount)
             return QString();
-        return p.chatSlots().ChannelSlot[size_t(slot)].Name;
+        return m_session.chatSlots().ChannelSlot[size_t(slot)].Name;
     };
 }

@@ -158,36 +158,6 @@ Program &program()
     return *g_current;
 }
 
-QString Program::defaultFolder()
-{
-    const QString home = qEnvironmentVariable("KOVRA_HOME");
-    if (!home.isEmpty())
-        return home;
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/kovra");
-}
-
-QString Program::shippedFolder(const QString &programDir)
-{
-#ifdef KOVRA_DEFAULTS_FROM_BIN
-    const QString installed = QDir::cleanPath(programDir + u'/' + QStringLiteral(KOVRA_DEFAULTS_FROM_BIN));
-    if (QDir(installed).exists(QStringLiteral("inis")))
-        return installed;
-#else
-    Q_UNUSED(programDir);
-#endif
-    return QStringLiteral(":/data");
-}
-
-bool Program::seedFolder(const QString &folder)
-{
-    if (QDir(folder).exists())
-        return true;
-    return Files::copyTree(shippedFolder(QCoreApplication::applicationDirPath()), folder);
-}
-
 MainMdi &Program::mainMdi()
 {
     if (!m_mainMdi)

@@ -36,14 +36,6 @@ public:
     Program &operator=(const Program &) = delete;
 
     static Program *current();
-    // The program folder of this run: $KOVRA_HOME, else $XDG_DATA_HOME/kovra.
-    static QString defaultFolder();
-    // Creates the folder from the shipped defaults when it does not exist yet.
-    static bool seedFolder(const QString &folder);
-    // The shipped defaults for a program in `programDir`: an installed client's share/kovra beside
-    // its bin/, else the copy built into the program.
-    static QString shippedFolder(const QString &programDir);
-
     // Always ends with "/".
     const QString &folder() const { return m_folder; }
 

@@ -17,7 +17,6 @@
 #include "common/nStatus.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "tools/Channelliste.h"
 #include "tools/Kovys.h"
@@ -51,9 +50,9 @@ void WidgetSessionUi::nickColourChanged(const QString &nick, int removed)
 
 void WidgetSessionUi::taskActivity(int task)
 {
-    if (Program *p = Program::current(); p && p->hasMainMdi()) {
-        p->mainMdi().RePrint(task);
-        p->mainMdi().WakeMasterTick();
+    if (hasMainMdi()) {
+        mainMdi().RePrint(task);
+        mainMdi().WakeMasterTick();
     }
 }
 // ---- end console ----
@@ -124,9 +123,8 @@ void WidgetSessionUi::peopleListsChanged(bool online)
 {
     // The lists window redraws its friends or ignore tab, whichever is selected; a hidden one only
     // when a friend came or went.
-    Program &p = program();
-    if (p.hasKovys()) {
-        Kovys &lists = p.kovys();
+    if (hasKovys()) {
+        Kovys &lists = kovys();
         if (online || lists.isVisible()) {
             if (lists.SelectedTab() == Kovys::TabFriends)
                 lists.PrintFriends();
@@ -142,7 +140,7 @@ void WidgetSessionUi::peopleListsChanged(bool online)
 
 void WidgetSessionUi::preDialogQueued(const QString &nick, const QString &text)
 {
-    program().vormeldung().Adding(nick, text, 0);
+    vormeldung().Adding(nick, text, 0);
 }
 
 void WidgetSessionUi::statusMessage(const QString &text, const StatusTag &tag)
@@ -180,9 +178,8 @@ QString WidgetSessionUi::channelListSelection()
 
 void WidgetSessionUi::banListChanged(int, bool refetch)
 {
-    Program &p = program();
-    if (p.hasMatrix() && p.matrix().isVisible())
-        p.matrix().ReFRESHitNOW(refetch);
+    if (hasMatrix() && matrix().isVisible())
+        matrix().ReFRESHitNOW(refetch);
 }
 // ---- end lists ----
 
@@ -206,22 +203,21 @@ void WidgetSessionUi::runInDialog(int slot, const QString &line, const ValueText
 
 void WidgetSessionUi::runConsoleCommand(const QString &line)
 {
-    program().console().Verarbeite(line);
+    console().Verarbeite(line);
 }
 // ---- end script actions ----
 
 // ---- the away mode ----
 void WidgetSessionUi::awayModeShown(bool on)
 {
-    program().mainMdi().SetAwayButton(on);
+    mainMdi().SetAwayButton(on);
 }
 
 void WidgetSessionUi::awayTextChanged(const QString &text)
 {
-    Program &p = program();
     // Only the field changes: the page is rebuilt from it when the dialog saves.
-    if (p.hasOptions())
-        p.options().Pending.PersonalsTable[4].Text = text;
+    if (hasOptionsDialog())
+        optionsDialog().Pending.PersonalsTable[4].Text = text;
 }
 // ---- end away mode ----
 

@@ -12,6 +12,7 @@
 #include "chat/mDialog.h"
 #include "common/nStatus.h"
 #include "core/chat/TaskTable.h"
+#include "mainwin/ProgramFolder.h"
 #include "mainwin/Taskbar.h"
 #include "platform/RichText.h"
 #include "tools/Channelliste.h"
@@ -339,10 +340,10 @@ TEST(InstalledDefaultsTest, AnInstalledClientSeedsFromItsShareFolder)
     QTemporaryDir prefix;
     ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("share/kovra/inis")));
     ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
-    EXPECT_EQ(Program::shippedFolder(prefix.path() + QStringLiteral("/bin")),
+    EXPECT_EQ(shippedProgramFolder(prefix.path() + QStringLiteral("/bin")),
               prefix.path() + QStringLiteral("/share/kovra"));
     // Run from a build tree there is no such folder: the defaults built into the program.
-    EXPECT_EQ(Program::shippedFolder(prefix.path() + QStringLiteral("/lib/kovra")), QStringLiteral(":/data"));
+    EXPECT_EQ(shippedProgramFolder(prefix.path() + QStringLiteral("/lib/kovra")), QStringLiteral(":/data"));
 }
 
 TEST_F(DesktopTest, QuickTextTabsShowAboveTheirButtons)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwin/Program.h"
+#include "mainwin/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +122,7 @@ TEST_F(SingleInstanceTest, ASecondStartWakesTheFirstAndEndsAndAKilledClientsLock
 
 TEST_F(SingleInstanceTest, AReadOnlyFolderStartsAClientThatSaysItCannotSave)
 {
-    ASSERT_TRUE(Program::seedFolder(home()));
+    ASSERT_TRUE(seedProgramFolder(home()));
     runAsOtherUserWhenSuperuser();
     ASSERT_FALSE(HasFatalFailure());
     QFile::setPermissions(home(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |

@@ -4,6 +4,7 @@
 #include "common/nStatus.h"
 #include "core/platform/TickCount.h"
 #include "core/protocol/Srv.h"
+#include "mainwin/ProgramFolder.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
@@ -15,7 +16,7 @@ void ProgramFixture::SetUp()
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     const QString folder = m_dir->filePath(QStringLiteral("kovra"));
-    ASSERT_TRUE(Program::seedFolder(folder));
+    ASSERT_TRUE(seedProgramFolder(folder));
     m_program = std::make_unique<Program>(folder, m_dir->filePath(QStringLiteral("registry.ini")));
     m_program->onEnd = [this] { ++m_ends; };
     // No test ever starts the desktop's browser or mail program.
