@@ -64,7 +64,7 @@ void MainMdi::StartTimers()
 void MainMdi::GoConnect()
 {
     Program &p = program();
-    p.srv().connection().GoConnect(GetServerHost(), GetServerPort(), p.tables().Proxy);
+    p.srv().connection().GoConnect(GetServerHost(p.session()), GetServerPort(p.session()), p.tables().Proxy);
 }
 
 void MainMdi::Timer1_Timer()
