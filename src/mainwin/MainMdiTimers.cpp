@@ -63,7 +63,8 @@ void MainMdi::StartTimers()
 
 void MainMdi::GoConnect()
 {
-    m_session.srv().connection().GoConnect(GetServerHost(), GetServerPort(), m_session.tables().Proxy);
+    m_session.srv().connection().GoConnect(GetServerHost(m_session), GetServerPort(m_session),
+                                           m_session.tables().Proxy);
 }
 
 void MainMdi::Timer1_Timer()

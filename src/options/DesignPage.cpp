@@ -4,7 +4,7 @@
 #include "chat/ChatColours.h"
 #include "common/WebOpen.h"
 #include "core/chat/DesignTables.h"
-#include "mainwin/Program.h"
+#include "mainwin/FrameState.h"
 #include "options/OptionsPage.h"
 #include "platform/ColorDialogs.h"
 #include "platform/FontDialogs.h"

@@ -8,8 +8,8 @@
 #include "core/Session.h"
 #include "core/options/SettingsStore.h"
 #include "core/platform/Registry.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 
 #include <cmath>
 
@@ -97,14 +97,14 @@ void aOptionen::LayoutSave()
     ColourScheme scheme = editedScheme(*this);
     // Fonts as last applied, not as shown in the editor.
     // Before any design is applied (a first start) there are no fonts yet: "" and 0.
-    const auto &applied = program().tables().Design.ViewLayout;
+    const auto &applied = m_session.tables().Design.ViewLayout;
     for (int f = 0; f < kSchemeViewCount; ++f) {
         scheme.fonts[size_t(f)] = DesignApplied ? applied[f].FontName : QString();
         scheme.sizes[size_t(f)] = DesignApplied ? applied[f].FontSize : 0;
     }
     store.saveLayout(name, scheme);
 
-    program().registry().setValue(QStringLiteral("Layout"), name);
+    m_session.registry().setValue(QStringLiteral("Layout"), name);
     RefreshDesignPage();
 }
 
@@ -165,7 +165,7 @@ void aOptionen::CopyGroupFont(int first, int last)
 
 void aOptionen::EditAppliedDesign()
 {
-    const DesignTables &design = program().tables().Design;
+    const DesignTables &design = m_session.tables().Design;
     for (int code = 0; code < int(Style.size()); ++code) {
         const TextStyleRecord &t = design.TextStyle[code];
         StyleLine &s = Style[code];
@@ -186,7 +186,7 @@ void aOptionen::EditAppliedDesign()
 
 void aOptionen::ApplyDesign()
 {
-    DesignTables &design = program().tables().Design;
+    DesignTables &design = m_session.tables().Design;
     for (int code = 0; code < kSchemeStyleCount; ++code) {
         const StyleLine &s = Style[code];
         design.TextStyle[code] = {s.ForeColor, s.Underline, s.Bold, s.Italic};

@@ -11,7 +11,6 @@
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "options/OptionsPage.h"
 #include "options/aOptionenConstants.h"
@@ -52,6 +51,15 @@ const char *const kTagProperty = "Tag";
 
 // A loader pass gives up after this many passes in all.
 constexpr int kMaxPassIndex = 10;
+
+// The server of the server box's row; "" and 0 for a row without one (or none picked).
+ServerAddress pickedServer(Session &session, int row)
+{
+    const auto &table = session.tables().ServerTable;
+    if (row < 0 || row >= int(table.size()))
+        return {};
+    return {table[size_t(row)].Host, table[size_t(row)].Port};
+}
 
 bool isEnterKey(const QEvent *event)
 {
@@ -158,21 +166,24 @@ void aOptionen::showEvent(QShowEvent *event)
 
 void aOptionen::wireConnection()
 {
-    WidgetSessionUi &ui = program().widgetUi();
+    // Only the windows' side of the session has the connection's events and asks for the fields.
+    auto *ui = dynamic_cast<WidgetSessionUi *>(&m_session.ui());
+    if (!ui)
+        return;
     // The login reads nick and password from this page when the connection stands.
-    if (!ui.loginFieldsSource) {
-        ui.loginFieldsSource = [self = QPointer<aOptionen>(this)]() -> LoginFields {
+    if (!ui->loginFieldsSource) {
+        ui->loginFieldsSource = [self = QPointer<aOptionen>(this), session = &m_session]() -> LoginFields {
             if (!self) {
-                const Srv &srv = program().srv();
+                const Srv &srv = session->srv();
                 return {srv.account().nickname(), srv.account().kennwort()};
             }
             return {self->Com2[0]->currentText(), self->Com3->text()};
         };
     }
-    SessionEvents &events = ui.events();
+    SessionEvents &events = ui->events();
     connect(&events, &SessionEvents::connectedChanged, this, &aOptionen::onConnectedChanged);
     connect(&events, &SessionEvents::disconnected, this, &aOptionen::Aktiver);
-    connect(&events, &SessionEvents::loginAccepted, &program().mainMdi(), &MainMdi::SaveUsers);
+    connect(&events, &SessionEvents::loginAccepted, &mainMdi(), &MainMdi::SaveUsers);
 }
 
 bool aOptionen::eventFilter(QObject *watched, QEvent *event)
@@ -193,11 +204,11 @@ bool aOptionen::eventFilter(QObject *watched, QEvent *event)
 
 void aOptionen::LoadServerList()
 {
-    SettingsStore store = program().session().settings();
+    SettingsStore store = m_session.settings();
     for (int passes = 0;;) {
         GetCanvas(QStringLiteral(":::Lade Parameter vom Quelmo-Server"));
         const QString text = SettingsStore::serverListText(
-            program().folder() + QStringLiteral("inis/server.txt"), kBuiltInServers);
+            m_session.folder() + QStringLiteral("inis/server.txt"), kBuiltInServers);
         GetCanvas(QStringLiteral(":::Parameter verarbeitet"));
         if (passes > kMaxPassIndex)
             break;
@@ -217,7 +228,7 @@ void aOptionen::LoadServerList()
         GetCanvas(QStringLiteral("---Parameter Error ") + QString::number(rows.error));
     }
 
-    const QString remembered = program().mainMdi().ServernameX;
+    const QString remembered = mainMdi().ServernameX;
     if (remembered.isEmpty())
         return;
     for (int row = 0; row < Com2[1]->count(); ++row) {
@@ -228,33 +239,18 @@ void aOptionen::LoadServerList()
 
 void aOptionen::tellChosenServer()
 {
-    Program *p = Program::current();
-    if (!p)
-        return;
-    const int row = Com2[1]->currentIndex();
-    const bool known = row >= 0 && row < int(p->tables().ServerTable.size());
-    p->session().keeper().chosenServer =
-        known ? ServerAddress{p->tables().ServerTable[row].Host, p->tables().ServerTable[row].Port}
-              : ServerAddress{};
+    m_session.keeper().chosenServer = pickedServer(m_session, Com2[1]->currentIndex());
 }
 
-QString GetServerHost()
+QString GetServerHost(Session &session)
 {
-    Program *p = Program::current();
-    if (!p || !p->hasOptions())
-        return QString();
-    const int row = p->options().Com2[1]->currentIndex();
-    return row >= 0 && row < int(p->tables().ServerTable.size()) ? p->tables().ServerTable[row].Host
-                                                                 : QString();
+    return hasOptionsDialog() ? pickedServer(session, optionsDialog().Com2[1]->currentIndex()).host
+                              : QString();
 }
 
-quint16 GetServerPort()
+quint16 GetServerPort(Session &session)
 {
-    Program *p = Program::current();
-    if (!p || !p->hasOptions())
-        return 0;
-    const int row = p->options().Com2[1]->currentIndex();
-    return row >= 0 && row < int(p->tables().ServerTable.size()) ? p->tables().ServerTable[row].Port : 0;
+    return hasOptionsDialog() ? pickedServer(session, optionsDialog().Com2[1]->currentIndex()).port : 0;
 }
 
 bool aOptionen::Erlaubt(const QString &nick)
@@ -279,13 +275,13 @@ void aOptionen::TryConnection()
         show();
         return;
     }
-    const QString host = GetServerHost();
+    const QString host = pickedServer(m_session, Com2[1]->currentIndex()).host;
     GetCanvas(QStringLiteral(":::Verbindung zum Server ") +
               (host.isEmpty() ? QString() : Com2[1]->currentText()));
     hide();
     if (!host.isEmpty()) {
-        if (program().tables().OptionFlags[OptionCloseOnConnect])
-            program().mainMdi().CloseWindows(true);
+        if (m_session.tables().OptionFlags[OptionCloseOnConnect])
+            mainMdi().CloseWindows(true);
         connectToServer();
         return;
     }
@@ -295,7 +291,7 @@ void aOptionen::TryConnection()
 
 void aOptionen::connectToServer()
 {
-    program().mainMdi().GoConnect();
+    mainMdi().GoConnect();
 }
 
 void aOptionen::com1_0_Click()
@@ -303,7 +299,7 @@ void aOptionen::com1_0_Click()
     if (com1[0]->property(kTagProperty).toString().toDouble() == 1)
         TryConnection();
     else
-        program().srv().connection().Ende();
+        m_session.srv().connection().Ende();
 }
 
 void aOptionen::onConnectedChanged(bool connected)
@@ -316,7 +312,7 @@ void aOptionen::onConnectedChanged(bool connected)
     // The focus of a disabled box moves on to the connect button, which now disconnects.
     if (connected && com1[0]->hasFocus())
         List1->setFocus(Qt::OtherFocusReason);
-    if (connected || program().session().Quitting)
+    if (connected || m_session.Quitting)
         return;
     show();
     int row = 0;
@@ -327,7 +323,7 @@ bool aOptionen::FillFromProfile()
 {
     const QString nick = Com2[0]->currentText();
     m_filledNick = nick;
-    for (const ProfileEntry &entry : program().tables().ProfileTable) {
+    for (const ProfileEntry &entry : m_session.tables().ProfileTable) {
         if (!nick.isEmpty() && entry.Nick.compare(nick, Qt::CaseInsensitive) == 0) {
             Com3->setText(entry.Kenn);
             Check3->setChecked(entry.KSav);
@@ -356,7 +352,7 @@ void aOptionen::Com2_Click(int index)
         const QString server = Com2[1]->currentText();
         // Rows ending in "." are not servers to come back to.
         if (!server.endsWith(u'.')) {
-            program().registry().setValue(QStringLiteral("ServernameX"), server);
+            m_session.registry().setValue(QStringLiteral("ServernameX"), server);
         }
         return;
     }
@@ -373,7 +369,7 @@ void aOptionen::Aktiver()
     const QString nick = Com2[0]->currentText();
     if (nick.isEmpty())
         return;
-    const auto &table = program().tables().ProfileTable;
+    const auto &table = m_session.tables().ProfileTable;
     Command8->setEnabled(std::any_of(table.cbegin(), table.cend(), [&](const ProfileEntry &entry) {
         return entry.Nick.trimmed() == nick;
     }));
@@ -382,7 +378,7 @@ void aOptionen::Aktiver()
 void aOptionen::Check3_Click()
 {
     const QString nick = Com2[0]->currentText();
-    for (ProfileEntry &entry : program().tables().ProfileTable) {
+    for (ProfileEntry &entry : m_session.tables().ProfileTable) {
         if (entry.Nick.compare(nick, Qt::CaseInsensitive) == 0)
             entry.KSav = Check3->isChecked();
     }
@@ -397,8 +393,8 @@ void aOptionen::Command8_Click()
 
 void aOptionen::DelNickFromList()
 {
-    MainMdi &main = program().mainMdi();
-    auto &table = program().tables().ProfileTable;
+    MainMdi &main = mainMdi();
+    auto &table = m_session.tables().ProfileTable;
     const int last = int(table.size()) - 1;
     for (int i = 1; i <= last; ++i) {
         if (Com2[0]->currentText() != table[i].Nick || table[i].Nick.trimmed().isEmpty())

@@ -6,8 +6,8 @@
 #include "chat/mDialog.h"
 #include "common/MsgBox.h"
 #include "common/TextServices.h"
+#include "core/Session.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "options/OptionsPages.h"
 
 #include <QLabel>
@@ -86,12 +86,12 @@ void aOptionen::AddMatch(const QString &word)
     const QString refused = CheckWordEntry(word);
     if (!refused.isEmpty()) {
         // "/add" may come from a script that a server line fired.
-        program().srv().MsgBoxThen(KindMessage, Icon1, BarOk, QStringLiteral("Fehler!"), refused);
+        m_session.srv().MsgBoxThen(KindMessage, Icon1, BarOk, QStringLiteral("Fehler!"), refused);
         return;
     }
     // The open views highlight the word at once.
     ForAllWindows(QString(), -1, word, true);
-    program().tables().WordMatch.append(word);
+    m_session.tables().WordMatch.append(word);
     SaveWordmatch();
     FillPages();
 }
@@ -99,7 +99,7 @@ void aOptionen::AddMatch(const QString &word)
 void aOptionen::RemoveWordString(const QString &word)
 {
     const QString wanted = word.toLower();
-    const QStringList &words = program().tables().WordMatch;
+    const QStringList &words = m_session.tables().WordMatch;
     for (int i = 0; i < words.size(); ++i) {
         if (words.at(i).toLower() == wanted) {
             RemoveWordAt(i);
@@ -110,7 +110,7 @@ void aOptionen::RemoveWordString(const QString &word)
 
 void aOptionen::RemoveWordAt(int index)
 {
-    QStringList &words = program().tables().WordMatch;
+    QStringList &words = m_session.tables().WordMatch;
     if (index < 0 || index >= words.size())
         return;
     ForAllWindows(QString(), -1, words.at(index), false);
@@ -123,13 +123,13 @@ void aOptionen::AddReject(const QString &word)
 {
     if (word.isEmpty())
         return;
-    program().tables().Reject.append(word);
+    m_session.tables().Reject.append(word);
     SaveReject();
 }
 
 void aOptionen::RemoveRejectAt(int index)
 {
-    QStringList &words = program().tables().Reject;
+    QStringList &words = m_session.tables().Reject;
     if (index < 0 || index >= words.size())
         return;
     words.removeAt(index);
@@ -143,14 +143,14 @@ QString aOptionen::AddCorrection(const QString &word, const QString &replacement
         return QStringLiteral("Das Wort darf kein \"#\" enthalten.");
     if (word.isEmpty() || replacement.isEmpty())
         return QString();
-    program().tables().Autocorrect.append(word + kAutocorrectSeparator + replacement);
+    m_session.tables().Autocorrect.append(word + kAutocorrectSeparator + replacement);
     SaveAutokorrektur();
     return QString();
 }
 
 void aOptionen::RemoveCorrectionAt(int index)
 {
-    QStringList &lines = program().tables().Autocorrect;
+    QStringList &lines = m_session.tables().Autocorrect;
     if (index >= 0 && index < lines.size())
         lines.removeAt(index);
     SaveAutokorrektur();
@@ -162,7 +162,7 @@ void aOptionen::storeCategoryBoxes()
 {
     if (Combo2Index < 0 || Combo2Index >= Combo2.size() || Combo2Index >= kMaxCategories)
         return;
-    auto &category = program().tables().ShortTextTable[size_t(Combo2Index + 1)];
+    auto &category = m_session.tables().ShortTextTable[size_t(Combo2Index + 1)];
     // A category in the middle must keep a name: the writer stops at the first unnamed one.
     const bool last = Combo2Index == Combo2.size() - 1;
     if (!Combo2Text.trimmed().isEmpty() || last) {
@@ -229,7 +229,7 @@ void aOptionen::AddCategory()
 void aOptionen::RemoveCategory()
 {
     if (Combo2Index >= 0 && Combo2Index < Combo2.size()) {
-        auto &table = program().tables().ShortTextTable;
+        auto &table = m_session.tables().ShortTextTable;
         const int count = int(Combo2.size());
         // Every entry of the categories behind moves up by one, the ninth and tenth too.
         for (int c = Combo2Index + 1; c < count; ++c) {
@@ -257,7 +257,7 @@ void aOptionen::RemoveCategory()
 
 void aOptionen::ProxyFromDialog()
 {
-    ProxySettings &proxy = program().tables().Proxy;
+    ProxySettings &proxy = m_session.tables().Proxy;
     proxy.Host = txtProxyHost;
     // A number above 16 bits is refused; the stored value stays.
     const auto number = [](const QString &text, quint16 *out) {
@@ -288,7 +288,7 @@ void aOptionen::SelectSoundEvent(int row)
     const bool wasFilling = FillingPage;
     FillingPage = true;
     Combo3Index = row;
-    const SoundEntry &entry = program().tables().SoundTable[size_t(Combo3Events.at(row))];
+    const SoundEntry &entry = m_session.tables().SoundTable[size_t(Combo3Events.at(row))];
     Text1 = entry.File;
     Check4 = entry.Enabled ? 1 : 0;
     FillingPage = wasFilling;

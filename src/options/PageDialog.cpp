@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/OptionsPages.h"
 
+#include "core/Session.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ PageDialog::PageDialog(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Di
 
     QGroupBox *frame = group(row, "Match Reject (gilt nicht für Freunde)");
     auto *rejects = new QVBoxLayout(frame);
-    Reject = bindList(new QListWidget(frame), program().tables().Reject);
+    Reject = bindList(new QListWidget(frame), o.session().tables().Reject);
     rejects->addWidget(Reject, 1);
     Reject->setAccessibleName(QStringLiteral("Match Reject"));
     rejectwort = new QLineEdit(frame);
@@ -72,7 +72,7 @@ PageDialog::PageDialog(aOptionen &owner) : OptionsPage(owner, QStringLiteral("Di
 
 void PageDialog::MirrorIntoMenus()
 {
-    program().mainMdi().MirrorAcceptance();
+    mainMdi().MirrorAcceptance();
 }
 
 void PageDialog::Command6_Click()

@@ -6,11 +6,11 @@
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/TextServices.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/IniWriter.h"
 
 #include <QAction>
@@ -33,8 +33,8 @@ void relayout(int wTyp)
 
 void aOptionen::SaveOptions()
 {
-    SettingsTables &t = program().tables();
-    MainMdi &main = program().mainMdi();
+    SettingsTables &t = m_session.tables();
+    MainMdi &main = mainMdi();
     // The options whose change the open windows must follow at once.
     const bool taskbarTop = t.OptionFlags[OptionTaskbarTop];
     const bool autocorrect = t.OptionFlags[OptionAutocorrect];
@@ -46,7 +46,7 @@ void aOptionen::SaveOptions()
     // Flags past the check boxes are not the dialog's: they stay as the session has them.
     std::copy_n(Pending.OptionFlags.cbegin(), kOptionCheckCount, t.OptionFlags.begin());
     t.AutoLogPfad = Text5;
-    program().session().settings().saveOptions();
+    m_session.settings().saveOptions();
 
     if (t.OptionFlags[OptionTaskbarTop] != taskbarTop)
         main.AlignTaskbar(t.OptionFlags[OptionTaskbarTop]);
@@ -56,9 +56,9 @@ void aOptionen::SaveOptions()
     }
     if (t.OptionFlags[OptionChannelButtons] != channelButtons)
         relayout(TaskChannel);
-    if (t.OptionFlags[OptionOwnNickHighlighted] != ownNickHighlighted && program().hasSrv() &&
-        program().srv().account().isConnected())
-        ForAllWindows(program().srv().account().nickname(), -1, QString(),
+    if (t.OptionFlags[OptionOwnNickHighlighted] != ownNickHighlighted && m_session.hasSrv() &&
+        m_session.srv().account().isConnected())
+        ForAllWindows(m_session.srv().account().nickname(), -1, QString(),
                       t.OptionFlags[OptionOwnNickHighlighted]);
     if (t.OptionFlags[OptionDialogButtons] != dialogButtons)
         relayout(TaskDialog);
@@ -69,7 +69,7 @@ void aOptionen::SaveOptions()
 
 void aOptionen::SaveProxy()
 {
-    program().session().settings().saveProxy();
+    m_session.settings().saveProxy();
 }
 
 void aOptionen::SaveSound()
@@ -77,52 +77,52 @@ void aOptionen::SaveSound()
     // The row's own event number: a section without a name leaves no row, so rows and events can differ.
     if (Combo3Index < 0 || Combo3Index >= Combo3Events.size())
         return;
-    SoundEntry &entry = program().tables().SoundTable[Combo3Events.at(Combo3Index)];
+    SoundEntry &entry = m_session.tables().SoundTable[Combo3Events.at(Combo3Index)];
     entry.File = Text1;
     entry.Enabled = Check4 != 0;
-    program().session().settings().saveSound(Combo3Events.at(Combo3Index));
+    m_session.settings().saveSound(Combo3Events.at(Combo3Index));
 }
 
 void aOptionen::SaveShortTexts()
 {
-    if (!program().session().settings().saveShortTexts())
+    if (!m_session.settings().saveShortTexts())
         MsgBoxY(KindMessage, Icon3, BarOk, QStringLiteral("ACHTUNG!"),
                 QStringLiteral("Fehler beim Speichern der ShortTexte!!"));
 }
 
 void aOptionen::RefreshPersonals()
 {
-    auto &table = program().tables().PersonalsTable;
+    auto &table = m_session.tables().PersonalsTable;
     for (int i = 0; i < int(table.size()); ++i)
         table[i].Text = Pending.PersonalsTable[i].Text;
-    program().session().settings().savePersonals(PerCheck);
+    m_session.settings().savePersonals(PerCheck);
 }
 
 void aOptionen::SaveAutokorrektur()
 {
-    program().session().settings().saveAutocorrect();
+    m_session.settings().saveAutocorrect();
 }
 
 void aOptionen::SaveWordmatch()
 {
-    program().session().settings().saveWordMatch();
+    m_session.settings().saveWordMatch();
 }
 
 void aOptionen::SaveReject()
 {
-    program().session().settings().saveReject();
+    m_session.settings().saveReject();
 }
 
 void aOptionen::TakeOptionFlags()
 {
-    const SettingsTables &t = program().tables();
+    const SettingsTables &t = m_session.tables();
     Pending.OptionFlags = t.OptionFlags;
     Text5 = t.AutoLogPfad;
 }
 
 void aOptionen::TakeProxy()
 {
-    const ProxySettings &proxy = program().tables().Proxy;
+    const ProxySettings &proxy = m_session.tables().Proxy;
     txtProxyHost = proxy.Host;
     txtProxyPort = QString::number(proxy.Port);
     txtProxyID = proxy.ID;

@@ -1,17 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "options/aOptionen.h"
 
-#include "common/SystemServices.h"
 #include "common/Teardown.h"
-#include "common/nStatus.h"
-#include "core/common/Settings.h"
-#include "core/platform/Ansi.h"
-#include "core/platform/Files.h"
-#include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
-
-#include <QDir>
-#include <QRegularExpression>
+#include "core/Session.h"
+#include "mainwin/FrameState.h"
 
 aOptionen::aOptionen(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
@@ -40,7 +32,7 @@ void aOptionen::SetChanged(int index)
 
 void aOptionen::FjnHalt()
 {
-    const auto &table = program().tables().ShortTextTable;
+    const auto &table = m_session.tables().ShortTextTable;
     Combo2.clear();
     Combo2Index = -1;
     for (int c = 1; c <= 10; ++c) {
@@ -55,7 +47,7 @@ void aOptionen::FjnHalt()
 
 void aOptionen::ShowCategoryEntries()
 {
-    const auto &table = program().tables().ShortTextTable;
+    const auto &table = m_session.tables().ShortTextTable;
     const bool wasFilling = FillingPage;
     FillingPage = true;
     if (Combo2Index < 0 && !Combo2.isEmpty())
@@ -71,7 +63,7 @@ void aOptionen::ShowCategoryEntries()
 
 int aOptionen::GetMax(bool channelKind) const
 {
-    const auto &table = program().tables().ShortTextTable;
+    const auto &table = m_session.tables().ShortTextTable;
     int count = 0;
     for (int c = 1; c <= 10; ++c) {
         if (!(channelKind ? table[c][0].Name1 : table[c][0].Name2).isEmpty())

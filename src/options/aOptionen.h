@@ -381,9 +381,9 @@ private:
 };
 
 // Host and port of the server selected in the login page's server box; "" and 0 when no row with
-// a server is selected.
-QString GetServerHost();
-quint16 GetServerPort();
+// a server is selected. `session` holds the server table the box shows.
+QString GetServerHost(Session &session);
+quint16 GetServerPort(Session &session);
 
 // The running program's options dialog, made on first use; hasOptionsDialog() is false before it is
 // made and without a program.

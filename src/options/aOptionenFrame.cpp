@@ -3,7 +3,6 @@
 
 #include "common/SystemServices.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -271,7 +270,7 @@ void aOptionen::ReloadSettings()
 {
     if (OButton2Enabled) {
         setApplyEnabled(false);
-        MainMdi &main = program().mainMdi();
+        MainMdi &main = mainMdi();
         if (PageChanged[1]) {
             main.LoadLayoutList();
             // What the scheme file leaves out (a first scheme has no fonts) stays as applied,

@@ -226,8 +226,8 @@ TEST_F(LoginPageTest, BuiltInServerTextGivesOneRow)
     EXPECT_EQ(e.Name, QStringLiteral("Talkoria"));
     EXPECT_EQ(e.Host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(e.Port, 7000);
-    EXPECT_EQ(GetServerHost(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(GetServerPort(), 7000);
+    EXPECT_EQ(GetServerHost(prog().session()), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(GetServerPort(prog().session()), 7000);
     EXPECT_TRUE(consoleText().contains(
         QStringLiteral(":::Lade Parameter vom Quelmo-Server\r\n:::Parameter verarbeitet\r\n")));
 }
@@ -536,5 +536,6 @@ TEST_F(LoginPageTest, TheReconnectGoesToTheServerTheBoxShows)
     writeServerText("10.0.0.9;7009;Neu\n");
     options().LoadServerList();
     EXPECT_EQ(chosen(), QStringLiteral("10.0.0.9:7009"));
-    EXPECT_EQ(chosen(), GetServerHost() + u':' + QString::number(GetServerPort()));
+    EXPECT_EQ(chosen(),
+              GetServerHost(prog().session()) + u':' + QString::number(GetServerPort(prog().session())));
 }
