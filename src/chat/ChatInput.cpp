@@ -7,9 +7,9 @@
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
+#include "core/Session.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/RichText.h"
 
@@ -33,16 +33,17 @@ void paintIndicator(QWidget *indicator, const QColor &colour)
     indicator->setPalette(palette);
 }
 
-bool hasOption(int index)
+bool hasOption(Session &session, int index)
 {
-    return program().tables().OptionFlags[size_t(index)];
+    return session.tables().OptionFlags[size_t(index)];
 }
 
 } // namespace
 
-ChatInput::ChatInput(QLineEdit *input, QWidget *scroll, QWidget *korrektur, VexRichText *view,
-                     std::function<void(const QString &)> run)
-    : m_input(input), m_scroll(scroll), m_korrektur(korrektur), m_view(view), m_run(std::move(run))
+ChatInput::ChatInput(Session &session, QLineEdit *input, QWidget *scroll, QWidget *korrektur,
+                     VexRichText *view, std::function<void(const QString &)> run)
+    : m_session(session), m_input(input), m_scroll(scroll), m_korrektur(korrektur), m_view(view),
+      m_run(std::move(run))
 {
     // A screen reader tells the typed line from the chat text above it.
     m_input->setAccessibleName(QStringLiteral("Eingabe"));
@@ -97,13 +98,12 @@ void ChatInput::clearHistory()
 
 void ChatInput::IsKorrektur()
 {
-    paintIndicator(m_korrektur, hasOption(4) ? kKorrekturOn : kKorrekturOff);
+    paintIndicator(m_korrektur, hasOption(m_session, 4) ? kKorrekturOn : kKorrekturOff);
 }
 
 void ChatInput::ApplyDesign(int layout, int style)
 {
-    if (Program *p = Program::current())
-        ApplyInputLook(m_input, p->tables().Design, layout, style);
+    ApplyInputLook(m_input, m_session.tables().Design, layout, style);
 }
 
 void ChatInput::ShowScrollState(bool following)
@@ -161,12 +161,12 @@ const QString &quickTextName(const ShortTextRecord &entry, QuickTextPair pair)
 
 } // namespace
 
-void FillQuickTextTabs(QTabBar *tabs, ShortTexte *texts, QuickTextPair pair)
+void FillQuickTextTabs(Session &session, QTabBar *tabs, ShortTexte *texts, QuickTextPair pair)
 {
     const QSignalBlocker block(tabs);
     while (tabs->count() > 0)
         tabs->removeTab(0);
-    const auto &table = program().tables().ShortTextTable;
+    const auto &table = session.tables().ShortTextTable;
     for (int c = 1; c <= kQuickTextCategories; ++c) {
         const QString &name = quickTextName(table[size_t(c)][0], pair);
         if (name.isEmpty())
@@ -175,34 +175,34 @@ void FillQuickTextTabs(QTabBar *tabs, ShortTexte *texts, QuickTextPair pair)
         tabs->addTab(pair == QuickTextPair::Dialog ? EscapeAmpersand(name) : name);
     }
     if (tabs->count() > 0)
-        FillQuickTextButtons(tabs, texts, pair);
+        FillQuickTextButtons(session, tabs, texts, pair);
 }
 
-void FillQuickTextButtons(const QTabBar *tabs, ShortTexte *texts, QuickTextPair pair)
+void FillQuickTextButtons(Session &session, const QTabBar *tabs, ShortTexte *texts, QuickTextPair pair)
 {
     // Tab k (0-based) shows category k + 1; with no tab there is nothing to show.
     const int category = tabs->currentIndex() + 1;
     if (category < 1 || category > kQuickTextCategories)
         return;
     ShortTexte::Texts captions;
-    const auto &entries = program().tables().ShortTextTable[size_t(category)];
+    const auto &entries = session.tables().ShortTextTable[size_t(category)];
     for (int i = 1; i <= ShortTexte::kTextCount; ++i)
         captions[size_t(i - 1)] = quickTextName(entries[size_t(i)], pair);
     texts->SetButtons(captions);
 }
 
-QString QuickTextContent(int category, int entry, QuickTextPair pair)
+QString QuickTextContent(Session &session, int category, int entry, QuickTextPair pair)
 {
     if (category < 1 || category > kQuickTextCategories || entry < 1 || entry > ShortTexte::kTextCount)
         return QString();
-    const ShortTextRecord &e = program().tables().ShortTextTable[size_t(category)][size_t(entry)];
+    const ShortTextRecord &e = session.tables().ShortTextTable[size_t(category)][size_t(entry)];
     return pair == QuickTextPair::Channel ? e.Content1 : e.Content2;
 }
 
-std::optional<QString> QuickTextLine(const QTabBar *tabs, int index, QuickTextPair pair)
+std::optional<QString> QuickTextLine(Session &session, const QTabBar *tabs, int index, QuickTextPair pair)
 {
     if (index != 0)
-        return QuickTextContent(tabs->currentIndex() + 1, index, pair);
+        return QuickTextContent(session, tabs->currentIndex() + 1, index, pair);
     const MsgResult answer = MsgBoxY(KindInput, Icon4, BarOkCancel, QStringLiteral("Emote Text"),
                                      QStringLiteral("Bitte Emote eingeben"));
     if (!answer.accepted || answer.text.isEmpty())
@@ -210,16 +210,15 @@ std::optional<QString> QuickTextLine(const QTabBar *tabs, int index, QuickTextPa
     return QStringLiteral("/me ") + answer.text;
 }
 
-void ShowQuickTextHint(const QTabBar *tabs, int index, QuickTextPair pair,
+void ShowQuickTextHint(Session &session, const QTabBar *tabs, int index, QuickTextPair pair,
                        const std::function<QString(const QString &)> &expand)
 {
     if (index == 0) {
         ShowStatusHint(QStringLiteral("Aktion ausführen"));
         return;
     }
-    QString shown = expand(QuickTextContent(tabs->currentIndex() + 1, index, pair));
-    Program &p = program();
-    shown.replace(QStringLiteral("/me"), p.hasSrv() ? p.srv().account().nickname() : QString());
+    QString shown = expand(QuickTextContent(session, tabs->currentIndex() + 1, index, pair));
+    shown.replace(QStringLiteral("/me"), session.hasSrv() ? session.srv().account().nickname() : QString());
     ShowStatusHint(shown);
 }
 
@@ -228,9 +227,9 @@ void PrintConnectionRebuilt(VexRichText *view, int style)
     view->text(QStringLiteral("[Verbindung zum Server wurde wieder aufgebaut]"), style);
 }
 
-void PrintConnectionLost(VexRichText *view, int style, bool byUser)
+void PrintConnectionLost(Session &session, VexRichText *view, int style, bool byUser)
 {
     view->text(QStringLiteral("[Verbindung zum Server wurde getrennt]"), style);
-    if (hasOption(2) && !byUser)
+    if (hasOption(session, 2) && !byUser)
         view->text(QStringLiteral("[Du wirst in 15 Sekunden wiederverbunden]"), style);
 }

@@ -13,6 +13,7 @@ class QLineEdit;
 class QObject;
 class QTabBar;
 class QWidget;
+class Session;
 class ShortTexte;
 class VexRichText;
 
@@ -28,8 +29,9 @@ public:
     // Entries 1..30, entry 1 the newest.
     using History = std::array<QString, kHistorySize + 1>;
 
-    // `run` gets every non-blank line the user enters; the indicators get their colours.
-    ChatInput(QLineEdit *input, QWidget *scroll, QWidget *korrektur, VexRichText *view,
+    // `run` gets every non-blank line the user enters; the indicators get their colours. The
+    // options and the design come from `session`.
+    ChatInput(Session &session, QLineEdit *input, QWidget *scroll, QWidget *korrektur, VexRichText *view,
               std::function<void(const QString &)> run);
 
     const History &history() const { return m_history; }
@@ -54,6 +56,7 @@ private:
     bool KeyDown(int key);
     void showHistoryEntry(int position);
 
+    Session &m_session;
     QLineEdit *m_input;
     QWidget *m_scroll;
     QWidget *m_korrektur;
@@ -71,20 +74,20 @@ enum class QuickTextPair {
 };
 
 // Rebuilds the category tabs from the quick-text table, then the buttons of the selected one.
-void FillQuickTextTabs(QTabBar *tabs, ShortTexte *texts, QuickTextPair pair);
+void FillQuickTextTabs(Session &session, QTabBar *tabs, ShortTexte *texts, QuickTextPair pair);
 // Gives the quick-text bar the captions of the selected category.
-void FillQuickTextButtons(const QTabBar *tabs, ShortTexte *texts, QuickTextPair pair);
+void FillQuickTextButtons(Session &session, const QTabBar *tabs, ShortTexte *texts, QuickTextPair pair);
 // Entry 1..9 of category 1..10; empty out of range.
-QString QuickTextContent(int category, int entry, QuickTextPair pair);
+QString QuickTextContent(Session &session, int category, int entry, QuickTextPair pair);
 // The line quick-text button `index` runs (0: an emote asked for); none when the emote was
 // cancelled.
-std::optional<QString> QuickTextLine(const QTabBar *tabs, int index, QuickTextPair pair);
+std::optional<QString> QuickTextLine(Session &session, const QTabBar *tabs, int index, QuickTextPair pair);
 // The status hint of quick-text button `index`: its text through `expand`, "/me" as the own nick.
-void ShowQuickTextHint(const QTabBar *tabs, int index, QuickTextPair pair,
+void ShowQuickTextHint(Session &session, const QTabBar *tabs, int index, QuickTextPair pair,
                        const std::function<QString(const QString &)> &expand);
 
 // Prints the notice of a lost connection in `style`, with the reconnect notice when option 2 is
 // on and the end was not asked for.
-void PrintConnectionLost(VexRichText *view, int style, bool byUser);
+void PrintConnectionLost(Session &session, VexRichText *view, int style, bool byUser);
 // Prints the notice of a connection built again in `style`.
 void PrintConnectionRebuilt(VexRichText *view, int style);

@@ -2,9 +2,7 @@
 #include "chat/ChatWindow.h"
 
 #include "chat/WindowMode.h"
-#include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 
 #include <QApplication>
@@ -25,18 +23,17 @@ QSize ReadableViewSize(const QWidget *view)
 
 void ChatWindow::connectToProgram()
 {
-    Program *p = Program::current();
-    if (!p)
-        return;
-    if (p->hasMainMdi()) {
-        connect(p->mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+    if (hasMainMdi()) {
+        connect(mainMdi().mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
             if (sub && sub->widget() == this)
                 activated();
         });
     }
-    SessionEvents &events = p->widgetUi().events();
-    connect(&events, &SessionEvents::disconnected, this, &ChatWindow::onDisconnected);
-    connect(&events, &SessionEvents::connectedChanged, this, [this](bool connected) {
+    SessionEvents *events = sessionEvents();
+    if (!events)
+        return;
+    connect(events, &SessionEvents::disconnected, this, &ChatWindow::onDisconnected);
+    connect(events, &SessionEvents::connectedChanged, this, [this](bool connected) {
         if (connected)
             onReconnected();
     });
@@ -75,10 +72,9 @@ QSize ChatWindow::sizeHint() const
 {
     static constexpr QSize kWithoutFrame(600, 400);
     static constexpr QSize kSmallest(360, 240);
-    Program *p = Program::current();
-    if (!p || !p->hasMainMdi() || !p->mainMdi().mdiArea()->isVisible())
+    if (!hasMainMdi() || !mainMdi().mdiArea()->isVisible())
         return kWithoutFrame;
-    const QSize area = p->mainMdi().mdiArea()->viewport()->size();
+    const QSize area = mainMdi().mdiArea()->viewport()->size();
     if (area.isEmpty())
         return kWithoutFrame;
     return (area * 3 / 4).expandedTo(kSmallest).boundedTo(area);

@@ -5,10 +5,11 @@
 #include "common/RemoteServices.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
+#include "core/SessionUi.h"
 #include "core/chat/CommandTable.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 
 #include <QTimer>
 
@@ -21,22 +22,21 @@ void play(const CommandCall &c)
 {
     // The dialog shows it as a result, the others as a notice.
     if (c.window == InDialog)
-        return program().session().ui().dialogLine(c.slot, WinampPlayLine(), ColourDiaResult);
-    CommandNotice(program().session(), c, WinampPlayLine());
+        return c.session->ui().dialogLine(c.slot, WinampPlayLine(), ColourDiaResult);
+    CommandNotice(*c.session, c, WinampPlayLine());
 }
 
 // Runs a console command from a chat window. Only the channel names itself in the console.
-void console(const CommandCall &c)
+void runInConsole(const CommandCall &c)
 {
-    Program &p = program();
-    if (!p.hasConsole())
+    if (!hasConsole())
         return;
     // The console's command word must be the user's own: a macro's value never picks one.
     if (c.values.hasMark(c.ownRest.section(u' ', 0, 0)))
-        return p.console().GetCanvas(kCommandFromValue);
+        return console().GetCanvas(kCommandFromValue);
     if (c.window == InChannel)
-        p.console().GetCanvas(QStringLiteral("[Channel] ") + c.rest);
-    p.console().Verarbeite(c.rest);
+        console().GetCanvas(QStringLiteral("[Channel] ") + c.rest);
+    console().Verarbeite(c.rest);
 }
 
 } // namespace
@@ -55,10 +55,10 @@ void RegisterWindowCommands()
     SetWindowCommand("play", InChannel | InDialog | InConsole, play);
     SetWindowCommand("quit", InChannel | InDialog, [](const CommandCall &) {
         // A script that a server line fired may send this: the prompt comes after its handler.
-        if (program().hasMainMdi())
-            QTimer::singleShot(0, &program().mainMdi(), &QWidget::close);
+        if (hasMainMdi())
+            QTimer::singleShot(0, &mainMdi(), &QWidget::close);
     });
-    SetWindowCommand("console", InChannel | InDialog, console);
+    SetWindowCommand("console", InChannel | InDialog, runInConsole);
 
     RegisterChannelCommands();
     RegisterDialogCommands();

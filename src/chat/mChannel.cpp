@@ -12,13 +12,14 @@
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
 #include "common/TrayAndSounds.h"
+#include "core/Session.h"
 #include "core/chat/LineClassifier.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
 #include "core/protocol/TextMacros.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/RichText.h"
 #include "platform/Twips.h"
@@ -70,9 +71,9 @@ QString cleanNick(const QString &word)
     return nick;
 }
 
-bool hasOption(int index)
+bool hasOption(Session &session, int index)
 {
-    return program().tables().OptionFlags[size_t(index)];
+    return session.tables().OptionFlags[size_t(index)];
 }
 
 } // namespace
@@ -82,7 +83,7 @@ mChannel::mChannel(Session &session, QWidget *parent)
       m_users(new ::Userliste(this, &session)), m_input(new QLineEdit(this)), m_scroll(new QWidget(this)),
       m_korrektur(new QWidget(this)), m_shortWahl(new QTabBar(this)), m_shortTexte(new ::ShortTexte(this)),
       m_shortButton(new VexButton(this)),
-      m_line(m_input, m_scroll, m_korrektur, m_view,
+      m_line(session, m_input, m_scroll, m_korrektur, m_view,
              [this](const QString &line) { AllroundCommand(line, false); })
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -102,8 +103,7 @@ mChannel::mChannel(Session &session, QWidget *parent)
     m_view->ViewMode = 1;
     IsKorrektur();
     connectToProgram();
-    if (Program *p = Program::current())
-        p->mainMdi().ConnectNickPopup(this); // right clicks on nicks open the main window's nick popup
+    mainMdi().ConnectNickPopup(this); // right clicks on nicks open the main window's nick popup
 }
 
 mChannel::~mChannel()
@@ -113,8 +113,8 @@ mChannel::~mChannel()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (Program *p = Program::current(); p && ChannelIndex >= 0 && ChannelIndex < kChannelSlotCount)
-        p->chatSlots().ChannelSlot[size_t(ChannelIndex)].Busy = false;
+    if (ChannelIndex >= 0 && ChannelIndex < kChannelSlotCount)
+        session().chatSlots().ChannelSlot[size_t(ChannelIndex)].Busy = false;
 }
 
 void mChannel::wireView()
@@ -122,17 +122,17 @@ void mChannel::wireView()
     connect(m_view, &VexRichText::ButtonDown, this, [this](int button) {
         if (button != 2)
             return;
-        MainMdi &main = program().mainMdi();
+        MainMdi &main = mainMdi();
         QMenu *menu = main.TextPopup();
         if (main.Autologing) {
             main.Autologing->setCheckable(true);
-            main.Autologing->setChecked(program().chatSlots().ChannelSlot[size_t(ChannelIndex)].AutoSave);
+            main.Autologing->setChecked(session().chatSlots().ChannelSlot[size_t(ChannelIndex)].AutoSave);
         }
         menu->popup(QCursor::pos());
     });
     connect(m_view, &VexRichText::NickClick, this, [this](const QString &word) {
         const QString nick = cleanNick(word);
-        const Srv &srv = program().srv();
+        const Srv &srv = session().srv();
         for (int i = 1; i <= m_users->Listcount(); ++i) {
             const QString entry = m_users->entry(i).Nick;
             if (srv.isGleich(entry, nick))
@@ -146,7 +146,7 @@ void mChannel::wireView()
             [this](bool scrolling) { m_line.ShowScrollState(scrolling); });
     connect(m_view, &VexRichText::PlainClick, this, &mChannel::OffFocus);
     connect(m_view, &VexRichText::MatrixFound, this, [this](const QString &link, const QString &companion) {
-        CollectLink(program().chatSlots().ChannelSlot[size_t(ChannelIndex)], link, companion);
+        CollectLink(session().chatSlots().ChannelSlot[size_t(ChannelIndex)], link, companion);
     });
 }
 
@@ -179,7 +179,7 @@ QList<QWidget *> mChannel::panes() const
 
 QString mChannel::channelName() const
 {
-    return program().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;
+    return session().chatSlots().ChannelSlot[size_t(ChannelIndex)].Name;
 }
 
 void mChannel::CLSs()
@@ -194,7 +194,7 @@ void mChannel::IsKorrektur()
 
 void mChannel::SetNewAreas()
 {
-    FillQuickTextTabs(m_shortWahl, m_shortTexte, QuickTextPair::Channel);
+    FillQuickTextTabs(session(), m_shortWahl, m_shortTexte, QuickTextPair::Channel);
     // The tab row has a height only once it has tabs.
     if (isVisible())
         FormResize(1);
@@ -202,12 +202,12 @@ void mChannel::SetNewAreas()
 
 void mChannel::SetNewFixes()
 {
-    FillQuickTextButtons(m_shortWahl, m_shortTexte, QuickTextPair::Channel);
+    FillQuickTextButtons(session(), m_shortWahl, m_shortTexte, QuickTextPair::Channel);
 }
 
 QString mChannel::quickText(int category, int entry) const
 {
-    return QuickTextContent(category, entry, QuickTextPair::Channel);
+    return QuickTextContent(session(), category, entry, QuickTextPair::Channel);
 }
 
 void mChannel::notice(const QString &text)
@@ -221,8 +221,7 @@ void mChannel::OperatorAction(int index)
     if (!list.contains(u'#'))
         list += u'#';
     const QString channel = channelName();
-    Program &p = program();
-    Srv &srv = p.srv();
+    Srv &srv = session().srv();
     // Every nick is followed by "#"; the text after the last one is no nick.
     QStringList nicks = list.split(u'#');
     nicks.removeLast();
@@ -232,7 +231,7 @@ void mChannel::OperatorAction(int index)
             srv.Kickban(nick, channel);
             break;
         case 1:
-            program().matrix().ShowChannel(channel);
+            matrix().ShowChannel(channel);
             break;
         case 2:
             srv.MuteUser(nick, channel);
@@ -257,7 +256,7 @@ void mChannel::OperatorAction(int index)
             break;
         case 9:
             srv.GetUserIP(nick);
-            if (hasOption(36))
+            if (hasOption(session(), 36))
                 srv.GetUserinfo(nick);
             break;
         default:
@@ -273,7 +272,7 @@ void mChannel::QuickTextClick(int index)
         return;
     }
     m_buttonClickTime.start();
-    const std::optional<QString> text = QuickTextLine(m_shortWahl, index, QuickTextPair::Channel);
+    const std::optional<QString> text = QuickTextLine(session(), m_shortWahl, index, QuickTextPair::Channel);
     if (!text)
         return;
     if (!text->isEmpty())
@@ -283,8 +282,8 @@ void mChannel::QuickTextClick(int index)
 
 void mChannel::QuickTextHover(int index)
 {
-    ShowQuickTextHint(m_shortWahl, index, QuickTextPair::Channel, [this](const QString &text) {
-        return ChannelTextMacros(program().session(), text, ChannelIndex);
+    ShowQuickTextHint(session(), m_shortWahl, index, QuickTextPair::Channel, [this](const QString &text) {
+        return ChannelTextMacros(session(), text, ChannelIndex);
     });
 }
 
@@ -310,8 +309,8 @@ void mChannel::onDisconnected(bool byUser)
 {
     if (m_unloaded)
         return;
-    program().chatSlots().ChannelSlot[size_t(ChannelIndex)].OwnLevel = 0;
-    PrintConnectionLost(m_view, kProgramNotice, byUser);
+    session().chatSlots().ChannelSlot[size_t(ChannelIndex)].OwnLevel = 0;
+    PrintConnectionLost(session(), m_view, kProgramNotice, byUser);
     m_shortButton->Disable(1);
 }
 
@@ -328,19 +327,19 @@ void mChannel::PrintText(const ChatLine &line)
 
 void mChannel::PrintText(QString &text, const QString &nick)
 {
-    const ChatLine line = program().session().lineClassifier().channelLine(nick, text);
+    const ChatLine line = session().lineClassifier().channelLine(nick, text);
     PrintText(line);
     text.remove(0, line.bodyFrom);
 }
 
 void mChannel::PrintText(const QString &text, const QString &nick)
 {
-    PrintText(program().session().lineClassifier().channelLine(nick, text));
+    PrintText(session().lineClassifier().channelLine(nick, text));
 }
 
 void mChannel::GetCanvas(const QString &text, int colour, bool mayHighlight)
 {
-    if (colour == ColourTopic && hasOption(7)) {
+    if (colour == ColourTopic && hasOption(session(), 7)) {
         if (text.isEmpty())
             return;
         m_view->text(QStringLiteral("[Topic] ") + text, colour);
@@ -365,8 +364,7 @@ void mChannel::FormResize(int)
     const int h = height();
     if (w <= 0)
         return;
-    Program &p = program();
-    const bool listLeft = p.tables().Design.oUserliste;
+    const bool listLeft = session().tables().Design.oUserliste;
     const int inputHeight = m_input->sizeHint().height();
     const int tabHeight = m_shortWahl->sizeHint().height();
     const int textsHeight = m_shortTexte->sizeHint().height();
@@ -374,7 +372,8 @@ void mChannel::FormResize(int)
     // width and the button bars in height, so that a line of text and the input line stay.
     const QSize readable = ReadableViewSize(m_view);
     const bool list = w - m_users->width() >= readable.width();
-    const bool buttons = hasOption(9) && h - inputHeight - tabHeight - textsHeight >= readable.height();
+    const bool buttons =
+        hasOption(session(), 9) && h - inputHeight - tabHeight - textsHeight >= readable.height();
     m_users->setVisible(list);
     m_shortButton->setVisible(list);
     const int listWidth = list ? m_users->width() : 0;
@@ -418,16 +417,16 @@ void mChannel::FormUnload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    Program *p = Program::current();
-    if (!p || ChannelIndex < 0 || ChannelIndex >= kChannelSlotCount)
+    if (ChannelIndex < 0 || ChannelIndex >= kChannelSlotCount)
         return;
-    ChatSlot &slot = p->chatSlots().ChannelSlot[size_t(ChannelIndex)];
-    if (p->hasMatrix())
-        p->matrix().RemoveChannel(slot.Name);
+    Session &s = session();
+    ChatSlot &slot = s.chatSlots().ChannelSlot[size_t(ChannelIndex)];
+    if (hasMatrix())
+        matrix().RemoveChannel(slot.Name);
     SetActiveAntiFlicker();
-    if (p->hasSrv())
-        p->srv().LeaveChannel(slot.Name);
-    p->tasks().RemoveTaskEntry(TaskChannel, ChannelIndex);
+    if (s.hasSrv())
+        s.srv().LeaveChannel(slot.Name);
+    s.tasks().RemoveTaskEntry(TaskChannel, ChannelIndex);
     PlaySoundEvent(2);
     slot.OpPending = 0;
     slot.Spare2 = 0;
@@ -467,7 +466,7 @@ void mChannel::RunLine(const QString &text, const ValueText &values)
 
 void mChannel::SendChannelText(const QString &text, const ValueText &values)
 {
-    program().srv().SendChannel(channelName(), text, values, ChannelIndex);
+    session().srv().SendChannel(channelName(), text, values, ChannelIndex);
 }
 
 void mChannel::CompleteNick()
@@ -518,10 +517,9 @@ bool mChannel::eventFilter(QObject *watched, QEvent *event)
 
 void mChannel::Form_Activate()
 {
-    Program &p = program();
     frameState().CurrentChannelName = channelName();
     SetNewFixes();
-    if (p.hasMainMdi())
-        p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskChannel, ChannelIndex), false, false,
-                                  TaskChannel, ChannelIndex);
+    if (hasMainMdi())
+        mainMdi().setForeGround(session().tasks().FindTaskByIndex(TaskChannel, ChannelIndex), false, false,
+                                TaskChannel, ChannelIndex);
 }

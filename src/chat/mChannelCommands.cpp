@@ -6,20 +6,15 @@
 #include "chat/VexRichText.h"
 #include "chat/WindowCommands.h"
 #include "common/RemoteServices.h"
+#include "core/Session.h"
 #include "core/chat/CommandTable.h"
 #include "core/protocol/Srv.h"
 #include "core/protocol/TextMacros.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
 namespace {
 
 const QString kDnsPrefix = QStringLiteral("(DNS): ");
-
-Srv &srv()
-{
-    return program().srv();
-}
 
 mChannel &window(const CommandCall &c)
 {
@@ -44,22 +39,24 @@ void RegisterChannelCommands()
         mChannel &w = window(c);
         GetHostFromIP(
             c.rest, &w,
-            [channel = c.target](const QString &host) { srv().SendChannelData(channel, kDnsPrefix + host); },
+            [session = c.session, channel = c.target](const QString &host) {
+                session->srv().SendChannelData(channel, kDnsPrefix + host);
+            },
             [&w](const QString &failure) { w.GetCanvas(kDnsPrefix + failure, ColourNotice); });
     });
-    SetWindowCommand("add", InChannel, [](const CommandCall &c) { program().options().AddMatch(c.rest); });
+    SetWindowCommand("add", InChannel, [](const CommandCall &c) { optionsDialog().AddMatch(c.rest); });
     SetWindowCommand("del", InChannel,
-                     [](const CommandCall &c) { program().options().RemoveWordString(c.rest); });
+                     [](const CommandCall &c) { optionsDialog().RemoveWordString(c.rest); });
     SetWindowCommand("cls", InChannel, [](const CommandCall &c) { window(c).CLSs(); });
     SetWindowCommand("scroll", InChannel,
                      [](const CommandCall &c) { window(c).VexRTF()->Scroll(c.rest.toLower() != u"true"); });
     SetWindowCommand("p", InChannel, [](const CommandCall &c) { window(c).QuickTextByCode(c.rest); });
     SetWindowCommand("s", InChannel, [](const CommandCall &c) { window(c).ShortButton()->Disable(c.rest); });
     SetWindowCommand("max", InChannel, [](const CommandCall &c) {
-        CommandNotice(program().session(), c,
+        CommandNotice(*c.session, c,
                       QString::number(window(c).Userliste()->Listcount()) +
                           QStringLiteral(" User im Channel. Kovrauser: ") +
-                          QString::number(srv().account().clientShare()));
+                          QString::number(c.session->srv().account().clientShare()));
     });
 }
 
@@ -72,11 +69,12 @@ void mChannel::Kommand1(const QString &text, bool, const ValueText &values)
     RegisterWindowCommands();
     CommandCall call =
         ChannelCommandCall(text, channelName(), values, [this](const QString &own, ValueText &all) {
-            return ChannelTextMacros(program().session(), own, ChannelIndex, all);
+            return ChannelTextMacros(session(), own, ChannelIndex, all);
         });
     call.slot = ChannelIndex;
     call.view = this;
-    if (RunCommand(program().session(), call))
+    call.session = &session();
+    if (RunCommand(session(), call))
         return;
     // No command: the line is chat text, prefix and all.
     SendChannelText(text, values);

@@ -10,13 +10,14 @@
 #include "common/MsgBox.h"
 #include "common/StatusHistory.h"
 #include "common/SystemServices.h"
+#include "core/Session.h"
 #include "core/chat/LineClassifier.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
 #include "core/protocol/TextMacros.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/RichText.h"
 #include "platform/Twips.h"
@@ -47,9 +48,9 @@ constexpr int kQuickMarginTwips = 50;
 constexpr int kInputLayout = 4;
 constexpr int kInputStyle = 29;
 
-bool hasOption(int index)
+bool hasOption(Session &session, int index)
 {
-    return program().tables().OptionFlags[size_t(index)];
+    return session.tables().OptionFlags[size_t(index)];
 }
 
 } // namespace
@@ -57,8 +58,8 @@ bool hasOption(int index)
 mDialog::mDialog(Session &session, QWidget *parent)
     : ChatWindow(session, parent), m_view(new VexRichText(this, &session)), m_input(new QLineEdit(this)),
       m_tabs(new QTabBar(this)), m_quick(new ::ShortTexte(this)), m_scroll(new QWidget(this)),
-      m_korrektur(new QWidget(this)),
-      m_line(m_input, m_scroll, m_korrektur, m_view, [this](const QString &line) { AllroundCommand(line); })
+      m_korrektur(new QWidget(this)), m_line(session, m_input, m_scroll, m_korrektur, m_view,
+                                             [this](const QString &line) { AllroundCommand(line); })
 {
     m_scroll->installEventFilter(this);
     m_input->installEventFilter(this);
@@ -84,26 +85,27 @@ mDialog::~mDialog()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (Program *p = Program::current(); p && DialogIndex >= 0 && DialogIndex < kDialogSlotCount) {
-        p->chatSlots().DialogSlot[size_t(DialogIndex)].RequestTag.clear();
-        p->chatSlots().DialogSlot[size_t(DialogIndex)].Busy = false;
-        p->chatSlots().DialogSlot[size_t(DialogIndex)].Shown = false;
+    if (DialogIndex >= 0 && DialogIndex < kDialogSlotCount) {
+        ChatSlot &s = slot();
+        s.RequestTag.clear();
+        s.Busy = false;
+        s.Shown = false;
     }
 }
 
 void mDialog::setVisible(bool visible)
 {
     ChatWindow::setVisible(visible);
-    if (Program *p = Program::current(); p && DialogIndex >= 0 && DialogIndex < kDialogSlotCount)
-        p->chatSlots().DialogSlot[size_t(DialogIndex)].Shown = !isHidden();
+    if (DialogIndex >= 0 && DialogIndex < kDialogSlotCount)
+        slot().Shown = !isHidden();
 }
 
 void mDialog::wireControls()
 {
     connect(m_view, &VexRichText::ButtonDown, this, [this](int button) {
-        if (button != 2 || !program().hasMainMdi())
+        if (button != 2 || !hasMainMdi())
             return;
-        MainMdi &main = program().mainMdi();
+        MainMdi &main = mainMdi();
         QMenu *menu = main.TextPopup();
         main.SetPopupModeDia(0);
         if (main.Autologing) {
@@ -124,7 +126,7 @@ void mDialog::wireControls()
 
 ChatSlot &mDialog::slot() const
 {
-    return program().chatSlots().DialogSlot[size_t(DialogIndex)];
+    return session().chatSlots().DialogSlot[size_t(DialogIndex)];
 }
 
 QString mDialog::partner() const
@@ -139,12 +141,12 @@ void mDialog::IsKorrektur()
 
 QString mDialog::quickText(int category, int entry) const
 {
-    return QuickTextContent(category, entry, QuickTextPair::Dialog);
+    return QuickTextContent(session(), category, entry, QuickTextPair::Dialog);
 }
 
 void mDialog::SetNewAreas()
 {
-    FillQuickTextTabs(m_tabs, m_quick, QuickTextPair::Dialog);
+    FillQuickTextTabs(session(), m_tabs, m_quick, QuickTextPair::Dialog);
     // The tab row has a height only once it has tabs.
     if (isVisible())
         FormResize(1);
@@ -152,7 +154,7 @@ void mDialog::SetNewAreas()
 
 void mDialog::SetNewFixes()
 {
-    FillQuickTextButtons(m_tabs, m_quick, QuickTextPair::Dialog);
+    FillQuickTextButtons(session(), m_tabs, m_quick, QuickTextPair::Dialog);
 }
 
 void mDialog::CLSs()
@@ -167,7 +169,7 @@ void mDialog::PrintText(const ChatLine &line)
 
 void mDialog::PrintText(const QString &nick, const QString &text)
 {
-    PrintText(program().session().lineClassifier().dialogLine(nick, text));
+    PrintText(session().lineClassifier().dialogLine(nick, text));
 }
 
 void mDialog::GetCanvas(const QString &text, int colour)
@@ -193,8 +195,9 @@ void mDialog::FormResize(int)
     const int tabHeight = m_tabs->sizeHint().height();
     const int quickHeight = m_quick->sizeHint().height();
     // Too short for everything, the button bars go first: a line of text and the input line stay.
-    const bool buttons = hasOption(13) && h - m_input->sizeHint().height() - tabHeight - quickHeight >=
-                                              ReadableViewSize(m_view).height();
+    const bool buttons =
+        hasOption(session(), 13) &&
+        h - m_input->sizeHint().height() - tabHeight - quickHeight >= ReadableViewSize(m_view).height();
     const int bar = buttons ? tabHeight + quickHeight : 0;
     const int inputHeight = m_input->sizeHint().height();
     const int overlap = TwipsToPixels(kViewOverlapTwips);
@@ -222,12 +225,11 @@ void mDialog::FormUnload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    Program *p = Program::current();
-    if (!p || DialogIndex < 0 || DialogIndex >= kDialogSlotCount)
+    if (DialogIndex < 0 || DialogIndex >= kDialogSlotCount)
         return;
     SetActiveAntiFlicker();
     hide();
-    p->tasks().RemoveTaskEntry(TaskDialog, DialogIndex);
+    session().tasks().RemoveTaskEntry(TaskDialog, DialogIndex);
     m_line.clearHistory();
     ChatSlot &s = slot();
     // A location look-up still waiting for the partner's address is dropped with the window.
@@ -251,8 +253,7 @@ void mDialog::SendToPartner(const QString &text, const ValueText &values)
     if (values.fill(text).trimmed().isEmpty())
         return;
     ValueText all = values;
-    program().srv().SendUser(partner(),
-                             all.fill(DialogTextMacros(program().session(), text, DialogIndex, all)));
+    session().srv().SendUser(partner(), all.fill(DialogTextMacros(session(), text, DialogIndex, all)));
 }
 
 void mDialog::QuickTextByCode(const QString &code)
@@ -272,7 +273,7 @@ void mDialog::QuickTextByCode(const QString &code)
 
 void mDialog::ShortTexte_Click(int index)
 {
-    const std::optional<QString> text = QuickTextLine(m_tabs, index, QuickTextPair::Dialog);
+    const std::optional<QString> text = QuickTextLine(session(), m_tabs, index, QuickTextPair::Dialog);
     if (!text)
         return;
     if (!text->isEmpty())
@@ -282,16 +283,15 @@ void mDialog::ShortTexte_Click(int index)
 
 void mDialog::ShortTexte_Hover(int index)
 {
-    ShowQuickTextHint(m_tabs, index, QuickTextPair::Dialog, [this](const QString &text) {
-        return DialogTextMacros(program().session(), text, DialogIndex);
-    });
+    ShowQuickTextHint(session(), m_tabs, index, QuickTextPair::Dialog,
+                      [this](const QString &text) { return DialogTextMacros(session(), text, DialogIndex); });
 }
 
 void mDialog::onDisconnected(bool byUser)
 {
     if (m_unloaded)
         return;
-    PrintConnectionLost(m_view, ColourDiaResult, byUser);
+    PrintConnectionLost(session(), m_view, ColourDiaResult, byUser);
 }
 
 void mDialog::onReconnected()
@@ -309,13 +309,12 @@ bool mDialog::eventFilter(QObject *watched, QEvent *event)
 
 void mDialog::Form_Activate()
 {
-    Program &p = program();
     if (frameState().PendingLayout || m_unloaded)
         return;
     SetNewFixes();
     // The task button's activity marking starts again with the next unread line.
     slot().LineCount = 0;
-    if (p.hasMainMdi())
-        p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskDialog, DialogIndex), false, false,
-                                  TaskDialog, DialogIndex);
+    if (hasMainMdi())
+        mainMdi().setForeGround(session().tasks().FindTaskByIndex(TaskDialog, DialogIndex), false, false,
+                                TaskDialog, DialogIndex);
 }

@@ -5,7 +5,6 @@
 #include "core/chat/CommandTable.h"
 #include "core/protocol/TextMacros.h"
 #include "core/protocol/WebPage.h"
-#include "mainwin/Program.h"
 
 #include <QPointer>
 
@@ -44,14 +43,13 @@ struct DialogCommandTable
         QString address = slot.RequestTag;
         address.replace(u'*', u'1');
         QPointer<mDialog> window(&w);
-        GetPage(
-            program().session(), mDialog::LocationPage + QueryValue(address), [window](const QString &page) {
-                if (!window)
-                    return;
-                const QString where = locationText(page);
-                window->GetCanvas(where.isEmpty() ? kNoLocation : QStringLiteral("Wahrscheinlich: ") + where,
-                                  ColourDiaResult);
-            });
+        GetPage(*c.session, mDialog::LocationPage + QueryValue(address), [window](const QString &page) {
+            if (!window)
+                return;
+            const QString where = locationText(page);
+            window->GetCanvas(where.isEmpty() ? kNoLocation : QStringLiteral("Wahrscheinlich: ") + where,
+                              ColourDiaResult);
+        });
     }
 
     static void registerRows()
@@ -76,10 +74,11 @@ void mDialog::DialogCommand(const QString &text, const ValueText &values)
     CommandCall call = DialogCommandCall(text, partner(), values);
     call.slot = DialogIndex;
     call.view = this;
+    call.session = &session();
     call.ownMacros = [this](const QString &own, ValueText &all) {
-        return DialogTextMacros(program().session(), own, DialogIndex, all);
+        return DialogTextMacros(session(), own, DialogIndex, all);
     };
-    if (RunCommand(program().session(), call))
+    if (RunCommand(session(), call))
         return;
     // Not a command: the line goes to the partner as typed, prefix included.
     SendToPartner(text, values);
