@@ -428,7 +428,7 @@ void mChannel::FormUnload()
     if (p->hasSrv())
         p->srv().LeaveChannel(slot.Name);
     p->tasks().RemoveTaskEntry(TaskChannel, ChannelIndex);
-    PlaySoundEvent(2);
+    PlaySoundEvent(session(), 2);
     slot.OpPending = 0;
     slot.Spare2 = 0;
     slot.Topic.clear();

@@ -198,7 +198,7 @@ MainMdi &Program::mainMdi()
 nStatus &Program::console()
 {
     if (!m_console)
-        m_console = new nStatus(m_session.consoleState(), &mainMdi());
+        m_console = new nStatus(m_session, &mainMdi());
     return *m_console;
 }
 
@@ -258,6 +258,12 @@ bool hasConsole()
 {
     const Program *p = Program::current();
     return p && p->hasConsole();
+}
+
+void GetCanvas(const QString &text)
+{
+    if (Program *p = Program::current())
+        p->console().GetCanvas(text);
 }
 
 aOptionen &optionsDialog()

@@ -33,7 +33,7 @@ void WidgetSessionUi::consoleLine(const QString &text)
 
 void WidgetSessionUi::playSound(int event)
 {
-    PlaySoundEvent(event);
+    PlaySoundEvent(program().session(), event);
 }
 
 void WidgetSessionUi::askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done)
