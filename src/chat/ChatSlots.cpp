@@ -139,7 +139,7 @@ void OpenChannel(const QString &name)
         return;
     }
 
-    PlaySoundEvent(1);
+    PlaySoundEvent(p.session(), 1);
     frameState().PendingLayout = true;
     ChatSlot &slot = p.chatSlots().ChannelSlot[size_t(s)];
     slot.TaskNumber = p.tasks().AddTaskEntry(1, 1, name, TaskChannel, s);

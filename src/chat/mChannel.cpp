@@ -427,7 +427,7 @@ void mChannel::FormUnload()
     if (s.hasSrv())
         s.srv().LeaveChannel(slot.Name);
     s.tasks().RemoveTaskEntry(TaskChannel, ChannelIndex);
-    PlaySoundEvent(2);
+    PlaySoundEvent(s, 2);
     slot.OpPending = 0;
     slot.Spare2 = 0;
     slot.Topic.clear();

@@ -4,7 +4,6 @@
 #include "core/common/TextCore.h"
 #include "core/platform/TickCount.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ QString StatusHistory::panelText() const
 void StatusMessageAdd(QString &text, const StatusTag &tag)
 {
     text = TrimBlanks(text);
-    StatusHistory &history = program().statusHistory();
+    StatusHistory &history = statusHistory();
     if (!history.add(text, tag))
         return;
     ShowStatusMessage(true);
@@ -77,19 +76,18 @@ void StatusMessageAdd(const QString &text, const StatusTag &tag)
 
 void ShowStatusMessage(bool force)
 {
-    Program &p = program();
-    StatusHistory &history = p.statusHistory();
+    StatusHistory &history = statusHistory();
     // Without a main window (some tests) the history is only kept.
-    if (history.latest() == 0 || !p.hasMainMdi())
+    if (history.latest() == 0 || !hasMainMdi())
         return;
     if (!force && TickCount::now() - history.LastPanelChange <= kPanelHoldMs)
         return;
-    p.mainMdi().SetStatusPanel(1, history.panelText(), history.shownTag());
+    mainMdi().SetStatusPanel(1, history.panelText(), history.shownTag());
 }
 
 void StatusHistoryStep(bool forward)
 {
-    if (!program().statusHistory().step(forward))
+    if (!statusHistory().step(forward))
         return;
     ShowStatusMessage(true);
     MarkStatusPanelChange();
@@ -97,18 +95,17 @@ void StatusHistoryStep(bool forward)
 
 QString StatusNumberText()
 {
-    return program().statusHistory().numberText();
+    return statusHistory().numberText();
 }
 
 void MarkStatusPanelChange()
 {
-    program().statusHistory().LastPanelChange = TickCount::now();
+    statusHistory().LastPanelChange = TickCount::now();
 }
 
 void ShowStatusHint(const QString &text)
 {
-    Program &p = program();
-    if (p.hasMainMdi())
-        p.mainMdi().SetStatusPanel(1, text);
+    if (hasMainMdi())
+        mainMdi().SetStatusPanel(1, text);
     MarkStatusPanelChange();
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/TrayAndSounds.h"
 
+#include "core/Session.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "platform/Sound.h"
 #include "platform/Tray.h"
 
@@ -17,38 +18,38 @@ constexpr int kTipLength = 63;
 
 } // namespace
 
-int PlaySoundEvent(int event)
+int PlaySoundEvent(Session &session, int event)
 {
     if (event < 1 || event > kSoundEventCount)
         return 0;
-    const SoundEntry &entry = program().tables().SoundTable.at(event - 1);
+    const SoundEntry &entry = session.tables().SoundTable.at(event - 1);
     if (entry.Enabled)
-        PlaySoundFile(entry.File);
+        PlaySoundFile(session, entry.File);
     return 0;
 }
 
-QString SoundFilePath(const QString &file)
+QString SoundFilePath(Session &session, const QString &file)
 {
     if (!file.startsWith(u'\\') && !file.startsWith(u'/'))
         return file;
     QString inFolder = file.mid(1);
     inFolder.replace(u'\\', u'/');
-    inFolder.prepend(program().folder());
+    inFolder.prepend(session.folder());
     // On this system an absolute path also begins with "/"; a file there is meant as it stands.
     if (file.startsWith(u'/') && !QFileInfo(inFolder).isFile() && QFileInfo(file).isFile())
         return file;
     return inFolder;
 }
 
-int PlaySoundFile(const QString &file)
+int PlaySoundFile(Session &session, const QString &file)
 {
-    PlaySoundMci(SoundFilePath(file));
+    PlaySoundMci(SoundFilePath(session, file));
     return 0;
 }
 
 void PlaySoundMci(const QString &path)
 {
-    Sound &sound = program().sound();
+    Sound &sound = programSound();
     sound.stop();
     sound.close();
     sound.open(path);
@@ -57,19 +58,18 @@ void PlaySoundMci(const QString &path)
 
 void StopSound()
 {
-    Sound &sound = program().sound();
+    Sound &sound = programSound();
     sound.stop();
     sound.close();
 }
 
 void TrayIcon(bool add, bool restore)
 {
-    Program &p = program();
     if (frameState().TrayBusy)
         return;
     frameState().TrayBusy = true;
-    MainMdi &main = p.mainMdi();
-    Tray &tray = p.tray();
+    MainMdi &main = mainMdi();
+    Tray &tray = programTray();
     if (add) {
         // The window disappears only once its icon is there to bring it back.
         if (tray.add(main.windowIcon(), main.windowTitle().left(kTipLength)))
@@ -91,8 +91,7 @@ void TrayIcon(bool add, bool restore)
 void RestoreMainWindow()
 {
     // The frame keeps its maximised state under the minimised one, so the former size comes back.
-    Program &p = program();
-    MainMdi &main = p.mainMdi();
+    MainMdi &main = mainMdi();
     BringWindowToFront(&main);
     if (frameState().LastChildState == 2)
         main.setWindowState(main.windowState() | Qt::WindowMaximized);

@@ -6,17 +6,18 @@
 #include <QString>
 
 class QWidget;
+class Session;
 class Sound;
 class Tray;
 
 // Sound events and the tray icon of the main window.
 
 // Plays the event's file when the event is enabled; events outside 1..11 do nothing. Always 0.
-int PlaySoundEvent(int event);
-// Plays a file; a name beginning with "\" or "/" lies in the program folder. Always 0.
-int PlaySoundFile(const QString &file);
+int PlaySoundEvent(Session &session, int event);
+// Plays a file; a name beginning with "\" or "/" lies in the session's program folder. Always 0.
+int PlaySoundFile(Session &session, const QString &file);
 // The file a sound name stands for.
-QString SoundFilePath(const QString &file);
+QString SoundFilePath(Session &session, const QString &file);
 // Ends the previous sound, then opens and plays the file.
 void PlaySoundMci(const QString &path);
 void StopSound();

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/nStatus.h"
 
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
-#include "core/common/Settings.h"
 #include "core/common/Version.h"
+#include "core/options/SettingsStore.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "platform/Clipboard.h"
 #include "platform/Twips.h"
 
@@ -29,6 +30,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kCredit = QStringLiteral(" - vom Kovra-Team");
+// The console's place in the options file: keys OptionX, OptionXWidth, ...
+const QString kPlacePrefix = QStringLiteral("OptionX");
 
 // Line breaks of any form become one "\n" (one paragraph of the text box, CR LF in the text model).
 // The frame marks are taken out too, since the text box would turn them into paragraphs as well.
@@ -176,8 +179,8 @@ private:
     }
 };
 
-nStatus::nStatus(ConsoleState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_text(new ConsoleEdit(this))
+nStatus::nStatus(Session &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_state(session.consoleState()), m_text(new ConsoleEdit(this))
 {
     setWindowTitle(QStringLiteral("Console"));
     auto *layout = new QVBoxLayout(this);
@@ -296,7 +299,7 @@ void nStatus::Verarbeite(const QString &line)
             GetCanvas(QStringLiteral("Set Console normal.") + kCrLf);
         } else {
             // A protocol line typed by hand goes out whole, blanks and all.
-            program().srv().connection().Senddata(line);
+            m_session.srv().connection().Senddata(line);
         }
         return;
     }
@@ -323,22 +326,18 @@ void nStatus::FormResize(int mode)
     QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
     if (mode == 1 && (frame->isMinimized() || height() == 0))
         return;
-    Program *p = Program::current();
-    if (!p || !frameState().LoadComplete)
-        return;
-    const QString file = p->paths().OptionsPfad;
-    if (file.isEmpty())
+    if (!frameState().LoadComplete || m_session.paths().OptionsPfad.isEmpty())
         return;
     const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
-    const QString section = QStringLiteral("Optionen");
-    WriteIni(file, section, QStringLiteral("OptionX"), QString::number(state));
-    if (state != 0)
+    SettingsStore store = m_session.settings();
+    if (state != 0) {
+        // The normal place stays for the window's return from minimised or maximised.
+        store.saveWindowState(kPlacePrefix, state);
         return;
+    }
     const QRect g = frame->geometry();
-    WriteIni(file, section, QStringLiteral("OptionXWidth"), QString::number(PixelsToTwips(g.width())));
-    WriteIni(file, section, QStringLiteral("OptionXHeight"), QString::number(PixelsToTwips(g.height())));
-    WriteIni(file, section, QStringLiteral("OptionXTop"), QString::number(PixelsToTwips(g.top())));
-    WriteIni(file, section, QStringLiteral("OptionXLeft"), QString::number(PixelsToTwips(g.left())));
+    store.saveWindowPlace(kPlacePrefix, state, PixelsToTwips(g.width()), PixelsToTwips(g.height()),
+                          PixelsToTwips(g.top()), PixelsToTwips(g.left()));
 }
 
 void nStatus::resizeEvent(QResizeEvent *event)
@@ -358,21 +357,15 @@ void nStatus::changeEvent(QEvent *event)
     // Framed, the frame reports the activation; detached, the console is a window of its own.
     if (event->type() != QEvent::ActivationChange || !isWindow() || !isActiveWindow())
         return;
-    Program *p = Program::current();
-    if (p && p->hasMainMdi())
-        p->mainMdi().setForeGround(p->tasks().FindTaskByIndex(TaskConsole, 0), false, false, TaskConsole, 0);
+    if (hasMainMdi())
+        mainMdi().setForeGround(m_session.tasks().FindTaskByIndex(TaskConsole, 0), false, false, TaskConsole,
+                                0);
 }
 
 void nStatus::closeEvent(QCloseEvent *event)
 {
-    if (Program::current() && !program().session().Quitting)
+    if (!m_session.Quitting)
         event->ignore();
     else
         event->accept();
-}
-
-void GetCanvas(const QString &text)
-{
-    if (Program *p = Program::current())
-        p->console().GetCanvas(text);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class Session;
 
 // The status console: the program-wide status output and a command line after a prompt.
 // Its text model is the lines joined by CR LF with the prompt last; positions and the text limit
@@ -21,8 +22,8 @@ class nStatus : public QWidget
     Q_OBJECT
 
 public:
-    // The switches live in `state`, which outlives the window.
-    explicit nStatus(ConsoleState &state, QWidget *parent = nullptr);
+    // The switches live in the session's console state, which outlives the window.
+    explicit nStatus(Session &session, QWidget *parent = nullptr);
     ~nStatus() override;
 
     // Appends one line in front of the prompt.
@@ -39,6 +40,7 @@ public:
     QPlainTextEdit *textBox() const;
 
     ConsoleState &state() const { return m_state; }
+    Session &session() const { return m_session; }
 
     int AntiFlicker = 0;
     QString Prompt;
@@ -75,6 +77,7 @@ private:
     void enterPressed();
     int textLength() const;
 
+    Session &m_session;
     ConsoleState &m_state;
     class ConsoleEdit;
     ConsoleEdit *m_text = nullptr;

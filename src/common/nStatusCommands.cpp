@@ -8,8 +8,8 @@
 #include "chat/WindowMode.h"
 #include "core/chat/CommandTable.h"
 #include "core/common/TextCore.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "tools/nChannelliste.h"
 
@@ -25,14 +25,14 @@ void say(nStatus &c, const QString &text)
     c.GetCanvas(text + kCrLf);
 }
 
-void sound(nStatus &c, const QString &param)
+void sound(Session &session, nStatus &c, const QString &param)
 {
     // Checked where it will be played from, so a name inside the program folder is found too.
-    if (!FileLength(SoundFilePath(param))) {
+    if (!FileLength(SoundFilePath(session, param))) {
         say(c, QStringLiteral("(PlaySound) ") + param + QStringLiteral(" wurde nicht gefunden."));
         return;
     }
-    PlaySoundFile(param);
+    PlaySoundFile(session, param);
     say(c, QStringLiteral("(PlaySound) ") + param);
 }
 
@@ -75,8 +75,9 @@ struct ConsoleCommandTable
     static void registerRows()
     {
         SetWindowCommand("copy", InConsole, [](const CommandCall &c) { CopyToClipboard(c.rest); });
-        SetWindowCommand("connect", InConsole, [](const CommandCall &) { program().mainMdi().GoConnect(); });
-        SetWindowCommand("sound", InConsole, [](const CommandCall &c) { sound(console(c), c.rest); });
+        SetWindowCommand("connect", InConsole, [](const CommandCall &) { mainMdi().GoConnect(); });
+        SetWindowCommand("sound", InConsole,
+                         [](const CommandCall &c) { sound(*c.session, console(c), c.rest); });
         SetWindowCommand("help", InConsole, [](const CommandCall &c) {
             say(console(c), QStringLiteral("Öffne Kovra-Hilfe"));
             if (console(c).hooks.OpenURL)
@@ -89,7 +90,7 @@ struct ConsoleCommandTable
         SetWindowCommand("pow", InConsole, [](const CommandCall &c) { pow(console(c)); });
         SetWindowCommand("trick17", InConsole, [](const CommandCall &c) {
             console(c).GetCanvas(QStringLiteral("System: Trick 17 läd die Serverliste..."));
-            program().options().LoadServerList();
+            optionsDialog().LoadServerList();
         });
         SetWindowCommand("cls", InConsole, [](const CommandCall &c) { console(c).ClearConsole(); });
     }
@@ -105,7 +106,8 @@ void nStatus::runCommand(const QString &word, const QString &param)
     RegisterWindowCommands();
     CommandCall call = ConsoleCommandCall(word, param);
     call.view = this;
+    call.session = &m_session;
     call.consoleOut = [this](const QString &text) { GetCanvas(text); };
-    if (!RunCommand(program().session(), call))
+    if (!RunCommand(m_session, call))
         say(*this, QString(kUnknownCommand).replace(QStringLiteral("%befehl%"), word));
 }

@@ -110,7 +110,8 @@ Program *g_current = nullptr;
 
 Program::Program(const QString &folder, const QString &registryFile)
     : m_folder(QDir::cleanPath(folder) + u'/'), m_session(m_folder, registryFile),
-      m_taskWindows(std::make_unique<TaskWindows>()), m_sessionUi(std::make_unique<WidgetSessionUi>())
+      m_taskWindows(std::make_unique<TaskWindows>()),
+      m_sessionUi(std::make_unique<WidgetSessionUi>(m_session))
 {
     Q_ASSERT(!g_current);
     g_current = this;
@@ -168,7 +169,7 @@ MainMdi &Program::mainMdi()
 nStatus &Program::console()
 {
     if (!m_console)
-        m_console = new nStatus(m_session.consoleState(), &mainMdi());
+        m_console = new nStatus(m_session, &mainMdi());
     return *m_console;
 }
 
@@ -228,6 +229,12 @@ bool hasConsole()
 {
     const Program *p = Program::current();
     return p && p->hasConsole();
+}
+
+void GetCanvas(const QString &text)
+{
+    if (Program *p = Program::current())
+        p->console().GetCanvas(text);
 }
 
 aOptionen &optionsDialog()

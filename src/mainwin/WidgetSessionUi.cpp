@@ -32,7 +32,7 @@ void WidgetSessionUi::consoleLine(const QString &text)
 
 void WidgetSessionUi::playSound(int event)
 {
-    PlaySoundEvent(event);
+    PlaySoundEvent(m_session, event);
 }
 
 void WidgetSessionUi::askBox(const MsgRequest &request, std::function<void(const MsgResult &)> done)

@@ -7,6 +7,8 @@
 
 // The connection's events as signals, for the windows that follow them while they are open
 // (each connects when it is made; they hear of them in that order).
+class Session;
+
 class SessionEvents : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ signals:
 class WidgetSessionUi : public SessionUi
 {
 public:
+    // `session` is the one this is the way out of.
+    explicit WidgetSessionUi(Session &session) : m_session(session) {}
+
     // ---- the console and the connection ----
     void consoleLine(const QString &text) override;
     void playSound(int event) override;
@@ -99,6 +104,7 @@ public:
     // ---- end outgoing-text macros ----
 
 private:
+    Session &m_session;
     SessionEvents m_events;
 };
 

@@ -92,7 +92,7 @@ void PageSounds::Combo3_Click(int row)
 void PageSounds::Browse()
 {
     // The dialog starts at the current file, in its folder.
-    const QString current = o.Text1.isEmpty() ? QString() : SoundFilePath(o.Text1);
+    const QString current = o.Text1.isEmpty() ? QString() : SoundFilePath(o.session(), o.Text1);
     const FileDialogs::Answer answer =
         FileDialogs::openFile(this, {QStringLiteral("Sound wählen"), kSoundFilter, 1, current});
     if (!answer.accepted || answer.path.isEmpty())
@@ -112,5 +112,6 @@ void PageSounds::TestSound()
 {
     if (o.Combo3Index < 0 || o.Combo3Index >= o.Combo3Events.size())
         return;
-    PlaySoundFile(o.session().tables().SoundTable[size_t(o.Combo3Events.at(o.Combo3Index))].File);
+    Session &session = o.session();
+    PlaySoundFile(session, session.tables().SoundTable[size_t(o.Combo3Events.at(o.Combo3Index))].File);
 }

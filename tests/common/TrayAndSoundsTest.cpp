@@ -115,9 +115,9 @@ TEST_F(TrayAndSoundsTest, SoundNamesResolveAgainstTheProgramFolder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(SoundFilePath(c.name), c.expected);
+        EXPECT_EQ(SoundFilePath(session(), c.name), c.expected);
     }
-    PlaySoundFile(QStringLiteral("\\sounds\\x.wav"));
+    PlaySoundFile(session(), QStringLiteral("\\sounds\\x.wav"));
     ASSERT_EQ(opened().size(), 1u);
     EXPECT_EQ(opened()[0].path, folder + QStringLiteral("sounds/x.wav"));
 }
@@ -129,14 +129,14 @@ TEST_F(TrayAndSoundsTest, EventsPlayOnlyWhenEnabled)
     table[SoundOpGained - 1] = {false, QStringLiteral("/sounds/op.wav")};
     table[SoundOwnNick - 1] = {true, QString()};
 
-    EXPECT_EQ(PlaySoundEvent(SoundOpGained), 0);
+    EXPECT_EQ(PlaySoundEvent(session(), SoundOpGained), 0);
     EXPECT_TRUE(played.empty());
     for (int outside : {0, -1, 12, 1000})
-        EXPECT_EQ(PlaySoundEvent(outside), 0);
+        EXPECT_EQ(PlaySoundEvent(session(), outside), 0);
     EXPECT_TRUE(played.empty());
 
-    PlaySoundEvent(SoundNewMail);
-    PlaySoundEvent(SoundOwnNick); // an empty name opens nothing that exists, silently
+    PlaySoundEvent(session(), SoundNewMail);
+    PlaySoundEvent(session(), SoundOwnNick); // an empty name opens nothing that exists, silently
     const std::vector<Played> expected = {
         {Sound::Op::Open, prog().folder() + QStringLiteral("sounds/mail.wav")},
         {Sound::Op::Open, QString()},
@@ -155,7 +155,7 @@ TEST_F(TrayAndSoundsTest, TheSoundFileSetsUpTheEvents)
     ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
 
     for (int event = 1; event <= kSoundEventCount; ++event)
-        PlaySoundEvent(event);
+        PlaySoundEvent(session(), event);
     const std::vector<Played> expected = {
         {Sound::Op::Open, prog().folder() + QStringLiteral("sounds/mail.wav")},
         {Sound::Op::Open, prog().folder() + QStringLiteral("sounds/nick.wav")},

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        console = std::make_unique<nStatus>(prog().consoleState());
+        console = std::make_unique<nStatus>(session());
         console->resize(640, 400);
         console->show();
     }

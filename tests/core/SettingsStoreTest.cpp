@@ -428,6 +428,62 @@ TEST_F(SettingsStoreTest, WindowPlacesComeBackAndUnusableValuesAreUnset)
                           path("optionen.ini") + QStringLiteral(" [Optionen] OptionY")));
 }
 
+// A place written whole or a state alone gives the file the same bytes as writing the keys one by
+// one; a state alone keeps the stored place for the window's return.
+TEST_F(SettingsStoreTest, APlaceOrAStateAloneIsWrittenAsTheKeysOneByOne)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        int state;
+    };
+    const QByteArray stored =
+        "[Optionen]\r\nOptionen0=1\r\nOptionX=0\r\nOptionXWidth=6000\r\n"
+        "OptionXHeight=4500\r\nOptionXTop=300\r\nOptionXLeft=150\r\n[Andere]\r\nA=1\r\n";
+    const Case cases[] = {
+        {"place over a stored one", stored, 0},
+        {"place into a file without one", "[Andere]\r\nA=1\r\n", 0},
+        {"maximised over a stored place", stored, 2},
+        {"minimised into a file without a place", "[Optionen]\r\nOptionen0=1\r\n", 1},
+    };
+    const QString section = QStringLiteral("Optionen");
+    const QString prefix = QStringLiteral("OptionX");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write("einzeln.ini", c.before);
+        const QString single = path("einzeln.ini");
+        ASSERT_TRUE(WriteIni(single, section, prefix, QString::number(c.state)));
+        if (c.state == 0) {
+            ASSERT_TRUE(WriteIni(single, section, prefix + QStringLiteral("Width"), QStringLiteral("4800")));
+            ASSERT_TRUE(WriteIni(single, section, prefix + QStringLiteral("Height"), QStringLiteral("3150")));
+            ASSERT_TRUE(WriteIni(single, section, prefix + QStringLiteral("Top"), QStringLiteral("360")));
+            ASSERT_TRUE(WriteIni(single, section, prefix + QStringLiteral("Left"), QStringLiteral("-180")));
+        }
+
+        write("optionen.ini", c.before);
+        SettingsStore store(m_tables, m_paths, m_ui);
+        if (c.state == 0)
+            ASSERT_TRUE(store.saveWindowPlace(prefix, 0, 4800, 3150, 360, -180));
+        else
+            ASSERT_TRUE(store.saveWindowState(prefix, c.state));
+        EXPECT_EQ(bytesOf(path("optionen.ini")), bytesOf(single));
+    }
+    EXPECT_TRUE(m_ui.calls.isEmpty());
+
+    // A state that finds no room keeps the old file whole and says so once.
+    const QByteArray old = bytesOf(path("optionen.ini"));
+    {
+        FileSizeLimit disk;
+        disk.set(rlim_t(old.size() / 2));
+        EXPECT_FALSE(SettingsStore(m_tables, m_paths, m_ui).saveWindowState(prefix, 2));
+    }
+    EXPECT_EQ(bytesOf(path("optionen.ini")), old);
+    EXPECT_EQ(m_ui.calls,
+              QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
+                          path("optionen.ini") + QStringLiteral(" [Optionen] OptionX")));
+}
+
 namespace {
 
 // A scheme where every value differs from the next and from the defaults.

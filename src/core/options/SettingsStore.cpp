@@ -585,6 +585,13 @@ bool SettingsStore::saveWindowPlace(const QString &prefix, int state, int width,
     return ini.save();
 }
 
+bool SettingsStore::saveWindowState(const QString &prefix, int state)
+{
+    Entries ini(m_paths.OptionsPfad);
+    ini.put(kOptionsSection, prefix, QString::number(state));
+    return ini.save();
+}
+
 namespace {
 
 const QString kLayoutSection = QStringLiteral("Laymatrix");

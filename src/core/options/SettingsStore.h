@@ -130,6 +130,8 @@ public:
     WindowPlace loadWindowPlace(const QString &prefix) const;
     // Writes the state and the place (whole twips) in one replacement of the options file.
     bool saveWindowPlace(const QString &prefix, int state, int width, int height, int top, int left);
+    // Writes the state alone: the stored place stays for the window's return to its normal state.
+    bool saveWindowState(const QString &prefix, int state);
 
     // ---- colour schemes (the *.lay files of the layouts folder) ----
     // A scheme name must make a file of its own in the layouts folder.
