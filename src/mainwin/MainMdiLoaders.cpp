@@ -86,7 +86,7 @@ void restoreWindow(QWidget *window, const SettingsStore::WindowPlace &place)
 void MainMdi::LoadTextbase()
 {
     program().session().settings().loadTextbase(
-        [](const QString &word) { return CheckWordEntry(word).isEmpty(); });
+        [this](const QString &word) { return CheckWordEntry(m_session, word).isEmpty(); });
 }
 
 void MainMdi::LoadOptionen()

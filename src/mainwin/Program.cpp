@@ -110,7 +110,8 @@ Program *g_current = nullptr;
 
 Program::Program(const QString &folder, const QString &registryFile)
     : m_folder(QDir::cleanPath(folder) + u'/'), m_session(m_folder, registryFile),
-      m_taskWindows(std::make_unique<TaskWindows>()), m_sessionUi(std::make_unique<WidgetSessionUi>())
+      m_taskWindows(std::make_unique<TaskWindows>()),
+      m_sessionUi(std::make_unique<WidgetSessionUi>(m_session))
 {
     Q_ASSERT(!g_current);
     g_current = this;
@@ -274,6 +275,11 @@ bool hasOptionsDialog()
 TaskWindows &taskWindows()
 {
     return program().taskWindows();
+}
+
+bool hasTaskWindows()
+{
+    return Program::current() != nullptr;
 }
 
 StatusHistory &statusHistory()

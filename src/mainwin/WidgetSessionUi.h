@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+class Session;
+
 // The connection's events as signals, for the windows that follow them while they are open
 // (each connects when it is made; they hear of them in that order).
 class SessionEvents : public QObject
@@ -29,6 +31,8 @@ signals:
 class WidgetSessionUi : public SessionUi
 {
 public:
+    explicit WidgetSessionUi(Session &session) : m_session(session) {}
+
     // ---- the console and the connection ----
     void consoleLine(const QString &text) override;
     void playSound(int event) override;
@@ -99,6 +103,8 @@ public:
     // ---- end outgoing-text macros ----
 
 private:
+    // The session whose windows these are.
+    Session &m_session;
     SessionEvents m_events;
 };
 
