@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -315,6 +316,16 @@ TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
         EXPECT_EQ(probe.modes, r.layouts);
         EXPECT_EQ(frameState().LastFrameState, 0);
     }
+}
+
+// The lookups answer nullptr, not a crash, while no program runs (a window outliving it, a test without one).
+TEST(WindowModeWithoutProgramTest, NoWindowIsFoundWhileNoProgramRuns)
+{
+    const std::pair<int, int> kinds[] = {
+        {TaskConsole, 0}, {TaskChannel, 0}, {TaskDialog, 3}, {TaskChannelList, 1}, {TaskReader, 1}};
+    for (const auto &[kind, index] : kinds)
+        EXPECT_EQ(TaskWindow(kind, index), nullptr) << kind;
+    EXPECT_EQ(ActiveChildWindow(), nullptr);
 }
 
 #include "WindowModeTest.moc"
