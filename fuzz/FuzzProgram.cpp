@@ -48,7 +48,7 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         Program::seedFolder(programFolder);
         auto *program = new Program(programFolder, fuzzFolder() + QStringLiteral("/registry.ini"));
         program->msgBoxHandler = [](const MsgRequest &r) { return fuzzAnswer(r); };
-        program->onEnd = [] {};
+        program->session().onEnd = [] {};
         Shell::setHandler([](const QString &) { return true; });
         Web::refuseLoading(QStringLiteral("not while fuzzing"));
         if (start == FuzzStart::Bare)
@@ -96,7 +96,7 @@ mDialog *fuzzDialog()
     };
     if (mDialog *d = find())
         return d;
-    OpenDialog(kDialogNick, true);
+    OpenDialog(program().session(), kDialogNick, true);
     return find();
 }
 

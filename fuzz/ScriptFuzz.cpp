@@ -183,7 +183,7 @@ void runEvent(int type, bool keepOpen, const QString &text, Oracle &oracle)
         return;
     oracle.partner = nick;
     const bool open = program().tasks().FindTaskByName(nick, TaskDialog) >= 0;
-    OpenDialog(nick, true);
+    OpenDialog(program().session(), nick, true);
     oracle.partner.clear();
     if (mDialog *d = DialogWindow(program().tasks().FindTaskByName(nick, TaskDialog));
         d && !open && !keepOpen)

@@ -252,7 +252,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Kovra: %s%s\n", qPrintable(kNotReachable), qPrintable(instance.listenError()));
 
     Program program(folder);
-    program.onEnd = [] { QCoreApplication::exit(0); };
+    program.session().onEnd = [] { QCoreApplication::exit(0); };
     // A module that fails to load is told on the status console, where the user looks.
     Modules::setFailureReport([](const QString &text) { GetCanvas(QStringLiteral("--- ") + text); });
     MainMdi &main = program.mainMdi();

@@ -97,7 +97,7 @@ void ChatWindow::resizeEvent(QResizeEvent *event)
     // The shared state learns of the change (and lays out every window when a state changed); the
     // window that got the new size lays itself out in any case, tiled, cascaded, maximised or
     // resized by the user alike.
-    WindowResizeAll(ChildWindowState(this));
+    WindowResizeAll(session(), ChildWindowState(this));
     FormResize(1);
 }
 

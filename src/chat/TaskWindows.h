@@ -22,3 +22,5 @@ private:
 
 // The window of each task-bar entry of the running program.
 TaskWindows &taskWindows();
+// False while no program runs.
+bool hasTaskWindows();

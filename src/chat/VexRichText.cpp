@@ -731,7 +731,8 @@ void VexRichText::LinkHover(const QString &word, bool open)
             continue;
         if (open) {
             emit openUrlRequested(link);
-            OpenURL(link);
+            if (m_session)
+                OpenURL(*m_session, link);
         } else
             m_surface->viewport()->setCursor(Qt::PointingHandCursor);
         return;

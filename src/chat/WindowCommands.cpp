@@ -49,8 +49,9 @@ void RegisterWindowCommands()
     registered = true;
 
     for (const char *word : {"leo", "google", "translate"}) {
-        SetWindowCommand(word, InChannel | InDialog,
-                         [](const CommandCall &c) { OpenURL(SearchPageAddress(c.word, c.rest)); });
+        SetWindowCommand(word, InChannel | InDialog, [](const CommandCall &c) {
+            OpenURL(*c.session, SearchPageAddress(c.word, c.rest));
+        });
     }
     SetWindowCommand("play", InChannel | InDialog | InConsole, play);
     SetWindowCommand("quit", InChannel | InDialog, [](const CommandCall &) {

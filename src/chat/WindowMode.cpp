@@ -4,13 +4,14 @@
 #include "chat/TaskWindows.h"
 #include "common/MsgBox.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/platform/Winsock.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/ServerConnection.h"
 #include "core/protocol/Srv.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
 #include <QApplication>
@@ -59,16 +60,16 @@ void formResize(QWidget *window, int mode)
 
 int mainWindowState()
 {
-    const MainMdi &main = program().mainMdi();
+    const MainMdi &main = mainMdi();
     if (main.isMinimized())
         return 1;
     return main.isMaximized() ? 2 : 0;
 }
 
 // Every registered window in the order the mode switch handles them.
-QList<QWidget *> registeredWindows()
+QList<QWidget *> registeredWindows(Session &session)
 {
-    const TaskTable &tasks = program().tasks();
+    const TaskTable &tasks = session.tasks();
     QList<QWidget *> windows{TaskWindow(TaskConsole, 0)};
     if (tasks.ChannelListTask != 0)
         windows.append(TaskWindow(TaskChannelList, 1));
@@ -87,7 +88,7 @@ QList<QWidget *> registeredWindows()
 // decoration tells how much room that takes.
 QRect detachedPlace(const QRect &inner)
 {
-    const MainMdi &main = program().mainMdi();
+    const MainMdi &main = mainMdi();
     const QScreen *screen = main.screen();
     if (!screen)
         return inner;
@@ -106,9 +107,9 @@ constexpr Qt::WindowFlags kDetachedFlags = Qt::Dialog | Qt::WindowTitleHint | Qt
 
 // The frame's reconnect block runs for 2.5 s after a connection ended; an automatic reconnect
 // that is on its way needs no offer either.
-bool reconnectHeldBack()
+bool reconnectHeldBack(Session &session)
 {
-    return program().session().keeper().reconnectHeld();
+    return session.keeper().reconnectHeld();
 }
 
 } // namespace
@@ -125,24 +126,20 @@ QRect fitInside(QRect place, const QRect &area)
 
 QWidget *ActiveChildWindow()
 {
-    Program &p = program();
-    if (!p.hasMainMdi())
+    if (!hasMainMdi())
         return nullptr;
     // The current child stays current while the frame itself is not the active window.
-    if (QMdiSubWindow *sub = p.mainMdi().mdiArea()->currentSubWindow())
+    if (QMdiSubWindow *sub = mainMdi().mdiArea()->currentSubWindow())
         return sub->widget();
     QWidget *active = QApplication::activeWindow();
-    return active != &p.mainMdi() ? active : nullptr;
+    return active != &mainMdi() ? active : nullptr;
 }
 
 QWidget *TaskWindow(int wTyp, int wIndex)
 {
-    Program *p = Program::current();
-    if (!p)
-        return nullptr;
     if (wTyp == TaskConsole)
-        return p->hasConsole() ? &p->console() : nullptr;
-    return p->taskWindows().window(wTyp, wIndex);
+        return hasConsole() ? &console() : nullptr;
+    return hasTaskWindows() ? taskWindows().window(wTyp, wIndex) : nullptr;
 }
 
 int ChildWindowState(const QWidget *window)
@@ -184,10 +181,9 @@ void SetActiveAntiFlicker()
         setAntiFlicker(active);
 }
 
-bool WindowResizeAll(int state)
+bool WindowResizeAll(Session &session, int state)
 {
-    Program &p = program();
-    if (p.tasks().TaskCount() == 0) {
+    if (session.tasks().TaskCount() == 0) {
         frameState().LastChildState = state;
         frameState().LastFrameState = mainWindowState();
         return true;
@@ -201,18 +197,18 @@ bool WindowResizeAll(int state)
     frameState().PendingLayout = false;
     if ((state == 1 && frameState().LastChildState != 1) ||
         (state == 0 && frameState().LastChildState != 0)) {
-        FormResizeAll(1);
+        FormResizeAll(session, 1);
         frameState().LastChildState = state;
         return false;
     }
     if (state == 2 && frameState().LastChildState != 2) {
-        FormResizeAll(2);
+        FormResizeAll(session, 2);
         frameState().LastChildState = state;
         return false;
     }
     const int frame = mainWindowState();
     if (frame != frameState().LastFrameState) {
-        FormResizeAll(2);
+        FormResizeAll(session, 2);
         frameState().LastFrameState = mainWindowState();
         return false;
     }
@@ -221,9 +217,9 @@ bool WindowResizeAll(int state)
     return true;
 }
 
-void FormResizeAll(int mode)
+void FormResizeAll(Session &session, int mode)
 {
-    const TaskTable &tasks = program().tasks();
+    const TaskTable &tasks = session.tasks();
     for (int i = 0; i < kDialogSlots; ++i)
         formResize(TaskWindow(TaskDialog, i), mode);
     for (int i = 0; i < kChannelSlots; ++i)
@@ -239,7 +235,7 @@ void SetSdiWindow(QWidget *window)
 {
     if (!window || window->isWindow())
         return;
-    MainMdi &main = program().mainMdi();
+    MainMdi &main = mainMdi();
     QMdiSubWindow *sub = subWindowOf(window);
     const QRect place = sub ? QRect(sub->mapToGlobal(QPoint(0, 0)), window->size()) : window->geometry();
     const bool shown = sub ? sub->isVisible() : window->isVisible();
@@ -265,8 +261,8 @@ void RestoreMdiWindow(QWidget *window)
         return;
     const bool shown = window->isVisible();
     const QRect place(window->pos(), window->size());
-    QMdiArea *area = program().mainMdi().mdiArea();
-    QMdiSubWindow *sub = program().mainMdi().addChild(window);
+    QMdiArea *area = mainMdi().mdiArea();
+    QMdiSubWindow *sub = mainMdi().addChild(window);
     // Where it stood on the screen, as far as the frame's area reaches; never larger than that.
     const QRect framed(area->viewport()->mapFromGlobal(place.topLeft()),
                        sub->sizeHint().expandedTo(place.size()));
@@ -277,17 +273,17 @@ void RestoreMdiWindow(QWidget *window)
     }
 }
 
-void SwitchToSdi()
+void SwitchToSdi(Session &session)
 {
     frameState().SdiMode = true;
-    for (QWidget *window : registeredWindows())
+    for (QWidget *window : registeredWindows(session))
         SetSdiWindow(window);
 }
 
-void SwitchToMdi()
+void SwitchToMdi(Session &session)
 {
     frameState().SdiMode = false;
-    for (QWidget *window : registeredWindows())
+    for (QWidget *window : registeredWindows(session))
         RestoreMdiWindow(window);
 }
 
@@ -303,21 +299,20 @@ QString EscapeWindowTitle(const QString &text)
     return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
-void AskConnect()
+void AskConnect(Session &session)
 {
-    Program &p = program();
-    if (frameState().AskConnectBusy || reconnectHeldBack())
+    if (frameState().AskConnectBusy || reconnectHeldBack(session))
         return;
-    if (p.hasSrv() && p.srv().connection().socket().State() != Winsock::sckClosed)
+    if (session.hasSrv() && session.srv().connection().socket().State() != Winsock::sckClosed)
         return;
     frameState().AskConnectBusy = true;
     const MsgResult answer = MsgBoxY(
         KindMessage, Icon1, BarYesNo, QStringLiteral("Connection"),
         QStringLiteral("Du hast dich nicht in den Chat eingewählt. Möchtest du dich jetzt einwählen?"));
     if (answer.button == BtnYes) {
-        if (p.hasOptions())
-            p.options().hide();
-        p.mainMdi().GoConnect();
+        if (hasOptionsDialog())
+            optionsDialog().hide();
+        mainMdi().GoConnect();
     }
     frameState().AskConnectBusy = false;
 }

@@ -8,6 +8,7 @@
 class QPainter;
 class QRect;
 class QWidget;
+class Session;
 
 // Window services shared by the child windows: the registered windows, the switch between the
 // framed and the detached window mode, the text painter of the owner-drawn controls and the
@@ -31,16 +32,16 @@ void ShowTaskWindow(int wIndex, int wTyp);
 // Called by a closing window before it leaves the table: the active child redraws once.
 void SetActiveAntiFlicker();
 // A child window's resize: true when the caller lays itself out, false when nothing more is due.
-bool WindowResizeAll(int state);
+bool WindowResizeAll(Session &session, int state);
 // Lays out every open dialog, channel, console, channel-list and reader window.
-void FormResizeAll(int mode);
+void FormResizeAll(Session &session, int mode);
 
 // Detached mode: the window becomes a top-level window of its own (still owned by the frame).
 void SetSdiWindow(QWidget *window);
 // Puts the window back into the main frame.
 void RestoreMdiWindow(QWidget *window);
-void SwitchToSdi();
-void SwitchToMdi();
+void SwitchToSdi(Session &session);
+void SwitchToMdi(Session &session);
 
 // Every "&" doubled, so that menu and button captions show it instead of a mnemonic.
 QString EscapeAmpersand(const QString &text);
@@ -49,4 +50,4 @@ QString EscapeWindowTitle(const QString &text);
 
 // The user acted while not connected: offers to connect, at most one question at a time, never
 // while the socket is open or a reconnect is held back.
-void AskConnect();
+void AskConnect(Session &session);

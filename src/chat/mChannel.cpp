@@ -139,7 +139,8 @@ void mChannel::wireView()
                 m_users->SelectItem(entry);
         }
     });
-    connect(m_view, &VexRichText::USERKlickD, this, [](const QString &nick) { OpenDialog(nick, true); });
+    connect(m_view, &VexRichText::USERKlickD, this,
+            [this](const QString &nick) { OpenDialog(session(), nick, true); });
     connect(m_view, &VexRichText::USERMouseR, this,
             [](const QString &word) { frameState().PopupTarget = cleanNick(word) + u'#'; });
     connect(m_view, &VexRichText::ScrollState, this,
@@ -154,9 +155,9 @@ void mChannel::wireUsers()
 {
     connect(m_users, &::Userliste::popupTargetChanged, this,
             [](const QString &nicks) { frameState().PopupTarget = nicks; });
-    connect(m_users, &::Userliste::activated, this, [] {
+    connect(m_users, &::Userliste::activated, this, [this] {
         const QString &target = frameState().PopupTarget;
-        OpenDialog(target.left(target.indexOf(u'#')), true);
+        OpenDialog(session(), target.left(target.indexOf(u'#')), true);
     });
 }
 
@@ -439,7 +440,7 @@ void mChannel::FormUnload()
     slot.Spare.clear();
     slot.StatSetOP = slot.StatDelOP = slot.StatJoin = slot.StatLeave = slot.StatMsg = slot.StatKicks = 0;
     m_line.clearHistory();
-    AutoSaveLog(1, ChannelIndex);
+    AutoSaveLog(session(), 1, ChannelIndex);
     slot.Busy = false;
     m_users->endt();
 }

@@ -234,7 +234,7 @@ void mDialog::FormUnload()
     ChatSlot &s = slot();
     // A location look-up still waiting for the partner's address is dropped with the window.
     s.RequestTag.clear();
-    AutoSaveLog(2, DialogIndex);
+    AutoSaveLog(session(), 2, DialogIndex);
     s.Busy = false;
 }
 

@@ -5,9 +5,9 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "core/Session.h"
 #include "core/platform/Files.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 #include "platform/Clipboard.h"
 
@@ -35,15 +35,15 @@ constexpr int kQuitPollMs = 20;
 constexpr int kQuitWaitMs = 5000;
 const QString kQuitTimerName = QStringLiteral("quitAfterLastLines");
 
-void endNow(Program &p)
+void endNow(const Session &session)
 {
-    if (p.onEnd)
-        p.onEnd();
+    if (session.onEnd)
+        session.onEnd();
 }
 
-const QString &logFolder()
+const QString &logFolder(Session &session)
 {
-    return program().tables().AutoLogPfad;
+    return session.tables().AutoLogPfad;
 }
 
 // Automatic logs go only to a folder given from the root.
@@ -93,17 +93,17 @@ void MakeDir(const QString &path)
     Files::makeDir(path);
 }
 
-void EnsureFolder()
+void EnsureFolder(Session &session)
 {
-    const QString &folder = logFolder();
+    const QString &folder = logFolder(session);
     if (!isAbsoluteFolder(folder))
         return;
     Files::makePath(folder);
 }
 
-QString NewLogFileName(const QString &name, const QDate &date)
+QString NewLogFileName(Session &session, const QString &name, const QDate &date)
 {
-    QString base = logFolder();
+    QString base = logFolder(session);
     if (!base.endsWith(u'/'))
         base += u'/';
     const QString safe = SafeFileName(name);
@@ -118,14 +118,14 @@ QString NewLogFileName(const QString &name, const QDate &date)
     }
 }
 
-void AutoSaveLog(int kind, int slot)
+void AutoSaveLog(Session &session, int kind, int slot)
 {
-    if (!isAbsoluteFolder(logFolder()))
+    if (!isAbsoluteFolder(logFolder(session)))
         return;
     const int flag = kind == 1 ? kFlagLogChannel : kind == 2 ? kFlagLogDialog : -1;
-    if (flag < 0 || !program().tables().OptionFlags[size_t(flag)])
+    if (flag < 0 || !session.tables().OptionFlags[size_t(flag)])
         return;
-    const ChatSlots &table = program().chatSlots();
+    const ChatSlots &table = session.chatSlots();
     const bool channel = kind == 1;
     const int count = channel ? kChannelSlotCount : kDialogSlotCount;
     if (slot < 0 || slot >= count)
@@ -143,8 +143,8 @@ void AutoSaveLog(int kind, int slot)
     // The folder is made only for a log that is written. A failed write is reported on the
     // console by the view itself.
     if (view) {
-        EnsureFolder();
-        view->Save(NewLogFileName(s.Name), 1, false);
+        EnsureFolder(session);
+        view->Save(NewLogFileName(session, s.Name), 1, false);
     }
 }
 
@@ -153,31 +153,31 @@ void CopyToClipboard(const QString &text)
     Clipboard::setText(text);
 }
 
-void EndProgram()
+void EndProgram(Session &session)
 {
-    Program &p = program();
     // A second call (another close event, a signal) while the last lines go out changes nothing.
-    if (p.session().Quitting && p.hasSrv() && p.srv().findChild<QTimer *>(kQuitTimerName))
+    if (session.Quitting && session.hasSrv() && session.srv().findChild<QTimer *>(kQuitTimerName))
         return;
-    p.session().Quitting = true;
-    p.mainMdi().CloseWindows(true);
-    if (p.hasOptions())
-        p.options().close();
-    p.mainMdi().close();
-    if (!p.hasSrv() || (!p.srv().account().isConnected() && p.srv().connection().queuedLines() == 0)) {
-        endNow(p);
+    session.Quitting = true;
+    mainMdi().CloseWindows(true);
+    if (hasOptionsDialog())
+        optionsDialog().close();
+    mainMdi().close();
+    if (!session.hasSrv() ||
+        (!session.srv().account().isConnected() && session.srv().connection().queuedLines() == 0)) {
+        endNow(session);
         return;
     }
     // The leave lines of the closed channels go out at the server's pace, then the log-off; a
     // connection that does not take them holds the end back for a bounded time only.
-    auto *timer = new QTimer(&p.srv());
+    auto *timer = new QTimer(&session.srv());
     timer->setObjectName(kQuitTimerName);
     timer->setInterval(kQuitPollMs);
     const qint64 deadline = TickCount::now() + kQuitWaitMs;
     const auto loggedOff = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, timer, [&p, timer, deadline, loggedOff] {
+    QObject::connect(timer, &QTimer::timeout, timer, [&session, timer, deadline, loggedOff] {
         const bool expired = TickCount::now() >= deadline;
-        Srv &srv = p.srv();
+        Srv &srv = session.srv();
         if (srv.connection().queuedLines() > 0 && !expired)
             return;
         if (!*loggedOff) {
@@ -188,7 +188,7 @@ void EndProgram()
         }
         timer->stop();
         timer->deleteLater();
-        endNow(p);
+        endNow(session);
     });
     timer->start();
 }

@@ -5,9 +5,9 @@
 #include "chat/VexRichText.h"
 #include "chat/mChannel.h"
 #include "chat/mDialog.h"
+#include "core/Session.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
-#include "options/aOptionen.h"
+#include "mainwin/FrameState.h"
 #include "tools/Kovys.h"
 #include "tools/Vormeldung.h"
 #include "tools/nChannelliste.h"
@@ -28,12 +28,9 @@ const std::array<QString, 11> &forbiddenPieces()
     return pieces;
 }
 
-bool anyChannelOpen()
+bool anyChannelOpen(Session &session)
 {
-    Program *p = Program::current();
-    if (!p)
-        return false;
-    const auto &channels = p->chatSlots().ChannelSlot;
+    const auto &channels = session.chatSlots().ChannelSlot;
     return std::any_of(channels.cbegin(), channels.cend(), [](const ChatSlot &slot) { return slot.Busy; });
 }
 
@@ -41,10 +38,10 @@ QString g_nickNumberList;
 
 } // namespace
 
-QString CheckWordEntry(const QString &word)
+QString CheckWordEntry(Session &session, const QString &word)
 {
-    const QString ownNick = program().hasSrv() ? program().srv().account().nickname() : QString();
-    if (anyChannelOpen() && ownNick.contains(word, Qt::CaseInsensitive))
+    const QString ownNick = session.hasSrv() ? session.srv().account().nickname() : QString();
+    if (anyChannelOpen(session) && ownNick.contains(word, Qt::CaseInsensitive))
         return QStringLiteral(
             "Das eingegebene Wort darf keinen Teil des eigenen Nicknamen beinhalten, solange du "
             "dich in einem Channel befindest.");
@@ -58,7 +55,7 @@ QString CheckWordEntry(const QString &word)
         if (word.contains(piece))
             return QStringLiteral("Das Zeichen '") + piece + QStringLiteral("' ist verbotenes!");
     }
-    for (const QString &entry : std::as_const(program().tables().WordMatch)) {
+    for (const QString &entry : std::as_const(session.tables().WordMatch)) {
         if (entry.compare(word, Qt::CaseInsensitive) == 0)
             return QStringLiteral("Doppelter Eintrag!");
     }
@@ -102,7 +99,6 @@ void ForAllWindows(const QString &nick, qint64 colour, const QString &word, bool
 
 void NeueWerteAll()
 {
-    Program &p = program();
     const int mode = frameState().LastChildState == 2 ? 2 : 1;
     for (int i = 0; i < kChannelSlotCount; ++i) {
         if (mChannel *w = ChannelWindow(i)) {
@@ -120,8 +116,8 @@ void NeueWerteAll()
         list->NeueWerte();
     if (nReader *reader = ReaderWindow())
         reader->NeueWerte();
-    if (p.hasKovys())
-        p.kovys().NeueWerte();
-    if (p.hasVormeldung())
-        p.vormeldung().NeueWerte();
+    if (hasKovys())
+        kovys().NeueWerte();
+    if (hasVormeldung())
+        vormeldung().NeueWerte();
 }

@@ -5,11 +5,13 @@
 
 #include <QString>
 
+class Session;
+
 // Text services shared by many windows: word-list checks, the nick/number list of the nick popup
 // and changes applied to every open window. The pure text helpers are in TextCore.
 
 // "" when the word may enter a word list, else the message to show.
-QString CheckWordEntry(const QString &word);
+QString CheckWordEntry(Session &session, const QString &word);
 // Entries "#" nick "#" number " " kept for the nick popup.
 QString &NickNumberList();
 void ListAddWord(const QString &nick, qint64 number);

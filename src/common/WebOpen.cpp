@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "common/WebOpen.h"
 
-#include "chat/ChatSlots.h"
+#include "core/Session.h"
 #include "core/common/TextCore.h"
 #include "core/options/SettingsTables.h"
-#include "mainwin/Program.h"
 #include "platform/Shell.h"
 #include "tools/nReader.h"
 
@@ -58,7 +57,7 @@ QString RedirectAddress(const QString &address)
     return kCommunityHost + QStringLiteral("/ext/redirect.php?url=") + URLEncodeText(address);
 }
 
-void OpenURL(QString &address)
+void OpenURL(Session &session, QString &address)
 {
     if (const QString mail = mailAddressOf(address); !mail.isEmpty()) {
         Shell::open(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(mail, "@")) +
@@ -66,15 +65,14 @@ void OpenURL(QString &address)
         return;
     }
     address = RedirectAddress(address);
-    Program &p = program();
-    if (p.tables().OptionFlags[kFlagOwnReader])
+    if (session.tables().OptionFlags[kFlagOwnReader])
         OpenInReader(address);
     else
         Shell::open(address);
 }
 
-void OpenURL(const QString &address)
+void OpenURL(Session &session, const QString &address)
 {
     QString copy = address;
-    OpenURL(copy);
+    OpenURL(session, copy);
 }

@@ -42,7 +42,7 @@ void sdi(nStatus &c)
         say(c, QStringLiteral("SDI-Mode already in use"));
         return;
     }
-    SwitchToSdi();
+    SwitchToSdi(c.session());
     say(c, QStringLiteral("Set SDI-Mode (Betatest)"));
 }
 
@@ -52,7 +52,7 @@ void mdi(nStatus &c)
         say(c, QStringLiteral("MDI-Mode already in use"));
         return;
     }
-    SwitchToMdi();
+    SwitchToMdi(c.session());
     say(c, QStringLiteral("Set MDI-Mode (Betatest)"));
 }
 

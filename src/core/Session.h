@@ -70,6 +70,8 @@ public:
 
     // Set once the program has begun to end: no event script runs any more.
     bool Quitting = false;
+    // The last step of ending the program, set by its owner (the application quits its event loop).
+    std::function<void()> onEnd;
 
     // The flag text decoded last and its bits (DecodeFlagBits).
     QString FlagBitsCacheText;

@@ -246,12 +246,12 @@ void MainMdi::EndWithoutAsking()
     if (m_session.Quitting)
         return;
     TrayIcon(false, false);
-    EndProgram();
+    EndProgram(m_session);
 }
 
 void MainMdi::bBeenden_Click()
 {
-    EndProgram();
+    EndProgram(m_session);
 }
 
 void MainMdi::setVisible(bool visible)

@@ -174,7 +174,7 @@ void MainMdi::MDIForm_Resize()
     }
 
     if (frameState().LastChildState == 2)
-        FormResizeAll(2);
+        FormResizeAll(m_session, 2);
 
     storeFrameGeometry();
 

@@ -85,7 +85,8 @@ void restoreWindow(QWidget *window, const SettingsStore::WindowPlace &place)
 
 void MainMdi::LoadTextbase()
 {
-    m_session.settings().loadTextbase([](const QString &word) { return CheckWordEntry(word).isEmpty(); });
+    m_session.settings().loadTextbase(
+        [this](const QString &word) { return CheckWordEntry(m_session, word).isEmpty(); });
 }
 
 void MainMdi::LoadOptionen()

@@ -240,7 +240,7 @@ void MainMdi::setupMenuBar()
     connect(bBeenden, &QAction::triggered, this, &MainMdi::bBeenden_Click);
 
     connect(GetList, &QAction::triggered, this, [this] { m_session.srv().GetChannelList(); });
-    connect(Reader, &QAction::triggered, this, [] { OpenBrowser(); });
+    connect(Reader, &QAction::triggered, this, [this] { OpenBrowser(m_session); });
     connect(KovsX, &QAction::triggered, this, [] { kovys().ShowTab(Kovys::TabFriends); });
     connect(VormeldungX, &QAction::triggered, this, [] {
         Vormeldung &queue = vormeldung();
@@ -253,7 +253,7 @@ void MainMdi::setupMenuBar()
         explorer.raise();
     });
     const auto openPage = [this](QAction *entry, const QString &address) {
-        connect(entry, &QAction::triggered, this, [address] { OpenURL(address); });
+        connect(entry, &QAction::triggered, this, [this, address] { OpenURL(m_session, address); });
     };
     openPage(Hoov, kPartnerHost + u'/');
     openPage(KovraHome, kProductHost + u'/');
@@ -438,7 +438,7 @@ void MainMdi::friendCommand(int command)
         srv.DeIgnore(*nick);
         break;
     case CmdDialog:
-        OpenDialog(*nick, true);
+        OpenDialog(m_session, *nick, true);
         break;
     default:
         break;
@@ -450,5 +450,5 @@ void MainMdi::hChannel_Click()
     const std::optional<QString> name = ask(KindInput, QStringLiteral("Neuen Channel erstellen"),
                                             QStringLiteral("Name Ihres neuen Channels eingeben:"));
     if (name && !name->trimmed().isEmpty())
-        JoinChannelWin(*name);
+        JoinChannelWin(m_session, *name);
 }

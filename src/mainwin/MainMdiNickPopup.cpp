@@ -134,7 +134,8 @@ QMenu *MainMdi::NickPopup()
     // Shortcuts are shown as the entries' hints only: an invisible menu takes no keys.
     diastart = popuser->addAction(QStringLiteral("&Dialog mit..."));
     diastart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    connect(diastart, &QAction::triggered, this, [] { OpenDialog(frameState().PopupTarget, true); });
+    connect(diastart, &QAction::triggered, this,
+            [this] { OpenDialog(m_session, frameState().PopupTarget, true); });
     myMail = code(popuser, QStringLiteral("Mail &zusenden"), UserMail);
     AddFriend = code(popuser, QStringLiteral("Buddy &hinzufügen"), UserAddFriend);
     DelFriend = code(popuser, QStringLiteral("Buddy &entfernen"), UserDelFriend);

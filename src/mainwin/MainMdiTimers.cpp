@@ -55,7 +55,7 @@ void MainMdi::StartTimers()
     connect(&events, &SessionEvents::reconnectRequested, this, [this] { SetConnectButton(true); });
     // The offer is a box: it never shows inside the caller, which may be handling a server line.
     connect(
-        &events, &SessionEvents::askConnect, this, [] { AskConnect(); }, Qt::QueuedConnection);
+        &events, &SessionEvents::askConnect, this, [this] { AskConnect(m_session); }, Qt::QueuedConnection);
     connect(&events, &SessionEvents::connectedChanged, this,
             [this](bool connected) { SetConnectButton(!connected); });
     Timer1->start();

@@ -229,12 +229,12 @@ void MainMdi::Tool1_ButtonClick(QAction *button)
         if (srv.account().isConnected())
             srv.GetChannelList();
         else
-            AskConnect();
+            AskConnect(m_session);
     } else if (tag == u"3") {
         if (srv.account().isConnected())
-            OpenBrowser();
+            OpenBrowser(m_session);
         else
-            AskConnect();
+            AskConnect(m_session);
     } else if (tag == u"4") {
         AwayToggle(button->isChecked());
     } else if (tag == u"5") {

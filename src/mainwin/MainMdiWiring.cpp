@@ -15,13 +15,16 @@
 void MainMdi::ConnectUnits()
 {
     SessionEvents &events = *sessionEvents();
-    connect(&events, &SessionEvents::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
+    connect(&events, &SessionEvents::urlOpenRequested, this,
+            [this](const QString &url) { OpenURL(m_session, url); });
     connect(&events, &SessionEvents::browserRequested, this, &OpenInReader);
     connect(&events, &SessionEvents::userInfoRequested, this,
             [](const QString &nick) { infoWindow().GetUserinfo(nick); });
 
-    connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
-    connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
+    connect(this, &MainMdi::statusUrlRequested, this,
+            [this](const QString &url) { OpenURL(m_session, url); });
+    connect(this, &MainMdi::statusDialogRequested, this,
+            [this](const QString &nick) { OpenDialog(m_session, nick, true); });
     connect(this, &MainMdi::statusListsRequested, this, [](int tab) { kovys().ShowTab(tab); });
     // A new connection starts with empty friend and ignore lists; the window shows them empty too.
     connect(&events, &SessionEvents::connectedChanged, this, [](bool connected) {
@@ -31,7 +34,7 @@ void MainMdi::ConnectUnits()
     connect(this, &MainMdi::statusReaderRequested, this, &OpenInReader);
 
     nStatus::Hooks &hooks = console().hooks;
-    hooks.OpenURL = [](const QString &address) { OpenURL(address); };
+    hooks.OpenURL = [this](const QString &address) { OpenURL(m_session, address); };
     hooks.ChannelSlotName = [this](int slot) {
         if (slot < 0 || slot >= kChannelSlotCount)
             return QString();

@@ -253,6 +253,11 @@ TaskWindows &taskWindows()
     return program().taskWindows();
 }
 
+bool hasTaskWindows()
+{
+    return Program::current() != nullptr;
+}
+
 StatusHistory &statusHistory()
 {
     return program().statusHistory();

@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class Registry;
@@ -111,8 +110,6 @@ public:
 
     // Answers message boxes without showing them (tests).
     MsgBoxHandler msgBoxHandler;
-    // The last step of ending the program; the application quits its event loop.
-    std::function<void()> onEnd;
 
 private:
     QString m_folder;

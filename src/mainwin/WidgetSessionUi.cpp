@@ -66,7 +66,7 @@ void WidgetSessionUi::channelLine(int slot, const QString &text, int colour)
 
 void WidgetSessionUi::showChannel(const QString &channel)
 {
-    OpenChannel(channel);
+    OpenChannel(m_session, channel);
 }
 
 void WidgetSessionUi::channelText(int slot, const ChatLine &line)
@@ -110,7 +110,7 @@ void WidgetSessionUi::dialogText(int slot, const ChatLine &line)
 
 void WidgetSessionUi::showDialog(const QString &nick, bool activate)
 {
-    OpenDialog(nick, activate);
+    OpenDialog(m_session, nick, activate);
 }
 
 void WidgetSessionUi::dialogTitle(int slot, const QString &title)
@@ -155,7 +155,7 @@ void WidgetSessionUi::channelListChanged(const ChannelListUpdate &update)
 {
     switch (update.kind) {
     case ChannelListUpdate::Rows:
-        OpenChannelList();
+        OpenChannelList(m_session);
         FillChannelList(update.text);
         break;
     case ChannelListUpdate::Users:

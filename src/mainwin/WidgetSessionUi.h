@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+class Session;
+
 // The connection's events as signals, for the windows that follow them while they are open
 // (each connects when it is made; they hear of them in that order).
 class Session;

@@ -329,7 +329,8 @@ QWidget *aOptionen::buildDesignPage()
         DeleteLayout();
         RefreshDesignPage();
     });
-    connect(com1[4], &QPushButton::clicked, this, [] { OpenURL(QString(kCommunityHost) + kSchemesPath); });
+    connect(com1[4], &QPushButton::clicked, this,
+            [this] { OpenURL(m_session, QString(kCommunityHost) + kSchemesPath); });
     return page;
 }
 

@@ -112,6 +112,7 @@ QWidget *aOptionen::buildLoginPage()
     grid->addWidget(com1[12], 7, 1, 1, 2);
 
     QLabel *notice = noticeLabel(
+        m_session,
         QStringLiteral("! Sie erkennen unsere Nutzungsbedingungen an, wenn Sie dieses Programm verwenden !"),
         page);
     auto *layout = new QVBoxLayout(page);
@@ -138,7 +139,8 @@ QWidget *aOptionen::buildLoginPage()
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(com1[0], &QPushButton::clicked, this, [this] { com1_0_Click(); });
-    connect(com1[12], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kRegisterPage); });
+    connect(com1[12], &QPushButton::clicked, this,
+            [this] { OpenURL(m_session, kCommunityHost + kRegisterPage); });
     return page;
 }
 

@@ -83,7 +83,7 @@ void aOptionen::FillPages()
 
 void aOptionen::AddMatch(const QString &word)
 {
-    const QString refused = CheckWordEntry(word);
+    const QString refused = CheckWordEntry(m_session, word);
     if (!refused.isEmpty()) {
         // "/add" may come from a script that a server line fired.
         m_session.srv().MsgBoxThen(KindMessage, Icon1, BarOk, QStringLiteral("Fehler!"), refused);

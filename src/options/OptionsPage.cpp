@@ -19,13 +19,19 @@ namespace {
 class NoticeLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    NoticeLabel(Session &session, const QString &text, QWidget *parent)
+        : QLabel(text, parent), m_session(session)
+    {
+    }
 
 protected:
     void mousePressEvent(QMouseEvent *) override
     {
-        OpenURL(kCommunityHost + QStringLiteral("/hilfe/agb.php"));
+        OpenURL(m_session, kCommunityHost + QStringLiteral("/hilfe/agb.php"));
     }
+
+private:
+    Session &m_session;
 };
 
 } // namespace
@@ -49,9 +55,9 @@ QLabel *buddyLabel(const QString &text, QWidget *field)
     return label;
 }
 
-QLabel *noticeLabel(const QString &text, QWidget *parent)
+QLabel *noticeLabel(Session &session, const QString &text, QWidget *parent)
 {
-    auto *label = new NoticeLabel(text, parent);
+    auto *label = new NoticeLabel(session, text, parent);
     label->setWordWrap(true);
     label->setCursor(Qt::PointingHandCursor);
     return label;

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class Session;
 class QVBoxLayout;
 
 // The text with every character removed that is not a decimal digit.
@@ -27,7 +28,7 @@ QString DigitsOnly(const QString &text);
 QLabel *buddyLabel(const QString &text, QWidget *field);
 
 // A notice line of a page; a click on it opens the community's terms page.
-QLabel *noticeLabel(const QString &text, QWidget *parent);
+QLabel *noticeLabel(Session &session, const QString &text, QWidget *parent);
 
 // One page of the options dialog. The dialog's members named after the controls hold the page's
 // state; the page only shows them. fill() puts the members into the widgets (the dialog sets

@@ -48,6 +48,7 @@ PageProxy::PageProxy(aOptionen &owner)
     grid->setColumnStretch(1, 1);
     m_column->addStretch(1);
     m_column->addWidget(noticeLabel(
+        o.session(),
         QStringLiteral("! Diese Einstellungen sollten nur von erfahrenen Nutzern vorgenommen werden !"),
         this));
 }

@@ -61,6 +61,7 @@ PageSounds::PageSounds(aOptionen &owner) : OptionsPage(owner, QStringLiteral("So
     QPushButton *test = button(buttons, "&Teste Sound");
     m_column->addStretch(1);
     m_column->addWidget(noticeLabel(
+        o.session(),
         QStringLiteral("! Die Einstellungen werden sofort übernommen. Änderungen sorgfältig überdenken !"),
         this));
 

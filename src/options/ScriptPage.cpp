@@ -80,7 +80,7 @@ QWidget *aOptionen::buildScriptPage()
     connect(com1[11], &QPushButton::clicked, this,
             [this] { SaveScriptFile(m_session.paths().ScriptPfad, false); });
     connect(com1[3], &QPushButton::clicked, this, &aOptionen::SaveScriptAs);
-    connect(com1[9], &QPushButton::clicked, this, [] { OpenURL(kCommunityHost + kHelpPage); });
+    connect(com1[9], &QPushButton::clicked, this, [this] { OpenURL(m_session, kCommunityHost + kHelpPage); });
     return page;
 }
 

@@ -297,7 +297,7 @@ void aOptionen::OButton_Click(int index)
 {
     switch (index) {
     case 0:
-        EndProgram();
+        EndProgram(m_session);
         break;
     case 1:
         CaseZwei();

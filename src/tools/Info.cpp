@@ -177,7 +177,7 @@ void Info::Command1_Click()
     const QString nick = tabNick();
     if (nick.isEmpty())
         return;
-    EnsureFolder();
+    EnsureFolder(program().session());
     const QString file = NotesFile(nick);
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
         GetCanvas(kNotesFailed + file);

@@ -34,7 +34,7 @@ Kovys::Kovys(QWidget *parent)
     setWindowTitle(QStringLiteral("Userliste"));
     addToolWindowKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
+    openDialog = [](const QString &nick, bool activate) { OpenDialog(program().session(), nick, activate); };
     TabStrip1->addTab(QStringLiteral("Friendlist"));
     TabStrip1->addTab(QStringLiteral("Ignore User"));
     TabStrip1->addTab(QStringLiteral("Dia-Ignore User"));

@@ -367,7 +367,7 @@ void Matrix::List1_DblClick()
         return;
     const QString address = item->text().section(u'\t', 1);
     if (isOpenableAddress(address))
-        OpenURL(address);
+        OpenURL(program().session(), address);
 }
 
 void Matrix::showEvent(QShowEvent *event)

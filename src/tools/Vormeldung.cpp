@@ -55,7 +55,7 @@ Vormeldung::Vormeldung(QWidget *parent)
 {
     setWindowTitle(kCaption);
     addToolWindowKeys(this);
-    openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
+    openDialog = [](const QString &nick, bool activate) { OpenDialog(program().session(), nick, activate); };
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setAccessibleName(QStringLiteral("Vormeldungen"));
     List1->installEventFilter(this);

@@ -55,7 +55,7 @@ const QString kOptionen = QStringLiteral("Optionen");
 void joinNamed(const QString &name)
 {
     if (!name.trimmed().isEmpty())
-        JoinChannelWin(name);
+        JoinChannelWin(program().session(), name);
 }
 
 int tw(int pixels)
@@ -356,14 +356,14 @@ void nChannelliste::Operator_Click()
 void nChannelliste::Visit_Click()
 {
     if (!m_page.isEmpty() && isOpenablePage(m_page))
-        OpenURL(m_page);
+        OpenURL(session(), m_page);
 }
 
 void nChannelliste::nickDoubleClick(::Userliste *list)
 {
     const QString marks = list->GetMark();
     if (!marks.isEmpty())
-        OpenDialog(marks.section(u'#', 0, 0), true);
+        OpenDialog(session(), marks.section(u'#', 0, 0), true);
 }
 
 void nChannelliste::nickPopup(::Userliste *list, int mode, const QPoint &pos)
@@ -401,7 +401,7 @@ void FillChannelList(const QString &answer)
     if (answer.isEmpty())
         return;
     if (!ChannelListWindow())
-        OpenChannelList();
+        OpenChannelList(program().session());
     nChannelliste *window = ChannelListWindow();
     if (!window)
         return;

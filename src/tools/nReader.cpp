@@ -64,7 +64,7 @@ nReader *ReaderWindow()
 
 void OpenInReader(const QString &address)
 {
-    OpenBrowser();
+    OpenBrowser(program().session());
     if (nReader *reader = ReaderWindow())
         reader->Navigate(address);
 }
@@ -244,7 +244,7 @@ void nReader::openTyped(const QString &text)
     QString address;
     switch (classify(text, &address)) {
     case Typed::Mail:
-        OpenURL(address);
+        OpenURL(session(), address);
         break;
     case Typed::Web:
         Navigate(address);

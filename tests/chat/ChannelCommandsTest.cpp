@@ -143,7 +143,7 @@ TEST_F(ChannelCommandsTest, MacroValuesFromOutsideAreNeverAskedFor)
 TEST_F(ChannelCommandsTest, EveryJoinKeepsTheRoomPasswordInTheJoinLine)
 {
     prog().tables().PersonalsTable[0] = {true, QStringLiteral("Hallo zusammen!")};
-    OpenDialog(QStringLiteral("anna"), false);
+    OpenDialog(program().session(), QStringLiteral("anna"), false);
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_NE(dialog, nullptr);
     sentLines();
@@ -157,8 +157,10 @@ TEST_F(ChannelCommandsTest, EveryJoinKeepsTheRoomPasswordInTheJoinLine)
         QStringList sent;
     };
     const Path paths[] = {
-        {"menu and channel list", [&] { JoinChannelWin(typed); }, joined},
-        {"an open room by its name", [&] { JoinChannelWin(QStringLiteral("Lobby#passwort123")); }, {}},
+        {"menu and channel list", [&] { JoinChannelWin(program().session(), typed); }, joined},
+        {"an open room by its name",
+         [&] { JoinChannelWin(program().session(), QStringLiteral("Lobby#passwort123")); },
+         {}},
         {"channel command", [&] { type(QStringLiteral("/join ") + typed); }, joined},
         {"dialog command", [&] { dialog->AllroundCommand(QStringLiteral("/join ") + typed); }, joined},
         {"dialog rejoin", [&] { dialog->AllroundCommand(QStringLiteral("/rejoin ") + typed); },

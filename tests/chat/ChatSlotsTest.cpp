@@ -34,19 +34,19 @@ TEST_F(ChatSlotsTest, FindChannelSlotGivesTheHighestFreeIndexOrItsResult)
     slots_().ChannelSlot[0].Name = QStringLiteral("Eins");
     slots_().ChannelSlot[2].Busy = true;
     slots_().ChannelSlot[2].Name = QStringLiteral("Zwei");
-    EXPECT_EQ(FindChannelSlot(QStringLiteral("Neu")), 8);
-    EXPECT_EQ(FindChannelSlot(QStringLiteral("Zwei")), -2);
+    EXPECT_EQ(FindChannelSlot(program().session(), QStringLiteral("Neu")), 8);
+    EXPECT_EQ(FindChannelSlot(program().session(), QStringLiteral("Zwei")), -2);
     // The name is compared exactly.
-    EXPECT_EQ(FindChannelSlot(QStringLiteral("zwei")), 8);
+    EXPECT_EQ(FindChannelSlot(program().session(), QStringLiteral("zwei")), 8);
     for (ChatSlot &slot : slots_().ChannelSlot)
         slot.Busy = true;
-    EXPECT_EQ(FindChannelSlot(QStringLiteral("Neu")), -1);
+    EXPECT_EQ(FindChannelSlot(program().session(), QStringLiteral("Neu")), -1);
 }
 
 TEST_F(ChatSlotsTest, TenthChannelIsRefusedAndLeftAgain)
 {
     for (int i = 0; i < kChannelSlotCount; ++i)
-        OpenChannel(QStringLiteral("Raum") + QString::number(i));
+        OpenChannel(program().session(), QStringLiteral("Raum") + QString::number(i));
     for (int i = 0; i < kChannelSlotCount; ++i)
         EXPECT_NE(ChannelWindow(i), nullptr) << i;
     EXPECT_TRUE(m_boxes.empty());
@@ -92,13 +92,13 @@ TEST_F(ChatSlotsTest, ABurstOfForcedJoinsGivesOneNoticeAndEveryChannelIsLeft)
 
 TEST_F(ChatSlotsTest, OpeningAnOpenChannelCreatesNothing)
 {
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     const int s = program().session().ChannelIndexOf(QStringLiteral("Lobby"));
     mChannel *window = ChannelWindow(s);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s, 8);
     EXPECT_EQ(slots_().ChannelSlot[8].TaskNumber, 1);
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     EXPECT_EQ(prog().tasks().TaskCount(), 1);
     EXPECT_EQ(ChannelWindow(s), window);
     EXPECT_EQ(prog().tables().FAVChan[0], QStringLiteral("Lobby"));
@@ -107,7 +107,7 @@ TEST_F(ChatSlotsTest, OpeningAnOpenChannelCreatesNothing)
 TEST_F(ChatSlotsTest, OpenDialogCutsTheNickAndKeepsToTheLimit)
 {
     QString nick = QStringLiteral("anna#mehr");
-    OpenDialog(nick, true);
+    OpenDialog(program().session(), nick, true);
     EXPECT_EQ(nick, QStringLiteral("anna"));
     ASSERT_NE(DialogWindow(16), nullptr);
     EXPECT_EQ(slots_().DialogSlot[16].Name, QStringLiteral("anna"));
@@ -115,16 +115,16 @@ TEST_F(ChatSlotsTest, OpenDialogCutsTheNickAndKeepsToTheLimit)
     EXPECT_EQ(program().session().FindDialogSlot(QStringLiteral("ANNA")), -2);
 
     QString empty;
-    OpenDialog(empty, true);
+    OpenDialog(program().session(), empty, true);
     EXPECT_EQ(prog().tasks().TaskCount(), 1);
 
     for (int i = 1; i < kDialogSlotCount; ++i)
-        OpenDialog(QStringLiteral("user") + QString::number(i), false);
+        OpenDialog(program().session(), QStringLiteral("user") + QString::number(i), false);
     EXPECT_EQ(program().session().FindDialogSlot(QStringLiteral("noch")), -1);
     m_boxes.clear();
-    OpenDialog(QStringLiteral("noch"), false);
+    OpenDialog(program().session(), QStringLiteral("noch"), false);
     EXPECT_TRUE(m_boxes.empty());
-    OpenDialog(QStringLiteral("noch"), true);
+    OpenDialog(program().session(), QStringLiteral("noch"), true);
     showPendingBoxes();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Begrenzung"));
@@ -143,7 +143,7 @@ TEST_F(ChatSlotsTest, OpenDialogCutsTheNickAndKeepsToTheLimit)
 
 TEST_F(ChatSlotsTest, ClosingADialogFreesItsSlot)
 {
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mDialog *window = DialogWindow(16);
     ASSERT_NE(window, nullptr);
     slots_().DialogSlot[16].RequestTag = QStringLiteral("area");
@@ -159,11 +159,11 @@ TEST_F(ChatSlotsTest, RecentChannelsMoveAndAreSaved)
     auto &recent = prog().tables().FAVChan;
     recent = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
               QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")};
-    AddRecentChannel(QStringLiteral("d"));
+    AddRecentChannel(program().session(), QStringLiteral("d"));
     EXPECT_EQ(recent,
               (std::array<QString, 6>{QStringLiteral("d"), QStringLiteral("b"), QStringLiteral("c"),
                                       QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("f")}));
-    AddRecentChannel(QStringLiteral("neu"));
+    AddRecentChannel(program().session(), QStringLiteral("neu"));
     EXPECT_EQ(recent,
               (std::array<QString, 6>{QStringLiteral("neu"), QStringLiteral("d"), QStringLiteral("b"),
                                       QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("e")}));
@@ -195,27 +195,27 @@ TEST_F(ChatSlotsTest, StatisticsCountersTakeKnownKindsAndStopAtTheirTop)
 
 TEST_F(ChatSlotsTest, RejoinJoinsEveryOpenChannelInSlotOrder)
 {
-    OpenChannel(QStringLiteral("Erster"));  // slot 8
-    OpenChannel(QStringLiteral("Zweiter")); // slot 7
+    OpenChannel(program().session(), QStringLiteral("Erster"));  // slot 8
+    OpenChannel(program().session(), QStringLiteral("Zweiter")); // slot 7
     drain();
-    RejoinAllChannels();
+    RejoinAllChannels(program().session());
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("cjZweiter")));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("cjErster")));
 }
 
 TEST_F(ChatSlotsTest, JoinChannelWinJoinsOnlyWhenNoWindowIsOpen)
 {
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     drain();
-    JoinChannelWin(QStringLiteral("lobby"));
-    JoinChannelWin(QStringLiteral("Anders"));
+    JoinChannelWin(program().session(), QStringLiteral("lobby"));
+    JoinChannelWin(program().session(), QStringLiteral("Anders"));
     EXPECT_TRUE(m_server.expectLine(QStringLiteral("cjAnders")));
 }
 
 TEST_F(ChatSlotsTest, WindowOpenedInDetachedModeStandsAlone)
 {
     frameState().SdiMode = true;
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     ASSERT_NE(ChannelWindow(8), nullptr);
     EXPECT_TRUE(ChannelWindow(8)->isWindow());
 }

@@ -156,7 +156,7 @@ TEST_F(DialogWindowTest, ClosingFreesTheSlotOnceAndDropsAWaitingLookup)
     EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskDialog, index), -1);
 
     // Another dialog takes the slot; the old window going away must not free it again.
-    OpenDialog(QStringLiteral("bert"), true);
+    OpenDialog(program().session(), QStringLiteral("bert"), true);
     const int bert = prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog);
     ASSERT_EQ(bert, index);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -171,7 +171,7 @@ TEST_F(DialogWindowTest, ClosingFreesTheSlotOnceAndDropsAWaitingLookup)
 
 TEST_F(DialogWindowTest, ALostAndRebuiltConnectionIsNoticedInEveryDialog)
 {
-    OpenDialog(QStringLiteral("bert"), true);
+    OpenDialog(program().session(), QStringLiteral("bert"), true);
     QPointer<mDialog> bert = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog));
     ASSERT_NE(bert, nullptr);
     const QString lost = QStringLiteral("[Verbindung zum Server wurde getrennt]");

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
     auto *stranger = new QLineEdit(QStringLiteral("not registered"));
     prog().mainMdi().addChild(stranger)->show();
 
-    SwitchToSdi();
+    SwitchToSdi(program().session());
     EXPECT_TRUE(frameState().SdiMode);
     for (QWidget *window : {static_cast<QWidget *>(&console), static_cast<QWidget *>(dialog)}) {
         EXPECT_TRUE(window->isWindow());
@@ -100,7 +101,7 @@ TEST_F(WindowModeTest, SdiAndBackKeepEveryRegisteredWindowWithItsContent)
     EXPECT_TRUE(console.text().contains(QStringLiteral("a line before the switch")));
     EXPECT_EQ(dialog->text(), QStringLiteral("anna wrote this"));
 
-    SwitchToMdi();
+    SwitchToMdi(program().session());
     EXPECT_FALSE(frameState().SdiMode);
     EXPECT_TRUE(framed(&console));
     EXPECT_TRUE(framed(dialog));
@@ -128,19 +129,19 @@ TEST_F(WindowModeTest, EveryWindowStaysInsideTheFreeScreenAreaAfterEachSwitch)
     frameOf(maximised)->showMaximized();
     const QList<QWidget *> windows{&prog().console(), minimised, maximised, low};
 
-    SwitchToSdi();
+    SwitchToSdi(program().session());
     for (QWidget *window : windows)
         EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->windowTitle().toStdString();
 
     // A detached window made wider and taller than the screen by the user.
     low->setGeometry(screen.left() + 50, screen.top() + 50, screen.width() + 200, screen.height() + 100);
-    SwitchToMdi();
+    SwitchToMdi(program().session());
     for (QWidget *window : windows) {
         EXPECT_TRUE(area.contains(frameOf(window)->geometry())) << window->windowTitle().toStdString();
         EXPECT_LE(window->width(), area.width());
     }
 
-    SwitchToSdi();
+    SwitchToSdi(program().session());
     for (QWidget *window : windows)
         EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->windowTitle().toStdString();
 }
@@ -148,11 +149,11 @@ TEST_F(WindowModeTest, EveryWindowStaysInsideTheFreeScreenAreaAfterEachSwitch)
 TEST_F(WindowModeTest, SwitchingTwiceToTheSameModeChangesNothing)
 {
     QLineEdit *dialog = openDialog(3, QStringLiteral("ben"));
-    SwitchToMdi();
+    SwitchToMdi(program().session());
     EXPECT_TRUE(framed(dialog));
     EXPECT_EQ(prog().mainMdi().mdiArea()->subWindowList().size(), 2);
-    SwitchToSdi();
-    SwitchToSdi();
+    SwitchToSdi(program().session());
+    SwitchToSdi(program().session());
     EXPECT_TRUE(dialog->isWindow());
     EXPECT_TRUE(prog().mainMdi().mdiArea()->subWindowList().isEmpty());
 }
@@ -203,10 +204,10 @@ TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)
         m_boxes.push_back(request);
         // A second offer while the question is open asks nothing.
         if (inner++ == 0)
-            AskConnect();
+            AskConnect(program().session());
         return MsgResult{BtnNo, false, {}};
     };
-    AskConnect();
+    AskConnect(program().session());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, QStringLiteral("Connection"));
     EXPECT_EQ(m_boxes[0].text, kConnectQuestion);
@@ -216,7 +217,7 @@ TEST_F(WindowModeTest, AskConnectOffersOnceAtATime)
     EXPECT_EQ(prog().srv().connection().socket().State(), int(Winsock::sckClosed));
 
     // Answered, it may be asked again.
-    AskConnect();
+    AskConnect(program().session());
     EXPECT_EQ(m_boxes.size(), 2u);
 }
 
@@ -241,11 +242,11 @@ TEST_F(WindowModeTest, ALineDroppedBeforeLoginOffersToConnect)
 TEST_F(WindowModeTest, AskConnectStaysQuietWhileAReconnectIsHeldBack)
 {
     prog().mainMdi().ForbidReconnect->start();
-    AskConnect();
+    AskConnect(program().session());
     EXPECT_TRUE(m_boxes.empty());
     prog().mainMdi().ForbidReconnect->stop();
     answerButton(BtnNo);
-    AskConnect();
+    AskConnect(program().session());
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
@@ -255,7 +256,7 @@ TEST_F(WindowModeTest, AskConnectStaysQuietWhileTheSocketIsOpen)
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     prog().srv().connection().socket().Connect(QStringLiteral("127.0.0.1"), server.serverPort());
     ASSERT_NE(prog().srv().connection().socket().State(), int(Winsock::sckClosed));
-    AskConnect();
+    AskConnect(program().session());
     EXPECT_TRUE(m_boxes.empty());
     prog().srv().connection().socket().Close();
 }
@@ -309,12 +310,22 @@ TEST_F(WindowModeTest, WindowResizeAllLaysOutEveryWindowOnlyOnAStateChange)
         frame.LastChildState = r.lastChild;
         frame.LastFrameState = r.lastFrame;
         probe.modes.clear();
-        EXPECT_EQ(WindowResizeAll(r.state), r.ownLayout);
+        EXPECT_EQ(WindowResizeAll(program().session(), r.state), r.ownLayout);
         EXPECT_EQ(frame.PendingLayout, r.pendingAfter);
         EXPECT_EQ(frame.LastChildState, r.lastChildAfter);
         EXPECT_EQ(probe.modes, r.layouts);
         EXPECT_EQ(frameState().LastFrameState, 0);
     }
+}
+
+// The lookups answer nullptr, not a crash, while no program runs (a window outliving it, a test without one).
+TEST(WindowModeWithoutProgramTest, NoWindowIsFoundWhileNoProgramRuns)
+{
+    const std::pair<int, int> kinds[] = {
+        {TaskConsole, 0}, {TaskChannel, 0}, {TaskDialog, 3}, {TaskChannelList, 1}, {TaskReader, 1}};
+    for (const auto &[kind, index] : kinds)
+        EXPECT_EQ(TaskWindow(kind, index), nullptr) << kind;
+    EXPECT_EQ(ActiveChildWindow(), nullptr);
 }
 
 #include "WindowModeTest.moc"

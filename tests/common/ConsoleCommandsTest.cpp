@@ -148,7 +148,7 @@ TEST_F(ConsoleCommandsTest, EveryCommandPrintsAndSendsItsLines)
     EXPECT_EQ(linesUntil(QStringLiteral("sMarke")), QStringList());
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://talkoria.example/faq")});
     // "reset" hides the categories in the open channel list.
-    OpenChannelList();
+    OpenChannelList(program().session());
     ASSERT_NE(ChannelListWindow(), nullptr);
     EXPECT_EQ(run(QStringLiteral("reset 1#3#")), QString());
     EXPECT_EQ(ChannelListWindow()->Channelliste()->model().HiddenCategories(), QStringLiteral("1#3#"));

@@ -16,7 +16,7 @@ protected:
     void setLogFolder(const QString &folder)
     {
         prog().tables().AutoLogPfad = folder;
-        EnsureFolder();
+        EnsureFolder(program().session());
     }
     static void touch(const QString &file)
     {
@@ -64,7 +64,7 @@ TEST_F(SystemServicesTest, SafeFileNameCapsTheLength)
     EXPECT_EQ(capped, emoji.repeated(25));
     // The longest name still gives a log file name the file system takes.
     setLogFolder(logRoot());
-    const QString file = NewLogFileName(QString(500, u'ü'), QDate(2024, 12, 31));
+    const QString file = NewLogFileName(program().session(), QString(500, u'ü'), QDate(2024, 12, 31));
     EXPECT_LE(QFileInfo(file).fileName().toUtf8().size(), 255);
     EXPECT_TRUE(QFileInfo(file).dir().exists());
 }
@@ -74,7 +74,7 @@ TEST_F(SystemServicesTest, NewLogFileNameWithAndWithoutFinalSlash)
     const QDate day(2024, 3, 5);
     for (const QString &folder : {logRoot(), logRoot() + u'/'}) {
         setLogFolder(folder);
-        EXPECT_EQ(NewLogFileName(QStringLiteral("#Flirt:Ecke"), day),
+        EXPECT_EQ(NewLogFileName(program().session(), QStringLiteral("#Flirt:Ecke"), day),
                   logRoot() + QStringLiteral("/#FlirtEcke/2024-03-05 - #FlirtEcke - 1.doc"))
             << folder.toStdString();
     }
@@ -88,21 +88,22 @@ TEST_F(SystemServicesTest, NewLogFileNameCountsOnFromEarlierLogs)
     ASSERT_TRUE(QDir().mkpath(logRoot() + QStringLiteral("/Anna")));
     for (int n = 1; n <= 3; ++n)
         touch(logRoot() + QStringLiteral("/Anna/2024-03-05 - Anna - %1.doc").arg(n));
-    EXPECT_EQ(NewLogFileName(QStringLiteral("Anna"), day),
+    EXPECT_EQ(NewLogFileName(program().session(), QStringLiteral("Anna"), day),
               logRoot() + QStringLiteral("/Anna/2024-03-05 - Anna - 4.doc"));
     // Another day starts again at 1.
-    EXPECT_EQ(NewLogFileName(QStringLiteral("Anna"), day.addDays(1)),
+    EXPECT_EQ(NewLogFileName(program().session(), QStringLiteral("Anna"), day.addDays(1)),
               logRoot() + QStringLiteral("/Anna/2024-03-06 - Anna - 1.doc"));
     // The date never carries a slash.
-    EXPECT_FALSE(QFileInfo(NewLogFileName(QStringLiteral("Anna"))).fileName().contains(u'/'));
+    EXPECT_FALSE(
+        QFileInfo(NewLogFileName(program().session(), QStringLiteral("Anna"))).fileName().contains(u'/'));
 }
 
 TEST_F(SystemServicesTest, NameOfOnlyRemovedCharactersLogsToUnknown)
 {
     setLogFolder(logRoot());
-    EXPECT_EQ(NewLogFileName(QStringLiteral(":"), QDate(2024, 1, 2)),
+    EXPECT_EQ(NewLogFileName(program().session(), QStringLiteral(":"), QDate(2024, 1, 2)),
               logRoot() + QStringLiteral("/Unknown/2024-01-02 - Unknown - 1.doc"));
-    EXPECT_EQ(NewLogFileName(QStringLiteral(".."), QDate(2024, 1, 2)),
+    EXPECT_EQ(NewLogFileName(program().session(), QStringLiteral(".."), QDate(2024, 1, 2)),
               logRoot() + QStringLiteral("/Unknown/2024-01-02 - Unknown - 1.doc"));
 }
 
@@ -110,9 +111,9 @@ TEST_F(SystemServicesTest, EnsureFolderCreatesEveryLevel)
 {
     const QString deep = logRoot() + QStringLiteral("/a/b/c");
     setLogFolder(deep);
-    EnsureFolder();
+    EnsureFolder(program().session());
     EXPECT_TRUE(QFileInfo(deep).isDir());
-    EnsureFolder(); // an existing folder is fine
+    EnsureFolder(program().session()); // an existing folder is fine
     EXPECT_TRUE(QFileInfo(deep).isDir());
 }
 
@@ -123,15 +124,15 @@ TEST_F(SystemServicesTest, AutomaticLogsNeedAFolderFromTheRoot)
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir->path()));
     setLogFolder(QStringLiteral("Logs/"));
-    AutoSaveLog(1, 0);
-    AutoSaveLog(2, 0);
-    EnsureFolder();
+    AutoSaveLog(program().session(), 1, 0);
+    AutoSaveLog(program().session(), 2, 0);
+    EnsureFolder(program().session());
     EXPECT_FALSE(QFileInfo::exists(m_dir->filePath(QStringLiteral("Logs"))));
     QDir::setCurrent(cwd);
 
     const QString deep = logRoot() + QStringLiteral("/auto");
     setLogFolder(deep);
-    AutoSaveLog(1, 0);
+    AutoSaveLog(program().session(), 1, 0);
     EXPECT_TRUE(QFileInfo(deep).isDir());
     // No chat window is open, so there is nothing to save.
     EXPECT_TRUE(QDir(deep).isEmpty());
@@ -149,7 +150,7 @@ TEST_F(SystemServicesTest, CopyToClipboardReplacesItsText)
 TEST_F(SystemServicesTest, EndProgramSetsQuittingAndEndsOnce)
 {
     EXPECT_FALSE(prog().session().Quitting);
-    EndProgram();
+    EndProgram(program().session());
     EXPECT_TRUE(prog().session().Quitting);
     EXPECT_EQ(m_ends, 1);
     EXPECT_TRUE(m_boxes.empty());

@@ -51,15 +51,15 @@ TEST_F(TextServicesTest, CheckWordEntry)
         {QStringLiteral("Tschüss"), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CheckWordEntry(c.word), c.expected) << c.word.toStdString();
+        EXPECT_EQ(CheckWordEntry(program().session(), c.word), c.expected) << c.word.toStdString();
 
     // With a channel open, no part of the own nickname may become a word.
     prog().chatSlots().ChannelSlot[4].Busy = true;
     EXPECT_EQ(
-        CheckWordEntry(QStringLiteral("ANNA")),
+        CheckWordEntry(program().session(), QStringLiteral("ANNA")),
         QStringLiteral("Das eingegebene Wort darf keinen Teil des eigenen Nicknamen beinhalten, solange du "
                        "dich in einem Channel befindest."));
-    EXPECT_EQ(CheckWordEntry(QStringLiteral("Tschüss")), QString());
+    EXPECT_EQ(CheckWordEntry(program().session(), QStringLiteral("Tschüss")), QString());
     prog().chatSlots().ChannelSlot[4].Busy = false;
 }
 

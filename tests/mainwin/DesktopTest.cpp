@@ -110,9 +110,9 @@ protected:
     // Two channels and the channel list, as a user has them after a first look around.
     QList<ChatWindow *> openChatWindows()
     {
-        OpenChannelList();
-        OpenChannel(QStringLiteral("Lobby"));
-        OpenChannel(QStringLiteral("Treff"));
+        OpenChannelList(program().session());
+        OpenChannel(program().session(), QStringLiteral("Lobby"));
+        OpenChannel(program().session(), QStringLiteral("Treff"));
         QList<ChatWindow *> windows{channel(QStringLiteral("Lobby")), channel(QStringLiteral("Treff")),
                                     qobject_cast<ChatWindow *>(TaskWindow(TaskChannelList, 1))};
         windows.removeAll(nullptr);
@@ -122,8 +122,8 @@ protected:
 
 TEST_F(DesktopTest, ChildWindowsOpenWithTheirContentInSight)
 {
-    OpenChannel(QStringLiteral("Lobby"));
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_NE(channel, nullptr);
@@ -292,7 +292,7 @@ TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
     options().Style[19].FontSize = 17;
     options().Style[19].Bold = true;
     options().ApplyDesign();
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->Text1()->font().pointSize(), 17);
@@ -303,7 +303,7 @@ TEST_F(DesktopTest, ChannelInputLineTakesItsDesign)
 
 TEST_F(DesktopTest, CtrlCInTheInputLineCopiesTheMarkedChatText)
 {
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_NE(dialog, nullptr);
     dialog->PrintText(QStringLiteral("anna"), QStringLiteral("hallo du"));
@@ -324,7 +324,7 @@ TEST_F(DesktopTest, MouseSelectionIsThePrimarySelection)
 {
     if (!QGuiApplication::clipboard()->supportsSelection())
         GTEST_SKIP() << "this platform has no primary selection";
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_NE(dialog, nullptr);
     dialog->PrintText(QStringLiteral("anna"), QStringLiteral("hallo"));
@@ -348,8 +348,8 @@ TEST(InstalledDefaultsTest, AnInstalledClientSeedsFromItsShareFolder)
 
 TEST_F(DesktopTest, QuickTextTabsShowAboveTheirButtons)
 {
-    OpenChannel(QStringLiteral("Lobby"));
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_TRUE(channel && dialog);
@@ -363,13 +363,13 @@ TEST_F(DesktopTest, QuickTextTabsShowAboveTheirButtons)
 TEST_F(DesktopTest, AWindowBroughtToTheFrontTakesTypingInItsInputLine)
 {
     activateFrame();
-    OpenChannelList();
+    OpenChannelList(program().session());
     auto *list = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list->Channelliste(); }));
     // The join confirmed after a double click in the list opens the channel in front.
-    OpenChannel(QStringLiteral("Lobby"));
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mChannel *lobby = channel(QStringLiteral("Lobby"));
     mDialog *anna = dialog(QStringLiteral("anna"));
     ASSERT_TRUE(lobby && anna);
@@ -405,7 +405,8 @@ TEST_F(DesktopTest, AWindowBroughtToTheFrontTakesTypingInItsInputLine)
         {"F2", press(Qt::Key_F2), list->Channelliste()},
         {"F1", press(Qt::Key_F1), console},
         {"window menu: next", [this] { main().nNWindow->trigger(); }, list->Channelliste()},
-        {"join of an open channel", [] { JoinChannelWin(QStringLiteral("Lobby")); }, lobby->Text1()},
+        {"join of an open channel", [] { JoinChannelWin(program().session(), QStringLiteral("Lobby")); },
+         lobby->Text1()},
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.how);
@@ -429,7 +430,7 @@ TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
     // its edge would open elsewhere.
     main().setGeometry(main().screen()->availableGeometry());
     activateFrame();
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     mChannel *lobby = channel(QStringLiteral("Lobby"));
     ASSERT_NE(lobby, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == lobby->Text1(); }));
@@ -473,7 +474,7 @@ TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
     QTest::keyClick(nicks, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog(QStringLiteral("anna")) != nullptr; }));
 
-    OpenChannelList();
+    OpenChannelList(program().session());
     auto *list = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
     ASSERT_NE(list, nullptr);
     for (QWidget *window :
@@ -487,9 +488,9 @@ TEST_F(DesktopTest, TheKeyboardAloneReachesThePanesAndActsInTheNickList)
 TEST_F(DesktopTest, TheStripBesideTheToolbarShowsTheKindOfTheActiveWindow)
 {
     activateFrame();
-    OpenChannelList();
-    OpenChannel(QStringLiteral("Lobby"));
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenChannelList(program().session());
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     const TaskTable &tasks = prog().tasks();
     const int lobby = channel(QStringLiteral("Lobby"))->ChannelIndex;
     const int anna = dialog(QStringLiteral("anna"))->DialogIndex;
@@ -527,11 +528,11 @@ TEST_F(DesktopTest, MenuShortcutsWorkByKeyInBothWindowModes)
     for (bool detached : {false, true}) {
         SCOPED_TRACE(detached ? "sdi" : "mdi");
         activateFrame();
-        OpenChannel(QStringLiteral("Lobby"));
-        OpenChannel(QStringLiteral("Hilfe"));
-        OpenDialog(QStringLiteral("anna"), true);
+        OpenChannel(program().session(), QStringLiteral("Lobby"));
+        OpenChannel(program().session(), QStringLiteral("Hilfe"));
+        OpenDialog(program().session(), QStringLiteral("anna"), true);
         if (detached)
-            SwitchToSdi();
+            SwitchToSdi(program().session());
         const auto pressIn = [](QWidget *window, QLineEdit *input, int key, Qt::KeyboardModifiers mods) {
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window->window(); }));
@@ -567,7 +568,7 @@ TEST_F(DesktopTest, MenuShortcutsWorkByKeyInBothWindowModes)
 
         main().CloseWindows(true);
         if (detached)
-            SwitchToMdi();
+            SwitchToMdi(program().session());
         QCoreApplication::processEvents();
     }
 }
@@ -619,8 +620,8 @@ int strongestContrast(const QImage &image, const QRect &area)
 TEST_F(DesktopTest, SelfDrawnControlsStayReadableInLightAndDarkPalettes)
 {
     activateFrame();
-    OpenChannelList();
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannelList(program().session());
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     mChannel *lobby = channel(QStringLiteral("Lobby"));
     auto *list = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
     ASSERT_TRUE(lobby && list);

@@ -480,7 +480,7 @@ TEST_F(MenuBarTest, QuittingLeavesEveryChannelThenLogsOffBeforeTheEnd)
     main().bBeenden->trigger();
     EXPECT_TRUE(prog().session().Quitting);
     // A second end (a signal, the window's close box) while the lines go out changes nothing.
-    EndProgram();
+    EndProgram(program().session());
     // One line at a time: the log-off is queued only once the leave lines are out.
     std::vector<std::pair<QString, qint64>> stamped;
     for (int i = 0; i < 4 && !HasFailure(); ++i) {

@@ -310,13 +310,16 @@ TEST_F(TaskbarTest, ThePressedButtonTheFileMenuAndTheActiveWindowAgreeAfterEvery
         return -1;
     };
     const Step steps[] = {
-        {"a channel opens", [] { OpenChannel(QStringLiteral("Lobby")); }, "Lobby"},
-        {"a second channel opens", [] { OpenChannel(QStringLiteral("Treff")); }, "Treff"},
-        {"a dialog opens in front", [] { OpenDialog(QStringLiteral("anna"), true); }, "anna"},
-        {"the channel list opens", [] { OpenChannelList(); }, "Channelliste"},
+        {"a channel opens", [] { OpenChannel(program().session(), QStringLiteral("Lobby")); }, "Lobby"},
+        {"a second channel opens", [] { OpenChannel(program().session(), QStringLiteral("Treff")); },
+         "Treff"},
+        {"a dialog opens in front", [] { OpenDialog(program().session(), QStringLiteral("anna"), true); },
+         "anna"},
+        {"the channel list opens", [] { OpenChannelList(program().session()); }, "Channelliste"},
         {"a task button is clicked", [&] { clickButtonOf("Lobby"); }, "Lobby"},
-        {"the open channel list is asked for again", [] { OpenChannelList(); }, "Channelliste"},
-        {"the reader opens", [] { OpenBrowser(); }, "Browser"},
+        {"the open channel list is asked for again", [] { OpenChannelList(program().session()); },
+         "Channelliste"},
+        {"the reader opens", [] { OpenBrowser(program().session()); }, "Browser"},
         {"the frame activates a window (a click on it)",
          [&] { main().mdiArea()->setActiveSubWindow(frameOf(channelList())); }, "Channelliste"},
         {"the channel list is maximised", [&] { frameOf(channelList())->showMaximized(); }, "Channelliste"},

@@ -593,7 +593,7 @@ TEST_F(TimersTest, AfterAReconnectOnlyTheLoginLeavesUntilTheServerAcceptsIt)
     ASSERT_GE(program().session().ChannelIndexOf(QStringLiteral("Lobby")), 0);
 
     // The hang-up comes while a rejoin and private lines still wait for their turn.
-    RejoinAllChannels();
+    RejoinAllChannels(program().session());
     srv().SendUser(QStringLiteral("anna"), QStringLiteral("eins"));
     srv().SendUser(QStringLiteral("anna"), QStringLiteral("zwei"));
     m_server.dropConnection();

@@ -232,7 +232,7 @@ TEST_F(DesignPageTest, WindowsShowOnlyAnAppliedDesign)
     receive(QStringLiteral("cqLobby#Thema#anna#0#bert#0#\n"));
     mChannel *channel = ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby")));
     ASSERT_NE(channel, nullptr);
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     mDialog *dialog = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
     ASSERT_NE(dialog, nullptr);
     channel->show();

@@ -147,7 +147,7 @@ TEST_F(LoginPageTest, WhileConnectedNoSingleKeyOrMenuEntryDisconnects)
     ASSERT_TRUE(m_server.nextLineStartingWith(QStringLiteral("su")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !nickBox()->isEnabled(); }));
     prog().tables().OptionFlags[OptionCloseOnConnect] = true;
-    OpenChannel(QStringLiteral("Lobby"));
+    OpenChannel(program().session(), QStringLiteral("Lobby"));
     ASSERT_NE(ChannelWindow(program().session().ChannelIndexOf(QStringLiteral("Lobby"))), nullptr);
 
     options().show();

@@ -312,7 +312,7 @@ TEST_F(OptionsFrameTest, EditsPendingInTheHiddenDialogAreStoredWhenTheProgramEnd
     options().buildAllPages();
     options().Text2->setPlainText(QStringLiteral("[login]\ncout beim Ende\n"));
     options().hide();
-    EndProgram();
+    EndProgram(program().session());
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(option(8), QStringLiteral("1"));
     EXPECT_TRUE(bytesOf(prog().paths().ScriptPfad).contains("cout beim Ende"));

@@ -246,8 +246,8 @@ TEST_F(ScriptRuntimeTest, DialogEventsActOnTheirDialogOnly)
 {
     // Dialogs take the highest free slot: the ninth one shares its number with "Lobby".
     for (int i = kDialogSlotCount - 1; i > m_window->ChannelIndex; --i)
-        OpenDialog(QStringLiteral("nick") + QString::number(i), false);
-    OpenDialog(QStringLiteral("bert"), true);
+        OpenDialog(program().session(), QStringLiteral("nick") + QString::number(i), false);
+    OpenDialog(program().session(), QStringLiteral("bert"), true);
     const int dialog = prog().tasks().FindTaskByName(QStringLiteral("bert"), TaskDialog);
     ASSERT_EQ(dialog, m_window->ChannelIndex);
     sentLines();
@@ -303,7 +303,7 @@ TEST_F(ScriptRuntimeTest, BlockedCommandsByTheWordTheInterpreterRuns)
     }
 
     // A dialog window's interpreter gets the same check.
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     const int dialog = prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog);
     ASSERT_GE(dialog, 0);
     sentLines();

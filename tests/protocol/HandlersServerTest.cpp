@@ -36,7 +36,7 @@ protected:
 
 TEST_F(HandlersServerTest, TheLoginRoadFromConnectToThePostLoginRequests)
 {
-    OpenChannelList();
+    OpenChannelList(program().session());
     ChannelListWindow()->Channelname()->setEditText(QStringLiteral("Quiz"));
     QSignalSpy accepted(&program().widgetUi().events(), &SessionEvents::loginAccepted);
     // The greeting, the client information, "sn" and "su" with the nick, in this order.

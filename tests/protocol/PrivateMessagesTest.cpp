@@ -169,7 +169,7 @@ TEST_F(PrivateMessagesTest, QueuedSenderKeepsQueuingAndReplaysIntoTheDialog)
     EXPECT_EQ(prog().vormeldung().entry(0).Text.size(), 2);
 
     // Accepting the sender opens the dialog, which takes the held lines.
-    OpenDialog(QStringLiteral("fremd"), true);
+    OpenDialog(program().session(), QStringLiteral("fremd"), true);
     EXPECT_EQ(shown(QStringLiteral("fremd")),
               (QStringList{QStringLiteral("fremd: eins"), QStringLiteral("fremd: zwei # drei")}));
     EXPECT_FALSE(prog().vormeldung().isEntry(QStringLiteral("fremd")));
@@ -226,7 +226,7 @@ TEST_P(AwayReplyTest, AnswersOncePerLine)
     prog().tables().PersonalsTable[4] = {true, QStringLiteral("Essen")};
     program().session().away().set(true);
     if (row.dialogOpen)
-        OpenDialog(QStringLiteral("anna"), false);
+        OpenDialog(program().session(), QStringLiteral("anna"), false);
     const QString text = QString::fromUtf8(row.text);
     line(QStringLiteral("usanna#") + text);
     TickCount::advanceForTest(row.waitMs);
@@ -273,7 +273,7 @@ TEST_F(PrivateMessagesTest, ServerNoticeIsABoxOnlyWhenNoWindowHasItsName)
     EXPECT_EQ(m_boxes[0].bar, int(BarOk));
     EXPECT_EQ(dialogOf(QStringLiteral("talkoria")), -1);
 
-    OpenDialog(QStringLiteral("Talkoria"), true);
+    OpenDialog(program().session(), QStringLiteral("Talkoria"), true);
     line(QStringLiteral("usTalkoria#noch da"));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_boxes.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(PrivateMessagesTest, ServerNoticeIsABoxOnlyWhenNoWindowHasItsName)
 TEST_F(PrivateMessagesTest, FourthUnreadLineMarksTheButtonStickily)
 {
     acceptAll();
-    OpenDialog(QStringLiteral("anna"), false);
+    OpenDialog(program().session(), QStringLiteral("anna"), false);
     const int position = prog().tasks().FindTaskByIndex(TaskDialog, dialogOf(QStringLiteral("anna")));
     prog().mainMdi().w = qint16(position + 1); // another window is the active one
     for (int i = 1; i <= 3; ++i) {
@@ -312,7 +312,7 @@ TEST_F(PrivateMessagesTest, OwnLinesAndServerRequestsOpenDialogs)
 
 TEST_F(PrivateMessagesTest, PartnerLeavingIsShownInTheDialogOrOnTheConsole)
 {
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     line(QStringLiteral("uxANNA"));
     EXPECT_EQ(shown(QStringLiteral("anna")),
               QStringList{QStringLiteral("[Der User ANNA befindet sich nicht mehr im Chat]")});
@@ -333,7 +333,7 @@ TEST_F(PrivateMessagesTest, UserInfoFillsTheRequestTagThenReports)
     // Without a window the address is not remembered; karl was seen with it before.
     EXPECT_TRUE(program().session().addresses().nickFor(QStringLiteral("10.0.0.7")).isEmpty());
     program().session().addresses().remember(QStringLiteral("karl"), QStringLiteral("10.0.0.7"));
-    OpenDialog(QStringLiteral("anna"), true);
+    OpenDialog(program().session(), QStringLiteral("anna"), true);
     const QString before = consoleText();
     line(QStringLiteral("uwanna#x#y#10.0.0.7#Kovra 1.0"));
     // The first answer for an open dialog only fills the tag and the caption.

@@ -83,7 +83,7 @@ TEST_F(UserEventsTest, OnlineFriendsAreNoticedWhereTheyShouldBe)
     EXPECT_EQ(srv().people().onlineFriendList(), QStringLiteral("#Anna#"));
     EXPECT_EQ(history().latest(), 0);
 
-    OpenDialog(QStringLiteral("bert"), true);
+    OpenDialog(program().session(), QStringLiteral("bert"), true);
     prog().tables().OptionFlags[12] = false;
     line(QStringLiteral("bbbert"));
     EXPECT_EQ(srv().people().onlineFriendList(), QStringLiteral("#Anna#bert#"));

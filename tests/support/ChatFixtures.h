@@ -65,7 +65,7 @@ protected:
         LoggedInFixture::SetUp();
         if (HasFatalFailure())
             return;
-        OpenDialog(QStringLiteral("anna"), true);
+        OpenDialog(program().session(), QStringLiteral("anna"), true);
         m_window = DialogWindow(prog().tasks().FindTaskByName(QStringLiteral("anna"), TaskDialog));
         ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(m_server.expectLine(QStringLiteral("uwanna#test")));

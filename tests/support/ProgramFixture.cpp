@@ -18,7 +18,7 @@ void ProgramFixture::SetUp()
     const QString folder = m_dir->filePath(QStringLiteral("kovra"));
     ASSERT_TRUE(seedProgramFolder(folder));
     m_program = std::make_unique<Program>(folder, m_dir->filePath(QStringLiteral("registry.ini")));
-    m_program->onEnd = [this] { ++m_ends; };
+    m_program->session().onEnd = [this] { ++m_ends; };
     // No test ever starts the desktop's browser or mail program.
     Shell::setHandler([this](const QString &address) {
         m_opened << address;

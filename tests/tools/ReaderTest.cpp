@@ -110,7 +110,7 @@ TEST_F(ReaderTest, WithTheOwnReaderEveryPageLoadsInItAndNothingReachesTheDesktop
     const auto requested = [&](const QString &part) {
         return QTest::qWaitFor([&] { return !m_webRequests.filter(part).isEmpty(); }, 30000);
     };
-    OpenURL(QStringLiteral("http://a.example/b c"));
+    OpenURL(program().session(), QStringLiteral("http://a.example/b c"));
     ASSERT_TRUE(readerOpen());
     EXPECT_TRUE(requested(QStringLiteral("/ext/redirect.php?url=http%3A%2F%2Fa.example%2Fb+c")))
         << m_webRequests.join(u'\n').toStdString();
@@ -126,7 +126,7 @@ TEST_F(ReaderTest, WithTheOwnReaderEveryPageLoadsInItAndNothingReachesTheDesktop
 
 TEST_F(ReaderTest, PagesAreAskedForInGerman)
 {
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     reader()->Navigate(m_pages.url(QStringLiteral("/sprache")));
     ASSERT_TRUE(served(QStringLiteral("/sprache")));
@@ -138,7 +138,7 @@ TEST_F(ReaderTest, PagesAreAskedForInGerman)
 TEST_F(ReaderTest, WithoutTheOwnReaderTheDesktopGetsTheAddressAndTheReaderStaysClosed)
 {
     prog().tables().OptionFlags[kFlagOwnReader] = false;
-    OpenURL(QStringLiteral("http://a.example/"));
+    OpenURL(program().session(), QStringLiteral("http://a.example/"));
     EXPECT_EQ(m_opened.size(), 1);
     EXPECT_FALSE(readerOpen());
 }
@@ -152,13 +152,13 @@ TEST_F(ReaderIdleTest, TheEngineIsLoadedOnlyWithTheFirstPage)
     if (Web::isLoaded())
         GTEST_SKIP() << "an earlier test in this process loaded the engine (ctest runs each alone)";
     prog().tables().OptionFlags[kFlagOwnReader] = false;
-    OpenURL(QStringLiteral("http://a.example/"));
+    OpenURL(program().session(), QStringLiteral("http://a.example/"));
     EXPECT_FALSE(Web::isLoaded());
 }
 
 TEST_F(ReaderTest, TheAddressBoxRefusesOtherSchemesAndHandsMailOn)
 {
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     const auto enter = [&](const QString &text) {
         reader()->Link->setText(text);
@@ -180,7 +180,7 @@ TEST_F(ReaderTest, TheAddressBoxRefusesOtherSchemesAndHandsMailOn)
 
 TEST_F(ReaderTest, AddingAFavouriteAsksTwiceAndCancelStoresNothing)
 {
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     const int lines = reader()->List1->count();
     answerNext({BtnCancel, false, {}});
@@ -203,7 +203,7 @@ TEST_F(ReaderTest, AFavouriteWithoutSchemeOpensLikeATypedAddress)
     ASSERT_TRUE(page.startsWith(QStringLiteral("http://")));
     Favourites(prog().tables().BookmarkTable, prog().paths().TextbasePfad)
         .AddLink(QStringLiteral("ohne"), page.mid(int(qstrlen("http://"))));
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     click(QStringLiteral("ohne"));
     EXPECT_TRUE(served(QStringLiteral("/ohne")));
@@ -216,7 +216,7 @@ TEST_F(ReaderTest, SeparatorsDoNothingAndDeleteTakesTheClickedLink)
         .AddLink(QStringLiteral("a"), m_pages.url(QStringLiteral("/a")));
     Favourites(prog().tables().BookmarkTable, prog().paths().TextbasePfad)
         .AddLink(QStringLiteral("b"), m_pages.url(QStringLiteral("/b")));
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     const QString before = reader()->Link->text();
     click(QStringLiteral("----------------------"));
@@ -233,20 +233,20 @@ TEST_F(ReaderTest, SeparatorsDoNothingAndDeleteTakesTheClickedLink)
 
 TEST_F(ReaderTest, ClosingUnregistersAndTheToolbarButtonOpensItAgain)
 {
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     reader()->close();
     QTest::qWait(0);
     EXPECT_EQ(prog().tasks().ReaderTask, 0);
     EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskReader, 1), -1);
-    OpenBrowser();
+    OpenBrowser(program().session());
     EXPECT_TRUE(readerOpen());
 }
 
 // The favourites' colours follow the applied design, not the design editor's working copy.
 TEST_F(ReaderTest, TheFavouritesTakeTheAppliedDesign)
 {
-    OpenBrowser();
+    OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
     const auto base = [&] { return reader()->List1->palette().color(QPalette::Base); };
     const QColor applied = ColourFromLong(prog().tables().Design.ViewLayout[0].BackColor);

@@ -164,7 +164,9 @@ TEST_F(VormeldungTest, AcceptIntoOpenDialogStillReplays)
 // With the real dialog opener the new window's slot receives the held lines.
 TEST_F(VormeldungTest, RealOpenerReplaysIntoTheNewDialog)
 {
-    queue().openDialog = [](const QString &nick, bool activate) { OpenDialog(nick, activate); };
+    queue().openDialog = [](const QString &nick, bool activate) {
+        OpenDialog(program().session(), nick, activate);
+    };
     queue().Adding(QStringLiteral("Anna"), QStringLiteral("a#b"), 0);
     queue().List1->setCurrentRow(0);
     queue().Command1->click();
