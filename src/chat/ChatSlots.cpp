@@ -163,7 +163,7 @@ void OpenChannel(const QString &name)
     window->SetNewAreas();
     selectSecondCategory(window->ShortWahl());
     AddRecentChannel(name);
-    p.matrix().AddChannel(name);
+    matrix().AddChannel(name);
 }
 
 void OpenDialog(QString &nick, bool activate)

@@ -232,7 +232,7 @@ void mChannel::OperatorAction(int index)
             srv.Kickban(nick, channel);
             break;
         case 1:
-            program().matrix().ShowChannel(channel);
+            matrix().ShowChannel(channel);
             break;
         case 2:
             srv.MuteUser(nick, channel);
@@ -422,8 +422,8 @@ void mChannel::FormUnload()
     if (!p || ChannelIndex < 0 || ChannelIndex >= kChannelSlotCount)
         return;
     ChatSlot &slot = p->chatSlots().ChannelSlot[size_t(ChannelIndex)];
-    if (p->hasMatrix())
-        p->matrix().RemoveChannel(slot.Name);
+    if (hasMatrix())
+        matrix().RemoveChannel(slot.Name);
     SetActiveAntiFlicker();
     if (p->hasSrv())
         p->srv().LeaveChannel(slot.Name);

@@ -102,7 +102,6 @@ void ForAllWindows(const QString &nick, qint64 colour, const QString &word, bool
 
 void NeueWerteAll()
 {
-    Program &p = program();
     const int mode = frameState().LastChildState == 2 ? 2 : 1;
     for (int i = 0; i < kChannelSlotCount; ++i) {
         if (mChannel *w = ChannelWindow(i)) {
@@ -120,8 +119,8 @@ void NeueWerteAll()
         list->NeueWerte();
     if (nReader *reader = ReaderWindow())
         reader->NeueWerte();
-    if (p.hasKovys())
-        p.kovys().NeueWerte();
-    if (p.hasVormeldung())
-        p.vormeldung().NeueWerte();
+    if (hasKovys())
+        kovys().NeueWerte();
+    if (hasVormeldung())
+        vormeldung().NeueWerte();
 }

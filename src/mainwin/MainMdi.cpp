@@ -16,6 +16,8 @@
 #include "options/aOptionen.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Twips.h"
+#include "tools/Matrix.h"
+#include "tools/Vormeldung.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -223,8 +225,8 @@ bool MainMdi::MDIForm_Load()
 
     p.srv().account().setPasswordSent(false);
     // Loaded hidden, so the first queued private message finds it ready.
-    p.vormeldung();
-    p.matrix();
+    vormeldung();
+    matrix();
     paths.BrowserPfad = SystemProbes::defaultBrowser();
     p.tables().LinkSuffixes = kLinkSuffixes.split(u',');
     options.Compile();

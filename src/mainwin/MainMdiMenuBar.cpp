@@ -241,14 +241,14 @@ void MainMdi::setupMenuBar()
 
     connect(GetList, &QAction::triggered, this, [] { program().srv().GetChannelList(); });
     connect(Reader, &QAction::triggered, this, [] { OpenBrowser(); });
-    connect(KovsX, &QAction::triggered, this, [] { program().kovys().ShowTab(Kovys::TabFriends); });
+    connect(KovsX, &QAction::triggered, this, [] { kovys().ShowTab(Kovys::TabFriends); });
     connect(VormeldungX, &QAction::triggered, this, [] {
-        Vormeldung &queue = program().vormeldung();
+        Vormeldung &queue = vormeldung();
         queue.show();
         queue.raise();
     });
     connect(Chanexplore, &QAction::triggered, this, [] {
-        Matrix &explorer = program().matrix();
+        Matrix &explorer = matrix();
         explorer.show();
         explorer.raise();
     });

@@ -362,7 +362,7 @@ void MainMdi::addDialogEntries()
     Kovat = new QAction(QStringLiteral("Channel&explorer"), menu);
     connect(Kovat, &QAction::triggered, this, [this] {
         const ActiveChat chat = activeChat();
-        Matrix &explorer = program().matrix();
+        Matrix &explorer = matrix();
         if (chat.slot && chat.wTyp == TaskChannel)
             explorer.ShowChannel(chat.slot->Name);
         else

@@ -100,7 +100,7 @@ bool loginBoxesEnabled()
 // The friends and ignore lists on their first tab, with the friends printed.
 void showFriendsLists()
 {
-    Kovys &lists = program().kovys();
+    Kovys &lists = kovys();
     lists.ShowTab(1);
     lists.PrintFriends();
 }

@@ -19,15 +19,15 @@ void MainMdi::ConnectUnits()
     connect(&events, &SessionEvents::urlOpenRequested, this, [](const QString &url) { OpenURL(url); });
     connect(&events, &SessionEvents::browserRequested, this, &OpenInReader);
     connect(&events, &SessionEvents::userInfoRequested, this,
-            [&p](const QString &nick) { p.info().GetUserinfo(nick); });
+            [](const QString &nick) { infoWindow().GetUserinfo(nick); });
 
     connect(this, &MainMdi::statusUrlRequested, this, [](const QString &url) { OpenURL(url); });
     connect(this, &MainMdi::statusDialogRequested, this, [](const QString &nick) { OpenDialog(nick, true); });
-    connect(this, &MainMdi::statusListsRequested, this, [&p](int tab) { p.kovys().ShowTab(tab); });
+    connect(this, &MainMdi::statusListsRequested, this, [](int tab) { kovys().ShowTab(tab); });
     // A new connection starts with empty friend and ignore lists; the window shows them empty too.
-    connect(&events, &SessionEvents::connectedChanged, this, [&p](bool connected) {
-        if (connected && p.hasKovys())
-            p.kovys().Userliste1->Clear();
+    connect(&events, &SessionEvents::connectedChanged, this, [](bool connected) {
+        if (connected && hasKovys())
+            kovys().Userliste1->Clear();
     });
     connect(this, &MainMdi::statusReaderRequested, this, &OpenInReader);
 

@@ -124,9 +124,8 @@ void WidgetSessionUi::peopleListsChanged(bool online)
 {
     // The lists window redraws its friends or ignore tab, whichever is selected; a hidden one only
     // when a friend came or went.
-    Program &p = program();
-    if (p.hasKovys()) {
-        Kovys &lists = p.kovys();
+    if (hasKovys()) {
+        Kovys &lists = kovys();
         if (online || lists.isVisible()) {
             if (lists.SelectedTab() == Kovys::TabFriends)
                 lists.PrintFriends();
@@ -142,7 +141,7 @@ void WidgetSessionUi::peopleListsChanged(bool online)
 
 void WidgetSessionUi::preDialogQueued(const QString &nick, const QString &text)
 {
-    program().vormeldung().Adding(nick, text, 0);
+    vormeldung().Adding(nick, text, 0);
 }
 
 void WidgetSessionUi::statusMessage(const QString &text, const StatusTag &tag)
@@ -180,9 +179,8 @@ QString WidgetSessionUi::channelListSelection()
 
 void WidgetSessionUi::banListChanged(int, bool refetch)
 {
-    Program &p = program();
-    if (p.hasMatrix() && p.matrix().isVisible())
-        p.matrix().ReFRESHitNOW(refetch);
+    if (hasMatrix() && matrix().isVisible())
+        matrix().ReFRESHitNOW(refetch);
 }
 // ---- end lists ----
 

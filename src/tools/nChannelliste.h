@@ -116,5 +116,6 @@ void FillChannelList(const QString &answer);
 void ChannelListReSet(const QString &hiddenCategories);
 // The channel field of the open window; nullopt while there is none.
 std::optional<QString> ChannelListChannelText();
-// The channel-list popup of the main window at a screen position.
-QMenu *ChannelListPopup();
+// The channel-list popup of the main window at a screen position; its refresh asks `session`'s
+// server.
+QMenu *ChannelListPopup(Session &session);

@@ -38,8 +38,8 @@ public:
     Q_INVOKABLE void FormResize(int mode) override;
     void FormUnload() override;
 
-    // A bookmark's address with the session and book placeholders filled.
-    static QString FillPlaceholders(const QString &url);
+    // A bookmark's address with the placeholders filled from `session`'s login.
+    static QString FillPlaceholders(Session &session, const QString &url);
     // What the reader does with a typed address or a favourite's.
     enum class Typed { Web, Mail, Refused };
     static Typed classify(const QString &text, QString *address);

@@ -60,9 +60,9 @@ TEST_F(ReaderPlaceholderTest, TheServersSessionIdStaysOneFieldOfTheAddress)
 {
     prog().srv().account().setSessionId(QStringLiteral("a#b&c=%buchid% d"));
     prog().srv().account().setBuchid(7);
-    EXPECT_EQ(
-        nReader::FillPlaceholders(QStringLiteral("/ext/startseite.php?sid=%sessionid%&buchid=%buchid%")),
-        QStringLiteral("/ext/startseite.php?sid=a%23b%26c%3D%25buchid%25+d&buchid=7"));
+    EXPECT_EQ(nReader::FillPlaceholders(
+                  session(), QStringLiteral("/ext/startseite.php?sid=%sessionid%&buchid=%buchid%")),
+              QStringLiteral("/ext/startseite.php?sid=a%23b%26c%3D%25buchid%25+d&buchid=7"));
 }
 
 class ReaderTest : public MainLoadedFixture<>
