@@ -7,9 +7,9 @@
 class QLabel;
 class QMenu;
 class QPushButton;
-class Session;
 class QTabBar;
 class QVBoxLayout;
+class Session;
 class WebView;
 
 // The user information window ("User Profil"): the community's profile page of each asked-for

@@ -9,9 +9,9 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class Session;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Session;
 struct ChatSlot;
 
 // The lines of the statistics window's views, built from one channel slot.

@@ -235,12 +235,16 @@ TEST_F(ReaderTest, ClosingUnregistersAndTheToolbarButtonOpensItAgain)
 {
     OpenBrowser();
     ASSERT_TRUE(readerOpen());
+    EXPECT_EQ(ReaderWindow(), reader());
     reader()->close();
     QTest::qWait(0);
     EXPECT_EQ(prog().tasks().ReaderTask, 0);
     EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskReader, 1), -1);
+    // Closed, it is no longer the open reader, also while the window object is still there.
+    EXPECT_EQ(ReaderWindow(), nullptr);
     OpenBrowser();
     EXPECT_TRUE(readerOpen());
+    EXPECT_EQ(ReaderWindow(), reader());
 }
 
 // The favourites' colours follow the applied design, not the design editor's working copy.
