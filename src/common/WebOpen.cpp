@@ -66,7 +66,7 @@ void OpenURL(Session &session, QString &address)
     }
     address = RedirectAddress(address);
     if (session.tables().OptionFlags[kFlagOwnReader])
-        OpenInReader(address);
+        OpenInReader(session, address);
     else
         Shell::open(address);
 }

@@ -240,7 +240,7 @@ void MainMdi::StatusBar1_PanelClick(int panel)
         return;
     case StatusTag::Kind::Mail: {
         emit statusReaderRequested(
-            nReader::FillPlaceholders(m_session.tables().BookmarkTable[kMailBookmark].Url));
+            nReader::FillPlaceholders(m_session, m_session.tables().BookmarkTable[kMailBookmark].Url));
         return;
     }
     case StatusTag::Kind::Nick:

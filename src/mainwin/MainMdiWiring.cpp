@@ -17,7 +17,8 @@ void MainMdi::ConnectUnits()
     SessionEvents &events = *sessionEvents();
     connect(&events, &SessionEvents::urlOpenRequested, this,
             [this](const QString &url) { OpenURL(m_session, url); });
-    connect(&events, &SessionEvents::browserRequested, this, &OpenInReader);
+    connect(&events, &SessionEvents::browserRequested, this,
+            [this](const QString &address) { OpenInReader(m_session, address); });
     connect(&events, &SessionEvents::userInfoRequested, this,
             [](const QString &nick) { infoWindow().GetUserinfo(nick); });
 
@@ -31,7 +32,8 @@ void MainMdi::ConnectUnits()
         if (connected && hasKovys())
             kovys().Userliste1->Clear();
     });
-    connect(this, &MainMdi::statusReaderRequested, this, &OpenInReader);
+    connect(this, &MainMdi::statusReaderRequested, this,
+            [this](const QString &address) { OpenInReader(m_session, address); });
 
     nStatus::Hooks &hooks = console().hooks;
     hooks.OpenURL = [this](const QString &address) { OpenURL(m_session, address); };

@@ -16,10 +16,6 @@
 #include "platform/ProgramIcon.h"
 #include "platform/Sound.h"
 #include "platform/Tray.h"
-#include "tools/Info.h"
-#include "tools/Kovys.h"
-#include "tools/Matrix.h"
-#include "tools/Vormeldung.h"
 #include "tools/nChannelliste.h"
 
 #include <QApplication>
@@ -271,44 +267,6 @@ Tray &programTray()
 Sound &programSound()
 {
     return program().sound();
-}
-
-Kovys &kovys()
-{
-    return program().kovys();
-}
-
-bool hasKovys()
-{
-    const Program *p = Program::current();
-    return p && p->hasKovys();
-}
-
-Matrix &matrix()
-{
-    return program().matrix();
-}
-
-bool hasMatrix()
-{
-    const Program *p = Program::current();
-    return p && p->hasMatrix();
-}
-
-Info &infoWindow()
-{
-    return program().info();
-}
-
-Vormeldung &vormeldung()
-{
-    return program().vormeldung();
-}
-
-bool hasVormeldung()
-{
-    const Program *p = Program::current();
-    return p && p->hasVormeldung();
 }
 
 SessionEvents *sessionEvents()

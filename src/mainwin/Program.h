@@ -89,17 +89,8 @@ public:
     // ---- end slots ----
 
     // ---- tool windows ----
-    // The friends and ignore window, made hidden on first use (closing it really closes it).
-    class Kovys &kovys();
-    bool hasKovys() const;
-    // The pre-dialog queue, made hidden on first use; it lives until the program ends.
-    class Vormeldung &vormeldung();
-    bool hasVormeldung() const;
-    // The channel explorer, made hidden at start-up; it lives until the program ends.
-    class Matrix &matrix();
-    bool hasMatrix() const;
-    // The user information window, made hidden on first use; it lives until the program ends.
-    class Info &info();
+    // Storage of the tool windows (kovys(), vormeldung(), matrix(), infoWindow()), made on first
+    // use; they go with the program.
     std::shared_ptr<struct ToolWindows> m_toolWindows;
     // ---- end tool windows ----
 

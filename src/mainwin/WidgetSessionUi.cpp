@@ -156,7 +156,7 @@ void WidgetSessionUi::channelListChanged(const ChannelListUpdate &update)
     switch (update.kind) {
     case ChannelListUpdate::Rows:
         OpenChannelList(m_session);
-        FillChannelList(update.text);
+        FillChannelList(m_session, update.text);
         break;
     case ChannelListUpdate::Users:
         if (nChannelliste *window = ChannelListWindow())

@@ -6,11 +6,11 @@
 #include "common/ToolWindowKeys.h"
 #include "common/WindowPlaces.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/common/TextCore.h"
 #include "core/options/SettingsTables.h"
 #include "core/platform/Files.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 
@@ -44,14 +44,13 @@ QString caption(const QString &nick)
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-QString notesBase()
+QString notesBase(Session &session)
 {
-    Program &p = program();
-    QString folder = p.tables().AutoLogPfad;
+    QString folder = session.tables().AutoLogPfad;
     // An empty or relative log folder would put the notes at the root or wherever the program
     // runs; they go into the program folder instead.
     if (!folder.startsWith(u'/'))
-        return p.folder() + kOwnNotesFolder;
+        return session.folder() + kOwnNotesFolder;
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
@@ -59,11 +58,11 @@ QString notesBase()
 
 } // namespace
 
-Info::Info(QWidget *parent)
+Info::Info(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Window), TabStrip1(new QTabBar(this)),
       Command1(new QPushButton(QStringLiteral("&Notepad"), this)),
       Command3(new QPushButton(QStringLiteral("&Schließen"), this)),
-      PopMenu(new QMenu(QStringLiteral("PopMenu"), this))
+      PopMenu(new QMenu(QStringLiteral("PopMenu"), this)), m_session(session)
 {
     setWindowTitle(QStringLiteral("User Profil"));
     addToolWindowKeys(this);
@@ -99,17 +98,16 @@ Info::Info(QWidget *parent)
     connect(Command3, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-QString Info::ProfileAddress(const QString &nick)
+QString Info::ProfileAddress(Session &session, const QString &nick)
 {
-    Program &p = program();
-    const QString session = p.hasSrv() ? p.srv().account().sessionId() : QString();
+    const QString sessionId = session.hasSrv() ? session.srv().account().sessionId() : QString();
     return kCommunityHost + ReplaceList(kProfilePath, QStringLiteral("%sessionid%#%user%"),
-                                        URLEncodeText(session) + u'#' + URLEncodeText(nick) + u'#');
+                                        URLEncodeText(sessionId) + u'#' + URLEncodeText(nick) + u'#');
 }
 
-QString Info::NotesFile(const QString &nick)
+QString Info::NotesFile(Session &session, const QString &nick)
 {
-    return notesBase() + SafeFileName(nick) + u'/' + kNotesName;
+    return notesBase(session) + SafeFileName(nick) + u'/' + kNotesName;
 }
 
 QString Info::tabNick(int index) const
@@ -123,7 +121,7 @@ void Info::GetUserinfo(const QString &nick)
 {
     if (nick.isEmpty())
         return;
-    const Srv *srv = program().hasSrv() ? &program().srv() : nullptr;
+    const Srv *srv = m_session.hasSrv() ? &m_session.srv() : nullptr;
     int index = -1;
     for (int i = 0; i < TabStrip1->count() && index < 0; ++i) {
         const QString existing = tabNick(i);
@@ -144,7 +142,7 @@ void Info::GetUserinfo(const QString &nick)
 
 void Info::TabStrip1_Click(int index)
 {
-    showPage(index >= 0 ? ProfileAddress(tabNick(index)) : QStringLiteral("about:blank"));
+    showPage(index >= 0 ? ProfileAddress(m_session, tabNick(index)) : QStringLiteral("about:blank"));
 }
 
 void Info::showPage(const QString &address)
@@ -177,8 +175,8 @@ void Info::Command1_Click()
     const QString nick = tabNick();
     if (nick.isEmpty())
         return;
-    EnsureFolder(program().session());
-    const QString file = NotesFile(nick);
+    EnsureFolder(m_session);
+    const QString file = NotesFile(m_session, nick);
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
         GetCanvas(kNotesFailed + file);
         return;

@@ -9,6 +9,7 @@ class QMenu;
 class QPushButton;
 class QTabBar;
 class QVBoxLayout;
+class Session;
 class WebView;
 
 // The user information window ("User Profil"): the community's profile page of each asked-for
@@ -19,7 +20,8 @@ class Info : public QWidget
     Q_OBJECT
 
 public:
-    explicit Info(QWidget *parent = nullptr);
+    // The pages and notes are those of `session`'s user.
+    explicit Info(Session &session, QWidget *parent = nullptr);
 
     // Selects the nick's tab (adding it when missing), shows its page and the window.
     void GetUserinfo(const QString &nick);
@@ -32,9 +34,9 @@ public:
 
     // The notes file of a nick: <log folder>/<nick made safe>/Information.txt. Without a log
     // folder given from the root the notes go to "Notizen/" in the program folder.
-    static QString NotesFile(const QString &nick);
+    static QString NotesFile(Session &session, const QString &nick);
     // The profile page of a nick.
-    static QString ProfileAddress(const QString &nick);
+    static QString ProfileAddress(Session &session, const QString &nick);
 
     QTabBar *TabStrip1 = nullptr;
     // nullptr until the first page is shown, and when the web engine could not be loaded.
@@ -53,6 +55,7 @@ private:
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_missing = nullptr;
+    Session &m_session;
 };
 
 // The running program's user information window, made hidden on first use; it lives until the

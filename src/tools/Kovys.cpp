@@ -5,8 +5,8 @@
 #include "chat/Userliste.h"
 #include "common/ToolWindowKeys.h"
 #include "common/WindowPlaces.h"
+#include "core/Session.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "platform/Twips.h"
 
@@ -27,14 +27,14 @@ QString UnwrapIgnoreList(QString list)
     return list;
 }
 
-Kovys::Kovys(QWidget *parent)
+Kovys::Kovys(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::Tool), TabStrip1(new QTabBar(this)),
-      Userliste1(new Userliste(this, &program().session()))
+      Userliste1(new Userliste(this, &session)), m_session(session)
 {
     setWindowTitle(QStringLiteral("Userliste"));
     addToolWindowKeys(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    openDialog = [](const QString &nick, bool activate) { OpenDialog(program().session(), nick, activate); };
+    openDialog = [this](const QString &nick, bool activate) { OpenDialog(m_session, nick, activate); };
     TabStrip1->addTab(QStringLiteral("Friendlist"));
     TabStrip1->addTab(QStringLiteral("Ignore User"));
     TabStrip1->addTab(QStringLiteral("Dia-Ignore User"));
@@ -55,10 +55,12 @@ Kovys::Kovys(QWidget *parent)
     connect(Userliste1, &Userliste::contextMenuRequested, this,
             [this](Qt::MouseButton button, const QPoint &pos) { Userliste1_MouseDown(button, pos); });
     // The dialog-ignore list changes without a server line; redraw it when it is in sight.
-    connect(&program().widgetUi().events(), &SessionEvents::diaIgnoreListChanged, this, [this] {
-        if (isVisible() && SelectedTab() == TabDiaIgnore)
-            PrintDiaIgnore();
-    });
+    if (SessionEvents *events = sessionEvents()) {
+        connect(events, &SessionEvents::diaIgnoreListChanged, this, [this] {
+            if (isVisible() && SelectedTab() == TabDiaIgnore)
+                PrintDiaIgnore();
+        });
+    }
     NeueWerte();
 }
 
@@ -70,18 +72,18 @@ Kovys::~Kovys()
 void Kovys::PrintFriends()
 {
     // An emptied friend list is shown empty, not as the friends that were there before.
-    const Srv &srv = program().srv();
+    const Srv &srv = m_session.srv();
     showList(srv.people().friendList().mid(1), true);
 }
 
 void Kovys::PrintIgnore()
 {
-    showList(UnwrapIgnoreList(program().srv().people().ignoreList()), false);
+    showList(UnwrapIgnoreList(m_session.srv().people().ignoreList()), false);
 }
 
 void Kovys::PrintDiaIgnore()
 {
-    showList(program().srv().people().diaIgnoreList(), false);
+    showList(m_session.srv().people().diaIgnoreList(), false);
 }
 
 void Kovys::showList(const QString &list, bool friendsView)
@@ -90,7 +92,7 @@ void Kovys::showList(const QString &list, bool friendsView)
     Userliste1->AddList(list, false);
     if (friendsView) {
         // Friends online are marked and sorted to the top.
-        Userliste1->ReList(program().srv().people().onlineFriendList());
+        Userliste1->ReList(m_session.srv().people().onlineFriendList());
         Userliste1->Sort();
     }
     Userliste1->REFRESHit();

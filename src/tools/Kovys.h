@@ -7,6 +7,7 @@
 #include <functional>
 
 class QTabBar;
+class Session;
 class Userliste;
 
 // The ignore list's "#³" nick "³#" entries as nicks each followed by "#".
@@ -23,7 +24,8 @@ public:
     // Tabs of TabStrip1, numbered as the callers know them.
     enum Tab { TabFriends = 1, TabIgnore = 2, TabDiaIgnore = 3 };
 
-    explicit Kovys(QWidget *parent = nullptr);
+    // The lists shown are those of `session`'s server object.
+    explicit Kovys(Session &session, QWidget *parent = nullptr);
     ~Kovys() override;
 
     // Each fills the list from its source; an empty source leaves the list empty.
@@ -58,6 +60,8 @@ private:
     void Userliste1_DblClick();
     void Userliste1_MouseDown(Qt::MouseButton button, const QPoint &pos);
     void showList(const QString &list, bool friendsView);
+
+    Session &m_session;
 };
 
 // The running program's friends and ignore window, made hidden on first use (closing it really

@@ -10,9 +10,9 @@
 #include "common/ToolWindowKeys.h"
 #include "common/WebOpen.h"
 #include "common/WindowPlaces.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/protocol/Srv.h"
-#include "mainwin/Program.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -155,12 +155,12 @@ QString pageText(const QString &topic)
 
 } // namespace MatrixLines
 
-Matrix::Matrix(QWidget *parent)
+Matrix::Matrix(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::Tool), Explore(new QTreeWidget(this)), List1(new QListWidget(this)),
       Label1(new QLabel(QStringLiteral("Channel"), this)),
       Command1(new QPushButton(QStringLiteral("&Refresh"), this)),
       Command2(new QPushButton(QStringLiteral("&Schließen"), this)),
-      PopupBan(new QMenu(QStringLiteral("PopupBan"), this))
+      PopupBan(new QMenu(QStringLiteral("PopupBan"), this)), m_session(session)
 {
     setWindowTitle(QStringLiteral("Channelexplorer"));
     addToolWindowKeys(this);
@@ -266,8 +266,7 @@ void Matrix::ReFRESHitNOW(bool fetch)
     const int image = imageOf(Explore->currentItem());
     const int view = image == ViewChannel ? ViewBans : image;
     const QString name = GetSelectText();
-    Program &p = program();
-    const int slot = name.isEmpty() ? -1 : p.tasks().FindTaskByName(name, TaskChannel);
+    const int slot = name.isEmpty() ? -1 : m_session.tasks().FindTaskByName(name, TaskChannel);
     if (slot < 0 || slot >= kChannelSlotCount) {
         SetListIndex();
         return;
@@ -278,11 +277,11 @@ void Matrix::ReFRESHitNOW(bool fetch)
         Label1->setText(prefixes[view - ViewBans] + name);
     if (view == ViewBans && fetch) {
         // The answer lists the view again.
-        if (p.hasSrv())
-            p.srv().GetBanliste(name);
+        if (m_session.hasSrv())
+            m_session.srv().GetBanliste(name);
         return;
     }
-    fill(view, p.chatSlots().ChannelSlot[size_t(slot)], slot);
+    fill(view, m_session.chatSlots().ChannelSlot[size_t(slot)], slot);
     SetListIndex();
 }
 
@@ -334,7 +333,7 @@ void Matrix::DebanMark()
     const QString nick = selectedField();
     if (!inBanView() || nick.isEmpty())
         return;
-    program().srv().DeBanUser(nick, labelChannel());
+    m_session.srv().DeBanUser(nick, labelChannel());
     ReFRESHitNOW(true);
 }
 
@@ -342,7 +341,7 @@ void Matrix::DebanAll()
 {
     if (!inBanView())
         return;
-    program().srv().DeBanUser(QStringLiteral("*"), labelChannel());
+    m_session.srv().DeBanUser(QStringLiteral("*"), labelChannel());
     ReFRESHitNOW(true);
 }
 
@@ -367,7 +366,7 @@ void Matrix::List1_DblClick()
         return;
     const QString address = item->text().section(u'\t', 1);
     if (isOpenableAddress(address))
-        OpenURL(program().session(), address);
+        OpenURL(m_session, address);
 }
 
 void Matrix::showEvent(QShowEvent *event)
@@ -397,7 +396,7 @@ bool Matrix::eventFilter(QObject *watched, QEvent *event)
         // The Delete key lifts the marked ban without listing again.
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && inBanView() &&
             !selectedField().isEmpty()) {
-            program().srv().DeBanUser(selectedField(), labelChannel());
+            m_session.srv().DeBanUser(selectedField(), labelChannel());
             return true;
         }
     }

@@ -11,6 +11,7 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Session;
 struct ChatSlot;
 
 // The lines of the statistics window's views, built from one channel slot.
@@ -36,7 +37,8 @@ public:
     // The node images, which are also the view types.
     enum View { ViewChannel = 1, ViewBans = 2, ViewStatistics = 3, ViewAddresses = 4, ViewPageText = 5 };
 
-    explicit Matrix(QWidget *parent = nullptr);
+    // Shows the channel slots of `session`.
+    explicit Matrix(Session &session, QWidget *parent = nullptr);
 
     // A channel window opened or closed: its node with the four views below it.
     void AddChannel(const QString &name);
@@ -77,6 +79,7 @@ private:
     void fill(int view, const ChatSlot &slot, int channelSlot);
 
     int m_rememberedLine = 0;
+    Session &m_session;
 };
 
 // The running program's channel explorer, made hidden at start-up; it lives until the program ends.

@@ -31,77 +31,89 @@ struct ToolWindows
 
 namespace {
 
-QWidget *owner(Program &p)
+QWidget *owner()
 {
-    return p.hasMainMdi() ? &p.mainMdi() : nullptr;
+    return hasMainMdi() ? &mainMdi() : nullptr;
 }
 
-ToolWindows &toolWindows(Program &p)
+// Kept by the running program, so the windows go with it.
+ToolWindows &toolWindows()
 {
+    Program &p = program();
     if (!p.m_toolWindows)
         p.m_toolWindows = std::make_shared<ToolWindows>();
     return *p.m_toolWindows;
 }
 
+// Without a program, or before any tool window was made: nullptr.
+const ToolWindows *madeToolWindows()
+{
+    const Program *p = Program::current();
+    return p ? p->m_toolWindows.get() : nullptr;
+}
+
 } // namespace
 
-Kovys &Program::kovys()
+Kovys &kovys()
 {
-    ToolWindows &t = toolWindows(*this);
+    ToolWindows &t = toolWindows();
     if (!t.kovys) {
-        t.kovys = new Kovys(owner(*this));
+        t.kovys = new Kovys(program().session(), owner());
         if (hasMainMdi()) // right clicks on its nicks open the main window's nick popup
             QObject::connect(t.kovys, &Kovys::nickPopupRequested, &mainMdi(), &MainMdi::ShowNickPopup);
     }
     return *t.kovys;
 }
 
-bool Program::hasKovys() const
+bool hasKovys()
 {
-    return m_toolWindows && m_toolWindows->kovys;
+    const ToolWindows *t = madeToolWindows();
+    return t && t->kovys;
 }
 
-Vormeldung &Program::vormeldung()
+Vormeldung &vormeldung()
 {
-    ToolWindows &t = toolWindows(*this);
+    ToolWindows &t = toolWindows();
     if (!t.vormeldung) {
-        t.vormeldung = new Vormeldung(owner(*this));
-        t.vormeldung->printToDialog = [](int dialog, const QString &speaker, const QString &text) {
+        Session &session = program().session();
+        t.vormeldung = new Vormeldung(session, owner());
+        t.vormeldung->printToDialog = [&session](int dialog, const QString &speaker, const QString &text) {
             if (mDialog *window = DialogWindow(dialog))
-                window->PrintText(program().session().lineClassifier().dialogLine(speaker, text));
+                window->PrintText(session.lineClassifier().dialogLine(speaker, text));
         };
         // A newly opened dialog window takes the lines that waited for it.
-        chatSlots().hooks.PreDialogPrint = [](const QString &nick, int dialog) {
-            Program &p = program();
-            if (p.hasVormeldung())
-                p.vormeldung().PrintText(nick, dialog);
+        session.chatSlots().hooks.PreDialogPrint = [](const QString &nick, int dialog) {
+            if (hasVormeldung())
+                vormeldung().PrintText(nick, dialog);
         };
     }
     return *t.vormeldung;
 }
 
-bool Program::hasVormeldung() const
+bool hasVormeldung()
 {
-    return m_toolWindows && m_toolWindows->vormeldung;
+    const ToolWindows *t = madeToolWindows();
+    return t && t->vormeldung;
 }
 
-Matrix &Program::matrix()
+Matrix &matrix()
 {
-    ToolWindows &t = toolWindows(*this);
+    ToolWindows &t = toolWindows();
     if (!t.matrix)
-        t.matrix = new Matrix(owner(*this));
+        t.matrix = new Matrix(program().session(), owner());
     return *t.matrix;
 }
 
-bool Program::hasMatrix() const
+bool hasMatrix()
 {
-    return m_toolWindows && m_toolWindows->matrix;
+    const ToolWindows *t = madeToolWindows();
+    return t && t->matrix;
 }
 
-Info &Program::info()
+Info &infoWindow()
 {
-    ToolWindows &t = toolWindows(*this);
+    ToolWindows &t = toolWindows();
     if (!t.info)
-        t.info = new Info(owner(*this));
+        t.info = new Info(program().session(), owner());
     return *t.info;
 }

@@ -13,7 +13,6 @@
 #include "core/protocol/AwayMode.h"
 #include "core/protocol/Srv.h"
 #include "core/protocol/TextMacros.h"
-#include "mainwin/Program.h"
 #include "options/aOptionen.h"
 
 #include <QCloseEvent>
@@ -44,18 +43,18 @@ bool toColour(qint32 value, QColor *colour)
 
 } // namespace
 
-Vormeldung::Vormeldung(QWidget *parent)
+Vormeldung::Vormeldung(Session &session, QWidget *parent)
     : QWidget(parent, Qt::Window), List1(new QListWidget(this)),
       Command1(new QPushButton(QStringLiteral("&Annehmen"), this)),
       Command2(new QPushButton(QStringLiteral("&Löschen"), this)),
       Command3(new QPushButton(QStringLiteral("I&nfo"), this)),
       Command4(new QPushButton(QStringLiteral("&Ignore"), this)),
       Command5(new QPushButton(QStringLiteral("&Schließen"), this)),
-      Command6(new QPushButton(QStringLiteral("&Ablehnen"), this))
+      Command6(new QPushButton(QStringLiteral("&Ablehnen"), this)), m_session(session)
 {
     setWindowTitle(kCaption);
     addToolWindowKeys(this);
-    openDialog = [](const QString &nick, bool activate) { OpenDialog(program().session(), nick, activate); };
+    openDialog = [this](const QString &nick, bool activate) { OpenDialog(m_session, nick, activate); };
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setAccessibleName(QStringLiteral("Vormeldungen"));
     List1->installEventFilter(this);
@@ -77,7 +76,7 @@ Vormeldung::Vormeldung(QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, [this] { RemoveEntry(SelectedLine()); });
     connect(Command3, &QPushButton::clicked, this, [this] {
         if (const int i = SelectedLine(); i >= 0)
-            program().srv().GetUserinfo(queue().at(i).Nick);
+            m_session.srv().GetUserinfo(queue().at(i).Nick);
     });
     connect(Command4, &QPushButton::clicked, this, [this] { IgnoreEntry(SelectedLine()); });
     connect(Command5, &QPushButton::clicked, this, &QWidget::hide);
@@ -85,21 +84,19 @@ Vormeldung::Vormeldung(QWidget *parent)
         const int i = SelectedLine();
         if (i < 0)
             return;
-        program().srv().people().DiaIgnoreSet(queue().at(i).Nick);
+        m_session.srv().people().DiaIgnoreSet(queue().at(i).Nick);
         RemoveEntry(i);
     });
     connect(List1, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { OpenEntry(List1->row(item)); });
     NeueWerte();
     // The senders are the session's: any queued before this window existed get their lines.
-    if (Program::current()) {
-        const PreDialogQueue &waiting = queue();
-        for (int i = 0; i < waiting.count(); ++i) {
-            const PreDialogEntry &e = waiting.at(i);
-            const auto newest = std::find_if(e.Text.crbegin(), e.Text.crend(),
-                                             [](const PreDialogPiece &piece) { return !piece.Own; });
-            List1->addItem(MakeLine(e.Nick, newest == e.Text.crend() ? QString() : newest->Text, e.Kind));
-        }
+    const PreDialogQueue &waiting = queue();
+    for (int i = 0; i < waiting.count(); ++i) {
+        const PreDialogEntry &e = waiting.at(i);
+        const auto newest = std::find_if(e.Text.crbegin(), e.Text.crend(),
+                                         [](const PreDialogPiece &piece) { return !piece.Own; });
+        List1->addItem(MakeLine(e.Nick, newest == e.Text.crend() ? QString() : newest->Text, e.Kind));
     }
 }
 
@@ -111,14 +108,14 @@ int Vormeldung::SelectedLine() const
     return selected.isEmpty() ? -1 : List1->row(selected.first());
 }
 
-PreDialogQueue &Vormeldung::queue()
+PreDialogQueue &Vormeldung::queue() const
 {
-    return program().chatSlots().PreDialogs;
+    return m_session.chatSlots().PreDialogs;
 }
 
 int Vormeldung::findEntry(const QString &nick, const qint16 *kind) const
 {
-    const Srv &srv = program().srv();
+    const Srv &srv = m_session.srv();
     return queue().find(nick, kind,
                         [&srv](const QString &a, const QString &b) { return srv.isGleich(a, b); });
 }
@@ -147,19 +144,19 @@ void Vormeldung::Adding(const QString &nick, const QString &text, qint16 kind)
         show();
     }
     // The queue also records which away notice the sender got.
-    if (program().session().away().isAway())
+    if (m_session.away().isAway())
         queue().at(k).Text.append({awayPiece(), true});
 }
 
 QString Vormeldung::awayPiece() const
 {
-    Program &p = program();
-    const qint64 start = p.session().away().since();
+    const qint64 start = m_session.away().since();
     // No dialog window exists yet for the sender, hence no dialog slot for the macros.
-    const QString note = DialogTextMacros(p.session(),
-                                          QStringLiteral("Away seit ") + DauerText(TickCount::now(), start) +
-                                              QStringLiteral(" - ") + p.tables().PersonalsTable[4].Text,
-                                          -1);
+    const QString note =
+        DialogTextMacros(m_session,
+                         QStringLiteral("Away seit ") + DauerText(TickCount::now(), start) +
+                             QStringLiteral(" - ") + m_session.tables().PersonalsTable[4].Text,
+                         -1);
     // Shown in the dialog without the leading "Away ".
     return note.mid(5);
 }
@@ -179,7 +176,7 @@ void Vormeldung::PrintText(const QString &nick, int dialog)
     const int k = findEntry(nick, &chat);
     if (k < 0 || !printToDialog)
         return;
-    const QString own = program().srv().account().nickname();
+    const QString own = m_session.srv().account().nickname();
     // A copy: printing may run code that changes the queue.
     const QList<PreDialogPiece> pieces = queue().at(k).Text;
     for (const PreDialogPiece &piece : pieces)
@@ -217,13 +214,12 @@ void Vormeldung::OpenEntry(int index)
         // A dialog that was open already is only activated: its held lines are printed here.
         const qint16 chat = 0;
         if (findEntry(nick, &chat) >= 0) {
-            const int dialog = program().tasks().FindTaskByName(nick, TaskDialog);
+            const int dialog = m_session.tasks().FindTaskByName(nick, TaskDialog);
             if (dialog >= 0)
                 PrintText(nick, dialog);
         }
     }
-    Program &p = program();
-    if (!p.consoleState().PreDiaFlag)
+    if (!m_session.consoleState().PreDiaFlag)
         hide();
 }
 
@@ -231,7 +227,7 @@ void Vormeldung::IgnoreEntry(int index)
 {
     if (index < 0 || index >= ListCount())
         return;
-    program().srv().IgnoreUser(queue().at(index).Nick);
+    m_session.srv().IgnoreUser(queue().at(index).Nick);
     RemoveEntry(index);
     hide();
 }
@@ -243,10 +239,7 @@ void Vormeldung::selectLine(int line)
 
 void Vormeldung::NeueWerte()
 {
-    Program *p = Program::current();
-    if (!p)
-        return;
-    const DesignTables &design = p->tables().Design;
+    const DesignTables &design = m_session.tables().Design;
     const ViewLayoutRecord &view = design.ViewLayout[kDialogView];
     QPalette pal = List1->palette();
     QColor colour;

@@ -10,6 +10,7 @@
 
 class QListWidget;
 class QPushButton;
+class Session;
 
 // The pre-dialog queue ("Vormeldungs Assistent"): private messages of users without an open
 // dialog window wait here until the user opens a dialog, refuses or ignores the sender. The
@@ -22,7 +23,8 @@ class Vormeldung : public QWidget
 public:
     static constexpr int kMaxSenders = PreDialogQueue::kMaxSenders;
 
-    explicit Vormeldung(QWidget *parent = nullptr);
+    // Shows and edits the pre-dialog queue of `session`.
+    explicit Vormeldung(Session &session, QWidget *parent = nullptr);
     ~Vormeldung() override;
 
     // Queues one message; a new sender gets a line of its own and shows the window.
@@ -66,7 +68,9 @@ private:
     void OpenEntry(int index);
     void IgnoreEntry(int index);
     void selectLine(int line);
-    static PreDialogQueue &queue();
+    PreDialogQueue &queue() const;
+
+    Session &m_session;
 };
 
 // The running program's pre-dialog queue, made hidden on first use; it lives until the program ends.

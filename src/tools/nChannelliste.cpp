@@ -7,12 +7,12 @@
 #include "chat/WindowMode.h"
 #include "common/ToolWindowKeys.h"
 #include "common/WebOpen.h"
+#include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
 #include "mainwin/WidgetSessionUi.h"
 #include "tools/Channelliste.h"
 
@@ -52,10 +52,10 @@ const QString kSortOrderS = QStringLiteral("SortOrderS");
 const QString kOptionen = QStringLiteral("Optionen");
 
 // A join from the window; an empty name asks the server for nothing.
-void joinNamed(const QString &name)
+void joinNamed(Session &session, const QString &name)
 {
     if (!name.trimmed().isEmpty())
-        JoinChannelWin(program().session(), name);
+        JoinChannelWin(session, name);
 }
 
 int tw(int pixels)
@@ -135,13 +135,15 @@ nChannelliste::nChannelliste(Session &session, QWidget *parent)
     connect(m_list, &::Channelliste::ChannelSelected, this,
             [this](const QString &name, const QString &topic, const QString &url, const QString &,
                    bool fetch) { ChannelSelected(name, topic, url, fetch); });
-    connect(m_list, &::Channelliste::ChannelActivated, this, &joinNamed);
+    connect(m_list, &::Channelliste::ChannelActivated, this,
+            [this](const QString &name) { joinNamed(this->session(), name); });
     connect(m_list, &::Channelliste::SortChanged, this, [this] { SortChanged(); });
-    connect(m_list, &::Channelliste::popupRequested, this, [](const QPoint &pos) {
-        if (QMenu *menu = ChannelListPopup())
+    connect(m_list, &::Channelliste::popupRequested, this, [this](const QPoint &pos) {
+        if (QMenu *menu = ChannelListPopup(this->session()))
             menu->popup(pos);
     });
-    connect(m_join, &QPushButton::clicked, this, [this] { joinNamed(m_name->currentText()); });
+    connect(m_join, &QPushButton::clicked, this,
+            [this] { joinNamed(this->session(), m_name->currentText()); });
     connect(m_operator, &QPushButton::clicked, this, &nChannelliste::Operator_Click);
     connect(m_visit, &QPushButton::clicked, this, &nChannelliste::Visit_Click);
     connect(m_users, &::Userliste::activated, this, [this] { nickDoubleClick(m_users); });
@@ -158,13 +160,13 @@ nChannelliste::nChannelliste(Session &session, QWidget *parent)
             });
 
     // Form load: the saved sort; with none stored both are 0 and no column sorts.
-    const SettingsTables &t = program().tables();
+    const SettingsTables &t = session.tables();
     m_list->setCSortKey(t.SortKeyS);
     m_list->setCSortOrder(t.SortOrderS);
     connectToProgram();
-    if (Program *p = Program::current()) {
+    if (SessionEvents *events = sessionEvents()) {
         // A new connection starts with an empty user list.
-        connect(&p->widgetUi().events(), &SessionEvents::connectedChanged, this, [this](bool connected) {
+        connect(events, &SessionEvents::connectedChanged, this, [this](bool connected) {
             if (connected)
                 m_users->Clear();
         });
@@ -180,7 +182,7 @@ nChannelliste::~nChannelliste() = default;
 
 void nChannelliste::PrintFriends()
 {
-    const QString &friends = program().srv().people().friendList();
+    const QString &friends = session().srv().people().friendList();
     if (friends.isEmpty())
         return;
     m_friends->AddList(friends.mid(1), false);
@@ -191,7 +193,7 @@ void nChannelliste::PrintFriends()
 void nChannelliste::ProfFriend()
 {
     // The server's friend list, so that friends added since the last activation count at once.
-    const Srv &srv = program().srv();
+    const Srv &srv = session().srv();
     m_friendsHere.clear();
     for (int i = 1; i <= m_users->Listcount(); ++i) {
         const QString nick = m_users->Item(i);
@@ -214,12 +216,12 @@ void nChannelliste::ShowChannelUsers(const QString &channel, const QString &user
 
 void nChannelliste::FormActivate()
 {
-    Program &p = program();
-    if (!p.hasMainMdi())
+    if (!hasMainMdi())
         return;
     // Bringing it to the front also sets the menu for the channel list (no file commands).
-    MainMdi &main = p.mainMdi();
-    main.setForeGround(p.tasks().FindTaskByIndex(TaskChannelList, 1), false, false, TaskChannelList, 1);
+    MainMdi &main = mainMdi();
+    main.setForeGround(session().tasks().FindTaskByIndex(TaskChannelList, 1), false, false, TaskChannelList,
+                       1);
     PrintFriends();
 }
 
@@ -308,13 +310,14 @@ void nChannelliste::FormUnload()
     m_users->endt();
     m_friends->endt();
     m_list->endt();
-    Program *p = Program::current();
-    if (!p)
+    // Closed as the program ends, its session (and the task table) may be gone already.
+    if (!sessionEvents())
         return;
-    p->tasks().ChannelListTask = 0;
+    TaskTable &tasks = session().tasks();
+    tasks.ChannelListTask = 0;
     SetActiveAntiFlicker();
     hide();
-    p->tasks().RemoveTaskEntry(TaskChannelList, 1);
+    tasks.RemoveTaskEntry(TaskChannelList, 1);
 }
 
 void nChannelliste::onDisconnected(bool) {}
@@ -329,28 +332,27 @@ void nChannelliste::ChannelSelected(const QString &name, const QString &topic, c
     if (!fetch || channel.isEmpty() || channel == m_usersAskedFor)
         return;
     m_usersAskedFor = channel;
-    program().srv().GetChannelUser(channel);
+    session().srv().GetChannelUser(channel);
 }
 
 void nChannelliste::SortChanged()
 {
-    Program &p = program();
-    SettingsTables &t = p.tables();
+    SettingsTables &t = session().tables();
     t.SortKeyS = m_list->cSortKey();
     t.SortOrderS = m_list->cSortOrder();
-    if (!p.hasMainMdi())
+    if (!hasMainMdi())
         return;
-    const QString &file = p.paths().OptionsPfad;
+    const QString &file = session().paths().OptionsPfad;
     WriteIni(file, kOptionen, kSortOrderS, QString::number(t.SortOrderS));
     WriteIni(file, kOptionen, kSortKeyS, QString::number(t.SortKeyS));
 }
 
 void nChannelliste::Operator_Click()
 {
-    const Srv &srv = program().srv();
+    const Srv &srv = session().srv();
     const QString room = Srv::SplitRoom(m_name->currentText()).room;
     const QString values = URLEncode(srv.account().sessionId()) + u'#' + URLEncode(room) + u'#';
-    program().widgetUi().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
+    session().ui().browserRequested(kCommunityHost + ReplaceList(kAdminPage, kAdminFields, values));
 }
 
 void nChannelliste::Visit_Click()
@@ -368,9 +370,8 @@ void nChannelliste::nickDoubleClick(::Userliste *list)
 
 void nChannelliste::nickPopup(::Userliste *list, int mode, const QPoint &pos)
 {
-    Program &p = program();
-    if (p.hasMainMdi())
-        p.mainMdi().ShowNickPopup(mode, 0, list->GetMark(), list->mapToGlobal(pos));
+    if (hasMainMdi())
+        mainMdi().ShowNickPopup(mode, 0, list->GetMark(), list->mapToGlobal(pos));
 }
 
 bool nChannelliste::eventFilter(QObject *watched, QEvent *event)
@@ -379,7 +380,7 @@ bool nChannelliste::eventFilter(QObject *watched, QEvent *event)
     if ((watched == m_name || watched == m_name->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            joinNamed(m_name->currentText());
+            joinNamed(session(), m_name->currentText());
             return true;
         }
     }
@@ -390,18 +391,17 @@ bool nChannelliste::eventFilter(QObject *watched, QEvent *event)
 
 nChannelliste *ChannelListWindow()
 {
-    Program *p = Program::current();
-    if (!p || p->tasks().ChannelListTask <= 0)
-        return nullptr;
-    return qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
+    // The window stays made once it was unloaded: its session's task table says whether it is open.
+    auto *window = qobject_cast<nChannelliste *>(TaskWindow(TaskChannelList, 1));
+    return window && window->session().tasks().ChannelListTask > 0 ? window : nullptr;
 }
 
-void FillChannelList(const QString &answer)
+void FillChannelList(Session &session, const QString &answer)
 {
     if (answer.isEmpty())
         return;
     if (!ChannelListWindow())
-        OpenChannelList(program().session());
+        OpenChannelList(session);
     nChannelliste *window = ChannelListWindow();
     if (!window)
         return;
@@ -435,7 +435,8 @@ const char *const kCategories[] = {"TempChannel", "General",  "Flirt", "Games", 
 class ChannelListMenu : public QMenu
 {
 public:
-    explicit ChannelListMenu(QWidget *parent) : QMenu(QStringLiteral("PopupChannellist"), parent)
+    ChannelListMenu(Session &session, QWidget *parent)
+        : QMenu(QStringLiteral("PopupChannellist"), parent), m_session(session)
     {
         setObjectName(QStringLiteral("Popchan"));
         QAction *join = addAction(QStringLiteral("Join Channel"));
@@ -454,10 +455,10 @@ public:
         QAction *refresh = addAction(QStringLiteral("Refresh"));
         connect(join, &QAction::triggered, this, [] {
             if (nChannelliste *window = ChannelListWindow())
-                joinNamed(window->Channelname()->currentText());
+                joinNamed(window->session(), window->Channelname()->currentText());
         });
         connect(m_invert, &QAction::triggered, this, [this](bool on) { chanIVModus(on); });
-        connect(refresh, &QAction::triggered, this, [] { program().srv().GetChannelList(); });
+        connect(refresh, &QAction::triggered, this, [this] { m_session.srv().GetChannelList(); });
     }
 
 private:
@@ -487,17 +488,17 @@ private:
 
     QAction *m_invert = nullptr;
     QList<QAction *> m_kats;
+    Session &m_session;
 };
 
 } // namespace
 
-QMenu *ChannelListPopup()
+QMenu *ChannelListPopup(Session &session)
 {
-    Program *p = Program::current();
-    if (!p || !p->hasMainMdi())
+    if (!hasMainMdi())
         return nullptr;
-    MainMdi &main = p->mainMdi();
+    MainMdi &main = mainMdi();
     if (auto *menu = main.findChild<QMenu *>(QStringLiteral("Popchan"), Qt::FindDirectChildrenOnly))
         return menu;
-    return new ChannelListMenu(&main);
+    return new ChannelListMenu(session, &main);
 }

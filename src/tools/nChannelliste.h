@@ -111,10 +111,11 @@ private:
 // The open and registered channel list window; nullptr when there is none.
 nChannelliste *ChannelListWindow();
 // The channel-list answer ("sd", without its count): opens the window and fills the list.
-void FillChannelList(const QString &answer);
+void FillChannelList(Session &session, const QString &answer);
 // Hides the categories of the "#"-list in the open list (console "reset", category menu).
 void ChannelListReSet(const QString &hiddenCategories);
 // The channel field of the open window; nullopt while there is none.
 std::optional<QString> ChannelListChannelText();
-// The channel-list popup of the main window at a screen position.
-QMenu *ChannelListPopup();
+// The channel-list popup of the main window at a screen position; its refresh asks `session`'s
+// server.
+QMenu *ChannelListPopup(Session &session);

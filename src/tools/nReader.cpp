@@ -3,17 +3,18 @@
 
 #include "chat/ChatColours.h"
 #include "chat/ChatSlots.h"
-#include "chat/TaskWindows.h"
 #include "chat/WindowMode.h"
 #include "common/MsgBox.h"
 #include "common/WebOpen.h"
 #include "common/nStatus.h"
+#include "core/Session.h"
 #include "core/chat/DesignTables.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/TextCore.h"
 #include "core/protocol/Srv.h"
+#include "mainwin/FrameState.h"
 #include "mainwin/MainMdi.h"
-#include "mainwin/Program.h"
+#include "mainwin/WidgetSessionUi.h"
 #include "platform/Shell.h"
 #include "platform/WebView.h"
 
@@ -56,15 +57,14 @@ void addFavouriteMessage(const QString &text)
 
 nReader *ReaderWindow()
 {
-    Program *p = Program::current();
-    if (!p || p->tasks().ReaderTask <= 0)
-        return nullptr;
-    return qobject_cast<nReader *>(p->taskWindows().window(TaskReader, 1));
+    // The window stays made once it was unloaded: its session's task table says whether it is open.
+    auto *reader = qobject_cast<nReader *>(TaskWindow(TaskReader, 1));
+    return reader && reader->session().tasks().ReaderTask > 0 ? reader : nullptr;
 }
 
-void OpenInReader(const QString &address)
+void OpenInReader(Session &session, const QString &address)
 {
-    OpenBrowser(program().session());
+    OpenBrowser(session);
     if (nReader *reader = ReaderWindow())
         reader->Navigate(address);
 }
@@ -124,7 +124,7 @@ nReader::nReader(Session &session, QWidget *parent)
     connectToProgram();
 
     NeueWerte();
-    Navigate(FillPlaceholders(program().tables().BookmarkTable[kStartPage].Url));
+    Navigate(FillPlaceholders(session, session.tables().BookmarkTable[kStartPage].Url));
     FillLinkList();
 }
 
@@ -133,14 +133,14 @@ nReader::~nReader()
     FormUnload();
 }
 
-QString nReader::FillPlaceholders(const QString &url)
+QString nReader::FillPlaceholders(Session &session, const QString &url)
 {
-    Program &p = program();
-    const QString session = p.hasSrv() ? p.srv().account().sessionId() : QString();
-    const QString book = p.hasSrv() ? QString::number(p.srv().account().buchid()) : QStringLiteral("0");
+    const bool known = session.hasSrv();
+    const QString sessionId = known ? session.srv().account().sessionId() : QString();
+    const QString book = known ? QString::number(session.srv().account().buchid()) : QStringLiteral("0");
     // The session id is the server's text: encoded, it stays one field of the address.
     return ReplaceEachOnce(url, {QStringLiteral("%sessionid%"), QStringLiteral("%buchid%")},
-                           {URLEncodeText(session), book});
+                           {URLEncodeText(sessionId), book});
 }
 
 nReader::Typed nReader::classify(const QString &text, QString *address)
@@ -176,8 +176,8 @@ void nReader::Navigate(const QString &address)
 
 Favourites nReader::favourites() const
 {
-    Program &p = program();
-    return Favourites(p.tables().BookmarkTable, p.hasMainMdi() ? p.paths().TextbasePfad : QString());
+    return Favourites(session().tables().BookmarkTable,
+                      hasMainMdi() ? session().paths().TextbasePfad : QString());
 }
 
 void nReader::FillLinkList()
@@ -191,11 +191,11 @@ void nReader::List1_Click(int row)
     const int entry = favourites().entryAt(row);
     if (entry < 0)
         return;
-    const Bookmark &b = program().tables().BookmarkTable[size_t(entry)];
+    const Bookmark &b = session().tables().BookmarkTable[size_t(entry)];
     if (b.Url == u"add")
         askForLink();
     else if (!b.Url.isEmpty())
-        openTyped(FillPlaceholders(b.Url));
+        openTyped(FillPlaceholders(session(), b.Url));
 }
 
 void nReader::askForLink()
@@ -258,7 +258,7 @@ void nReader::openTyped(const QString &text)
 void nReader::toolbarAction(int tag)
 {
     if (tag == 5) {
-        Navigate(FillPlaceholders(program().tables().BookmarkTable[kStartPage].Url));
+        Navigate(FillPlaceholders(session(), session().tables().BookmarkTable[kStartPage].Url));
         return;
     }
     if (!WebBrowser1)
@@ -284,7 +284,7 @@ void nReader::toolbarAction(int tag)
 void nReader::NeueWerte()
 {
     // The applied design, never the design editor's unapplied working copy.
-    const DesignTables &design = program().tables().Design;
+    const DesignTables &design = session().tables().Design;
     QPalette pal = List1->palette();
     pal.setColor(QPalette::Text, ColourFromLong(design.TextStyle[0].Colour));
     pal.setColor(QPalette::Base, ColourFromLong(design.ViewLayout[0].BackColor));
@@ -301,20 +301,20 @@ void nReader::FormUnload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    Program *p = Program::current();
-    if (!p)
+    // Deleted after the program ended, its session (and the task table) is gone already.
+    if (!sessionEvents())
         return;
-    p->tasks().ReaderTask = 0;
+    TaskTable &tasks = session().tasks();
+    tasks.ReaderTask = 0;
     SetActiveAntiFlicker();
-    p->tasks().RemoveTaskEntry(TaskReader, 1);
+    tasks.RemoveTaskEntry(TaskReader, 1);
 }
 
 void nReader::Form_Activate()
 {
-    Program &p = program();
-    if (frameState().PendingLayout || m_unloaded || !p.hasMainMdi())
+    if (frameState().PendingLayout || m_unloaded || !hasMainMdi())
         return;
-    p.mainMdi().setForeGround(p.tasks().FindTaskByIndex(TaskReader, 1), false, false, TaskReader, 1);
+    mainMdi().setForeGround(session().tasks().FindTaskByIndex(TaskReader, 1), false, false, TaskReader, 1);
 }
 
 bool nReader::eventFilter(QObject *watched, QEvent *event)

@@ -19,7 +19,7 @@ class nReader;
 // The open reader; nullptr when there is none.
 nReader *ReaderWindow();
 // Opens the reader (or brings it forward) and shows the address in it.
-void OpenInReader(const QString &address);
+void OpenInReader(Session &session, const QString &address);
 
 // The built-in web reader ("Reader"): the community's pages, with the favourites beside them.
 class nReader : public ChatWindow
@@ -38,8 +38,8 @@ public:
     Q_INVOKABLE void FormResize(int mode) override;
     void FormUnload() override;
 
-    // A bookmark's address with the session and book placeholders filled.
-    static QString FillPlaceholders(const QString &url);
+    // A bookmark's address with the placeholders filled from `session`'s login.
+    static QString FillPlaceholders(Session &session, const QString &url);
     // What the reader does with a typed address or a favourite's.
     enum class Typed { Web, Mail, Refused };
     static Typed classify(const QString &text, QString *address);

@@ -99,8 +99,8 @@ TEST_F(ChannelOperatorTest, EachButtonSendsItsCommand)
 TEST_F(ChannelOperatorTest, ABarClickWithNothingMarkedActsOnceWithAnEmptyNick)
 {
     m_window->OperatorAction(1);
-    EXPECT_TRUE(prog().matrix().isVisible());
-    EXPECT_EQ(prog().matrix().GetSelectText(), QStringLiteral("Lobby"));
+    EXPECT_TRUE(matrix().isVisible());
+    EXPECT_EQ(matrix().GetSelectText(), QStringLiteral("Lobby"));
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("clLobby")});
     emit m_window->ShortButton()->OperatorClick(6);
     EXPECT_EQ(sentLines(), QStringList{QStringLiteral("coLobby#")});

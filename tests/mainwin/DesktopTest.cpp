@@ -207,7 +207,7 @@ TEST_F(DesktopTest, ArrangedWindowsLayOutTheirControlsForTheSizeTheyGet)
 
 TEST_F(DesktopTest, FriendsWindowShowsEveryTab)
 {
-    Kovys window(&main());
+    Kovys window(prog().session(), &main());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QTabBar *tabs = window.TabStrip1;
@@ -575,7 +575,7 @@ TEST_F(DesktopTest, MenuShortcutsWorkByKeyInBothWindowModes)
 
 TEST_F(DesktopTest, TheFriendsWindowOpensOverTheFrameAndComesBackWhereItWasLeft)
 {
-    QPointer<Kovys> lists = &prog().kovys();
+    QPointer<Kovys> lists = &kovys();
     lists->ShowTab(Kovys::TabFriends);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(lists));
     const QPoint centre = main().frameGeometry().center();
@@ -584,7 +584,7 @@ TEST_F(DesktopTest, TheFriendsWindowOpensOverTheFrameAndComesBackWhereItWasLeft)
     lists->move(120, 90);
     lists->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lists.isNull(); }));
-    Kovys &again = prog().kovys();
+    Kovys &again = kovys();
     again.ShowTab(Kovys::TabFriends);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(again.pos(), QPoint(120, 90));

@@ -59,7 +59,7 @@ TEST_F(EndToEndTest, PrivateDialogGoesBothWays)
         << consoleText().toStdString();
     EXPECT_TRUE(waitForLine(dialog->VexRTF(), QStringLiteral("Bea: Hast du #5 gelesen?")))
         << str(shownIn(dialog->VexRTF()));
-    EXPECT_EQ(prog().vormeldung().ListCount(), 0);
+    EXPECT_EQ(vormeldung().ListCount(), 0);
 
     typeInto(dialog->Text1(), QStringLiteral("Ja, #5 ist gut – und #6?"));
     EXPECT_TRUE(bea.expect(QStringLiteral("usTester#Ja, #5 ist gut – und #6?")));

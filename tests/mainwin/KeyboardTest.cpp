@@ -62,9 +62,8 @@ TEST_F(KeyboardTest, ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
     choice.list = QStringLiteral("Anna#Bert#");
     nMsgbox listBox(choice);
     const std::pair<const char *, QWidget *> windows[] = {
-        {"Kovys", &prog().kovys()},    {"Info", &prog().info()},
-        {"Matrix", &prog().matrix()},  {"Vormeldung", &prog().vormeldung()},
-        {"CommonDia", chooser.data()}, {"Eingabe", &inputBox},
+        {"Kovys", &kovys()},           {"Info", &infoWindow()},       {"Matrix", &matrix()},
+        {"Vormeldung", &vormeldung()}, {"CommonDia", chooser.data()}, {"Eingabe", &inputBox},
         {"Auswahl", &listBox},
     };
     for (const auto &[name, window] : windows) {
@@ -80,15 +79,15 @@ TEST_F(KeyboardTest, ToolWindowsAndInputBoxesAreNamedAndInVisualOrder)
 // a field that holds text being typed.
 TEST_F(KeyboardTest, ToolWindowsOpenFocusedAndEscCloses)
 {
-    const std::pair<const char *, QWidget *(*)(Program &)> windows[] = {
-        {"Kovys", [](Program &p) -> QWidget * { return &p.kovys(); }},
-        {"Info", [](Program &p) -> QWidget * { return &p.info(); }},
-        {"Matrix", [](Program &p) -> QWidget * { return &p.matrix(); }},
-        {"Vormeldung", [](Program &p) -> QWidget * { return &p.vormeldung(); }},
+    const std::pair<const char *, QWidget *(*)()> windows[] = {
+        {"Kovys", []() -> QWidget * { return &kovys(); }},
+        {"Info", []() -> QWidget * { return &infoWindow(); }},
+        {"Matrix", []() -> QWidget * { return &matrix(); }},
+        {"Vormeldung", []() -> QWidget * { return &vormeldung(); }},
     };
     for (const auto &[name, open] : windows) {
         SCOPED_TRACE(name);
-        QPointer<QWidget> window = open(prog());
+        QPointer<QWidget> window = open();
         window->show();
         window->activateWindow();
         // qWaitForWindowActive holds already while the window's owner is active: wait for the

@@ -177,13 +177,13 @@ TEST_F(MenuBarTest, SimpleEntriesReachTheirTargets)
     EXPECT_EQ(sent(), QStringList{QStringLiteral("sd1")});
 
     main().KovsX->trigger();
-    ASSERT_TRUE(prog().hasKovys());
-    EXPECT_TRUE(prog().kovys().isVisible());
-    EXPECT_EQ(prog().kovys().SelectedTab(), Kovys::TabFriends);
+    ASSERT_TRUE(hasKovys());
+    EXPECT_TRUE(kovys().isVisible());
+    EXPECT_EQ(kovys().SelectedTab(), Kovys::TabFriends);
     main().VormeldungX->trigger();
-    EXPECT_TRUE(prog().vormeldung().isVisible());
+    EXPECT_TRUE(vormeldung().isVisible());
     main().Chanexplore->trigger();
-    EXPECT_TRUE(prog().matrix().isVisible());
+    EXPECT_TRUE(matrix().isVisible());
     prog().options().hide();
     main().Optionenchan->trigger();
     EXPECT_TRUE(prog().options().isVisible());

@@ -397,7 +397,7 @@ TEST_F(NickPopupTest, RightClicksOnNicksOpenThePopup)
     EXPECT_FALSE(main().popuser->isVisible());
 
     // The friends window asks for it with mode 1 and no rights.
-    emit prog().kovys().nickPopupRequested(1, 0, QStringLiteral("bert#"), QPoint(5, 5));
+    emit kovys().nickPopupRequested(1, 0, QStringLiteral("bert#"), QPoint(5, 5));
     ASSERT_TRUE(main().popuser->isVisible());
     EXPECT_EQ(frameState().PopupTarget, QStringLiteral("bert#"));
     EXPECT_FALSE(main().Kick->isVisible());
@@ -428,8 +428,8 @@ TEST_F(NickPopupTest, ChannelExplorerEntryShowsTheActiveChannel)
     activateTask(TaskChannel, m_window->ChannelIndex);
     m.SetPopupModeDia(-1);
     m.Kovat->trigger();
-    EXPECT_TRUE(prog().matrix().isVisible());
-    EXPECT_EQ(prog().matrix().GetSelectText(), QStringLiteral("Lobby"));
+    EXPECT_TRUE(matrix().isVisible());
+    EXPECT_EQ(matrix().GetSelectText(), QStringLiteral("Lobby"));
 }
 
 TEST_F(NickPopupTest, TextPopupForAChannelWindow)

@@ -489,10 +489,10 @@ TEST_F(TimersTest, ConnectQuestionAnsweredYesConnectsToTheChosenServer)
 TEST_F(TimersTest, ANewConnectionClearsTheFriendsWindowsList)
 {
     prog().srv().people().setFriendList(QStringLiteral("#Bea#Carl#"));
-    prog().kovys().ShowTab(Kovys::TabFriends);
-    ASSERT_EQ(prog().kovys().Userliste1->Listcount(), 2);
+    kovys().ShowTab(Kovys::TabFriends);
+    ASSERT_EQ(kovys().Userliste1->Listcount(), 2);
     ASSERT_TRUE(connectDirect());
-    EXPECT_EQ(prog().kovys().Userliste1->Listcount(), 0);
+    EXPECT_EQ(kovys().Userliste1->Listcount(), 0);
 }
 
 TEST_F(TimersTest, OptionsButtonShowsTheDialog)
@@ -506,8 +506,8 @@ TEST_F(TimersTest, FriendsButtonShowsTheFriendsList)
 {
     prog().srv().people().setFriendList(QStringLiteral("#Bea#Carl#"));
     click(QStringLiteral("6"));
-    ASSERT_TRUE(prog().hasKovys());
-    Kovys &lists = prog().kovys();
+    ASSERT_TRUE(hasKovys());
+    Kovys &lists = kovys();
     EXPECT_TRUE(lists.isVisible());
     EXPECT_EQ(lists.SelectedTab(), 1);
     EXPECT_EQ(lists.Userliste1->Listcount(), 2);

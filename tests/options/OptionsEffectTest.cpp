@@ -73,5 +73,5 @@ TEST_F(OptionsEffectTest, AcceptanceBoxesDecideAStrangersDialog)
     // "Nur mit Bestätigung" puts the stranger in the queue instead.
     setOption(18, true);
     EXPECT_FALSE(request(QStringLiteral("fremd3")));
-    EXPECT_TRUE(prog().vormeldung().isEntry(QStringLiteral("fremd3")));
+    EXPECT_TRUE(vormeldung().isEntry(QStringLiteral("fremd3")));
 }

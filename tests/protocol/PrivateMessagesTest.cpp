@@ -142,7 +142,7 @@ TEST_P(RequestDecisionTest, OpensQueuesOrRefuses)
     line(QStringLiteral("us") + sender + u'#' + text);
 
     EXPECT_EQ(dialogOf(sender) >= 0, row.outcome == Outcome::Open);
-    EXPECT_EQ(prog().hasVormeldung() && prog().vormeldung().isEntry(sender), row.outcome == Outcome::Queue);
+    EXPECT_EQ(hasVormeldung() && vormeldung().isEntry(sender), row.outcome == Outcome::Queue);
     if (row.outcome == Outcome::Open) {
         EXPECT_EQ(shown(sender), QStringList{sender + QStringLiteral(": ") + text});
     }
@@ -165,14 +165,14 @@ TEST_F(PrivateMessagesTest, QueuedSenderKeepsQueuingAndReplaysIntoTheDialog)
     line(QStringLiteral("usfremd#eins"));
     line(QStringLiteral("usFREMD#zwei # drei"));
     EXPECT_EQ(dialogOf(QStringLiteral("fremd")), -1);
-    ASSERT_EQ(prog().vormeldung().ListCount(), 1);
-    EXPECT_EQ(prog().vormeldung().entry(0).Text.size(), 2);
+    ASSERT_EQ(vormeldung().ListCount(), 1);
+    EXPECT_EQ(vormeldung().entry(0).Text.size(), 2);
 
     // Accepting the sender opens the dialog, which takes the held lines.
     OpenDialog(program().session(), QStringLiteral("fremd"), true);
     EXPECT_EQ(shown(QStringLiteral("fremd")),
               (QStringList{QStringLiteral("fremd: eins"), QStringLiteral("fremd: zwei # drei")}));
-    EXPECT_FALSE(prog().vormeldung().isEntry(QStringLiteral("fremd")));
+    EXPECT_FALSE(vormeldung().isEntry(QStringLiteral("fremd")));
     line(QStringLiteral("usfremd#vier"));
     EXPECT_EQ(shown(QStringLiteral("fremd")).last(), QStringLiteral("fremd: vier"));
 }
@@ -182,8 +182,8 @@ TEST_F(PrivateMessagesTest, TheQueueRefusesThe121stSenderWithAConsoleLine)
     acceptAll(true);
     for (int i = 1; i <= 121; ++i)
         line(QStringLiteral("usnick") + QString::number(i) + QStringLiteral("#hallo"));
-    EXPECT_EQ(prog().vormeldung().ListCount(), 120);
-    EXPECT_FALSE(prog().vormeldung().isEntry(QStringLiteral("nick121")));
+    EXPECT_EQ(vormeldung().ListCount(), 120);
+    EXPECT_FALSE(vormeldung().isEntry(QStringLiteral("nick121")));
     EXPECT_TRUE(consoleText().contains(QStringLiteral("Zu viele nicht bearbeitete Vormeldungen")));
     EXPECT_TRUE(m_boxes.empty());
 }

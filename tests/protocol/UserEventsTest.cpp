@@ -136,7 +136,7 @@ TEST_F(UserEventsTest, IgnoreListKeepsOneExactEntryPerNick)
 
 TEST_F(UserEventsTest, ListsWindowFollowsTheListsAndEmptiesWithThem)
 {
-    Kovys &lists = prog().kovys();
+    Kovys &lists = kovys();
     srv().people().setFriendList(QStringLiteral("#Anna#"));
     lists.ShowTab(Kovys::TabFriends);
     line(QStringLiteral("byBert"));

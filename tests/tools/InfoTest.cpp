@@ -35,7 +35,7 @@ protected:
         Shell::setLocalFileHandler({});
         MainLoadedFixture::TearDown();
     }
-    Info &info() { return prog().info(); }
+    Info &info() { return infoWindow(); }
     QStringList captions()
     {
         QStringList list;
@@ -66,7 +66,7 @@ TEST_F(InfoTest, WhoisOpensOneTabPerNickAndAnyTabCanBeRemoved)
 TEST_F(InfoTest, TheProfilePageCarriesSessionAndEncodedNick)
 {
     prog().srv().account().setSessionId(QStringLiteral("s1"));
-    EXPECT_EQ(Info::ProfileAddress(QStringLiteral("B&B")),
+    EXPECT_EQ(Info::ProfileAddress(session(), QStringLiteral("B&B")),
               QString(kCommunityHost) + QStringLiteral("/ext/profil.php?&sid=s1&user=B%26B"));
     if (!Web::engine())
         GTEST_SKIP() << "no web engine";
@@ -115,7 +115,7 @@ TEST_F(InfoTest, NotesFolderComesFromTheLogFolderWithTheNickMadeSafe)
     };
     for (const Case &c : cases) {
         prog().tables().AutoLogPfad = c.logFolder;
-        EXPECT_EQ(Info::NotesFile(QString::fromUtf8(c.nick)), c.file) << c.nick;
+        EXPECT_EQ(Info::NotesFile(session(), QString::fromUtf8(c.nick)), c.file) << c.nick;
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(InfoTest, NotepadCreatesEmptyNotesAndKeepsExistingOnes)
     prog().tables().AutoLogPfad = m_dir->filePath(QStringLiteral("logs/"));
     prog().srv().GetUserinfo(QStringLiteral("Anna"));
     info().Command1->click();
-    const QString file = Info::NotesFile(QStringLiteral("Anna"));
+    const QString file = Info::NotesFile(session(), QStringLiteral("Anna"));
     ASSERT_EQ(m_edited, QStringList{file});
     QFile notes(file);
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
@@ -157,7 +157,7 @@ TEST_F(InfoTest, NotepadWithoutARegisteredProgramTellsAndFallsBackToATextEditor)
     };
     prog().tables().AutoLogPfad = m_dir->filePath(QStringLiteral("logs/"));
     prog().srv().GetUserinfo(QStringLiteral("Anna"));
-    const QString file = Info::NotesFile(QStringLiteral("Anna"));
+    const QString file = Info::NotesFile(session(), QStringLiteral("Anna"));
     Shell::setLocalFileHandler([](const QString &) { return false; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

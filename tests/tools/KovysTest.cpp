@@ -37,7 +37,7 @@ class KovysTest : public ProgramFixture
 {
 protected:
     Srv &srv() { return prog().srv(); }
-    Kovys &win() { return prog().kovys(); }
+    Kovys &win() { return kovys(); }
 };
 
 // Each tab shows its own source in its own form.
@@ -194,7 +194,7 @@ TEST_F(KovysTest, ClosingEndsTheWindowAndNextUseMakesANewOne)
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_FALSE(prog().hasKovys());
+    EXPECT_FALSE(hasKovys());
     EXPECT_FALSE(win().isVisible());
-    EXPECT_TRUE(prog().hasKovys());
+    EXPECT_TRUE(hasKovys());
 }

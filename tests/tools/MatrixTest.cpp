@@ -72,7 +72,7 @@ TEST(MatrixLinesTest, StatisticsListTheCountersInOrder)
 class MatrixTest : public ChannelFixture
 {
 protected:
-    Matrix &explorer() { return prog().matrix(); }
+    Matrix &explorer() { return matrix(); }
     QStringList listed()
     {
         QStringList lines;

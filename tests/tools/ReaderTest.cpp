@@ -60,9 +60,9 @@ TEST_F(ReaderPlaceholderTest, TheServersSessionIdStaysOneFieldOfTheAddress)
 {
     prog().srv().account().setSessionId(QStringLiteral("a#b&c=%buchid% d"));
     prog().srv().account().setBuchid(7);
-    EXPECT_EQ(
-        nReader::FillPlaceholders(QStringLiteral("/ext/startseite.php?sid=%sessionid%&buchid=%buchid%")),
-        QStringLiteral("/ext/startseite.php?sid=a%23b%26c%3D%25buchid%25+d&buchid=7"));
+    EXPECT_EQ(nReader::FillPlaceholders(
+                  session(), QStringLiteral("/ext/startseite.php?sid=%sessionid%&buchid=%buchid%")),
+              QStringLiteral("/ext/startseite.php?sid=a%23b%26c%3D%25buchid%25+d&buchid=7"));
 }
 
 class ReaderTest : public MainLoadedFixture<>
@@ -235,12 +235,16 @@ TEST_F(ReaderTest, ClosingUnregistersAndTheToolbarButtonOpensItAgain)
 {
     OpenBrowser(program().session());
     ASSERT_TRUE(readerOpen());
+    EXPECT_EQ(ReaderWindow(), reader());
     reader()->close();
     QTest::qWait(0);
     EXPECT_EQ(prog().tasks().ReaderTask, 0);
     EXPECT_EQ(prog().tasks().FindTaskByIndex(TaskReader, 1), -1);
+    // Closed, it is no longer the open reader, also while the window object is still there.
+    EXPECT_EQ(ReaderWindow(), nullptr);
     OpenBrowser(program().session());
     EXPECT_TRUE(readerOpen());
+    EXPECT_EQ(ReaderWindow(), reader());
 }
 
 // The favourites' colours follow the applied design, not the design editor's working copy.

@@ -47,7 +47,7 @@ protected:
         };
     }
 
-    Vormeldung &queue() { return prog().vormeldung(); }
+    Vormeldung &queue() { return vormeldung(); }
     QStringList lines()
     {
         QStringList l;
@@ -334,9 +334,9 @@ class VormeldungStartupTest : public ProgramFixture
 // Start-up loads the queue without showing it.
 TEST_F(VormeldungStartupTest, StartUpLoadsItHidden)
 {
-    ASSERT_FALSE(prog().hasVormeldung());
+    ASSERT_FALSE(hasVormeldung());
     ASSERT_TRUE(prog().mainMdi().MDIForm_Load());
-    ASSERT_TRUE(prog().hasVormeldung());
-    EXPECT_FALSE(prog().vormeldung().isVisible());
-    EXPECT_EQ(prog().vormeldung().parentWidget(), &prog().mainMdi());
+    ASSERT_TRUE(hasVormeldung());
+    EXPECT_FALSE(vormeldung().isVisible());
+    EXPECT_EQ(vormeldung().parentWidget(), &prog().mainMdi());
 }

@@ -488,7 +488,7 @@ TEST_F(ChannelListWindowTest, TheSortChoiceIsStoredAndUsedWhenTheWindowOpensAgai
 TEST_F(ChannelListWindowTest, CategoryMenuAndConsoleReset)
 {
     receive(QString::fromLatin1(kAnswer));
-    QMenu *menu = ChannelListPopup();
+    QMenu *menu = ChannelListPopup(session());
     ASSERT_NE(menu, nullptr);
     QList<QAction *> entries;
     for (QAction *a : menu->actions())
