@@ -268,7 +268,7 @@ set(KOVRA_UI_SOURCES
     src/tools/Kovys.h
     src/tools/Matrix.cpp
     src/tools/Matrix.h
-    src/tools/ToolWindows.cpp
+    src/mainwin/ToolWindows.cpp
     src/tools/Vormeldung.cpp
     src/tools/Vormeldung.h
     src/tools/nChannelliste.cpp

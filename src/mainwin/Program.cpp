@@ -131,6 +131,8 @@ Program::~Program()
     // Windows that go with the frame see it as gone already, not half destroyed.
     delete g_screenFitter.data();
     delete std::exchange(m_mainMdi, nullptr);
+    // Tool windows made without a main window hold the session too: they go before it.
+    m_toolWindows.reset();
     tasks().active = -1;
     m_session.endServer();
     m_session.setUi(nullptr);
