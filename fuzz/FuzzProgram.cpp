@@ -10,6 +10,7 @@
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/Program.h"
+#include "mainwin/ProgramFolder.h"
 #include "options/aOptionen.h"
 #include "platform/SecretStore.h"
 #include "platform/Shell.h"
@@ -45,7 +46,7 @@ Program &fuzzProgram(const char *name, FuzzStart start)
         // Saved passwords stay in the fuzz folder's Users.ini, never in the desktop's store.
         SecretStore::replace(SecretStore::none());
         const QString programFolder = fuzzFolder() + QStringLiteral("/kovra");
-        Program::seedFolder(programFolder);
+        seedProgramFolder(programFolder);
         auto *program = new Program(programFolder, fuzzFolder() + QStringLiteral("/registry.ini"));
         program->msgBoxHandler = [](const MsgRequest &r) { return fuzzAnswer(r); };
         program->session().onEnd = [] {};
