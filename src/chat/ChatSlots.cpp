@@ -11,9 +11,9 @@
 #include "common/nStatus.h"
 #include "core/Session.h"
 #include "core/chat/TaskTable.h"
-#include "core/common/Settings.h"
 #include "core/options/KovScript.h"
 #include "core/options/ScriptRuntime.h"
+#include "core/options/SettingsStore.h"
 #include "core/protocol/ConnectionKeeper.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/FrameState.h"
@@ -305,13 +305,8 @@ void AddRecentChannel(Session &session, const QString &name)
 
 void SaveRecentChannels(Session &session)
 {
-    const QString file = hasMainMdi() ? session.paths().OptionsPfad : QString();
-    if (!file.isEmpty()) {
-        const std::array<QString, 6> &recent = session.tables().FAVChan;
-        for (size_t i = 0; i < recent.size(); ++i)
-            WriteIni(file, QStringLiteral("Optionen"), QStringLiteral("FAVChan") + QString::number(i),
-                     recent[i]);
-    }
+    if (hasMainMdi() && !session.paths().OptionsPfad.isEmpty())
+        session.settings().saveRecentChannels();
     FillRecentChannels(session);
 }
 

@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/chat/TaskTable.h"
 #include "core/common/Settings.h"
+#include "core/options/SettingsStore.h"
 #include "core/platform/Files.h"
 #include "core/platform/Registry.h"
 #include "core/platform/SystemProbes.h"
@@ -144,15 +145,7 @@ bool MainMdi::MDIForm_Load()
         folder += u'/';
 
     Paths &paths = m_session.paths();
-    paths.LayoutPfad = folder + QStringLiteral("Layouts/");
-    paths.UsersPfad = folder + QStringLiteral("Users.ini");
-    paths.ScriptPfad = folder + QStringLiteral("script/standard.kov");
-    paths.SoundsPfad = folder + QStringLiteral("inis/sounds.ini");
-    paths.FixTextsPfad = folder + QStringLiteral("inis/kovs.ini");
-    paths.PersonalsPfad = folder + QStringLiteral("inis/personals.ini");
-    paths.TextbasePfad = folder + QStringLiteral("inis/textbase.ini");
-    paths.OptionsPfad = folder + QStringLiteral("inis/optionen.ini");
-    paths.ProxyPfad = folder + QStringLiteral("inis/proxy.ini");
+    SettingsStore::setFilePaths(paths, folder);
 
     // A file that is there but cannot serve (a folder in its place) is named with what is wrong,
     // not reported as missing.

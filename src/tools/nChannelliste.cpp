@@ -9,8 +9,8 @@
 #include "common/WebOpen.h"
 #include "core/Session.h"
 #include "core/chat/TaskTable.h"
-#include "core/common/Settings.h"
 #include "core/common/TextCore.h"
+#include "core/options/SettingsStore.h"
 #include "core/protocol/Srv.h"
 #include "mainwin/MainMdi.h"
 #include "mainwin/WidgetSessionUi.h"
@@ -47,9 +47,6 @@ const QString kUsersCaption = QStringLiteral("Channelname");
 const QString kFriendsCaption = QStringLiteral("Freunde im Channel");
 const QString kAdminPage = QStringLiteral("/ext/channeladmin.php?sid=%sessionid%&channel=%channel%");
 const QString kAdminFields = QStringLiteral("%sessionid%#%channel%#");
-const QString kSortKeyS = QStringLiteral("SortKeyS");
-const QString kSortOrderS = QStringLiteral("SortOrderS");
-const QString kOptionen = QStringLiteral("Optionen");
 
 // A join from the window; an empty name asks the server for nothing.
 void joinNamed(Session &session, const QString &name)
@@ -340,11 +337,8 @@ void nChannelliste::SortChanged()
     SettingsTables &t = session().tables();
     t.SortKeyS = m_list->cSortKey();
     t.SortOrderS = m_list->cSortOrder();
-    if (!hasMainMdi())
-        return;
-    const QString &file = session().paths().OptionsPfad;
-    WriteIni(file, kOptionen, kSortOrderS, QString::number(t.SortOrderS));
-    WriteIni(file, kOptionen, kSortKeyS, QString::number(t.SortKeyS));
+    if (hasMainMdi())
+        session().settings().saveChannelSort();
 }
 
 void nChannelliste::Operator_Click()

@@ -484,6 +484,121 @@ TEST_F(SettingsStoreTest, APlaceOrAStateAloneIsWrittenAsTheKeysOneByOne)
                           path("optionen.ini") + QStringLiteral(" [Optionen] OptionX")));
 }
 
+// The recent channels and the channel list's sort give the options file the same bytes as writing
+// their keys one by one, each in one replacement; a write that finds no room keeps the old file
+// and says so once.
+TEST_F(SettingsStoreTest, RecentChannelsAndChannelSortAreWrittenAsTheKeysOneByOne)
+{
+    enum Which { Recent, Sort };
+    struct Case
+    {
+        const char *name;
+        Which which;
+        QByteArray before;
+        std::array<const char *, 6> recent;
+        int sortOrder;
+        int sortKey;
+    };
+    const QByteArray stored = "[Optionen]\r\nOptionen0=1\r\nFAVChan0=Alt\r\nFAVChan1=Zwei\r\n"
+                              "SortOrderS=0\r\nSortKeyS=2\r\n[Andere]\r\nA=1\r\n";
+    const Case cases[] = {
+        {"channels over stored ones",
+         Recent,
+         stored,
+         {"Lobby", "Köln = Mitte", "", "a;b#c", "", "Ende"},
+         0,
+         0},
+        {"channels into a file without any",
+         Recent,
+         "[Andere]\r\nA=1\r\n",
+         {"Lobby", "", "", "", "", ""},
+         0,
+         0},
+        {"no channels left", Recent, stored, {"", "", "", "", "", ""}, 0, 0},
+        {"channels into an empty file", Recent, "", {"Lobby", "Bar", "", "", "", ""}, 0, 0},
+        {"sort over a stored one", Sort, stored, {}, 1, 3},
+        {"sort into a file without one", Sort, "[Optionen]\r\nOptionen0=1\r\n", {}, 0, 0},
+        {"sort into a file without the section", Sort, "[Andere]\r\nA=1\r\n", {}, 2, -1},
+    };
+    const QString section = QStringLiteral("Optionen");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        write("einzeln.ini", c.before);
+        const QString single = path("einzeln.ini");
+        for (size_t i = 0; i < c.recent.size(); ++i)
+            m_tables.FAVChan[i] = c.recent[i] ? QString::fromUtf8(c.recent[i]) : QString();
+        m_tables.SortOrderS = c.sortOrder;
+        m_tables.SortKeyS = c.sortKey;
+        if (c.which == Recent) {
+            for (size_t i = 0; i < m_tables.FAVChan.size(); ++i)
+                ASSERT_TRUE(WriteIni(single, section, QStringLiteral("FAVChan") + QString::number(i),
+                                     m_tables.FAVChan[i]));
+        } else {
+            ASSERT_TRUE(
+                WriteIni(single, section, QStringLiteral("SortOrderS"), QString::number(c.sortOrder)));
+            ASSERT_TRUE(WriteIni(single, section, QStringLiteral("SortKeyS"), QString::number(c.sortKey)));
+        }
+
+        write("optionen.ini", c.before);
+        SettingsStore store(m_tables, m_paths, m_ui);
+        ASSERT_TRUE(c.which == Recent ? store.saveRecentChannels() : store.saveChannelSort());
+        EXPECT_EQ(bytesOf(path("optionen.ini")), bytesOf(single));
+    }
+    EXPECT_TRUE(m_ui.calls.isEmpty());
+
+    struct Failing
+    {
+        const char *name;
+        std::function<bool(SettingsStore &)> save;
+        const char *firstKey;
+    };
+    const Failing failing[] = {
+        {"recent channels", [](SettingsStore &s) { return s.saveRecentChannels(); }, "FAVChan0"},
+        {"channel sort", [](SettingsStore &s) { return s.saveChannelSort(); }, "SortOrderS"},
+    };
+    m_tables.FAVChan.fill(QString(1000, u'x'));
+    m_tables.SortOrderS = 123456789;
+    m_tables.SortKeyS = 987654321;
+    for (const Failing &f : failing) {
+        SCOPED_TRACE(f.name);
+        write("optionen.ini", stored);
+        m_ui.calls.clear();
+        {
+            FileSizeLimit disk;
+            disk.set(rlim_t(stored.size() / 2));
+            SettingsStore store(m_tables, m_paths, m_ui);
+            EXPECT_FALSE(f.save(store));
+        }
+        EXPECT_EQ(bytesOf(path("optionen.ini")), stored);
+        EXPECT_EQ(m_ui.calls,
+                  QStringList(QStringLiteral("consoleLine ---Einstellung konnte nicht gespeichert werden: ") +
+                              path("optionen.ini") + QStringLiteral(" [Optionen] ") +
+                              QString::fromLatin1(f.firstKey)));
+    }
+}
+
+// The settings files lie where the program has always looked for them, with or without a closing
+// slash on the program folder; the browser path is not among them.
+TEST(SettingsFilePaths, AreNamedInsideTheProgramFolder)
+{
+    for (const QString &folder : {QStringLiteral("/opt/kovra"), QStringLiteral("/opt/kovra/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        Paths paths;
+        paths.BrowserPfad = QStringLiteral("/usr/bin/browser");
+        SettingsStore::setFilePaths(paths, folder);
+        EXPECT_EQ(paths.LayoutPfad, QStringLiteral("/opt/kovra/Layouts/"));
+        EXPECT_EQ(paths.UsersPfad, QStringLiteral("/opt/kovra/Users.ini"));
+        EXPECT_EQ(paths.ScriptPfad, QStringLiteral("/opt/kovra/script/standard.kov"));
+        EXPECT_EQ(paths.SoundsPfad, QStringLiteral("/opt/kovra/inis/sounds.ini"));
+        EXPECT_EQ(paths.FixTextsPfad, QStringLiteral("/opt/kovra/inis/kovs.ini"));
+        EXPECT_EQ(paths.PersonalsPfad, QStringLiteral("/opt/kovra/inis/personals.ini"));
+        EXPECT_EQ(paths.TextbasePfad, QStringLiteral("/opt/kovra/inis/textbase.ini"));
+        EXPECT_EQ(paths.OptionsPfad, QStringLiteral("/opt/kovra/inis/optionen.ini"));
+        EXPECT_EQ(paths.ProxyPfad, QStringLiteral("/opt/kovra/inis/proxy.ini"));
+        EXPECT_EQ(paths.BrowserPfad, QStringLiteral("/usr/bin/browser"));
+    }
+}
+
 namespace {
 
 // A scheme where every value differs from the next and from the defaults.

@@ -141,6 +141,20 @@ void repairOptionsFile(SessionUi &ui, const QString &path, const QString &shippe
 
 } // namespace
 
+void SettingsStore::setFilePaths(Paths &paths, const QString &folder)
+{
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    paths.LayoutPfad = base + QStringLiteral("Layouts/");
+    paths.UsersPfad = base + QStringLiteral("Users.ini");
+    paths.ScriptPfad = base + QStringLiteral("script/standard.kov");
+    paths.SoundsPfad = base + QStringLiteral("inis/sounds.ini");
+    paths.FixTextsPfad = base + QStringLiteral("inis/kovs.ini");
+    paths.PersonalsPfad = base + QStringLiteral("inis/personals.ini");
+    paths.TextbasePfad = base + QStringLiteral("inis/textbase.ini");
+    paths.OptionsPfad = base + QStringLiteral("inis/optionen.ini");
+    paths.ProxyPfad = base + QStringLiteral("inis/proxy.ini");
+}
+
 SettingsStore::Split SettingsStore::splitAtHash(const QString &text)
 {
     const qsizetype p = text.indexOf(u'#');
@@ -589,6 +603,22 @@ bool SettingsStore::saveWindowState(const QString &prefix, int state)
 {
     Entries ini(m_paths.OptionsPfad);
     ini.put(kOptionsSection, prefix, QString::number(state));
+    return ini.save();
+}
+
+bool SettingsStore::saveRecentChannels()
+{
+    Entries ini(m_paths.OptionsPfad);
+    for (int i = 0; i < int(m_tables.FAVChan.size()); ++i)
+        ini.put(kOptionsSection, numbered("FAVChan", i), m_tables.FAVChan[size_t(i)]);
+    return ini.save();
+}
+
+bool SettingsStore::saveChannelSort()
+{
+    Entries ini(m_paths.OptionsPfad);
+    ini.put(kOptionsSection, QStringLiteral("SortOrderS"), QString::number(m_tables.SortOrderS));
+    ini.put(kOptionsSection, QStringLiteral("SortKeyS"), QString::number(m_tables.SortKeyS));
     return ini.save();
 }
 

@@ -25,6 +25,9 @@ public:
     {
     }
 
+    // The settings files and folders inside the program folder `folder`; BrowserPfad is left alone.
+    static void setFilePaths(Paths &paths, const QString &folder);
+
     // Text before and after the first "#"; both empty when there is none.
     struct Split
     {
@@ -132,6 +135,10 @@ public:
     bool saveWindowPlace(const QString &prefix, int state, int width, int height, int top, int left);
     // Writes the state alone: the stored place stays for the window's return to its normal state.
     bool saveWindowState(const QString &prefix, int state);
+    // The recently joined channels (FAVChan) in one replacement of the options file.
+    bool saveRecentChannels();
+    // The channel list's sort order and sort column in one replacement of the options file.
+    bool saveChannelSort();
 
     // ---- colour schemes (the *.lay files of the layouts folder) ----
     // A scheme name must make a file of its own in the layouts folder.
